@@ -1,0 +1,1 @@
+// Scene building lands here.

@@ -1,0 +1,94 @@
+#pragma once
+// Audio sources and the backend that plays them.
+//
+// A clip is short PCM made in code. An AudioSource (a component) plays one clip at its volume;
+// the world's AudioSystem hands the request to the backend. The silent backend plays nothing
+// but reports a voice as playing for the clip's real duration on the world's unscaled clock,
+// so headless runs and tests see the same timing as a window with sound.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+struct AudioClip {
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<std::int16_t> samples;  // mono
+  float Length() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
+                          : 0.0f;
+  }
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+using VoiceId = std::uint64_t;  // 0 is no voice
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual bool IsPlaying(VoiceId voice) const = 0;
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+};
+
+/// Plays nothing; a voice "plays" for its clip's length (forever when looping).
+class SilentAudioBackend : public AudioBackend {
+ public:
+  explicit SilentAudioBackend(const World& world) : world_(world) {}
+  VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override;
+  void Stop(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override;
+  void SetVolume(VoiceId, float) override {}
+
+ private:
+  struct Voice {
+    VoiceId id;
+    double end;  // unscaled world time; infinity when looping
+  };
+  const World& world_;
+  std::vector<Voice> voices_;
+  VoiceId next_ = 1;
+};
+
+/// The world's audio backend (silent unless the platform installs another).
+class AudioSystem : public WorldSystem {
+ public:
+  explicit AudioSystem(World& world);
+  AudioBackend& Backend() { return *backend_; }
+  void SetBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+};
+
+class AudioSource : public Component {
+ public:
+  AudioClipPtr clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  float Volume() const { return volume_; }
+  /// Clamped to 0 … 1; applies to the voice that is playing.
+  void SetVolume(float v);
+  void Play();
+  void Stop();
+  bool IsPlaying() const;
+
+ protected:
+  void Awake() override;
+  void OnDisable() override { Stop(); }
+  void OnDestroy() override { Stop(); }
+
+ private:
+  float volume_ = 1.0f;
+  VoiceId voice_ = 0;
+};
+
+}  // namespace engine

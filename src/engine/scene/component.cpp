@@ -1,0 +1,62 @@
+#include "engine/scene/component.h"
+
+#include <cassert>
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+namespace detail {
+SceneObject*& ConstructingOwner() {
+  thread_local SceneObject* owner = nullptr;
+  return owner;
+}
+}  // namespace detail
+
+namespace {
+SceneObject& OwnerUnderConstruction() {
+  SceneObject* owner = detail::ConstructingOwner();
+  assert(owner && "components are created with SceneObject::AddComponent");
+  return *owner;
+}
+}  // namespace
+
+Component::Component() : Object(OwnerUnderConstruction().GetWorld()), owner_(&OwnerUnderConstruction()) {}
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && awoken_ && !destroyPending_ && owner_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!awoken_ || !owner_->ActiveInHierarchy()) return;
+  if (enabled && !enableNotified_) {
+    enableNotified_ = true;
+    OnEnable();
+  } else if (!enabled && enableNotified_) {
+    enableNotified_ = false;
+    OnDisable();
+  }
+}
+
+void Component::NotifyActive(bool active) {
+  if (active) {
+    if (!awoken_) {
+      awoken_ = true;
+      Awake();
+    }
+    if (enabled_ && !enableNotified_ && owner_->ActiveInHierarchy()) {
+      enableNotified_ = true;
+      OnEnable();
+    }
+  } else if (enableNotified_) {
+    enableNotified_ = false;
+    OnDisable();
+  }
+}
+
+}  // namespace engine

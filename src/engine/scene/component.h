@@ -1,0 +1,65 @@
+#pragma once
+// Components: behaviour attached to a scene object.
+//
+// Life cycle, driven by the world:
+//   Awake      — the creation step: once, when the component exists on an object that is active
+//                in the hierarchy (deferred until the object first becomes active; deferred to the
+//                end of a template build so that a whole tree exists first);
+//   OnEnable   — after Awake, and whenever it becomes active-and-enabled again;
+//   Start      — once, at the first frame update in which it is active-and-enabled, before Update;
+//   Update     — every frame while active-and-enabled;
+//   OnDisable  — when it stops being active-and-enabled (also just before destruction);
+//   OnDestroy  — once, when the world removes it (at the end of the frame it was destroyed in);
+// and the application notifications (pause, focus, quit) for components of active objects.
+// OnEnable and OnDisable always alternate, starting with OnEnable.
+//
+// Components are created only through SceneObject::AddComponent, which supplies the owner; a
+// derived class needs no constructor of its own.
+
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  SceneObject& Owner() const { return *owner_; }
+  Transform& GetTransform() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled, awake and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyPending() const { return destroyPending_; }
+
+ protected:
+  Component();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class World;
+  friend class SceneObject;
+
+  void NotifyActive(bool active);  // the owner's activity in the hierarchy changed
+
+  SceneObject* owner_;
+  std::size_t registryIndex_ = 0;  // position in the world's update list
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;
+  bool destroyPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, an activation flag, a transform and components.
+// Owned by their world; created with World::CreateObject or World::Instantiate and removed with
+// World::Destroy at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace detail {
+// The owner handed to a Component under construction (set only inside AddComponent).
+SceneObject*& ConstructingOwner();
+}  // namespace detail
+
+class SceneObject final : public Object {
+ public:
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  /// Layer index, 0 … 31 (World::Layers names them).
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  Transform& GetTransform() { return transform_; }
+  const Transform& GetTransform() const { return transform_; }
+  SceneObject* Parent() const;
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  /// The first T on this object or a descendant (depth first, children in order).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  /// The survives-scene-loads mark: World::UnloadScene keeps marked roots.
+  void MarkSurvivesSceneLoads() { survivesSceneLoads_ = true; }
+  bool SurvivesSceneLoads() const { return survivesSceneLoads_; }
+  bool IsDestroyPending() const { return destroyPending_; }
+
+  SceneObject(World& world, std::string name);  // use World::CreateObject
+  ~SceneObject() override;
+
+ private:
+  friend class World;
+  friend class Transform;
+
+  void Attach(Component* component);
+  void PropagateActive(bool active);  // to this subtree, skipping inactive-self children
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool survivesSceneLoads_ = false;
+  bool destroyPending_ = false;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+  SceneObject*& slot = detail::ConstructingOwner();
+  SceneObject* const previous = slot;
+  slot = this;
+  T* component;
+  try {
+    component = new T(std::forward<Args>(args)...);
+  } catch (...) {
+    slot = previous;
+    throw;
+  }
+  slot = previous;
+  components_.emplace_back(component);
+  Attach(component);
+  return *component;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
+                                    bool firstOnly) const {
+  if (!includeInactive && !ActiveInHierarchy()) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (Transform* child : transform_.Children()) {
+    child->Owner().CollectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive, false);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+World* gCurrent = nullptr;
+
+template <class F>
+void Guard(std::string_view what, const std::string& name, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    log::Error("{} failed on {}: {}", what, name, e.what());
+  } catch (...) {
+    log::Error("{} failed on {}: unknown error", what, name);
+  }
+}
+
+}  // namespace
+
+World::World(std::uint64_t seed) : random_(seed), previous_(gCurrent) { gCurrent = this; }
+
+World::~World() {
+  tearingDown_ = true;
+  const auto roots = roots_;
+  for (SceneObject* r : roots) Destroy(*r);
+  FlushDestroyed();
+  for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
+    for (auto& [type, sys] : systems_) {
+      if (sys.get() == *it) {
+        sys.reset();
+        break;
+      }
+    }
+  }
+  systems_.clear();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+World& World::Current() {
+  assert(gCurrent && "no world exists");
+  return *gCurrent;
+}
+
+bool World::HasCurrent() { return gCurrent != nullptr; }
+
+SceneObject& World::CreateObject(std::string name, Transform* parent) {
+  auto* obj = new SceneObject(*this, std::move(name));
+  ++objectCount_;
+  AddRoot(obj);
+  if (parent) obj->GetTransform().SetParent(parent, false);
+  return *obj;
+}
+
+void World::AddRoot(SceneObject* obj) { roots_.push_back(obj); }
+
+void World::RemoveRoot(SceneObject* obj) {
+  auto it = std::find(roots_.begin(), roots_.end(), obj);
+  if (it != roots_.end()) roots_.erase(it);
+}
+
+World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+  if (--world_.buildDepth_ > 0) return;
+  auto pending = std::move(world_.buildComponents_);
+  world_.buildComponents_.clear();
+  for (Handle h : pending) {
+    auto* c = static_cast<Component*>(world_.table_.Resolve(h));
+    if (c && !c->IsDestroyPending() && c->Owner().ActiveInHierarchy()) c->NotifyActive(true);
+  }
+}
+
+SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* parent) {
+  BuildScope scope(*this);
+  SceneObject& root = CreateObject(isClone ? t.name + "(Clone)" : t.name, parent);
+  if (t.build) t.build(root);
+  return root;
+}
+
+void World::Register(Component* c) {
+  c->registryIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void World::Destroy(SceneObject& obj) {
+  if (obj.destroyPending_) return;
+  obj.destroyPending_ = true;
+  pendingObjects_.push_back(obj.GetHandle());
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroyPending_) return;
+  c.destroyPending_ = true;
+  pendingComponents_.push_back(c.GetHandle());
+}
+
+void World::FlushDestroyed() {
+  assert(buildDepth_ == 0 && "objects are not removed while a tree is being built");
+  while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+    auto components = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (Handle h : components)
+      if (auto* c = static_cast<Component*>(table_.Resolve(h))) DestroyComponentNow(*c);
+    auto objects = std::move(pendingObjects_);
+    pendingObjects_.clear();
+    for (Handle h : objects)
+      if (auto* o = static_cast<SceneObject*>(table_.Resolve(h))) DestroyNow(*o);
+  }
+  if (nullComponents_ > 64 && nullComponents_ * 4 > components_.size()) CompactComponents();
+}
+
+void World::DestroyComponentNow(Component& c) {
+  const std::string name = c.Owner().Name();
+  if (c.enableNotified_) {
+    c.enableNotified_ = false;
+    Guard("OnDisable", name, [&] { c.OnDisable(); });
+  }
+  if (c.awoken_) Guard("OnDestroy", name, [&] { c.OnDestroy(); });
+  components_[c.registryIndex_] = nullptr;
+  ++nullComponents_;
+  auto& list = c.Owner().components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);  // deletes c
+}
+
+void World::DestroyNow(SceneObject& obj) {
+  if (obj.ActiveInHierarchy()) {
+    obj.activeSelf_ = false;  // OnDisable on the subtree; nothing wakes again
+    obj.PropagateActive(false);
+  }
+  // OnDestroy of every awoken component in the subtree, parents before children.
+  std::vector<SceneObject*> order{&obj};
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (Transform* c : order[i]->GetTransform().Children()) order.push_back(&c->Owner());
+  for (SceneObject* o : order) {
+    o->destroyPending_ = true;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_) Guard("OnDestroy", o->Name(), [&] { c->OnDestroy(); });
+    }
+  }
+  Transform& t = obj.GetTransform();
+  if (t.parent_) {
+    t.parent_->RemoveChild(&t);
+    t.parent_ = nullptr;
+  } else {
+    RemoveRoot(&obj);
+  }
+  DeleteTree(&obj);
+}
+
+void World::DeleteTree(SceneObject* obj) {
+  for (Transform* c : obj->GetTransform().Children()) DeleteTree(&c->Owner());
+  for (auto& c : obj->components_) {
+    components_[c->registryIndex_] = nullptr;
+    ++nullComponents_;
+  }
+  --objectCount_;
+  delete obj;
+}
+
+void World::CompactComponents() {
+  std::size_t out = 0;
+  for (Component* c : components_) {
+    if (!c) continue;
+    c->registryIndex_ = out;
+    components_[out++] = c;
+  }
+  components_.resize(out);
+  nullComponents_ = 0;
+}
+
+void World::UnloadScene() {
+  const auto roots = roots_;
+  for (SceneObject* r : roots)
+    if (!r->SurvivesSceneLoads()) Destroy(*r);
+  FlushDestroyed();
+}
+
+SceneObject* World::Find(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const auto slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (SceneObject* r : roots_) {
+    if (r->Name() != rootName) continue;
+    if (slash == std::string_view::npos) return r;
+    Transform* t = r->GetTransform().Find(path.substr(slash + 1));
+    if (t) return &t->Owner();
+  }
+  return nullptr;
+}
+
+namespace {
+SceneObject* FindTagIn(SceneObject& o, std::string_view tag) {
+  if (!o.ActiveSelf()) return nullptr;
+  if (o.CompareTag(tag)) return &o;
+  for (Transform* c : o.GetTransform().Children())
+    if (SceneObject* hit = FindTagIn(c->Owner(), tag)) return hit;
+  return nullptr;
+}
+}  // namespace
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (SceneObject* r : roots_)
+    if (SceneObject* hit = FindTagIn(*r, tag)) return hit;
+  return nullptr;
+}
+
+World::HookId World::AddHook(FramePhase phase, std::function<void()> hook) {
+  const HookId id = nextHook_++;
+  hooks_.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void World::RemoveHook(HookId id) {
+  auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
+  if (it != hooks_.end()) hooks_.erase(it);
+}
+
+void World::RunHooks(FramePhase phase) {
+  std::vector<HookId> ids;
+  for (const Hook& h : hooks_)
+    if (h.phase == phase) ids.push_back(h.id);
+  for (HookId id : ids) {
+    auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
+    if (it == hooks_.end()) continue;
+    auto fn = it->fn;  // the hook may remove itself
+    Guard("frame hook", std::to_string(static_cast<int>(phase)), fn);
+  }
+}
+
+void World::Post(std::function<void()> message) {
+  std::lock_guard lock(messageMutex_);
+  messages_.push_back(std::move(message));
+}
+
+void World::DeliverMessages() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(messageMutex_);
+    batch.swap(messages_);
+  }
+  for (auto& m : batch) Guard("host message", "game thread", m);
+}
+
+void World::UpdateComponents() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && !c->started_ && c->IsActiveAndEnabled()) {
+      c->started_ = true;
+      Guard("Start", c->Owner().Name(), [&] { c->Start(); });
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled())
+      Guard("Update", c->Owner().Name(), [&] { c->Update(); });
+  }
+}
+
+void World::Frame(float dt) {
+  time_.time += static_cast<double>(dt) * time_.timeScale;
+  time_.unscaledTime += dt;
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  ++time_.frameCount;
+
+  RunHooks(FramePhase::kInput);
+  DeliverMessages();
+  UpdateComponents();
+  RunHooks(FramePhase::kScheduler);
+  RunHooks(FramePhase::kTweens);
+  RunHooks(FramePhase::kPhysics);
+  RunHooks(FramePhase::kAnimation);
+  FlushDestroyed();
+}
+
+template <class F>
+void World::ForEachActiveComponent(F&& f) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->awoken_ && !c->destroyPending_ && c->Owner().ActiveInHierarchy())
+      Guard("application notification", c->Owner().Name(), [&] { f(*c); });
+  }
+}
+
+void World::NotifyPause(bool paused) {
+  ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+void World::NotifyFocus(bool focused) {
+  ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
+}
+void World::NotifyQuit() {
+  ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+}  // namespace engine

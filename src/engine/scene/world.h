@@ -1,0 +1,185 @@
+#pragma once
+// The world: every scene object, the frame loop and the engine services (time, clock, random).
+//
+// One frame (World::Frame):
+//   1. input hooks (the platform layer has already turned its events into input state)
+//   2. host messages posted from any thread are delivered, in order
+//   3. component Start and Update
+//   4. scheduler hooks, 5. tween hooks, 6. physics hooks, 7. animation hooks
+//   8. objects and components destroyed during the frame are removed
+// Rendering (windowed runs) happens after Frame returns. A failure inside one component update,
+// hook or message is logged and the frame goes on with the next one.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/random.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/template.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+enum class FramePhase { kInput, kScheduler, kTweens, kPhysics, kAnimation, kCount };
+
+/// A per-world engine service (tweens, physics, particles …), created on first use by
+/// World::System<T>() and destroyed after every object.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+};
+
+class World {
+ public:
+  explicit World(std::uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The most recently constructed world still alive (static game helpers use it).
+  static World& Current();
+  static bool HasCurrent();
+
+  // Objects.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// A fresh tree from `t`; its root is named exactly t.name, or t.name + "(Clone)" when
+  /// `isClone`. The root has no parent unless `parent` is given.
+  SceneObject& Instantiate(const Template& t, bool isClone = false, Transform* parent = nullptr);
+  /// Marks `obj` and its subtree for removal at the end of the current frame (or at the next
+  /// FlushDestroyed). Until then it stays usable; afterwards every Ref to it is null.
+  void Destroy(SceneObject& obj);
+  void Destroy(Component& component);
+  /// Removes everything marked for destruction now (the frame does this in its last step).
+  void FlushDestroyed();
+  /// Destroys every root object that does not carry the survives-scene-loads mark.
+  void UnloadScene();
+
+  /// "/Global" or "Global": a root by name; "Global/UIRoot/Main": a path below a root.
+  SceneObject* Find(std::string_view path) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  std::size_t LiveObjectCount() const { return objectCount_; }
+  const ObjectTable& Objects() const { return table_; }
+  ObjectTable& Objects() { return table_; }
+
+  /// Defers waking of new components until the scope ends (used while building trees).
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // The frame.
+  void Frame(float unscaledDeltaSeconds);
+  using HookId = int;
+  HookId AddHook(FramePhase phase, std::function<void()> hook);
+  void RemoveHook(HookId id);
+  /// Thread-safe: `message` runs on the game thread in step 2 of the next frame.
+  void Post(std::function<void()> message);
+
+  // Application notifications, delivered to the components of active objects.
+  void NotifyPause(bool paused);
+  void NotifyFocus(bool focused);
+  void NotifyQuit();
+
+  // Services.
+  engine::Time& GetTime() { return time_; }
+  const engine::Time& GetTime() const { return time_; }
+  Clock& GetClock() { return clock_; }
+  Random& GetRandom() { return random_; }
+  Layers& GetLayers() { return layers_; }
+  struct ScreenSize {
+    int width = 720;
+    int height = 1280;
+  };
+  ScreenSize Screen() const { return screen_; }
+  void SetScreen(ScreenSize s) { screen_ = s; }
+
+  template <class T>
+  T& System();
+  template <class T>
+  T* FindSystem() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Object;
+  friend class Transform;
+
+  void Register(Component* c);
+  void DestroyNow(SceneObject& obj);
+  void DeleteTree(SceneObject* obj);
+  void CompactComponents();
+  void DestroyComponentNow(Component& c);
+  void RemoveRoot(SceneObject* obj);
+  void AddRoot(SceneObject* obj);
+  void UpdateComponents();
+  void RunHooks(FramePhase phase);
+  void DeliverMessages();
+  template <class F>
+  void ForEachActiveComponent(F&& f);
+
+  ObjectTable table_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // in creation order; null where removed
+  std::size_t nullComponents_ = 0;
+  std::vector<Handle> pendingObjects_;
+  std::vector<Handle> pendingComponents_;
+  std::size_t objectCount_ = 0;
+  int buildDepth_ = 0;
+  std::vector<Handle> buildComponents_;  // added during a build, woken when it ends
+  bool tearingDown_ = false;
+
+  struct Hook {
+    HookId id;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  HookId nextHook_ = 1;
+
+  std::mutex messageMutex_;
+  std::vector<std::function<void()>> messages_;
+
+  engine::Time time_;
+  Clock clock_;
+  Random random_;
+  Layers layers_;
+  ScreenSize screen_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> systemOrder_;
+  World* previous_;
+};
+
+template <class T>
+T& World::System() {
+  auto it = systems_.find(typeid(T));
+  if (it != systems_.end()) return static_cast<T&>(*it->second);
+  auto sys = std::make_unique<T>(*this);
+  T& ref = *sys;
+  systemOrder_.push_back(sys.get());
+  systems_.emplace(typeid(T), std::move(sys));
+  return ref;
+}
+
+template <class T>
+T* World::FindSystem() const {
+  auto it = systems_.find(typeid(T));
+  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+}  // namespace engine

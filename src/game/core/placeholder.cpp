@@ -1,0 +1,1 @@
+// The core framework lands here.

@@ -1,0 +1,100 @@
+#pragma once
+// The save record: one UserData with game-wide values and one PlayerData per play scene
+// (0 the main scene, 1 the limited scene). Members are declared in the order the stored format
+// writes them. PlayerComponent owns the one live record; scene states are shared_ptr because a
+// reincarnation replaces a scene's state while a running task or a panel may still hold the old
+// one.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/platform/clock.h"
+
+namespace game {
+
+using engine::DateTime;
+
+class PlayerData {
+ public:
+  double goldNumber = 0;
+  std::int32_t goldMultiple = 1;
+  std::int32_t sliceProhitLv = 1;
+  std::int32_t autoProhit1Lv = 0;
+  std::int32_t autoProhit2Lv = 0;
+  std::int32_t autoProhit3Lv = 0;
+  std::int32_t autoProhit4Lv = 0;
+  double sliceProhit = 0;
+  double autoProhit1 = 0;
+  double autoProhit2 = 0;
+  double autoProhit3 = 0;
+  double autoProhit4 = 0;
+  std::int32_t sliceNumber = 0;
+  std::int32_t sliceFruitNumber = 0;
+  std::int32_t transLifeLv = 1;
+  std::int32_t boxNumber = 0;
+  std::int32_t currentFruit = 1;
+  std::int32_t currentKnife = 1;
+  std::int32_t currentBoard = 0;
+  double perfectSliceRate = static_cast<double>(0.4f);
+  std::int32_t curBoxStage = 0;
+  std::vector<std::int32_t> FruitIds;
+  std::vector<std::int32_t> KnifeIds;
+  std::vector<std::int32_t> BoardIds;
+
+  /// Read and written through a 32-bit float.
+  float PerfectSliceRate() const { return static_cast<float>(perfectSliceRate); }
+  void SetPerfectSliceRate(float rate) { perfectSliceRate = static_cast<double>(rate); }
+
+  /// Line 1 … 4 level and cached income; any other id reads 0.
+  std::int32_t AutoProhitLv(int id) const;
+  double AutoProhit(int id) const;
+
+  friend bool operator==(const PlayerData&, const PlayerData&) = default;
+};
+
+using PlayerDataPtr = std::shared_ptr<PlayerData>;
+
+class UserData {
+ public:
+  bool isOpenLitmit = false;
+  bool isLimitShop = false;
+  std::int32_t currentScene = 0;
+  std::int32_t sliceNum = 0;
+  std::int32_t sliceFruitNum = 0;
+  std::int32_t slicePerfectNum = 0;
+  double diamondNumber = 0;
+  std::int32_t watchAdsNum = 0;
+  std::int32_t limitHours = 0;
+  DateTime onLineTime;
+  DateTime offLineTime;
+  DateTime litmitTime;
+  DateTime limitEndTime;
+  std::map<std::int32_t, std::int32_t> adsItemTime;
+  std::map<std::int32_t, PlayerDataPtr> playerDatas;
+  std::map<std::int32_t, std::int32_t> FruitAdsNum;
+  std::map<std::int32_t, std::int32_t> KnifeAdsNum;
+  std::map<std::int32_t, std::int32_t> BoardAdsNum;
+
+  /// A new record: both scenes hold a default PlayerData.
+  UserData();
+
+  /// Read and written through a 32-bit float.
+  float DiamondNumber() const { return static_cast<float>(diamondNumber); }
+  void SetDiamondNumber(float value) { diamondNumber = static_cast<double>(value); }
+
+  /// The scene's state; a missing scene is created with defaults and added.
+  PlayerData& operator[](int sceneID) { return *GetPlayerDataPtr(sceneID); }
+  PlayerData& GetPlayerData(int sceneID) { return *GetPlayerDataPtr(sceneID); }
+  const PlayerDataPtr& GetPlayerDataPtr(int sceneID);
+  void SetPlayerData(int sceneID, PlayerDataPtr data) { playerDatas[sceneID] = std::move(data); }
+  /// Adds only when the scene is absent; otherwise logs "已存在PlayerData:{id}".
+  void AddPlayerData(int sceneID, PlayerDataPtr data);
+  PlayerData& Current() { return GetPlayerData(currentScene); }
+
+  /// Deep equality (scene states compared by value).
+  bool Equals(const UserData& other) const;
+};
+
+}  // namespace game

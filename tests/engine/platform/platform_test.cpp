@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/random.h"
+
+using namespace engine;
+
+TEST(DateTimeTest, CivilRoundTripAndTicks) {
+  struct Case {
+    int y, mo, d, h, mi, s;
+    std::int64_t ticks;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0, 0, 0, 0},
+      {1970, 1, 1, 0, 0, 0, 621355968000000000},
+      {2000, 2, 29, 12, 30, 15, 630874242150000000},
+      {9999, 12, 31, 23, 59, 59, 3155378975990000000},
+  };
+  for (const Case& c : cases) {
+    const DateTime t = DateTime::FromCivil(c.y, c.mo, c.d, c.h, c.mi, c.s);
+    EXPECT_EQ(t.Ticks(), c.ticks) << c.y;
+    EXPECT_EQ(t.Year(), c.y);
+    EXPECT_EQ(t.Month(), c.mo);
+    EXPECT_EQ(t.Day(), c.d);
+    EXPECT_EQ(t.Hour(), c.h);
+    EXPECT_EQ(t.Minute(), c.mi);
+    EXPECT_EQ(t.Second(), c.s);
+  }
+  EXPECT_TRUE(DateTime().IsUnset());
+  EXPECT_EQ(DateTime().ToIso(), "0001-01-01T00:00:00.0000000");
+}
+
+TEST(DateTimeTest, ArithmeticAndIso) {
+  const DateTime t = DateTime::FromCivil(2026, 1, 31, 23, 0, 0, 1234567);
+  EXPECT_EQ(t.ToIso(), "2026-01-31T23:00:00.1234567");
+  EXPECT_EQ(DateTime::ParseIso(t.ToIso())->Ticks(), t.Ticks());
+  const DateTime later = t.AddDays(2);
+  EXPECT_EQ(later.Month(), 2);
+  EXPECT_EQ(later.Day(), 2);
+  EXPECT_DOUBLE_EQ(later.SecondsSince(t), 172800.0);
+  EXPECT_EQ(DateTime::FromCivil(9999, 12, 31).AddDays(10).Ticks(), DateTime::kMaxTicks);
+  EXPECT_EQ(DateTime().AddSeconds(-5).Ticks(), 0);
+  EXPECT_FALSE(DateTime::ParseIso("2026-13-01T00:00:00").has_value());
+}
+
+TEST(ClockTest, FixedClockAdvances) {
+  Clock c;
+  const DateTime t = DateTime::FromCivil(2026, 12, 23, 8, 0, 0);
+  c.SetFixed(t);
+  EXPECT_EQ(c.Now(), t);
+  c.Advance(3600);
+  EXPECT_EQ(c.Now().Hour(), 9);
+  c.UseSystem();
+  EXPECT_GT(c.Now().Year(), 2000);
+}
+
+TEST(RandomTest, RepeatableAndInRange) {
+  Random a(42), b(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const float v = a.Value();
+    EXPECT_EQ(v, b.Value());
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 1.0f);
+    const int r = a.Range(1, 4);
+    b.Range(1, 4);
+    EXPECT_GE(r, 1);
+    EXPECT_LT(r, 4);
+    seen.insert(r);
+  }
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(a.Range(5, 5), 5);
+  EXPECT_EQ(a.Range(5, 2), 5);
+  Random c(43);
+  EXPECT_NE(Random(42).NextU32(), c.NextU32());
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every life-cycle call as "name:Event".
+std::vector<std::string>* gTrace = nullptr;
+
+class Probe : public Component {
+ public:
+  std::string label = "p";
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void Update() override { Log("Update"); }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+  void OnApplicationPause(bool p) override { Log(p ? "Pause" : "Resume"); }
+  void OnApplicationQuit() override { Log("Quit"); }
+
+ private:
+  void Log(const char* e) {
+    if (gTrace) gTrace->push_back(label + ":" + e);
+  }
+};
+
+class Thrower : public Component {
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gTrace = &trace; }
+  void TearDown() override { gTrace = nullptr; }
+  std::vector<std::string> trace;
+  World world;
+};
+
+TEST_F(SceneTest, LifeCycleRunsInOrderAcrossFrames) {
+  SceneObject& o = world.CreateObject("a");
+  o.AddComponent<Probe>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  world.Frame(0.016f);
+  world.Frame(0.016f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update",
+                                             "p:Update"}));
+  trace.clear();
+  world.Destroy(o);
+  EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
+  world.Frame(0.016f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Update", "p:OnDisable", "p:OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsDeferAwakeAndPairEnableWithDisable) {
+  SceneObject& parent = world.CreateObject("parent");
+  SceneObject& child = world.CreateObject("child", &parent.GetTransform());
+  parent.SetActive(false);
+  auto& probe = child.AddComponent<Probe>();
+  EXPECT_TRUE(trace.empty());
+  world.Frame(0.016f);
+  EXPECT_TRUE(trace.empty()) << "no Start or Update under an inactive parent";
+  parent.SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  trace.clear();
+  probe.SetEnabled(false);
+  probe.SetEnabled(false);
+  parent.SetActive(false);  // already disabled: no second OnDisable
+  probe.SetEnabled(true);   // enabled while inactive: nothing yet
+  parent.SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:OnDisable", "p:OnEnable"}));
+}
+
+TEST_F(SceneTest, ReparentingUnderInactiveParentDisables) {
+  SceneObject& off = world.CreateObject("off");
+  off.SetActive(false);
+  SceneObject& o = world.CreateObject("o");
+  o.AddComponent<Probe>();
+  trace.clear();
+  o.GetTransform().SetParent(&off.GetTransform());
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:OnDisable"}));
+  EXPECT_FALSE(o.ActiveInHierarchy());
+  EXPECT_TRUE(o.ActiveSelf());
+}
+
+TEST_F(SceneTest, RefsGoNullAfterDestructionAndSlotsAreReused) {
+  SceneObject& a = world.CreateObject("a");
+  SceneObject& child = world.CreateObject("child", &a.GetTransform());
+  auto& comp = child.AddComponent<Probe>();
+  Ref<SceneObject> ra(a), rc(child);
+  Ref<Probe> rp(comp);
+  world.Destroy(a);
+  EXPECT_TRUE(ra) << "still alive until the frame ends";
+  world.FlushDestroyed();
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+  EXPECT_FALSE(rp);
+  SceneObject& b = world.CreateObject("b");  // may reuse a slot
+  EXPECT_FALSE(ra);
+  EXPECT_EQ(Ref<SceneObject>(b).Get(), &b);
+  EXPECT_EQ(world.LiveObjectCount(), 1u);
+}
+
+TEST_F(SceneTest, DestroyingAComponentKeepsTheObject) {
+  SceneObject& o = world.CreateObject("o");
+  auto& p = o.AddComponent<Probe>();
+  Ref<Probe> rp(p);
+  world.Destroy(p);
+  EXPECT_EQ(o.GetComponent<Probe>(), nullptr) << "a component pending destruction is not found";
+  world.FlushDestroyed();
+  EXPECT_FALSE(rp);
+  EXPECT_TRUE(o.Components().empty());
+  EXPECT_EQ(trace.back(), "p:OnDestroy");
+}
+
+TEST_F(SceneTest, TemplateBuildWakesAfterTheWholeTreeExists) {
+  std::vector<std::string> seenChildren;
+  struct Looker : Component {
+    std::vector<std::string>* out = nullptr;
+    void Awake() override {
+      for (Transform* c : GetTransform().Children()) out->push_back(c->Owner().Name());
+    }
+  };
+  Template t{"Box", [&](SceneObject& root) {
+               root.AddComponent<Looker>().out = &seenChildren;
+               world.CreateObject("Lid", &root.GetTransform());
+             }};
+  SceneObject& copy = world.Instantiate(t);
+  EXPECT_EQ(copy.Name(), "Box");
+  EXPECT_EQ(seenChildren, std::vector<std::string>{"Lid"});
+  EXPECT_EQ(world.Instantiate(t, true).Name(), "Box(Clone)");
+}
+
+TEST_F(SceneTest, FindsByPathAndTag) {
+  SceneObject& global = world.CreateObject("Global");
+  SceneObject& ui = world.CreateObject("UIRoot", &global.GetTransform());
+  SceneObject& text = world.CreateObject("Text", &ui.GetTransform());
+  text.SetTag("Label");
+  EXPECT_EQ(world.Find("/Global"), &global);
+  EXPECT_EQ(world.Find("Global/UIRoot/Text"), &text);
+  EXPECT_EQ(global.GetTransform().Find("UIRoot/Text"), &text.GetTransform());
+  EXPECT_EQ(global.GetTransform().Find("Text"), nullptr) << "Find looks at direct children";
+  EXPECT_EQ(world.FindWithTag("Label"), &text);
+  ui.SetActive(false);
+  EXPECT_EQ(world.FindWithTag("Label"), nullptr);
+}
+
+TEST_F(SceneTest, UnloadKeepsMarkedRoots) {
+  SceneObject& keep = world.CreateObject("Global");
+  keep.MarkSurvivesSceneLoads();
+  world.CreateObject("Level");
+  world.UnloadScene();
+  ASSERT_EQ(world.Roots().size(), 1u);
+  EXPECT_EQ(world.Roots()[0], &keep);
+}
+
+TEST_F(SceneTest, SiblingOrder) {
+  SceneObject& p = world.CreateObject("p");
+  SceneObject& a = world.CreateObject("a", &p.GetTransform());
+  SceneObject& b = world.CreateObject("b", &p.GetTransform());
+  world.CreateObject("c", &p.GetTransform());
+  b.GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(p.GetTransform().GetChild(0), &b.GetTransform());
+  EXPECT_EQ(a.GetTransform().SiblingIndex(), 1);
+  a.GetTransform().SetSiblingIndex(99);
+  EXPECT_EQ(a.GetTransform().SiblingIndex(), 2);
+}
+
+TEST_F(SceneTest, WorldAndLocalTransformsAgree) {
+  SceneObject& p = world.CreateObject("p");
+  p.GetTransform().SetLocalPosition({1, 2, 3});
+  p.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  p.GetTransform().SetLocalScale({2, 2, 2});
+  SceneObject& c = world.CreateObject("c", &p.GetTransform());
+  c.GetTransform().SetLocalPosition({0, 0, 1});
+  // +z of a parent turned 90° about y points along +x; scale 2 doubles the offset.
+  const vec3 w = c.GetTransform().Position();
+  EXPECT_NEAR(w.x, 3, 1e-5);
+  EXPECT_NEAR(w.y, 2, 1e-5);
+  EXPECT_NEAR(w.z, 3, 1e-5);
+  c.GetTransform().SetPosition({5, 5, 5});
+  EXPECT_NEAR(glm::distance(c.GetTransform().Position(), vec3(5, 5, 5)), 0, 1e-5);
+  const vec3 before = c.GetTransform().Position();
+  c.GetTransform().SetParent(nullptr, true);
+  EXPECT_NEAR(glm::distance(c.GetTransform().Position(), before), 0, 1e-5);
+  c.GetTransform().SetParent(&p.GetTransform(), false);
+  EXPECT_NEAR(glm::distance(c.GetTransform().LocalPosition(), before), 0, 1e-5);
+}
+
+TEST(EulerTest, RoundTripsAndWraps) {
+  const vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 45, 0}, {0, 270, 180}, {80, 10, 5}};
+  for (vec3 e : cases) {
+    const vec3 back = EulerFromQuat(QuatFromEuler(e));
+    const quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5) << e.x << "," << e.y << "," << e.z;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+  }
+  const vec3 e = EulerFromQuat(QuatFromEuler({0, -90, 0}));
+  EXPECT_NEAR(e.y, 270, 1e-3);
+}
+
+TEST_F(SceneTest, FailuresAreLoggedAndTheFrameGoesOn) {
+  log::Capture capture;
+  SceneObject& o = world.CreateObject("bad");
+  o.AddComponent<Thrower>();
+  o.AddComponent<Probe>();
+  int hookRuns = 0;
+  world.AddHook(FramePhase::kScheduler, [&] { throw std::runtime_error("hook"); });
+  world.AddHook(FramePhase::kScheduler, [&] { ++hookRuns; });
+  world.Post([] { throw std::runtime_error("message"); });
+  world.Frame(0.016f);
+  world.Frame(0.016f);
+  EXPECT_EQ(hookRuns, 2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:Update"), 2);
+  EXPECT_TRUE(capture.Contains("boom"));
+  EXPECT_TRUE(capture.Contains("message"));
+}
+
+TEST_F(SceneTest, HooksAndMessagesRunInFrameOrder) {
+  std::vector<std::string> order;
+  world.AddHook(FramePhase::kAnimation, [&] { order.push_back("animation"); });
+  world.AddHook(FramePhase::kTweens, [&] { order.push_back("tweens"); });
+  world.AddHook(FramePhase::kScheduler, [&] { order.push_back("scheduler"); });
+  world.AddHook(FramePhase::kInput, [&] { order.push_back("input"); });
+  world.Post([&] { order.push_back("message"); });
+  world.Frame(0.5f);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "message", "scheduler", "tweens",
+                                             "animation"}));
+  world.GetTime().timeScale = 2.0f;
+  world.Frame(0.5f);
+  EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 1.0f);
+  EXPECT_FLOAT_EQ(world.GetTime().unscaledDeltaTime, 0.5f);
+  EXPECT_DOUBLE_EQ(world.GetTime().time, 1.5);
+}
+
+TEST_F(SceneTest, ApplicationNotificationsReachActiveComponents) {
+  SceneObject& on = world.CreateObject("on");
+  on.AddComponent<Probe>().label = "on";
+  SceneObject& off = world.CreateObject("off");
+  off.AddComponent<Probe>().label = "off";
+  off.SetActive(false);
+  trace.clear();
+  world.NotifyPause(true);
+  world.NotifyQuit();
+  EXPECT_EQ(trace, (std::vector<std::string>{"on:Pause", "on:Quit"}));
+}
+
+TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
+  struct Spawner : Component {
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      Owner().AddComponent<Probe>();
+    }
+  };
+  world.CreateObject("s").AddComponent<Spawner>();
+  world.Frame(0.016f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  world.Frame(0.016f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update"}));
+}
+
+}  // namespace
