@@ -1,55 +1,53 @@
-// idlechop: the command line, the windowed and headless loops.
+// idlechop: parses the command line and hands over to one run mode.
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdio>
-#include <iostream>
 
-#include "engine/platform/log.h"
-#include "engine/scene/world.h"
-
-namespace {
-
-struct HeadlessOptions {
-  double seconds = 60;
-  std::uint64_t seed = 1;
-};
-
-int RunHeadless(const HeadlessOptions& opt) {
-  const auto wallStart = std::chrono::steady_clock::now();
-  engine::World world(opt.seed);
-  constexpr float kStep = 1.0f / 60.0f;
-  const auto frames = static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5);
-  const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
-  for (std::int64_t f = 0; f < frames; ++f) {
-    world.Frame(kStep);
-    if ((f + 1) % progressEvery == 0)
-      std::fprintf(stderr, "headless: %lld / %lld frames\n", static_cast<long long>(f + 1),
-                   static_cast<long long>(frames));
-  }
-  world.NotifyQuit();
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  nlohmann::json summary = {{"frames", world.GetTime().frameCount},
-                            {"game_seconds", world.GetTime().time},
-                            {"wall_seconds", wall}};
-  std::cout << summary.dump() << std::endl;
-  return 0;
-}
-
-}  // namespace
+#include "app/options.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"idlechop — an idle chopping game"};
+  CLI::App cli{"idlechop — an idle chopping game"};
+  cli.require_subcommand(0, 1);
+  app::Options opt;
   bool headless = false;
-  HeadlessOptions opt;
-  app.add_flag("--headless", headless, "run the game loop without a window");
-  app.add_option("--seconds", opt.seconds, "game seconds to run headless")->check(CLI::PositiveNumber);
-  app.add_option("--seed", opt.seed, "seed of the random source");
-  CLI11_PARSE(app, argc, argv);
-  if (headless) return RunHeadless(opt);
-  std::fprintf(stderr, "idlechop: the window is not built yet; use --headless\n");
-  return 2;
+  std::string host, ads = "on", shop = "on", dataDir;
+
+  cli.add_option("--data-dir", dataDir, "where the settings store lives");
+  cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
+  cli.add_option("--ads", ads, "the simulated host's ad switch")->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--shop", shop, "the simulated host's shop switch")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_flag("--headless", headless, "run the game loop without a window");
+  cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap and buy (headless)");
+  cli.add_option("--seed", opt.seed, "seed of the random source");
+  cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
+  cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
+      ->check(CLI::PositiveNumber);
+
+  std::string saveAction, saveFile;
+  CLI::App* save = cli.add_subcommand("save", "inspect, export or import the stored record");
+  save->add_option("action", saveAction, "show, export or import")
+      ->required()
+      ->check(CLI::IsMember({"show", "export", "import"}));
+  save->add_option("file", saveFile, "base64 file to import (- for standard input)");
+
+  int levels = 100;
+  CLI::App* economy = cli.add_subcommand("economy", "the balance sheet of every formula, as CSV");
+  economy->add_option("--levels", levels, "rows 1 … N")->check(CLI::PositiveNumber);
+
+  CLI11_PARSE(cli, argc, argv);
+
+  opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+  opt.hostSim = host == "sim";
+  opt.adsSwitch = ads == "on";
+  opt.shopSwitch = shop == "on";
+
+  if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
+  if (*economy) return app::RunEconomySheet(levels);
+  if (headless) return app::RunHeadless(opt);
+  if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
+  return app::RunWindowed(opt);
 }

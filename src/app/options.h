@@ -1,0 +1,32 @@
+#pragma once
+// What the command line asks for; every run mode takes the same options.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::filesystem::path dataDir;  // resolved: never empty after ParseCommandLine
+  bool hostSim = false;           // --host sim
+  bool adsSwitch = true;          // --ads on|off (simulated host only)
+  bool shopSwitch = true;         // --shop on|off (simulated host only)
+  std::uint64_t seed = 1;
+  double seconds = 60;
+  bool autoplay = false;
+  std::string screenshotFile;
+  int frames = 30;
+};
+
+/// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.
+std::filesystem::path DefaultDataDir();
+
+// Run modes; each returns the process exit code.
+int RunWindowed(const Options& options);
+int RunHeadless(const Options& options);
+int RunScreenshot(const Options& options);
+int RunSaveTool(const Options& options, const std::string& action, const std::string& file);
+int RunEconomySheet(int levels);
+
+}  // namespace app
