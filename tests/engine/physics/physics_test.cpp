@@ -155,4 +155,29 @@ TEST_F(PhysicsTest, ConvexSliceDroppedOnABoardComesToRestOnIt) {
   EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), 2.0f) << "left the board";
 }
 
+TEST_F(PhysicsTest, AFreshSliceTipsOverAwayFromTheRestOfTheFruit) {
+  // As a stroke leaves them: the rest of the fruit static and concave, the slice convex and
+  // dynamic, touching it along the cut, pushed away from the blade.
+  const Mesh fruit = BuildEllipsoid({0.5f, 0.5f, 1.0f}, 32, 16);
+  const mat4 place = glm::translate(mat4(1.0f), vec3(0, 0.5f, 0));
+  auto cut = SliceMesh(fruit, place, {{0, 0.5f, -0.7f}, {0, 0, 1}}, {}, nullptr);
+  ASSERT_TRUE(cut);
+  Box("board", {0, -0.1f, 0}, {4, 0.2f, 4});
+  MeshObject("rest", std::make_shared<const Mesh>(std::move(cut->upper)), false, {0, 0.5f, 0},
+             fruitLayer);
+  auto slice = std::make_shared<const Mesh>(std::move(cut->lower));
+  SceneObject& piece = MeshObject("slice", slice, true, {0, 0.5f, 0});
+  auto& rb = piece.AddComponent<Rigidbody>();
+  rb.AddForce({0, 0, -1}, ForceMode::kImpulse);
+  float fastest = 0;
+  for (int i = 0; i < 180; ++i) {
+    world.Frame(kFrame);
+    fastest = std::max(fastest, glm::length(rb.Velocity()));
+  }
+  EXPECT_LT(fastest, 4.0f) << "pushed out of the rest of the fruit";
+  const vec3 at = piece.GetTransform().TransformPoint(VolumeCentroid(*slice));
+  EXPECT_LT(at.z, -0.8f) << "did not move away from the blade";
+  EXPECT_GT(at.y, -0.01f);
+}
+
 }  // namespace
