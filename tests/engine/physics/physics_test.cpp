@@ -57,6 +57,7 @@ TEST_F(PhysicsTest, BoxCastFindsTheClosestColliderOnTheMaskedLayers) {
   EXPECT_EQ(hit.object.Get(), &fruit);
   EXPECT_EQ(hit.collider.Get(), fruit.GetComponent<MeshCollider>());
   EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+  EXPECT_GT(hit.normal.y, 0.9f);
   EXPECT_NEAR(hit.distance, 3.0f - 0.05f - 0.5f, 0.02f);
 
   hit = Down({0, 3, 0}, fruitMask | LayerMask{1});  // Default too: the shelf is in the way
@@ -67,6 +68,12 @@ TEST_F(PhysicsTest, BoxCastFindsTheClosestColliderOnTheMaskedLayers) {
   EXPECT_FALSE(Down({0, 3, 0}, world.GetLayers().GetMask({"UI"})));
   EXPECT_FALSE(Down({0, 3, 0}, fruitMask, 2.0f)) << "beyond the maximum distance";
   EXPECT_FALSE(Down({2, 3, 0}, fruitMask)) << "beside the fruit";
+
+  // A box that starts in contact finds that collider at distance 0 (a stroke cut off halfway).
+  hit = Down({0, 0.5f, 0}, fruitMask);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.object.Get(), &fruit);
+  EXPECT_LT(hit.distance, 1e-3f);
 
   // A static collider follows its transform; a layer change counts at once.
   fruit.GetTransform().SetPosition({2, 0, 0});
