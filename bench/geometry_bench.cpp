@@ -1,6 +1,7 @@
 // Geometry benchmarks: our slicer against CGAL's clipping of the same mesh by the same plane,
 // and one physics step over resting slices.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -95,38 +96,65 @@ void BM_CgalSlice(benchmark::State& state) {
 }
 BENCHMARK(BM_CgalSlice)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
-// One 1/60 s step of a board with slices resting on it, cut from a fruit stroke by stroke.
-void BM_PhysicsStep(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
+/// A board and `count` slices cut from fruits stroke by stroke, lying flat above it.
+struct SliceScene {
   World world;
   PhysicsSystem& physics = world.System<PhysicsSystem>();
-  SceneObject& board = world.CreateObject("board");
-  board.GetTransform().SetPosition({0, -0.1f, 0});
-  board.AddComponent<BoxCollider>().SetSize({12, 0.2f, 12});
+  std::vector<Rigidbody*> bodies;
 
-  Mesh rest = FruitMesh(2000);
-  MeshSlicer slicer;
-  const int columns = 8;
-  for (int i = 0; i < count; ++i) {
-    const float z = -1.0f + 2.0f * static_cast<float>(i % 20 + 1) / 21.0f;
-    if (i % 20 == 0) rest = FruitMesh(2000);
-    auto cut = slicer.Slice(rest, mat4(1.0f), {{0, 0, z}, {0, 0, 1}}, {}, nullptr);
-    if (!cut) continue;
-    rest = std::move(cut->upper);
-    SceneObject& piece = world.CreateObject("slice");
-    // Lying flat: the slab's axis turned onto y, its centre lifted off the board.
-    piece.GetTransform().SetEulerAngles({-90, 0, 0});
-    piece.GetTransform().SetPosition(
-        {1.3f * static_cast<float>(i % columns) - 4.5f, 0.3f - z, 1.3f * (i / columns) - 3.0f});
-    auto& collider = piece.AddComponent<MeshCollider>();
-    collider.SetSharedMesh(std::make_shared<const Mesh>(std::move(cut->lower)));
-    collider.SetConvex(true);
-    piece.AddComponent<Rigidbody>();
+  explicit SliceScene(int count) {
+    SceneObject& board = world.CreateObject("board");
+    board.GetTransform().SetPosition({0, -0.1f, 0});
+    board.AddComponent<BoxCollider>().SetSize({12, 0.2f, 12});
+    Mesh rest;
+    MeshSlicer slicer;
+    const int columns = 8;
+    for (int i = 0; i < count; ++i) {
+      const float z = -1.0f + 2.0f * static_cast<float>(i % 20 + 1) / 21.0f;
+      if (i % 20 == 0) rest = FruitMesh(2000);
+      auto cut = slicer.Slice(rest, mat4(1.0f), {{0, 0, z}, {0, 0, 1}}, {}, nullptr);
+      if (!cut) continue;
+      rest = std::move(cut->upper);
+      SceneObject& piece = world.CreateObject("slice");
+      // Lying flat: the slab's axis turned onto y, its centre lifted off the board.
+      piece.GetTransform().SetEulerAngles({-90, 0, 0});
+      piece.GetTransform().SetPosition(
+          {1.3f * static_cast<float>(i % columns) - 4.5f, 0.3f - z, 1.3f * (i / columns) - 3.0f});
+      auto& collider = piece.AddComponent<MeshCollider>();
+      collider.SetSharedMesh(std::make_shared<const Mesh>(std::move(cut->lower)));
+      collider.SetConvex(true);
+      bodies.push_back(&piece.AddComponent<Rigidbody>());
+    }
   }
-  for (int i = 0; i < 300; ++i) physics.Step(1.0f / 60.0f);  // let them settle
-  for (auto _ : state) physics.Step(1.0f / 60.0f);
-  state.counters["bodies"] = static_cast<double>(physics.BodyCount());
+  double Asleep() const {
+    return static_cast<double>(
+        std::count_if(bodies.begin(), bodies.end(), [](Rigidbody* b) { return b->IsSleeping(); }));
+  }
+};
+
+// One 1/60 s step of a board with slices resting on it.
+void BM_PhysicsStep(benchmark::State& state) {
+  SliceScene scene(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 300; ++i) scene.physics.Step(1.0f / 60.0f);  // let them settle
+  for (auto _ : state) scene.physics.Step(1.0f / 60.0f);
+  state.counters["bodies"] = static_cast<double>(scene.physics.BodyCount());
+  state.counters["asleep"] = scene.Asleep();
 }
 BENCHMARK(BM_PhysicsStep)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The first second after the slices drop, all awake: 60 steps per iteration.
+void BM_PhysicsSettle(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<SliceScene>(static_cast<int>(state.range(0)));
+    scene->physics.BodyCount();  // bodies built outside the timing
+    state.ResumeTiming();
+    for (int i = 0; i < 60; ++i) scene->physics.Step(1.0f / 60.0f);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PhysicsSettle)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
