@@ -41,7 +41,9 @@ StartRecord LoadUserDataForStart(engine::SettingsStore& store) {
       engine::log::Error("starting from the backup record");
       return {std::move(data), StartRecord::Source::kBackup};
     } catch (const nrbf::FormatError& e) {
-      engine::log::Error("the backup record does not decode either ({})", e.what());
+      const auto aside = store.KeepAside("UserData-unreadable", *backup);
+      engine::log::Error("the backup record does not decode either ({}); kept as {}", e.what(),
+                         aside ? aside->string() : std::string("(could not keep it aside)"));
     }
   }
   engine::log::Error("starting from a first-run record");

@@ -26,7 +26,8 @@ struct StartRecord {
 
 /// The stored record, or the first-run record when none is stored. A stored value that does
 /// not decode is kept aside in a file next to the store and logged; then the backup's value
-/// is used when it decodes, else the first-run record. Nothing is written to the store.
+/// is used when it decodes (kept aside too when it does not), else the first-run record.
+/// The store itself is not changed.
 StartRecord LoadUserDataForStart(engine::SettingsStore& store);
 
 /// The adjustments of a new run: box counters of both scenes to 0, the main scene current,
