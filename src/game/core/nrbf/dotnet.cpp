@@ -181,7 +181,7 @@ engine::DateTime ReadDateTime(const Value& v, std::string_view what) {
 ClassView::ClassView(const Graph& g, const Value& ref, std::string_view namePrefix, bool exact,
                      const std::vector<std::string_view>& members, std::string_view what,
                      const std::vector<std::string_view>& optional)
-    : g_(g), what_(what) {
+    : what_(what) {
   if (ref.kind != Value::Kind::kReference)
     throw FormatError(fmt::format("{} is {}", what, ref.IsNull() ? "null" : "not an object"));
   o_ = &g.Get(ref.ref);
