@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/platform/log.h"
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   try {
     const game::UserData d = game::DecodeUserData(input);
-    const game::UserData again = game::DecodeUserData(game::EncodeUserData(d));
-    if (!again.Equals(d)) std::abort();
+    // Compared by their streams: NaN members would make a field-wise comparison fail.
+    const std::string bytes = game::EncodeUserData(d);
+    if (game::EncodeUserData(game::DecodeUserData(bytes)) != bytes) std::abort();
   } catch (const game::nrbf::FormatError&) {
   }
   try {

@@ -158,11 +158,13 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
       }
     }
     ::close(pipeFd[1]);
-    ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
+    int done = last, i;
+    // After the child's first finished save, so that every round kills it mid-flight.
+    if (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int done = last, i;
     while (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
     ::close(pipeFd[0]);
     engine::SettingsStore store(dir.path);
