@@ -51,7 +51,9 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Replaces the live record (tools and tests; the game itself only loads it in Init).
   void SetUserData(std::unique_ptr<UserData> record) { userData_ = std::move(record); }
 
-  // --- Ledger: the economy of a scene. Events carry the scene's PlayerData.
+  // --- Ledger: the economy of a scene. Events carry the scene's PlayerDataPtr.
+  /// Sets the scene's gold; a NaN value (∞ − ∞, 0 × ∞) keeps the balance, so infinite gold
+  /// stays infinite. Sends "GoldChange" either way.
   void ChangeGold(std::int32_t sceneID, double value);
   void ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value);
   void ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv);

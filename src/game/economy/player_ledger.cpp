@@ -2,6 +2,7 @@
 // the scene through UserData[sceneID], which creates a missing scene with defaults.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/log.h"
 #include "game/core/event_component.h"
@@ -27,7 +28,11 @@ bool AppendOwned(std::vector<std::int32_t>& ids, std::int32_t id) {
 // --- The economy of a scene.
 
 void PlayerComponent::ChangeGold(std::int32_t sceneID, double value) {
-  Scene(sceneID).goldNumber = value;
+  PlayerData& pd = Scene(sceneID);
+  // NaN only comes from arithmetic on an infinite amount (∞ − ∞ when an infinite balance pays
+  // an infinite price, 0 s × ∞ income per second). Keeping the balance keeps infinite gold
+  // infinite instead of turning it into a value that compares false with every price.
+  if (!std::isnan(value)) pd.goldNumber = value;
   SendSceneEvent(EventID::GoldChange, ScenePtr(sceneID));
 }
 

@@ -47,7 +47,7 @@ void ProhitHelper::GetSliceLvProhit(std::int32_t value) {
 bool ProhitHelper::CheckDiamond(float diamond, bool isConsume) {
   PlayerComponent& player = Player();
   const float have = player.GetUserData().DiamondNumber();
-  if (diamond > have) {
+  if (!(have >= diamond)) {  // a NaN balance or price never pays
     Toast("钻石不足");
     return false;
   }
@@ -58,7 +58,7 @@ bool ProhitHelper::CheckDiamond(float diamond, bool isConsume) {
 bool ProhitHelper::CheckGold(std::int32_t sceneID, float gold, bool isConsume) {
   PlayerComponent& player = Player();
   const double have = player.GetUserData()[sceneID].goldNumber;
-  if (have < static_cast<double>(gold)) {
+  if (!(have >= static_cast<double>(gold))) {  // a NaN balance or price never pays
     Toast("金币不足");
     return false;
   }

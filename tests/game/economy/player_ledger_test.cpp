@@ -225,6 +225,10 @@ TEST_F(LedgerTest, ExtremeValuesStayDefined) {
   player->ChangeGold(0, kInf);
   player->ChangeGold(0, Scene(0).goldNumber + Scene(0).sliceProhit);
   EXPECT_EQ(Scene(0).goldNumber, kInf);
+  player->ChangeGold(0, Scene(0).goldNumber - kInf);  // paying an infinite price
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  player->ChangeGold(0, Scene(0).goldNumber + 0 * ProhitHelper::GetProhitPreSec());
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
   EXPECT_EQ(ProhitHelper::GetProhitPreSec(), kInf);
   player->ChangeTransLifeLv(0, std::numeric_limits<std::int32_t>::max(), true);
   EXPECT_EQ(Scene(0).goldNumber, kInf);

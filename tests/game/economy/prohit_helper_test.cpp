@@ -2,6 +2,8 @@
 
 #include "game/economy/prohit_helper.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,11 @@ TEST_F(ProhitHelperTest, CheckGold) {
   EXPECT_TRUE(ProhitHelper::CheckGold(1, 40, true));
   EXPECT_EQ(Scene(1).goldNumber, 60);
   EXPECT_EQ(toasts.size(), 1u);
+  Scene(1).goldNumber = std::nan("");  // e.g. from a damaged record: never pays
+  EXPECT_FALSE(ProhitHelper::CheckGold(1, 1, true));
+  Scene(1).goldNumber = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(ProhitHelper::CheckGold(1, std::numeric_limits<float>::infinity(), true));
+  EXPECT_EQ(Scene(1).goldNumber, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
