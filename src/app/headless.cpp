@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/core/game.h"
+#include "game/economy/player_component.h"
 
 namespace app {
 namespace {
@@ -33,6 +35,33 @@ bool PrepareDataDir(const std::filesystem::path& dir) {
   }
   engine::log::SetFile(dir / "idlechop.log");
   return true;
+}
+
+/// A double, or "inf" / "-inf" / "nan" where JSON has no number for it.
+nlohmann::json Amount(double v) {
+  if (std::isfinite(v)) return v;
+  return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+}
+
+/// The economy's figures: per scene, then game-wide. Empty without a record.
+void AddEconomy(nlohmann::json& summary) {
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  game::UserData& record = player->GetUserData();
+  nlohmann::json scenes = nlohmann::json::object();
+  for (const auto& [id, scene] : record.playerDatas) {
+    if (!scene) continue;
+    scenes[std::to_string(id)] = {
+        {"gold", Amount(scene->goldNumber)},
+        {"slice_lv", scene->sliceProhitLv},
+        {"auto_lv",
+         {scene->autoProhit1Lv, scene->autoProhit2Lv, scene->autoProhit3Lv, scene->autoProhit4Lv}},
+        {"trans_life_lv", scene->transLifeLv}};
+  }
+  summary["scenes"] = std::move(scenes);
+  summary["slices"] = record.sliceNum;
+  summary["perfect_slices"] = record.slicePerfectNum;
+  summary["saves_written"] = player->SavesWritten();
 }
 
 }  // namespace
@@ -58,11 +87,12 @@ int RunHeadless(const Options& opt) {
 
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const nlohmann::json summary = {{"frames", world.GetTime().frameCount},
-                                  {"game_seconds", world.GetTime().time},
-                                  {"wall_seconds", wall},
-                                  {"seed", opt.seed},
-                                  {"version", game::Game::Verssion()}};
+  nlohmann::json summary = {{"frames", world.GetTime().frameCount},
+                            {"game_seconds", world.GetTime().time},
+                            {"wall_seconds", wall},
+                            {"seed", opt.seed},
+                            {"version", game::Game::Verssion()}};
+  AddEconomy(summary);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

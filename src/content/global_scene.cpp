@@ -9,6 +9,7 @@
 #include "game/core/game_main.h"
 #include "game/core/object_pool.h"
 #include "game/core/task_component.h"
+#include "game/economy/player_component.h"
 
 namespace content {
 namespace {
@@ -42,6 +43,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.MarkSurvivesSceneLoads();
   // The order of the core components is their creation order.
   global.AddComponent<game::GameMain>();
+  global.AddComponent<game::PlayerComponent>();
   global.AddComponent<game::TaskComponent>();
   global.AddComponent<game::EventComponent>();
   global.AddComponent<game::ObjectPool>();

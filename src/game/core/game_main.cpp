@@ -4,6 +4,7 @@
 #include "game/core/event_component.h"
 #include "game/core/game.h"
 #include "game/core/task_component.h"
+#include "game/economy/player_component.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void GameMain::StartUp() {
   // 3–4. The build variant from the host's switches; later steps read it.
   Game::SwitchVerssion(ChooseVariantIndex(Switches()));
   // 5. The player component loads or creates the record and registers its listeners first.
+  if (auto* player = global.GetComponent<PlayerComponent>()) player->Init();
   // 6–7. The scheduler and the bus need no set-up beyond their creation.
   if (auto* tasks = global.GetComponent<TaskComponent>()) tasks->Init();
   if (auto* events = global.GetComponent<EventComponent>()) events->Init();
