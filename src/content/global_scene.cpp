@@ -22,16 +22,17 @@ engine::TemplatePtr AudioPlayerTemplate() {
 }
 
 void AddAudio(engine::World& world, engine::SceneObject& global, game::AudioComponent& audio) {
+  const Sounds sounds = MakeSounds();
   engine::SceneObject& holder = world.CreateObject("Audio", &global.GetTransform());
   auto& effects = holder.AddComponent<engine::AudioSource>();
   auto& music = holder.AddComponent<engine::AudioSource>();
-  music.clip = MakeMusicClip();
+  music.clip = sounds.music;
   music.loop = true;
   music.playOnAwake = true;
   audio.audioEffectSource = effects;
   audio.musicSource = music;
-  audio.openClip = MakeOpenClip();
-  audio.closeClip = MakeCloseClip();
+  audio.openClip = sounds.panelOpen;
+  audio.closeClip = sounds.panelClose;
   audio.audioTemplate = AudioPlayerTemplate();
 }
 
