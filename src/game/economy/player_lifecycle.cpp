@@ -11,35 +11,9 @@
 #include "game/economy/player_component.h"
 #include "game/economy/player_events.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_start.h"
 
 namespace game {
-namespace {
-
-// Stand-ins until the save record's own first-run and new-run functions are merged in.
-std::unique_ptr<UserData> InitData() {
-  auto ud = std::make_unique<UserData>();
-  PlayerData& main = (*ud)[0];
-  main.FruitIds = {0, 1};
-  main.KnifeIds = {0, 1};
-  main.BoardIds = {0};
-  PlayerData& limited = (*ud)[1];
-  limited.FruitIds = {31, 32, 33, 34, 35, 36};
-  limited.BoardIds = {21};
-  limited.currentFruit = 31;
-  limited.currentBoard = 21;
-  return ud;
-}
-
-void AdjustForNewRun(UserData& ud, engine::DateTime now, const std::string& verssion) {
-  ud[0].boxNumber = 0;
-  ud[1].boxNumber = 0;
-  ud.currentScene = 0;
-  ud.onLineTime = now;
-  if (!ud.offLineTime.IsUnset() && now.Date() > ud.offLineTime.Date()) ud.isLimitShop = false;
-  if (ud.limitHours == 0) ud.limitHours = verssion == VersionDefine::AdsVersion ? 6 : 2;
-}
-
-}  // namespace
 
 engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
 
@@ -53,7 +27,7 @@ void PlayerComponent::Init() {
 
 void PlayerComponent::InitGameData() {
   std::unique_ptr<UserData> loaded = store_ ? store_->Load() : nullptr;
-  userData_ = loaded ? std::move(loaded) : InitData();
+  userData_ = loaded ? std::move(loaded) : std::make_unique<UserData>(InitData());
   AdjustForNewRun(*userData_, Now(), Game::Verssion());
 }
 
@@ -157,12 +131,17 @@ void PlayerComponent::SaveRecord() {
   if (!userData_) return;
   userData_->offLineTime = Now();
   if (!store_) return;
+  // A failed save keeps the previous stored record; play goes on and the next save retries.
+  bool saved = false;
   try {
-    store_->Save(*userData_);
-    ++savesWritten_;
+    saved = store_->Save(*userData_);
   } catch (const std::exception& e) {
-    engine::log::Error("saving the record failed, play goes on: {}", e.what());
+    engine::log::Error("saving the record failed: {}", e.what());
   }
+  if (saved)
+    ++savesWritten_;
+  else
+    engine::log::Error("the record was not saved; the stored one is kept");
 }
 
 void PlayerComponent::OnApplicationPause(bool paused) {
