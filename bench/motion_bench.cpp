@@ -1,6 +1,8 @@
 // Motion: tween and particle update costs per element.
 #include <benchmark/benchmark.h>
 
+#include "engine/fx/particles.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
 
@@ -29,5 +31,24 @@ void BM_TweenUpdate(benchmark::State& state) {
   PerElement(state, n);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000);
+
+// One burst of particles in flight above a tilted collision plane they do not reach.
+void BM_ParticleUpdate(benchmark::State& state) {
+  const auto n = state.range(0);
+  World world;
+  SceneObject& board = world.CreateObject("board");
+  board.GetTransform().SetPosition(vec3(0.0f, -1.0e6f, 0.0f));
+  board.GetTransform().SetEulerAngles(vec3(0.0f, 0.0f, 10.0f));
+  auto& ps = world.CreateObject("fx").AddComponent<ParticleSystem>();
+  ps.settings.burstCount = static_cast<int>(n);
+  ps.settings.lifetimeMin = ps.settings.lifetimeMax = 1.0e9f;
+  ps.settings.spreadDegrees = 60.0f;
+  ps.SetCollisionPlane(0, &board.GetTransform());
+  ps.Simulate(0.0f);
+  for (auto _ : state) ps.Simulate(1.0f / 60.0f);
+  if (ps.LiveCount() != static_cast<std::size_t>(n)) state.SkipWithError("particles died");
+  PerElement(state, n);
+}
+BENCHMARK(BM_ParticleUpdate)->Arg(1000);
 
 }  // namespace

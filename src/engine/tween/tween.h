@@ -9,6 +9,9 @@
 //   tw.Scale(button, 1.2f, 0.5f).SetLoops(-1, LoopType::kYoyo);
 //   tw.StopAll(knife);                      // without completing
 //   tw.PauseAll(knife); tw.ResumeAll(knife); tw.RewindAll(panel);
+//   // A canvas group's alpha (a component's value), 0 → 1 in 0.5 s:
+//   tw.Value(&group, [&g = group] { return g.alpha; }, [&g = group](float a) { g.alpha = a; },
+//            1.0f, 0.5f).SetFrom(0.0f);
 //
 // Targets. Every tween is bound to a target object by its generational handle: transform tweens
 // to a SceneObject, value tweens to any Object (a component such as a canvas group, or a scene
@@ -184,8 +187,9 @@ class TweenSystem final : public WorldSystem {
   Tween Value(Object* target, std::function<vec3()> get, std::function<void(vec3)> set, vec3 to,
               float duration);
 
-  // Every tween of one target (tweens started during the current update included). Each
-  // returns how many tweens it affected.
+  // Every tween of one target (tweens started during the current update included). The target
+  // is matched exactly: tweens of an object's components (a canvas group's alpha) are not
+  // tweens of the object. Each returns how many tweens it affected.
   /// Stops them; with `complete` each first jumps to its end and runs its completion.
   int StopAll(const Object& target, bool complete = false);
   int PauseAll(const Object& target);

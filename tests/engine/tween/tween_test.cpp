@@ -130,14 +130,16 @@ TEST_F(TweenTest, LoopsCarryOverTimeAndYoyoTurnsAtTheBoundaries) {
   // Restart loops across frames: three loops of 1 s end exactly after 3 s of 0.4 s frames.
   SceneObject& o = Obj();
   std::vector<int> stepFrames;
-  int frame = 0, completedAt = -1;
+  int frame = 0, completedAt = -1, updates = 0;
   tw.MoveZ(o, 1.0f, 1.0f)
       .SetLoops(3)
+      .OnUpdate([&] { ++updates; })
       .OnStepComplete([&] { stepFrames.push_back(frame); })
       .OnComplete([&] { completedAt = frame; });
   for (frame = 1; frame <= 9; ++frame) tw.Update(0.4f);
   EXPECT_EQ(stepFrames, (std::vector<int>{3, 5, 8}));
   EXPECT_EQ(completedAt, 8);
+  EXPECT_EQ(updates, 8);
 }
 
 TEST_F(TweenTest, EndlessYoyoKeepsPingPonging) {
