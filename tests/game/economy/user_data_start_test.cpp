@@ -158,11 +158,16 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
       }
     }
     ::close(pipeFd[1]);
+    int done = last, i;
+    // Until a first record exists there is nothing to keep: wait for it (a loaded machine may
+    // not have finished one within the shortest pause).
+    if (round == 0) {
+      ASSERT_EQ(::read(pipeFd[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
+    }
     ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int done = last, i;
     while (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
     ::close(pipeFd[0]);
     engine::SettingsStore store(dir.path);
