@@ -158,11 +158,14 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
       }
     }
     ::close(pipeFd[1]);
+    int done = last, i;
+    // A loaded machine may not finish the very first save within the sleep; the store only
+    // has a record to yield once one save is complete.
+    if (round == 0 && ::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
     ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int done = last, i;
     while (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
     ::close(pipeFd[0]);
     engine::SettingsStore store(dir.path);
