@@ -81,21 +81,28 @@ bool IsExactlyFourDigits(double a, const Rounded& four) {
   return parsed == a;
 }
 
-/// Three significant digits, ties away from zero.
+/// The first three digits of `four`, one unit of the third digit up when `up`.
+Rounded FirstThree(const Rounded& four, bool up) {
+  Rounded r{{four.digits[0], four.digits[1], four.digits[2]}, 3, four.exp};
+  if (!up) return r;
+  int i = 2;
+  while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+  if (i >= 0) {
+    ++r.digits[i];
+  } else {
+    r.digits[0] = '1';
+    ++r.exp;
+  }
+  return r;
+}
+
+/// Three significant digits, ties away from zero. From the correctly rounded four digits: a
+/// fourth digit of 0-4 or 6-9 decides the third digit on its own; a 5 is either an exact tie
+/// (up, away from zero) or needs the correctly rounded three digits.
 Rounded RoundThree(double a) {
   const Rounded four = Scientific(a, 4);
-  if (four.digits[3] == '5' && IsExactlyFourDigits(a, four)) {
-    Rounded r{{four.digits[0], four.digits[1], four.digits[2]}, 3, four.exp};
-    int i = 2;
-    while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
-    if (i >= 0) {
-      ++r.digits[i];
-    } else {
-      r.digits[0] = '1';
-      ++r.exp;
-    }
-    return r;
-  }
+  if (four.digits[3] != '5') return FirstThree(four, four.digits[3] > '5');
+  if (IsExactlyFourDigits(a, four)) return FirstThree(four, true);
   return Scientific(a, 3);
 }
 

@@ -1,7 +1,12 @@
 #include "game/core/math_helper.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -91,6 +96,55 @@ TEST(MathHelperTest, ThreeSignificantDigits) {
       {std::numeric_limits<double>::infinity(), "∞"},
   };
   for (const Case& c : cases) EXPECT_EQ(MathHelper::QFormat(c.value), c.text) << c.value;
+}
+
+// Reference for the three digits: the exact decimal expansion of the double (printf prints it in
+// full at 800 digits), rounded half up.
+std::string ReferenceDigits(double a, int& exp) {
+  char buf[900];
+  std::snprintf(buf, sizeof buf, "%.800e", a);
+  std::string digits{buf[0], buf[2], buf[3]};
+  exp = std::atoi(std::strchr(buf, 'e') + 1);
+  if (buf[4] >= '5') {
+    int i = 2;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+      digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<std::size_t>(i)];
+    } else {
+      digits = "100";
+      ++exp;
+    }
+  }
+  return digits;
+}
+
+TEST(MathHelperTest, ThreeDigitsMatchTheExactExpansionRoundedHalfUp) {
+  std::mt19937_64 gen(11);
+  std::vector<double> values;
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(
+      -300, 300);  // normal numbers: every three-digit value round-trips
+  for (int i = 0; i < 3000; ++i) values.push_back(mantissa(gen) * std::pow(10.0, exponent(gen)));
+  // Three-digit ties and their neighbours, exact (k + 0.5) / 100 and decimal ones that are not.
+  for (int k = 100; k < 1000; k += 7) {
+    for (double scale : {1e-2, 1e-1, 1.0, 1e1, 1e3, 1e20}) {
+      const double tie = (k + 0.5) * scale;
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      values.push_back(std::nextafter(tie, 1e300));
+    }
+  }
+  for (double v : values) {
+    int exp = 0;
+    const std::string digits = ReferenceDigits(v, exp);
+    // Rebuild the expected text from the reference digits by formatting them as a value with
+    // exactly those three digits (no further rounding can happen).
+    char text[64];
+    std::snprintf(text, sizeof text, "%c.%c%ce%d", digits[0], digits[1], digits[2], exp);
+    const std::string expected = MathHelper::QFormat(std::strtod(text, nullptr));
+    ASSERT_EQ(MathHelper::QFormat(v), expected) << std::setprecision(17) << v;
+  }
 }
 
 TEST(MathHelperTest, RandomDraws) {
