@@ -159,10 +159,9 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
     }
     ::close(pipeFd[1]);
     int done = last, i;
-    // A loaded machine may not finish the very first save within the sleep; the store only
-    // has a record to yield once one save is complete.
-    if (round == 0 && ::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
-    ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
+    // After the child's first finished save, so that every round kills it mid-flight.
+    if (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
