@@ -2,6 +2,7 @@
 // switch and the saving of the record.
 
 #include <exception>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -14,6 +15,15 @@
 #include "game/economy/user_data_start.h"
 
 namespace game {
+namespace {
+
+/// v + 1, staying at the int32 maximum: counters come from a stored record that may hold any
+/// value, and a count is better stuck at its maximum than undefined.
+std::int32_t Increment(std::int32_t v) {
+  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
+}
+
+}  // namespace
 
 engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
 
@@ -79,10 +89,10 @@ void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) 
   // A perfect slice credits twice the cached income (the cache holds the multiplier).
   const double gain = i == 1 ? pd.sliceProhit * 2 : pd.sliceProhit;
   ChangeGold(s, pd.goldNumber + gain);
-  ChangeBoxNumber(s, ud[s].boxNumber + 1);
+  ChangeBoxNumber(s, Increment(ud[s].boxNumber));
   if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
-  ChangeSliceNum(ud.sliceNum + 1);
-  if (i == 1) ChangeSlicePerfectNum(ud.slicePerfectNum + 1);
+  ChangeSliceNum(Increment(ud.sliceNum));
+  if (i == 1) ChangeSlicePerfectNum(Increment(ud.slicePerfectNum));
 }
 
 void PlayerComponent::SliceLvChange(const PlayerDataPtr& playerData) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,18 @@ TEST_F(LifecycleTest, SlicesCreditTheCachedIncomeTwiceWhenPerfect) {
   EXPECT_EQ(Record().sliceNum, 2);
   EXPECT_EQ(Record().slicePerfectNum, 1);
   EXPECT_EQ(Scene(0).boxNumber, 2);
+}
+
+TEST_F(LifecycleTest, CountersFromAStoredRecordNeverOverflow) {
+  Init();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Record().sliceNum = kMax;
+  Record().slicePerfectNum = kMax;
+  Scene(0).boxNumber = kMax;
+  Slice(1);
+  EXPECT_EQ(Record().sliceNum, kMax);
+  EXPECT_EQ(Record().slicePerfectNum, kMax);
+  EXPECT_EQ(Scene(0).boxNumber, 0);
 }
 
 TEST_F(LifecycleTest, BoxCycleStagesAndWrap) {
