@@ -150,6 +150,8 @@ TEST_F(TweenTest, EndlessYoyoKeepsPingPonging) {
   EXPECT_NEAR(o.GetTransform().LocalScale().x, 1.0f, 1e-5f);
   tw.Update(0.25f);
   EXPECT_NEAR(o.GetTransform().LocalScale().y, 1.1f, 1e-5f);
+  tw.Update(1000.0f);  // one long frame: 2000 more legs
+  EXPECT_NEAR(o.GetTransform().LocalScale().y, 1.1f, 1e-4f);
   EXPECT_EQ(tw.StopById(o, "pulse"), 1);
   EXPECT_FALSE(tw.IsTweening(o));
 }
