@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -49,6 +50,25 @@ double SignedVolume(const Mesh& mesh) {
       volume += glm::dot(a, glm::cross(b, c));
     });
   return volume / 6.0;
+}
+
+vec3 VolumeCentroid(const Mesh& mesh) {
+  double volume = 0;
+  glm::dvec3 moment(0.0);
+  for (const SubMesh& s : mesh.subMeshes)
+    ForEachTriangle(mesh, s, [&](glm::dvec3 a, glm::dvec3 b, glm::dvec3 c) {
+      const double v = glm::dot(a, glm::cross(b, c));
+      volume += v;
+      moment += v * (a + b + c);
+    });
+  if (std::abs(volume) > 1e-30) return vec3(moment / (4.0 * volume));
+  if (mesh.positions.empty()) return vec3(0.0f);
+  glm::dvec3 lo(mesh.positions[0]), hi = lo;
+  for (vec3 p : mesh.positions) {
+    lo = glm::min(lo, glm::dvec3(p));
+    hi = glm::max(hi, glm::dvec3(p));
+  }
+  return vec3((lo + hi) * 0.5);
 }
 
 double SurfaceArea(const Mesh& mesh) {

@@ -11,6 +11,8 @@ namespace engine {
 /// Volume enclosed by the triangles of every sub-mesh (positive for outward winding; only
 /// meaningful for a closed mesh).
 double SignedVolume(const Mesh& mesh);
+/// Centre of the enclosed volume of a closed mesh (the bounds' centre when it encloses none).
+vec3 VolumeCentroid(const Mesh& mesh);
 /// Total area of the triangles of every sub-mesh.
 double SurfaceArea(const Mesh& mesh);
 /// Area of the triangles of one sub-mesh.
