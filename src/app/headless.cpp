@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "app/options.h"
 #include "content/global_scene.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
 
 namespace app {
 namespace {
@@ -65,6 +67,18 @@ void AddEconomy(nlohmann::json& summary) {
   summary["saves_written"] = player->SavesWritten();
 }
 
+/// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
+void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size_t objectsPeak) {
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->HasUserData()) summary["fruits"] = player->GetUserData().sliceFruitNum;
+  if (game::GameScene* scene = game::GameScene::Instance()) summary["boxes"] = scene->BoxesOpened();
+  summary["objects_peak"] = objectsPeak;
+  summary["objects_end"] = world.LiveObjectCount();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  summary["rss_peak_kb"] = usage.ru_maxrss;  // kilobytes on Linux
+}
+
 }  // namespace
 
 int RunHeadless(const Options& opt) {
@@ -80,8 +94,10 @@ int RunHeadless(const Options& opt) {
       std::max<std::int64_t>(1, static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5));
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
+  std::size_t objectsPeak = world.LiveObjectCount();
   for (std::int64_t f = 1; f <= frames; ++f) {
     world.Frame(kStep);
+    objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
     if (f % progressEvery == 0 || f == frames)
       std::fprintf(stderr, "headless: %3d%% %lld / %lld frames\n",
                    static_cast<int>(f * 100 / frames), static_cast<long long>(f),
@@ -97,6 +113,7 @@ int RunHeadless(const Options& opt) {
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
   AddEconomy(summary);
+  AddPlayField(summary, world, objectsPeak);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

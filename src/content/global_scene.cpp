@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/play_field.h"
 #include "content/sounds.h"
 #include "engine/audio/audio.h"
 #include "game/core/audio_component.h"
@@ -10,6 +11,8 @@
 #include "game/core/object_pool.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
+#include "game/play/player_input.h"
 
 namespace content {
 namespace {
@@ -21,17 +24,18 @@ engine::TemplatePtr AudioPlayerTemplate() {
   return t;
 }
 
-void AddAudio(engine::World& world, engine::SceneObject& global, game::AudioComponent& audio) {
+void AddAudio(engine::World& world, engine::SceneObject& global, game::AudioComponent& audio,
+              const Sounds& sounds) {
   engine::SceneObject& holder = world.CreateObject("Audio", &global.GetTransform());
   auto& effects = holder.AddComponent<engine::AudioSource>();
   auto& music = holder.AddComponent<engine::AudioSource>();
-  music.clip = MakeMusicClip();
+  music.clip = sounds.music;
   music.loop = true;
   music.playOnAwake = true;
   audio.audioEffectSource = effects;
   audio.musicSource = music;
-  audio.openClip = MakeOpenClip();
-  audio.closeClip = MakeCloseClip();
+  audio.openClip = sounds.panelOpen;
+  audio.closeClip = sounds.panelClose;
   audio.audioTemplate = AudioPlayerTemplate();
 }
 
@@ -46,10 +50,14 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.AddComponent<game::PlayerComponent>();
   global.AddComponent<game::TaskComponent>();
   global.AddComponent<game::EventComponent>();
+  global.AddComponent<game::GameScene>();
+  global.AddComponent<game::PlayerInput>();
   global.AddComponent<game::ObjectPool>();
   auto& audio = global.AddComponent<game::AudioComponent>();
   world.CreateObject("UIRoot", &global.GetTransform());
-  AddAudio(world, global, audio);
+  const Sounds sounds = MakeSounds();
+  AddAudio(world, global, audio, sounds);
+  BuildPlayField(world, global, sounds);
   return global;
 }
 

@@ -2,9 +2,12 @@
 
 #include "engine/scene/scene_object.h"
 #include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/game.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
+#include "game/play/player_input.h"
 
 namespace game {
 
@@ -32,8 +35,17 @@ void GameMain::StartUp() {
   if (auto* events = global.GetComponent<EventComponent>()) events->Init();
   // 8. The panel manager initialises every panel under "UIRoot" (their listeners come next).
   // 9. The play scene registers its listeners last.
+  if (auto* scene = global.GetComponent<GameScene>()) scene->Init();
   // 10. Input.
-  // 11. The start screen is shown.
+  if (auto* input = global.GetComponent<PlayerInput>()) input->Init();
+  // 11. The start screen is shown. Until it exists, play starts at once: the first "InitScene"
+  // for the current scene, as the start screen's login button sends it.
+  if (auto* player = global.GetComponent<PlayerComponent>(); player && player->HasUserData()) {
+    if (auto* events = global.GetComponent<EventComponent>()) {
+      UserData& record = player->GetUserData();
+      events->SendEvent(EventID::InitScene, record.GetPlayerDataPtr(record.currentScene));
+    }
+  }
 }
 
 }  // namespace game
