@@ -17,3 +17,6 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 if(IDLECHOP_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+if(IDLECHOP_BENCH)
+  find_package(CGAL REQUIRED)  # the slicer's reference in the benchmarks only
+endif()

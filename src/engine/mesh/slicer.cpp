@@ -1,0 +1,496 @@
+#include "engine/mesh/slicer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/mesh/triangulate.h"
+
+namespace engine {
+namespace {
+
+using glm::dvec2;
+using glm::dvec3;
+using glm::dvec4;
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+/// Relative distance below which a vertex counts as lying on the plane.
+constexpr double kPlaneTolerance = 1e-6;
+
+std::uint64_t HashPosition(vec3 p) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (float f : {p.x, p.y, p.z}) {
+    h ^= std::bit_cast<std::uint32_t>(f);
+    h *= 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+}  // namespace
+
+/// Scratch state of one cut. Hulls are written straight into the output meshes.
+struct MeshSlicer::Impl {
+  struct Segment {
+    vec3 a, b;
+  };
+  /// One output hull while the sides are split.
+  struct Hull {
+    Mesh* mesh;
+    std::vector<std::uint32_t>* remap;  // source vertex → hull vertex, kNone when absent
+    std::vector<Segment>* segments;     // open boundary edges in the plane, as wound in the hull
+  };
+
+  const Mesh* src = nullptr;
+  bool hasNormals = false, hasUvs = false, hasColors = false;
+  dvec3 normal{0.0};  // unit plane normal in local space
+  double offset = 0;  // plane: dot(normal, p) + offset = 0
+  std::vector<double> distance;
+  std::vector<signed char> side;  // −1, 0 or +1 per source vertex
+  std::vector<std::uint32_t> upperRemap, lowerRemap;
+  std::vector<Segment> upperSegments, lowerSegments;
+  bool planarEdges = false;  // a boundary edge came from a source edge lying in the plane
+
+  // Cap building.
+  std::vector<std::uint32_t> hashTable;
+  std::vector<vec3> points;
+  std::vector<std::uint32_t> segA, segB, firstOut, nextOut;
+  std::vector<char> used;
+  std::vector<std::uint32_t> loopIds, loopStarts;
+  std::vector<dvec2> flat;
+  std::vector<std::uint32_t> triangles, capVertex;
+  detail::PolygonTriangulator triangulator;
+
+  bool Run(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
+           const TextureRegion& region, const MaterialPtr& capMaterial, SliceResult& out);
+  bool Classify(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane);
+  void Prepare(Mesh& hull, const MaterialPtr& capMaterial);
+  void SplitSides(Hull& up, Hull& low);
+  void SplitTriangle(const std::uint32_t v[3], std::uint32_t subMesh, Hull& up, Hull& low);
+
+  void CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign);
+  static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
+  std::uint32_t AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t);
+  vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
+  static void Emit(Hull& h, std::uint32_t subMesh, std::uint32_t a, std::uint32_t b,
+                   std::uint32_t c) {
+    auto& idx = h.mesh->subMeshes[subMesh].indices;
+    idx.push_back(a);
+    idx.push_back(b);
+    idx.push_back(c);
+  }
+  static void AddSegment(Hull& h, vec3 a, vec3 b) {
+    if (a != b) h.segments->push_back({a, b});
+  }
+
+  std::uint32_t PointId(vec3 p);
+  bool TriangulateCap(const std::vector<Segment>& segments);
+  void CancelOpposites();
+  void ChainLoops();
+  void EmitCap(Mesh& hull, bool upper, const TextureRegion& region);
+};
+
+bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
+                                const SlicePlane& plane) {
+  // A world plane (n, −n·p) becomes Mᵀ(n, −n·p) in local space, scale and shear included.
+  const dvec3 n(plane.normal);
+  const dvec4 world(n, -glm::dot(n, dvec3(plane.point)));
+  const dvec4 local = glm::transpose(glm::dmat4(localToWorld)) * world;
+  const double len = glm::length(dvec3(local));
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  normal = dvec3(local) / len;
+  offset = local.w / len;
+
+  const std::size_t count = mesh.positions.size();
+  distance.resize(count);
+  side.resize(count);
+  double extent = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const dvec3 p(mesh.positions[i]);
+    distance[i] = glm::dot(normal, p) + offset;
+    extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+  }
+  const double tolerance = kPlaneTolerance * std::max(extent, 1e-30);
+  bool above = false, below = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double d = distance[i];
+    side[i] = d > tolerance ? 1 : d < -tolerance ? -1 : 0;
+    above |= side[i] > 0;
+    below |= side[i] < 0;
+  }
+  return above && below;
+}
+
+void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
+  const auto& from = src->subMeshes;
+  const bool merge = capMaterial && !from.empty() && from.back().material == capMaterial;
+  hull.subMeshes.resize(from.size() + (merge ? 0 : 1));
+  for (std::size_t s = 0; s < hull.subMeshes.size(); ++s) {
+    hull.subMeshes[s].indices.clear();
+    if (s < from.size()) hull.subMeshes[s].indices.reserve(from[s].indices.size() + 64);
+    hull.subMeshes[s].material = s < from.size() ? from[s].material : capMaterial;
+  }
+}
+
+void MeshSlicer::Impl::CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign) {
+  // Every vertex on the hull's side or in the plane goes into the hull; the triangles that use
+  // it all do, so no lookups are needed while splitting.
+  const std::size_t count = src->positions.size();
+  remap.resize(count);
+  std::uint32_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool keep = side[i] * sign >= 0;
+    remap[i] = keep ? kept : kNone;
+    kept += keep;
+  }
+  hull.positions.resize(kept);
+  hull.normals.resize(kept);
+  hull.uvs.resize(kept);
+  hull.colors.resize(hasColors ? kept : 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t k = remap[i];
+    if (k == kNone) continue;
+    hull.positions[k] = src->positions[i];
+    hull.normals[k] = hasNormals ? src->normals[i] : vec3(0.0f);
+    hull.uvs[k] = hasUvs ? src->uvs[i] : vec2(0.0f);
+    if (hasColors) hull.colors[k] = src->colors[i];
+  }
+}
+
+vec3 MeshSlicer::Impl::CutPoint(std::uint32_t a, std::uint32_t b, float& t) const {
+  // Always from the vertex above to the one below, so that the two triangles sharing an edge
+  // (also across a seam of duplicated vertices) compute the very same point.
+  if (side[a] < 0) std::swap(a, b);
+  const double td = distance[a] / (distance[a] - distance[b]);
+  t = static_cast<float>(td);
+  const dvec3 pa(src->positions[a]), pb(src->positions[b]);
+  return vec3(pa + (pb - pa) * td);
+}
+
+std::uint32_t MeshSlicer::Impl::AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t) {
+  if (side[a] < 0) std::swap(a, b);
+  const auto index = static_cast<std::uint32_t>(m.positions.size());
+  m.positions.push_back(p);
+  if (hasNormals) {
+    const vec3 n = glm::mix(src->normals[a], src->normals[b], t);
+    const float len = glm::length(n);
+    m.normals.push_back(len > 0 ? n / len : src->normals[a]);
+  } else {
+    m.normals.push_back(vec3(0.0f));
+  }
+  m.uvs.push_back(hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f));
+  if (hasColors) m.colors.push_back(glm::mix(src->colors[a], src->colors[b], t));
+  return index;
+}
+
+void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t subMesh, Hull& up,
+                                     Hull& low) {
+  const int s[3] = {side[tri[0]], side[tri[1]], side[tri[2]]};
+  const int pos = (s[0] > 0) + (s[1] > 0) + (s[2] > 0);
+  const int neg = (s[0] < 0) + (s[1] < 0) + (s[2] < 0);
+  const vec3* p = src->positions.data();
+
+  if (pos == 0 || neg == 0) {
+    // Wholly on one side. A triangle lying in the plane belongs to the hull it closes: facing
+    // along the normal it is the top of the material below.
+    Hull* h = pos > 0 ? &up : &low;
+    if (pos == 0 && neg == 0) {
+      const vec3 a = p[tri[0]], b = p[tri[1]], c = p[tri[2]];
+      h = glm::dot(dvec3(glm::cross(b - a, c - a)), normal) > 0 ? &low : &up;
+    }
+    Emit(*h, subMesh, Keep(*h, tri[0]), Keep(*h, tri[1]), Keep(*h, tri[2]));
+    for (int e = 0; e < 3; ++e) {
+      if (s[e] == 0 && s[(e + 1) % 3] == 0) {
+        AddSegment(*h, p[tri[e]], p[tri[(e + 1) % 3]]);
+        planarEdges = true;
+      }
+    }
+    return;
+  }
+
+  if (pos + neg == 2) {
+    // One vertex in the plane: rotate it first; the opposite edge is cut.
+    int r = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
+    const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
+    float t;
+    const vec3 cp = CutPoint(v1, v2, t);
+    const std::uint32_t cu = AddCut(*up.mesh, v1, v2, cp, t);
+    const std::uint32_t cl = AddCut(*low.mesh, v1, v2, cp, t);
+    if (side[v1] > 0) {
+      Emit(up, subMesh, Keep(up, v0), Keep(up, v1), cu);
+      Emit(low, subMesh, Keep(low, v0), cl, Keep(low, v2));
+      AddSegment(up, cp, p[v0]);
+      AddSegment(low, p[v0], cp);
+    } else {
+      Emit(low, subMesh, Keep(low, v0), Keep(low, v1), cl);
+      Emit(up, subMesh, Keep(up, v0), cu, Keep(up, v2));
+      AddSegment(low, cp, p[v0]);
+      AddSegment(up, p[v0], cp);
+    }
+    return;
+  }
+
+  // No vertex in the plane: rotate the lone vertex first; both its edges are cut.
+  const int r = s[0] * s[1] > 0 ? 2 : s[0] * s[2] > 0 ? 1 : 0;
+  const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
+  float t1, t2;
+  const vec3 c1 = CutPoint(v0, v1, t1), c2 = CutPoint(v0, v2, t2);
+  Hull& lone = side[v0] > 0 ? up : low;
+  Hull& pair = side[v0] > 0 ? low : up;
+  const std::uint32_t l1 = AddCut(*lone.mesh, v0, v1, c1, t1);
+  const std::uint32_t l2 = AddCut(*lone.mesh, v0, v2, c2, t2);
+  const std::uint32_t q1 = AddCut(*pair.mesh, v0, v1, c1, t1);
+  const std::uint32_t q2 = AddCut(*pair.mesh, v0, v2, c2, t2);
+  Emit(lone, subMesh, Keep(lone, v0), l1, l2);
+  const std::uint32_t k1 = Keep(pair, v1), k2 = Keep(pair, v2);
+  // The quad (c1, v1, v2, c2) is split along its shorter diagonal.
+  const vec3 pv1 = p[v1], pv2 = p[v2];
+  if (glm::dot(pv2 - c1, pv2 - c1) <= glm::dot(pv1 - c2, pv1 - c2)) {
+    Emit(pair, subMesh, q1, k1, k2);
+    Emit(pair, subMesh, q1, k2, q2);
+  } else {
+    Emit(pair, subMesh, q1, k1, q2);
+    Emit(pair, subMesh, k1, k2, q2);
+  }
+  AddSegment(lone, c1, c2);
+  AddSegment(pair, c2, c1);
+}
+
+void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
+  const auto& subs = src->subMeshes;
+  for (std::uint32_t s = 0; s < subs.size(); ++s) {
+    const auto& idx = subs[s].indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const std::uint32_t tri[3] = {idx[i], idx[i + 1], idx[i + 2]};
+      const int a = side[tri[0]], b = side[tri[1]], c = side[tri[2]];
+      if (a + b + c == 3) {  // the common cases first
+        Emit(up, s, upperRemap[tri[0]], upperRemap[tri[1]], upperRemap[tri[2]]);
+      } else if (a + b + c == -3) {
+        Emit(low, s, lowerRemap[tri[0]], lowerRemap[tri[1]], lowerRemap[tri[2]]);
+      } else {
+        SplitTriangle(tri, s, up, low);
+      }
+    }
+  }
+}
+
+std::uint32_t MeshSlicer::Impl::PointId(vec3 p) {
+  p += vec3(0.0f);  // −0 and +0 are one point
+  const auto mask = static_cast<std::uint32_t>(hashTable.size() - 1);
+  for (auto h = static_cast<std::uint32_t>(HashPosition(p)) & mask;; h = (h + 1) & mask) {
+    std::uint32_t& slot = hashTable[h];
+    if (slot == kNone) {
+      slot = static_cast<std::uint32_t>(points.size());
+      points.push_back(p);
+      return slot;
+    }
+    if (points[slot] == p) return slot;
+  }
+}
+
+void MeshSlicer::Impl::CancelOpposites() {
+  // An edge in the plane shared by two triangles of the same hull is no boundary: drop each
+  // pair of opposite segments. Rare (only with source edges lying in the plane), so a sort.
+  struct Key {
+    std::uint64_t edge;
+    bool forward;
+    std::uint32_t seg;
+  };
+  std::vector<Key> keys;
+  for (std::uint32_t s = 0; s < segA.size(); ++s) {
+    if (used[s]) continue;
+    const std::uint32_t a = segA[s], b = segB[s];
+    keys.push_back({(std::uint64_t{std::min(a, b)} << 32) | std::max(a, b), a < b, s});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+    return x.edge != y.edge ? x.edge < y.edge : x.forward < y.forward;
+  });
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i;
+    while (j < keys.size() && keys[j].edge == keys[i].edge) ++j;
+    std::size_t back = i, fwd = i;
+    while (fwd < j && !keys[fwd].forward) ++fwd;
+    for (std::size_t f = fwd; back < fwd && f < j; ++back, ++f) {
+      used[keys[back].seg] = 1;
+      used[keys[f].seg] = 1;
+    }
+    i = j;
+  }
+}
+
+void MeshSlicer::Impl::ChainLoops() {
+  const auto segCount = static_cast<std::uint32_t>(segA.size());
+  firstOut.assign(points.size(), kNone);
+  nextOut.resize(segCount);
+  for (std::uint32_t s = segCount; s-- > 0;) {
+    if (used[s]) continue;
+    nextOut[s] = firstOut[segA[s]];
+    firstOut[segA[s]] = s;
+  }
+  loopIds.clear();
+  loopStarts.clear();
+  for (std::uint32_t s0 = 0; s0 < segCount; ++s0) {
+    if (used[s0]) continue;
+    const auto begin = static_cast<std::uint32_t>(loopIds.size());
+    const std::uint32_t start = segA[s0];
+    used[s0] = 1;
+    loopIds.push_back(start);
+    std::uint32_t cur = segB[s0];
+    bool closed = true;
+    while (cur != start) {
+      std::uint32_t next = firstOut[cur];
+      while (next != kNone && used[next]) next = nextOut[next];
+      if (next == kNone) {
+        closed = false;  // an open chain: the source was not closed here
+        break;
+      }
+      used[next] = 1;
+      loopIds.push_back(cur);
+      cur = segB[next];
+    }
+    if (closed && loopIds.size() - begin >= 3)
+      loopStarts.push_back(begin);
+    else
+      loopIds.resize(begin);
+  }
+}
+
+bool MeshSlicer::Impl::TriangulateCap(const std::vector<Segment>& segments) {
+  std::size_t size = 16;
+  while (size < segments.size() * 4) size *= 2;
+  hashTable.assign(size, kNone);
+  points.clear();
+  segA.clear();
+  segB.clear();
+  for (const Segment& s : segments) {
+    const std::uint32_t a = PointId(s.a), b = PointId(s.b);
+    if (a == b) continue;
+    segA.push_back(a);
+    segB.push_back(b);
+  }
+  used.assign(segA.size(), 0);
+  if (planarEdges) CancelOpposites();
+  ChainLoops();
+  if (loopStarts.empty()) return false;
+
+  // Plane coordinates (u, v) with u × v = normal: counter-clockwise output faces along it.
+  const dvec3 ref = std::abs(normal.y) < 0.9 ? dvec3(0, 1, 0) : dvec3(0, 0, 1);
+  const dvec3 u = glm::normalize(glm::cross(ref, normal)), v = glm::cross(normal, u);
+  flat.resize(loopIds.size());
+  for (std::size_t i = 0; i < loopIds.size(); ++i) {
+    const dvec3 q(points[loopIds[i]]);
+    flat[i] = dvec2(glm::dot(q, u), glm::dot(q, v));
+  }
+  triangles.clear();
+  triangulator.Triangulate(flat, loopStarts, triangles);
+  return true;
+}
+
+void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& region) {
+  dvec2 lo = flat[0], hi = flat[0];
+  for (const dvec2& f : flat) {
+    lo = glm::min(lo, f);
+    hi = glm::max(hi, f);
+  }
+  const dvec2 extent = hi - lo;
+  const vec3 n = vec3(upper ? -normal : normal);
+  capVertex.assign(points.size(), kNone);
+  auto vertex = [&](std::uint32_t occurrence) {
+    std::uint32_t& slot = capVertex[loopIds[occurrence]];
+    if (slot != kNone) return slot;
+    dvec2 st = (flat[occurrence] - lo);
+    st.x = extent.x > 0 ? st.x / extent.x : 0.5;
+    st.y = extent.y > 0 ? st.y / extent.y : 0.5;
+    if (upper) st.x = 1.0 - st.x;  // seen from its own side the upper cap is mirrored
+    st = glm::clamp(st, 0.0, 1.0);
+    slot = static_cast<std::uint32_t>(hull.positions.size());
+    hull.positions.push_back(points[loopIds[occurrence]]);
+    hull.normals.push_back(n);
+    hull.uvs.push_back(glm::mix(region.start, region.end, vec2(st)));
+    if (hasColors) hull.colors.push_back(vec4(1.0f));
+    return slot;
+  };
+  auto& idx = hull.subMeshes.back().indices;
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    const std::uint32_t a = vertex(triangles[t]), b = vertex(triangles[t + 1]),
+                        c = vertex(triangles[t + 2]);
+    if (upper)
+      idx.insert(idx.end(), {a, c, b});
+    else
+      idx.insert(idx.end(), {a, b, c});
+  }
+}
+
+bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
+                           const TextureRegion& region, const MaterialPtr& capMaterial,
+                           SliceResult& out) {
+  src = &mesh;
+  const std::size_t count = mesh.positions.size();
+  hasNormals = mesh.normals.size() == count;
+  hasUvs = mesh.uvs.size() == count;
+  hasColors = mesh.colors.size() == count;
+  if (count == 0 || !Classify(mesh, localToWorld, plane)) return false;
+
+  Prepare(out.upper, capMaterial);
+  Prepare(out.lower, capMaterial);
+  CopyVertices(out.upper, upperRemap, 1);
+  CopyVertices(out.lower, lowerRemap, -1);
+  upperSegments.clear();
+  lowerSegments.clear();
+  planarEdges = false;
+  Hull up{&out.upper, &upperRemap, &upperSegments};
+  Hull low{&out.lower, &lowerRemap, &lowerSegments};
+  SplitSides(up, low);
+  auto hasTriangles = [](const Mesh& m) {
+    for (const SubMesh& sm : m.subMeshes)
+      if (!sm.indices.empty()) return true;
+    return false;
+  };
+  if (!hasTriangles(out.upper) || !hasTriangles(out.lower)) return false;
+
+  if (!planarEdges) {
+    // Both hulls have the same boundary, run in opposite directions: one triangulation serves
+    // both caps.
+    if (TriangulateCap(upperSegments)) {
+      EmitCap(out.upper, true, region);
+      EmitCap(out.lower, false, region);
+    }
+  } else {
+    if (TriangulateCap(upperSegments)) EmitCap(out.upper, true, region);
+    if (TriangulateCap(lowerSegments)) EmitCap(out.lower, false, region);
+  }
+  for (Mesh* m : {&out.upper, &out.lower}) {
+    if (!hasNormals) m->RecalculateNormals();
+    m->RecalculateBounds();
+  }
+  return true;
+}
+
+MeshSlicer::MeshSlicer() : impl_(std::make_unique<Impl>()) {}
+MeshSlicer::~MeshSlicer() = default;
+
+bool MeshSlicer::Slice(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
+                       const TextureRegion& region, const MaterialPtr& capMaterial,
+                       SliceResult& out) {
+  return impl_->Run(mesh, localToWorld, plane, region, capMaterial, out);
+}
+
+std::optional<SliceResult> MeshSlicer::Slice(const Mesh& mesh, const mat4& localToWorld,
+                                             const SlicePlane& plane, const TextureRegion& region,
+                                             const MaterialPtr& capMaterial) {
+  SliceResult result;
+  if (!Slice(mesh, localToWorld, plane, region, capMaterial, result)) return std::nullopt;
+  return result;
+}
+
+std::optional<SliceResult> SliceMesh(const Mesh& mesh, const mat4& localToWorld,
+                                     const SlicePlane& plane, const TextureRegion& region,
+                                     const MaterialPtr& capMaterial) {
+  thread_local MeshSlicer slicer;
+  return slicer.Slice(mesh, localToWorld, plane, region, capMaterial);
+}
+
+}  // namespace engine

@@ -1,0 +1,320 @@
+// PhysicsSystem: the Bullet world, lazy body rebuilds, transform sync and sweeps.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/bullet_world.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxSubSteps = 8;  // a long frame loses time rather than stalling the next ones
+
+btTransform BodyTransform(const Transform& t, vec3 centerOfMass) {
+  const quat r = t.Rotation();
+  btTransform out(ToBt(r), ToBt(t.Position() + r * (centerOfMass * glm::sign(t.LossyScale()))));
+  return out;
+}
+
+/// Closest hit among bodies on the mask's layers whose objects are alive.
+struct LayerSweep : btCollisionWorld::ClosestConvexResultCallback {
+  LayerSweep(const btVector3& from, const btVector3& to, LayerMask mask)
+      : ClosestConvexResultCallback(from, to), mask(mask) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* body = static_cast<const PhysicsBody*>(co->getUserPointer());
+    const SceneObject* owner = body ? body->owner.Get() : nullptr;
+    return owner && (Layers::Bit(owner->Layer()) & mask) != 0;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    if (r.m_hitFraction <= m_closestHitFraction)
+      part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return f;
+  }
+
+  LayerMask mask;
+  int part = -1;  // compound child index of the closest hit
+};
+
+}  // namespace
+
+// --- components -------------------------------------------------------------------------------
+
+void Collider::Changed(bool create) {
+  if (create)
+    GetWorld().System<PhysicsSystem>().MarkChanged(Owner());
+  else if (auto* physics = GetWorld().FindSystem<PhysicsSystem>())
+    physics->MarkChanged(Owner());
+}
+
+void BoxCollider::SetCenter(vec3 c) {
+  center_ = c;
+  Changed();
+}
+void BoxCollider::SetSize(vec3 s) {
+  size_ = s;
+  Changed();
+}
+void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  Changed();
+}
+void MeshCollider::SetConvex(bool convex) {
+  convex_ = convex;
+  Changed();
+}
+
+void Rigidbody::Changed() {
+  if (auto* physics = GetWorld().FindSystem<PhysicsSystem>()) physics->MarkChanged(Owner());
+}
+void Rigidbody::SetMass(float mass) {
+  mass_ = mass;
+  Changed();
+}
+void Rigidbody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  Changed();
+}
+void Rigidbody::SetKinematic(bool kinematic) {
+  kinematic_ = kinematic;
+  Changed();
+}
+
+void Rigidbody::AddForce(vec3 force, ForceMode mode) {
+  switch (mode) {
+    case ForceMode::kForce:
+      pendingForce_ += force;
+      break;
+    case ForceMode::kImpulse:
+      pendingImpulse_ += force;
+      break;
+    case ForceMode::kVelocityChange:
+      pendingImpulse_ += force * mass_;
+      break;
+  }
+}
+
+btRigidBody* Rigidbody::Simulated() const {
+  auto* physics = GetWorld().FindSystem<PhysicsSystem>();
+  return physics ? physics->BodyOf(*this) : nullptr;
+}
+
+vec3 Rigidbody::Velocity() const {
+  const btRigidBody* b = Simulated();
+  return b ? FromBt(b->getLinearVelocity()) : vec3(0.0f);
+}
+
+void Rigidbody::SetVelocity(vec3 v) {
+  if (btRigidBody* b = Simulated()) {
+    b->setLinearVelocity(ToBt(v));
+    b->activate(true);
+  }
+}
+
+vec3 Rigidbody::AngularVelocity() const {
+  const btRigidBody* b = Simulated();
+  return b ? FromBt(b->getAngularVelocity()) : vec3(0.0f);
+}
+
+bool Rigidbody::IsSleeping() const {
+  const btRigidBody* b = Simulated();
+  return b && !b->isActive();
+}
+
+// --- the system -------------------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
+  impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
+  hook_ = world_.AddHook(FramePhase::kPhysics, [this] { Step(world_.GetTime().deltaTime); });
+}
+
+PhysicsSystem::~PhysicsSystem() { world_.RemoveHook(hook_); }
+
+PhysicsSystem::Impl::~Impl() {
+  for (auto& [key, body] : bodies) dynamics.removeRigidBody(body->body.get());
+}
+
+vec3 PhysicsSystem::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
+void PhysicsSystem::SetGravity(vec3 g) { impl_->dynamics.setGravity(ToBt(g)); }
+
+void PhysicsSystem::MarkChanged(const SceneObject& object) {
+  const Handle h = object.GetHandle();
+  if (impl_->changedKeys.insert(Key(h)).second) impl_->changed.push_back(h);
+}
+
+btRigidBody* PhysicsSystem::BodyOf(const Rigidbody& rb) {
+  impl_->ApplyChanges();
+  PhysicsBody* b = impl_->Find(rb.Owner().GetHandle());
+  return b && b->motion == Motion::kDynamic && b->rigidbody.Get() == &rb ? b->body.get() : nullptr;
+}
+
+PhysicsBody* PhysicsSystem::Impl::Find(Handle object) const {
+  auto it = bodies.find(Key(object));
+  return it == bodies.end() ? nullptr : it->second.get();
+}
+
+void PhysicsSystem::Impl::Remove(std::uint64_t key) {
+  auto it = bodies.find(key);
+  if (it == bodies.end()) return;
+  dynamics.removeRigidBody(it->second->body.get());
+  bodies.erase(it);
+}
+
+void PhysicsSystem::Impl::Rebuild(Handle h) {
+  btVector3 velocity(0, 0, 0), spin(0, 0, 0);
+  if (PhysicsBody* old = Find(h); old && old->motion == Motion::kDynamic) {
+    velocity = old->body->getLinearVelocity();
+    spin = old->body->getAngularVelocity();
+  }
+  Remove(Key(h));
+  auto* object = static_cast<SceneObject*>(scene->Objects().Resolve(h));
+  if (!object || object->IsDestroyPending()) return;  // gone, or going at the end of the frame
+  std::unique_ptr<PhysicsBody> body = BuildBody(*object);
+  if (!body) return;
+  const Transform& t = object->GetTransform();
+  body->body->setWorldTransform(BodyTransform(t, body->centerOfMass));
+  body->syncedVersion = t.WorldVersion();
+  body->body->setUserPointer(body.get());
+  if (body->motion == Motion::kDynamic) {
+    body->body->setLinearVelocity(velocity);
+    body->body->setAngularVelocity(spin);
+  }
+  dynamics.addRigidBody(body->body.get());
+  bodies.emplace(Key(h), std::move(body));
+}
+
+void PhysicsSystem::Impl::ApplyChanges() {
+  // A collider destroyed this frame is still attached until the frame ends; drop it now so
+  // that this step and every query already go without it.
+  for (auto& [key, body] : bodies) {
+    for (const Ref<Collider>& c : body->colliders) {
+      const Collider* col = c.Get();
+      if (!col || col->IsDestroyPending() || !col->IsActiveAndEnabled()) {
+        if (changedKeys.insert(key).second)
+          changed.push_back(
+              {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)});
+        break;
+      }
+    }
+  }
+  if (changed.empty()) return;
+  const std::vector<Handle> pending = std::move(changed);
+  changed.clear();
+  changedKeys.clear();
+  for (Handle h : pending) Rebuild(h);
+}
+
+void PhysicsSystem::Impl::ReadTransforms() {
+  // Static and kinematic bodies follow their transforms; a dynamic body moved from outside since
+  // the last step is teleported. A change of scale rebuilds the shapes.
+  std::vector<Handle> rescaled;
+  for (auto& [key, body] : bodies) {
+    const SceneObject* object = body->owner.Get();
+    if (!object) continue;
+    const Transform& t = object->GetTransform();
+    const std::uint32_t version = t.WorldVersion();
+    if (version == body->syncedVersion) continue;
+    body->syncedVersion = version;
+    // Scale read back from a rotated matrix wobbles in the last bits: only a real change counts.
+    const vec3 scale = t.LossyScale();
+    if (glm::any(glm::greaterThan(glm::abs(scale - body->scale),
+                                  1e-4f * glm::max(glm::abs(body->scale), vec3(1e-6f))))) {
+      rescaled.push_back(object->GetHandle());
+      continue;
+    }
+    btRigidBody& b = *body->body;
+    b.setWorldTransform(BodyTransform(t, body->centerOfMass));
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.activate(true);
+    dynamics.updateSingleAabb(&b);
+  }
+  for (Handle h : rescaled) Rebuild(h);
+}
+
+void PhysicsSystem::Impl::ApplyForces() {
+  for (auto& [key, body] : bodies) {
+    if (body->motion != Motion::kDynamic) continue;
+    Rigidbody* rb = body->rigidbody.Get();
+    if (!rb) continue;
+    btRigidBody& b = *body->body;
+    if (rb->pendingImpulse_ != vec3(0.0f)) {
+      b.applyCentralImpulse(ToBt(rb->pendingImpulse_));
+      rb->pendingImpulse_ = vec3(0.0f);
+      b.activate(true);
+    }
+    if (rb->pendingForce_ != vec3(0.0f)) {
+      b.applyCentralForce(ToBt(rb->pendingForce_));
+      b.activate(true);
+    }
+  }
+}
+
+void PhysicsSystem::Impl::WriteTransforms() {
+  for (auto& [key, body] : bodies) {
+    if (body->motion != Motion::kDynamic || !body->body->isActive()) continue;
+    SceneObject* object = body->owner.Get();
+    if (!object) continue;
+    Transform& t = object->GetTransform();
+    const btTransform& w = body->body->getWorldTransform();
+    const quat r = FromBt(w.getRotation());
+    t.SetRotation(r);
+    t.SetPosition(FromBt(w.getOrigin()) - r * (body->centerOfMass * glm::sign(t.LossyScale())));
+    body->syncedVersion = t.WorldVersion();
+  }
+  for (auto& [key, body] : bodies)
+    if (Rigidbody* rb = body->rigidbody.Get()) rb->pendingForce_ = vec3(0.0f);
+}
+
+void PhysicsSystem::Step(float seconds) {
+  impl_->ApplyChanges();
+  if (!(seconds > 0)) return;
+  impl_->ReadTransforms();
+  int steps = static_cast<int>(std::ceil(seconds / fixedStep_ - 1e-4f));
+  float sub = seconds / static_cast<float>(std::max(steps, 1));
+  if (steps > kMaxSubSteps) {
+    steps = kMaxSubSteps;
+    sub = fixedStep_;
+  }
+  for (int i = 0; i < std::max(steps, 1); ++i) {
+    impl_->ApplyForces();
+    impl_->dynamics.stepSimulation(sub, 0);
+  }
+  impl_->WriteTransforms();
+}
+
+RaycastHit PhysicsSystem::BoxCast(vec3 center, vec3 halfExtents, quat rotation, vec3 direction,
+                                  float maxDistance, LayerMask mask) {
+  impl_->ApplyChanges();
+  impl_->ReadTransforms();
+  RaycastHit hit;
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance >= 0)) return hit;
+  const vec3 dir = direction / len;
+  btBoxShape box(ToBt(glm::max(glm::abs(halfExtents), vec3(1e-5f))));
+  box.setMargin(0.0f);
+  const btTransform from(ToBt(rotation), ToBt(center));
+  const btTransform to(ToBt(rotation), ToBt(center + dir * maxDistance));
+  LayerSweep sweep(from.getOrigin(), to.getOrigin(), mask);
+  impl_->dynamics.convexSweepTest(&box, from, to, sweep);
+  if (!sweep.hasHit()) return hit;
+  const auto* body = static_cast<const PhysicsBody*>(sweep.m_hitCollisionObject->getUserPointer());
+  const int part =
+      body->compound && sweep.part >= 0 && sweep.part < static_cast<int>(body->colliders.size())
+          ? sweep.part
+          : 0;
+  hit.collider = body->colliders[part];
+  hit.object = body->owner;
+  hit.point = FromBt(sweep.m_hitPointWorld);
+  hit.normal = FromBt(sweep.m_hitNormalWorld);
+  hit.distance = sweep.m_closestHitFraction * maxDistance;
+  return hit;
+}
+
+std::size_t PhysicsSystem::BodyCount() {
+  impl_->ApplyChanges();
+  return impl_->bodies.size();
+}
+
+}  // namespace engine
