@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -85,6 +86,9 @@ int RunHeadless(const Options& opt) {
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);
   content::BuildGlobal(world);
+  // The record lives in the data directory's settings store; GameMain loads it in frame 1.
+  game::PlayerComponent::Instance()->SetRecordStore(
+      std::make_shared<game::SettingsRecordStore>(opt.dataDir));
 
   const auto frames =
       std::max<std::int64_t>(1, static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5));

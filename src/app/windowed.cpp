@@ -1,19 +1,77 @@
-// The windowed loop and screenshots (not built yet).
+// The windowed loop on the real clock, and screenshots (a fixed 1/60 s step, then a PNG).
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "app/demo_scene.h"
 #include "app/options.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/world.h"
 
 namespace app {
+namespace {
 
-int RunWindowed(const Options&) {
-  std::fprintf(stderr, "idlechop: the window is not built yet; use --headless\n");
-  return 2;
+int RunWindow(const Options& opt, bool screenshot) {
+  std::string error;
+  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  if (!window) {
+    std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = engine::CreateGlRenderer(&error);
+  if (!renderer) {
+    std::fprintf(stderr, "idlechop: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+  engine::World world(opt.seed);
+  if (!screenshot) {
+    if (auto audio = engine::CreateMixerBackend(&error))
+      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
+    else
+      engine::log::Info("no sound: {}", error);
+  }
+  world.SetScreen(window->DrawableSize());
+  BuildDemoScene(world);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0;; ++frame) {
+    if (!window->PumpEvents(world)) break;
+    if (!screenshot && window->IsMinimized()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = Clock::now();
+      continue;
+    }
+    const auto now = Clock::now();
+    const float dt = screenshot ? 1.0f / 60.0f
+                                : std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    world.Frame(dt);
+    renderer->Render(world);
+    if (screenshot && frame + 1 >= opt.frames) {
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      const bool ok =
+          renderer->ReadPixels(rgba, w, h) && engine::WritePng(opt.screenshotFile, rgba, w, h);
+      world.NotifyQuit();
+      if (!ok) return 1;
+      std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w,
+                   h, opt.frames);
+      return 0;
+    }
+    window->Present();
+  }
+  return 0;
 }
 
-int RunScreenshot(const Options&) {
-  std::fprintf(stderr, "idlechop: screenshots need the window, which is not built yet\n");
-  return 2;
-}
+}  // namespace
+
+int RunWindowed(const Options& options) { return RunWindow(options, false); }
+
+int RunScreenshot(const Options& options) { return RunWindow(options, true); }
 
 }  // namespace app

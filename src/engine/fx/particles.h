@@ -20,7 +20,7 @@
 // ends (Landing::kStay), or dies at once (Landing::kDie). Particles that start below a plane
 // are not affected by it.
 //
-// State is kept as arrays of structure (positions, velocities, ages, …) for the renderer to read
+// State is kept in one array per field (positions, velocities, ages, …), which the renderer reads
 // without copying: Particles() views the live particles, ParticleSystem::ForEach visits every
 // system that has some.
 

@@ -217,7 +217,10 @@ void PhysicsSystem::Impl::ReadTransforms() {
     const std::uint32_t version = t.WorldVersion();
     if (version == body->syncedVersion) continue;
     body->syncedVersion = version;
-    if (glm::any(glm::notEqual(t.LossyScale(), body->scale))) {
+    // Scale read back from a rotated matrix wobbles in the last bits: only a real change counts.
+    const vec3 scale = t.LossyScale();
+    if (glm::any(glm::greaterThan(glm::abs(scale - body->scale),
+                                  1e-4f * glm::max(glm::abs(body->scale), vec3(1e-6f))))) {
       rescaled.push_back(object->GetHandle());
       continue;
     }

@@ -36,6 +36,8 @@ class Window {
   /// Shows the frame that was rendered.
   void Present();
   World::ScreenSize DrawableSize() const;
+  /// Minimised windows draw nothing; the loop should idle instead.
+  bool IsMinimized() const;
 
  private:
   Window();

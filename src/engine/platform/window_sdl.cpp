@@ -112,6 +112,8 @@ World::ScreenSize Window::DrawableSize() const {
   return {w, h};
 }
 
+bool Window::IsMinimized() const { return s_->minimized; }
+
 void Window::Present() { SDL_GL_SwapWindow(s_->window); }
 
 bool Window::PumpEvents(World& world) {

@@ -111,7 +111,8 @@ class Tween {
   /// The end value given to the builder becomes an offset from the start value.
   Tween& SetRelative(bool relative = true);
   /// Fixes the start value instead of capturing it, and applies it to the target now.
-  /// Rotation tweens take Euler angles; scalar tweens use the x component.
+  /// Rotation tweens take Euler angles (RotateAround an angle in x). The float form serves the
+  /// single-axis moves, uniform scales and float value tweens.
   Tween& SetFrom(vec3 from);
   Tween& SetFrom(float from);
   Tween& SetId(std::string id);

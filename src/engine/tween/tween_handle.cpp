@@ -103,7 +103,8 @@ Tween& Tween::SetFrom(vec3 from) {
   return *this;
 }
 
-Tween& Tween::SetFrom(float from) { return SetFrom(vec3(from, 0.0f, 0.0f)); }
+// Every component: a single-axis tween applies only its own axis, a float value tween reads x.
+Tween& Tween::SetFrom(float from) { return SetFrom(vec3(from)); }
 
 Tween& Tween::SetId(std::string id) {
   TWEEN_ENTRY_OR(*this);

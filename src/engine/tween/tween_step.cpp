@@ -1,5 +1,7 @@
 // How one tween advances, completes and rewinds.
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <exception>
 
 #include "engine/platform/log.h"
@@ -156,26 +158,27 @@ void TweenSystem::Impl::Step(TweenHot& h, TweenCold& c, float dt) {
   }
   if (!(h.flags & kPrepared)) Prepare(h, c, target);
 
-  // Whole loops passed in this step; the remainder carries into the next loop.
   h.elapsed += dt;
   int loopsEnded = 0;
   bool finished = false;
-  while (h.elapsed >= h.duration) {
-    if (h.loops >= 0 && h.loopsDone + 1 >= h.loops) {
+  if (h.elapsed >= h.duration) {
+    // Whole loops passed in this step (counted, not iterated: a long frame may span many); the
+    // remainder carries into the next loop. A zero-length loop ends one per step.
+    const double whole =
+        h.duration > 0.0f ? std::floor(static_cast<double>(h.elapsed) / h.duration) : 1.0;
+    if (h.loops >= 0 && whole >= static_cast<double>(h.loops - h.loopsDone)) {
       finished = true;
-      break;
+      loopsEnded = h.loops - h.loopsDone;
+    } else {
+      loopsEnded = static_cast<int>(std::min(whole, 1.0e6));
+      h.loopsDone += loopsEnded;
+      const double rest =
+          static_cast<double>(h.elapsed) - loopsEnded * static_cast<double>(h.duration);
+      h.elapsed = std::clamp(static_cast<float>(rest), 0.0f, h.duration);
     }
-    ++h.loopsDone;
-    ++loopsEnded;
-    if (h.duration <= 0.0f) {
-      h.elapsed = 0.0f;
-      break;
-    }
-    h.elapsed -= h.duration;
   }
   if (finished) {
     h.elapsed = h.duration;
-    ++loopsEnded;
     ApplyProgress(h, c, target, 1.0f, (h.flags & kYoyo) && (h.loops - 1) % 2 == 1);
   } else {
     const float progress = h.duration > 0.0f ? h.elapsed * h.invDuration : 0.0f;

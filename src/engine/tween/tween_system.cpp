@@ -99,7 +99,10 @@ Tween TweenSystem::Start(int kind, Object* target, vec3 param, float duration, s
     assert(&target->GetWorld() == &world_ && "a tween's target belongs to the tween's world");
     h.target = target->GetHandle();
     h.flags |= kHasTarget;
-    if (dynamic_cast<Component*>(target)) h.flags |= kComponent;
+    if (dynamic_cast<Component*>(target))
+      h.flags |= kComponent;
+    else
+      assert(dynamic_cast<SceneObject*>(target) && "a tween targets a component or an object");
   }
   TweenEntry e = impl_->Add(h, TweenCold{});
   return Tween(this, e.hot->slot, impl_->slots[e.hot->slot].generation);

@@ -132,6 +132,7 @@ class EventComponent : public ComponentSingleton<EventComponent> {
   /// Calls every handler registered for `name` with the decayed types of `args`.
   template <class... A>
   void SendEvent(std::string_view name, A&&... args) {
+    static_assert(sizeof...(A) <= 3, "events carry at most three arguments");
     Dispatch<std::decay_t<A>...>(
         name, detail::AsLvalue(detail::PassArgument<A>(std::forward<A>(args)))...);
   }
@@ -167,6 +168,7 @@ class EventComponent : public ComponentSingleton<EventComponent> {
 
   template <class... D, class F>
   Handler<D...> RegisterAs(detail::TypeList<D...>, std::string_view name, F&& handler) {
+    static_assert(sizeof...(D) <= 3, "handlers take at most three arguments");
     Handler<D...> h(std::forward<F>(handler));
     Table<D...>& table = GetTable<D...>();
     auto it = table.lists.find(name);

@@ -1,6 +1,6 @@
 #include "game/core/object_pool.h"
 
-#include "game/core/scene_extensions.h"
+#include "engine/scene/world.h"
 
 namespace game {
 
@@ -16,7 +16,8 @@ engine::SceneObject& ObjectPool::Allocate(const engine::Template& go) {
       }
     }
   }
-  engine::SceneObject& copy = SceneExtensions::InstantiateSelf(go, false);
+  // Named exactly like the template (not a "(Clone)" name), so Recycle finds this queue.
+  engine::SceneObject& copy = GetWorld().Instantiate(go, false);
   copy.SetActive(true);
   return copy;
 }

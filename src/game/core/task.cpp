@@ -7,6 +7,8 @@
 namespace game {
 namespace {
 
+thread_local const engine::Time* gPassTime = nullptr;
+
 Action Required(Action action) {
   if (!action) throw NullReferenceError("action cant be null");
   return action;
@@ -47,8 +49,14 @@ TimeTask::TimeTask(float time, Action action, bool ignoreTimeScale)
       leftTriggerTime_(PositiveTime(time)),
       ignoreTimeScale_(ignoreTimeScale) {}
 
+detail::ScopedTaskTime::ScopedTaskTime(const engine::Time& time) : previous_(gPassTime) {
+  gPassTime = &time;
+}
+
+detail::ScopedTaskTime::~ScopedTaskTime() { gPassTime = previous_; }
+
 float TimeTask::GetDeltaTime() const {
-  const engine::Time& t = engine::World::Current().GetTime();
+  const engine::Time& t = gPassTime ? *gPassTime : engine::World::Current().GetTime();
   return ignoreTimeScale_ ? t.unscaledDeltaTime : t.deltaTime;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/time/time.h"
 #include "game/core/callback.h"
 
 namespace game {
@@ -77,7 +78,8 @@ class TimeTask : public Task {
   bool IgnoreTimeScale() const { return ignoreTimeScale_; }
 
  protected:
-  /// This frame's step: the world's scaled frame time, or the unscaled one.
+  /// This frame's step: the world's scaled frame time, or the unscaled one (the world of the
+  /// scheduler running the pass; the current world outside a pass).
   float GetDeltaTime() const;
   /// Subtracts this frame's step; true when the remainder reached 0 or less.
   bool Elapse();
@@ -100,5 +102,20 @@ class RepeatTask : public TimeTask {
 };
 
 using TaskPtr = std::shared_ptr<Task>;
+
+namespace detail {
+/// While alive, time tasks read their frame step from `time` (the scheduler's own world)
+/// instead of the current world's.
+class ScopedTaskTime {
+ public:
+  explicit ScopedTaskTime(const engine::Time& time);
+  ~ScopedTaskTime();
+  ScopedTaskTime(const ScopedTaskTime&) = delete;
+  ScopedTaskTime& operator=(const ScopedTaskTime&) = delete;
+
+ private:
+  const engine::Time* previous_;
+};
+}  // namespace detail
 
 }  // namespace game

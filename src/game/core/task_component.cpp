@@ -82,6 +82,7 @@ void TaskComponent::Pass() {
     }
   } endPass{*this};
 
+  const detail::ScopedTaskTime time(GetWorld().GetTime());
   for (const TaskPtr& t : tasks_) tasksRunning_.push_back(t.get());
   for (std::size_t i = 0; i < tasksRunning_.size(); ++i) {
     Task* task = tasksRunning_[i];

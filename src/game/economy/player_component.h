@@ -17,7 +17,7 @@
 
 #include "engine/math/math.h"
 #include "game/core/component_singleton.h"
-#include "game/core/task_component.h"
+#include "game/core/task.h"
 #include "game/economy/record_store.h"
 #include "game/economy/user_data.h"
 
@@ -48,8 +48,6 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
     assert(userData_ && "the record exists only after PlayerComponent::Init");
     return *userData_;
   }
-  /// Replaces the live record (tools and tests; the game itself only loads it in Init).
-  void SetUserData(std::unique_ptr<UserData> record) { userData_ = std::move(record); }
 
   // --- Ledger: the economy of a scene. Events carry the scene's PlayerDataPtr.
   /// Sets the scene's gold; a NaN value (∞ − ∞, 0 × ∞) keeps the balance, so infinite gold

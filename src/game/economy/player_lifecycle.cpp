@@ -2,6 +2,7 @@
 // switch and the saving of the record.
 
 #include <exception>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -11,32 +12,15 @@
 #include "game/economy/player_component.h"
 #include "game/economy/player_events.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_start.h"
 
 namespace game {
 namespace {
 
-// Stand-ins until the save record's own first-run and new-run functions are merged in.
-std::unique_ptr<UserData> InitData() {
-  auto ud = std::make_unique<UserData>();
-  PlayerData& main = (*ud)[0];
-  main.FruitIds = {0, 1};
-  main.KnifeIds = {0, 1};
-  main.BoardIds = {0};
-  PlayerData& limited = (*ud)[1];
-  limited.FruitIds = {31, 32, 33, 34, 35, 36};
-  limited.BoardIds = {21};
-  limited.currentFruit = 31;
-  limited.currentBoard = 21;
-  return ud;
-}
-
-void AdjustForNewRun(UserData& ud, engine::DateTime now, const std::string& verssion) {
-  ud[0].boxNumber = 0;
-  ud[1].boxNumber = 0;
-  ud.currentScene = 0;
-  ud.onLineTime = now;
-  if (!ud.offLineTime.IsUnset() && now.Date() > ud.offLineTime.Date()) ud.isLimitShop = false;
-  if (ud.limitHours == 0) ud.limitHours = verssion == VersionDefine::AdsVersion ? 6 : 2;
+/// v + 1, staying at the int32 maximum: counters come from a stored record that may hold any
+/// value, and a count is better stuck at its maximum than undefined.
+std::int32_t Increment(std::int32_t v) {
+  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
 }
 
 }  // namespace
@@ -53,7 +37,7 @@ void PlayerComponent::Init() {
 
 void PlayerComponent::InitGameData() {
   std::unique_ptr<UserData> loaded = store_ ? store_->Load() : nullptr;
-  userData_ = loaded ? std::move(loaded) : InitData();
+  userData_ = loaded ? std::move(loaded) : std::make_unique<UserData>(InitData());
   AdjustForNewRun(*userData_, Now(), Game::Verssion());
 }
 
@@ -105,10 +89,10 @@ void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) 
   // A perfect slice credits twice the cached income (the cache holds the multiplier).
   const double gain = i == 1 ? pd.sliceProhit * 2 : pd.sliceProhit;
   ChangeGold(s, pd.goldNumber + gain);
-  ChangeBoxNumber(s, ud[s].boxNumber + 1);
+  ChangeBoxNumber(s, Increment(ud[s].boxNumber));
   if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
-  ChangeSliceNum(ud.sliceNum + 1);
-  if (i == 1) ChangeSlicePerfectNum(ud.slicePerfectNum + 1);
+  ChangeSliceNum(Increment(ud.sliceNum));
+  if (i == 1) ChangeSlicePerfectNum(Increment(ud.slicePerfectNum));
 }
 
 void PlayerComponent::SliceLvChange(const PlayerDataPtr& playerData) {
@@ -157,12 +141,17 @@ void PlayerComponent::SaveRecord() {
   if (!userData_) return;
   userData_->offLineTime = Now();
   if (!store_) return;
+  // A failed save keeps the previous stored record; play goes on and the next save retries.
+  bool saved = false;
   try {
-    store_->Save(*userData_);
-    ++savesWritten_;
+    saved = store_->Save(*userData_);
   } catch (const std::exception& e) {
-    engine::log::Error("saving the record failed, play goes on: {}", e.what());
+    engine::log::Error("saving the record failed: {}", e.what());
   }
+  if (saved)
+    ++savesWritten_;
+  else
+    engine::log::Error("the record was not saved; the stored one is kept");
 }
 
 void PlayerComponent::OnApplicationPause(bool paused) {

@@ -1,9 +1,11 @@
 #pragma once
-// Where PlayerComponent keeps the record between runs. The game's store writes the record
-// through the save store under the key "UserData"; tests plug in their own.
+// Where PlayerComponent keeps the record between runs: the settings store of the data
+// directory in the game (SettingsRecordStore), something else in tests.
 
+#include <filesystem>
 #include <memory>
 
+#include "engine/platform/settings_store.h"
 #include "game/economy/user_data.h"
 
 namespace game {
@@ -13,8 +15,22 @@ class RecordStore {
   virtual ~RecordStore() = default;
   /// The stored record, or null when there is none (a first run).
   virtual std::unique_ptr<UserData> Load() = 0;
-  /// Replaces the stored record. Throws on failure; the previous stored record stays intact.
-  virtual void Save(const UserData& record) = 0;
+  /// Replaces the stored record; false (the reason logged) when it could not be written, in
+  /// which case the previous stored record stays intact.
+  virtual bool Save(const UserData& record) = 0;
+};
+
+/// The record under the key "UserData" of the settings store in `dir`. A stored value that
+/// does not decode is kept aside and the backup, else a first run, is used (see
+/// LoadUserDataForStart).
+class SettingsRecordStore : public RecordStore {
+ public:
+  explicit SettingsRecordStore(std::filesystem::path dir) : settings_(std::move(dir)) {}
+  std::unique_ptr<UserData> Load() override;
+  bool Save(const UserData& record) override;
+
+ private:
+  engine::SettingsStore settings_;
 };
 
 }  // namespace game

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +12,7 @@
 #include "engine/mesh/builders.h"
 #include "engine/mesh/measure.h"
 #include "engine/mesh/slicer.h"
+#include "engine/mesh/triangulate.h"
 
 using namespace engine;
 
@@ -44,6 +49,11 @@ Mesh Star() {
   return BuildExtrusion(outline, 0.5f);
 }
 
+int RandomPlaneCount() {
+  const char* n = std::getenv("IDLECHOP_SLICE_PLANES");  // more for a long exploratory run
+  return n ? std::atoi(n) : 40;
+}
+
 double RelativeError(double a, double b) { return std::abs(a - b) / std::max(std::abs(b), 1e-12); }
 
 glm::dvec3 VectorArea(const Mesh& m, std::size_t sub) {
@@ -69,6 +79,9 @@ const std::vector<MeshCase>& Meshes() {
          return BuildEllipsoid({1.0f, 0.6f, 1.5f}, 24, 14);
        }},
       {"torus", [] { return BuildTorus(1.0f, 0.35f, 40, 16); }},
+      // Cut at z = 0: four nested circles, two annuli one inside the other.
+      {"nested rings",
+       [] { return Append(BuildTorus(2.0f, 0.3f, 48, 12), BuildTorus(1.0f, 0.3f, 32, 12), {}); }},
       {"fruit", [] { return Fruit(30, 28); }},
       {"two islands",
        [] {
@@ -146,7 +159,8 @@ void CheckHull(const Mesh& hull, const SlicePlane& local, bool upper, std::size_
   // overlapping (the unsigned area equals the area along the normal).
   const glm::dvec3 vec = VectorArea(hull, capSub);
   const double along = glm::dot(vec, upper ? -n : n);
-  EXPECT_NEAR(along, SubMeshArea(hull, capSub), 1e-6 * along);
+  EXPECT_NEAR(along, SubMeshArea(hull, capSub),
+              1e-6 * along + 1e-8);  // rounding, flat-corner slivers
   std::vector<char> isCap(hull.positions.size(), 0);
   for (std::uint32_t i : hull.subMeshes[capSub].indices) isCap[i] = 1;
   for (std::size_t i = 0; i < hull.positions.size(); ++i) {
@@ -215,6 +229,69 @@ TEST(MeshMeasure, OpenOrInconsistentMeshesAreNotClosed) {
   EXPECT_FALSE(IsClosed(Mesh{}));
 }
 
+TEST(PolygonTriangulator, TilesRegionsWithHolesConcavityAndCollinearRuns) {
+  using Loop = std::vector<glm::dvec2>;
+  auto square = [](double x, double y, double s, bool ccw) {
+    Loop l = {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+    if (!ccw) std::reverse(l.begin(), l.end());
+    return l;
+  };
+  Loop comb = {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1},
+               {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+  Loop straight = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+  struct Case {
+    const char* name;
+    std::vector<Loop> loops;
+    double area;
+  } cases[] = {
+      {"three holes",
+       {square(0, 0, 10, true), square(1, 1, 2, true), square(5, 1, 2, false),
+        square(2, 6, 3, true)},
+       100 - 4 - 4 - 9},
+      // An island in a hole: even-odd nesting, whatever the loops' orientation.
+      {"island in a hole",
+       {square(0, 0, 10, false), square(2, 2, 6, false), square(4, 4, 2, false)},
+       100 - 36 + 4},
+      {"comb", {comb}, 15 - 4},
+      {"collinear runs", {straight}, 6},
+      {"holes on one line",
+       {square(0, 0, 9, true), square(1, 4, 1, true), square(4, 4, 1, true), square(7, 4, 1, true)},
+       81 - 3},
+  };
+  detail::PolygonTriangulator triangulator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<glm::dvec2> points;
+    std::vector<std::uint32_t> starts, tris;
+    for (const Loop& l : c.loops) {
+      starts.push_back(static_cast<std::uint32_t>(points.size()));
+      points.insert(points.end(), l.begin(), l.end());
+    }
+    triangulator.Triangulate(points, starts, tris);
+    double area = 0;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const glm::dvec2 a = points[tris[t]], b = points[tris[t + 1]], d = points[tris[t + 2]];
+      const double twice = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+      EXPECT_GE(twice, 0.0) << "inverted triangle " << t / 3;
+      area += 0.5 * twice;
+      for (int e = 0; e < 3; ++e) ++edges[{tris[t + e], tris[t + (e + 1) % 3]}];
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+    // Each loop edge is used once, in one direction or the other, by the tiling.
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      const std::uint32_t b = starts[k];
+      const std::uint32_t e =
+          k + 1 < starts.size() ? starts[k + 1] : static_cast<std::uint32_t>(points.size());
+      for (std::uint32_t i = b; i < e; ++i) {
+        const std::uint32_t j = i + 1 < e ? i + 1 : b;
+        const int uses = edges[{i, j}] + edges[{j, i}];
+        EXPECT_EQ(uses, 1) << "loop " << k << " edge " << i - b;
+      }
+    }
+  }
+}
+
 TEST(MeshSlicer, HullsAreClosedAndConserveVolumeAndArea) {
   MeshSlicer slicer;
   int cuts = 0;
@@ -255,6 +332,30 @@ TEST(MeshSlicer, HullsAreClosedAndConserveVolumeAndArea) {
     }
   }
   EXPECT_GT(cuts, 80);
+}
+
+TEST(MeshSlicer, RandomPlanesKeepEveryInvariant) {
+  // Planes through random points near the centre with random normals, on skewed placements.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  MeshSlicer slicer;
+  const int perMesh = RandomPlaneCount();
+  for (const MeshCase& mc : Meshes()) {
+    const Mesh mesh = mc.build();
+    const double volume = SignedVolume(mesh);
+    for (int k = 0; k < perMesh; ++k) {
+      const SlicePlane local{vec3(u(rng), u(rng), u(rng)) * 0.6f, {u(rng), u(rng), u(rng)}};
+      if (glm::length(local.normal) < 0.1f) continue;
+      SCOPED_TRACE(std::string(mc.name) + ", random plane " + std::to_string(k));
+      const Placement place = k % 2 ? Skewed() : Identity();
+      auto r = slicer.Slice(mesh, place.localToWorld, place.ToWorld(local), kRegion, kCap);
+      if (!r) continue;
+      CheckHull(r->upper, local, true, mesh.subMeshes.size());
+      CheckHull(r->lower, local, false, mesh.subMeshes.size());
+      EXPECT_LE(RelativeError(SignedVolume(r->upper) + SignedVolume(r->lower), volume), 1e-6);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST(MeshSlicer, RingCrossSectionKeepsItsHole) {

@@ -150,6 +150,8 @@ TEST_F(TweenTest, EndlessYoyoKeepsPingPonging) {
   EXPECT_NEAR(o.GetTransform().LocalScale().x, 1.0f, 1e-5f);
   tw.Update(0.25f);
   EXPECT_NEAR(o.GetTransform().LocalScale().y, 1.1f, 1e-5f);
+  tw.Update(1000.0f);  // one long frame: 2000 more legs
+  EXPECT_NEAR(o.GetTransform().LocalScale().y, 1.1f, 1e-4f);
   EXPECT_EQ(tw.StopById(o, "pulse"), 1);
   EXPECT_FALSE(tw.IsTweening(o));
 }
@@ -331,11 +333,11 @@ TEST_F(TweenTest, MovesRotationsAndValues) {
   SceneObject& parent = Obj("parent");
   parent.GetTransform().SetPosition(vec3(10, 0, 0));
   SceneObject& o = world.CreateObject("o", &parent.GetTransform());
-  tw.MoveY(o, 0.8f, 1.0f).SetRelative().SetEase(Ease::kLinear);
+  tw.MoveY(o, 0.8f, 1.0f).SetRelative().SetEase(Ease::kLinear).SetFrom(-0.4f);
   tw.LocalMoveX(o, 2.0f, 1.0f).SetEase(Ease::kLinear);
   tw.Update(0.5f);
   EXPECT_NEAR(o.GetTransform().Position().x, 11.0f, 1e-5f) << "each axis tween keeps the others";
-  EXPECT_NEAR(Y(o), 0.4f, 1e-5f);
+  EXPECT_NEAR(Y(o), 0.0f, 1e-5f) << "from -0.4 by 0.8, halfway";
 
   // Whole turns: Euler angles are interpolated, not the shortest path.
   SceneObject& card = Obj("card");

@@ -227,3 +227,20 @@ TEST_F(TaskTest, PassRunsInTheSchedulerPhaseWhileEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskWorldsTest, TimedTasksCountTheirOwnWorldsSteps) {
+  engine::World older;
+  auto& tasks = older.CreateObject("Global").AddComponent<TaskComponent>();
+  int fired = 0;
+  tasks.RunDelayTask(1.0f, [&] { ++fired; });
+  engine::World newer;  // now the current world; its frames are not the older world's
+  newer.Frame(5.0f);
+  older.Frame(0.5f);
+  EXPECT_EQ(fired, 0);
+  older.Frame(0.5f);
+  EXPECT_EQ(fired, 1);
+}
+
+}  // namespace

@@ -3,7 +3,6 @@
 // like a full disk.
 
 #include <memory>
-#include <stdexcept>
 
 #include "game/economy/record_store.h"
 
@@ -19,10 +18,11 @@ inline std::unique_ptr<UserData> DeepCopy(const UserData& record) {
 class MemoryRecordStore : public RecordStore {
  public:
   std::unique_ptr<UserData> Load() override { return stored ? DeepCopy(*stored) : nullptr; }
-  void Save(const UserData& record) override {
-    if (failSaves) throw std::runtime_error("no space left on device");
+  bool Save(const UserData& record) override {
+    if (failSaves) return false;
     stored = DeepCopy(record);
     ++saves;
+    return true;
   }
 
   std::unique_ptr<UserData> stored;

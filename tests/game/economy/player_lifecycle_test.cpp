@@ -1,7 +1,13 @@
 // The player's life cycle: start-up, the listeners, the automatic income, the scene switch and
 // the saving of the record.
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/platform/log.h"
 #include "game/core/event_id.h"
@@ -105,6 +111,18 @@ TEST_F(LifecycleTest, SlicesCreditTheCachedIncomeTwiceWhenPerfect) {
   EXPECT_EQ(Record().sliceNum, 2);
   EXPECT_EQ(Record().slicePerfectNum, 1);
   EXPECT_EQ(Scene(0).boxNumber, 2);
+}
+
+TEST_F(LifecycleTest, CountersFromAStoredRecordNeverOverflow) {
+  Init();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Record().sliceNum = kMax;
+  Record().slicePerfectNum = kMax;
+  Scene(0).boxNumber = kMax;
+  Slice(1);
+  EXPECT_EQ(Record().sliceNum, kMax);
+  EXPECT_EQ(Record().slicePerfectNum, kMax);
+  EXPECT_EQ(Scene(0).boxNumber, 0);
 }
 
 TEST_F(LifecycleTest, BoxCycleStagesAndWrap) {
@@ -226,6 +244,65 @@ TEST_F(LifecycleTest, AFailedSaveIsLoggedAndKeepsThePreviousRecord) {
   EXPECT_EQ((*store->stored)[0].goldNumber, 10);
   EXPECT_EQ(player->SavesWritten(), 1);
   Slice(0);  // play goes on
+  EXPECT_EQ(Record().sliceNum, 1);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The game's own store: a record saved at pause comes back at the next start, and a store
+// whose directory has gone keeps play going.
+class SettingsStoreLifecycleTest : public PlayerFixture {
+ protected:
+  SettingsStoreLifecycleTest()
+      : dir(std::filesystem::temp_directory_path() /
+            ("idlechop-economy-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(dir);
+    player->SetRecordStore(std::make_shared<SettingsRecordStore>(dir));
+  }
+  ~SettingsStoreLifecycleTest() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(SettingsStoreLifecycleTest, ARecordSavedAtPauseStartsTheNextRun) {
+  Init();
+  player->ChangeGold(0, 1234.5);
+  player->AddKnife(0, 8);
+  Scene(0).boxNumber = 42;
+  world.NotifyPause(true);
+  ASSERT_EQ(player->SavesWritten(), 1);
+
+  engine::World next;
+  next.GetClock().SetFixed(world.GetClock().Now().AddDays(1));
+  engine::SceneObject& g = next.CreateObject("Global");
+  g.AddComponent<EventComponent>();
+  g.AddComponent<TaskComponent>();
+  auto& again = g.AddComponent<PlayerComponent>();
+  again.SetRecordStore(std::make_shared<SettingsRecordStore>(dir));
+  again.Init();
+  UserData& loaded = again.GetUserData();
+  EXPECT_EQ(loaded[0].goldNumber, 1234.5);
+  EXPECT_EQ(loaded[0].KnifeIds, (std::vector<std::int32_t>{0, 1, 8}));
+  EXPECT_EQ(loaded[0].boxNumber, 0);
+  EXPECT_EQ(loaded.offLineTime, world.GetClock().Now());
+  EXPECT_EQ(loaded.onLineTime, next.GetClock().Now());
+}
+
+TEST_F(SettingsStoreLifecycleTest, AStoreThatCannotWriteKeepsPlayGoing) {
+  Init();
+  world.NotifyPause(true);
+  ASSERT_EQ(player->SavesWritten(), 1);
+  std::filesystem::remove_all(dir);
+  { std::ofstream blocker(dir); }  // the directory is now a plain file
+  engine::log::Capture log;
+  world.NotifyFocus(false);
+  EXPECT_EQ(player->SavesWritten(), 1);
+  EXPECT_FALSE(log.Errors().empty());
+  bus->SendEvent(EventID::SliceProhit, 0, engine::vec3(0));
   EXPECT_EQ(Record().sliceNum, 1);
 }
 

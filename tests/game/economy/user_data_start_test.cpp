@@ -134,6 +134,20 @@ TEST(UserDataStartTest, LoadsStoredBackupOrFirstRunAndKeepsBadValuesAside) {
   EXPECT_EQ(kept[4], "garbage");  // the backup's
 }
 
+TEST(UserDataStartTest, SerializerSavesAndLoadsUnderAKey) {
+  TempDir dir;
+  engine::SettingsStore store(dir.path);
+  using S = game::PlayerPrefsSerializer;
+  EXPECT_FALSE(S::Load<game::UserData>(store, "UserData"));
+  ASSERT_TRUE(S::Save(store, "UserData", game::InitData()));
+  ASSERT_TRUE(S::Save(store, "UserData", test::RichRecord()));
+  const auto back = S::Load<game::UserData>(store, "UserData");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->Equals(test::RichRecord()));
+  store.Set("UserData", "bm90IGEgc3RyZWFt");
+  EXPECT_THROW(S::Load<game::UserData>(store, "UserData"), game::nrbf::FormatError);
+}
+
 // A child saves again and again and is killed at a random moment; every time, the store
 // yields a complete record: the last one the child finished or the one it was writing.
 TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
@@ -158,11 +172,13 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
       }
     }
     ::close(pipeFd[1]);
-    ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
+    int done = last, i;
+    // After the child's first finished save, so that every round kills it mid-flight.
+    if (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int done = last, i;
     while (::read(pipeFd[0], &i, sizeof i) == sizeof i) done = i;
     ::close(pipeFd[0]);
     engine::SettingsStore store(dir.path);

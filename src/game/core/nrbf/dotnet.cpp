@@ -181,7 +181,7 @@ engine::DateTime ReadDateTime(const Value& v, std::string_view what) {
 ClassView::ClassView(const Graph& g, const Value& ref, std::string_view namePrefix, bool exact,
                      const std::vector<std::string_view>& members, std::string_view what,
                      const std::vector<std::string_view>& optional)
-    : g_(g), what_(what) {
+    : what_(what) {
   if (ref.kind != Value::Kind::kReference)
     throw FormatError(fmt::format("{} is {}", what, ref.IsNull() ? "null" : "not an object"));
   o_ = &g.Get(ref.ref);
@@ -190,8 +190,13 @@ ClassView::ClassView(const Graph& g, const Value& ref, std::string_view namePref
   const bool nameOk = exact ? name == namePrefix : name.rfind(namePrefix, 0) == 0;
   if (!nameOk)
     throw FormatError(fmt::format("{} has class {}, expected {}", what, name, namePrefix));
+  const auto& got = o_->shape->members;
+  // The usual case: exactly the expected members in the expected order.
+  bool inOrder = got.size() == members.size();
+  for (std::size_t i = 0; inOrder && i < got.size(); ++i) inOrder = got[i].name == members[i];
+  if (inOrder) return;
   std::set<std::string_view> seen;
-  for (const MemberInfo& m : o_->shape->members) {
+  for (const MemberInfo& m : got) {
     if (std::find(members.begin(), members.end(), m.name) == members.end() &&
         std::find(optional.begin(), optional.end(), m.name) == optional.end())
       throw FormatError(fmt::format("{} has an unexpected member {}", what, m.name));

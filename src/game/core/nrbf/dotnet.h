@@ -66,7 +66,6 @@ class ClassView {
   bool Bool(std::string_view member) const;
 
  private:
-  const Graph& g_;
   const Object* o_ = nullptr;
   std::string what_;
 };
