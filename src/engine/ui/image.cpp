@@ -95,6 +95,29 @@ void RadialFill(const Rect& r, const Rect& uv, vec4 color, float amount, int ori
   }
 }
 
+// Nine quads: corners at the border's size (shrunk when the rectangle is smaller), edges and
+// middle stretched.
+void Sliced(const Rect& r, const Rect& uv, const Sprite& s, vec4 color, GraphicMesh& out) {
+  const Texture& t = *s.texture;
+  const float w = s.width > 0 ? static_cast<float>(s.width) : static_cast<float>(t.width);
+  const float h = s.height > 0 ? static_cast<float>(s.height) : static_cast<float>(t.height);
+  vec4 b = s.border;  // left, bottom, right, top
+  const vec2 size = r.Size();
+  const float fx = b.x + b.z > size.x && b.x + b.z > 0 ? size.x / (b.x + b.z) : 1.0f;
+  const float fy = b.y + b.w > size.y && b.y + b.w > 0 ? size.y / (b.y + b.w) : 1.0f;
+  const float xs[4] = {r.min.x, r.min.x + b.x * fx, r.max.x - b.z * fx, r.max.x};
+  const float ys[4] = {r.min.y, r.min.y + b.y * fy, r.max.y - b.w * fy, r.max.y};
+  const vec2 du = (uv.max - uv.min) / vec2(w, h);
+  const float us[4] = {uv.min.x, uv.min.x + b.x * du.x, uv.max.x - b.z * du.x, uv.max.x};
+  const float vs[4] = {uv.min.y, uv.min.y + b.y * du.y, uv.max.y - b.w * du.y, uv.max.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      out.Quad({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {{us[i], vs[j]}, {us[i + 1], vs[j + 1]}},
+               color);
+    }
+}
+
 }  // namespace
 
 void Image::Populate(const Rect& rect, float, GraphicMesh& out) {
@@ -102,7 +125,11 @@ void Image::Populate(const Rect& rect, float, GraphicMesh& out) {
   const Sprite* s = sprite.get();
   out.Begin(s ? s->texture : nullptr);
   const Rect uv = SpriteUv(s);
-  if (type == Type::kSimple || fillAmount_ >= 1.0f) {
+  if (type == Type::kSliced && s && s->texture && s->texture->width > 0 && s->texture->height > 0) {
+    Sliced(rect, uv, *s, c, out);
+    return;
+  }
+  if (type != Type::kFilled || fillAmount_ >= 1.0f) {
     out.Quad(rect, uv, c);
     return;
   }

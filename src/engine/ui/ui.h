@@ -62,11 +62,14 @@ struct Rect {
 };
 
 /// A picture: a texture and the part of it to show (pixels, rows from the top; an empty
-/// rectangle means the whole texture). Shared by images through shared_ptr.
+/// rectangle means the whole texture). `border` (left, bottom, right, top, in texture pixels)
+/// marks the edges that a sliced image keeps unstretched; one texture pixel is one reference
+/// pixel. Shared by images through shared_ptr.
 struct Sprite {
   std::string name;
   std::shared_ptr<Texture> texture;
   int x = 0, y = 0, width = 0, height = 0;
+  vec4 border{0.0f};
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -165,7 +168,9 @@ struct GraphicMesh {
 
 class Image : public Graphic {
  public:
-  enum class Type { kSimple, kFilled };
+  /// Simple: the sprite stretched over the rectangle. Sliced: the corners kept at their size,
+  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount.
+  enum class Type { kSimple, kSliced, kFilled };
   enum class FillMethod { kHorizontal, kVertical, kRadial360 };
   /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top,
   /// 3 left (where the filled sector starts).

@@ -1,7 +1,9 @@
 // Pixels in a real window: a lit mesh, a Chinese text and a half-filled image.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/mesh/mesh.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
@@ -60,8 +62,19 @@ struct Pixels {
   }
 };
 
-TEST(Render, LitMeshChineseTextAndHalfFilledImage) {
-  testing_support::Xvfb xvfb;
+// One private X server for the whole program.
+class Windowed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new testing_support::Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  static testing_support::Xvfb* xvfb_;
+};
+testing_support::Xvfb* Windowed::xvfb_ = nullptr;
+
+TEST_F(Windowed, LitMeshChineseTextAndHalfFilledImage) {
   std::string error;
   auto window =
       Window::Open({.title = "render test", .width = 360, .height = 640, .hidden = true}, &error);
@@ -142,6 +155,56 @@ TEST(Render, LitMeshChineseTextAndHalfFilledImage) {
   EXPECT_GT(left[1], 240);
   EXPECT_LT(left[0], 10);
   EXPECT_LT(right[1], 40);
+}
+
+struct AppEvents : Component {
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
+  std::string error;
+  auto window = Window::Open({.width = 360, .height = 640, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO WINDOW (" << error << "): the window event test did not run";
+  World w;
+  auto& events = w.CreateObject("App").AddComponent<AppEvents>();
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 140;
+  push(e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  push(e);
+  ASSERT_TRUE(window->PumpEvents(w));
+  EXPECT_EQ(w.Screen().width, 360);
+  w.Frame(1.0f / 60);
+  const Input& in = w.System<Input>();
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.Touches()[0].fingerId, 0);               // the mouse is finger 0
+  EXPECT_EQ(in.Touches()[0].position, vec2(100, 500));  // y up from the bottom
+  EXPECT_TRUE(in.BackPressed());
+
+  for (Uint8 we : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST,
+                   SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = we;
+    push(e);
+  }
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(window->PumpEvents(w));
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
 }
 
 }  // namespace

@@ -264,6 +264,25 @@ TEST_F(Ui, FilledImagesCoverTheirShareOfTheRectangle) {
   EXPECT_EQ(image.FillAmount(), 1.0f);
 }
 
+TEST_F(Ui, SlicedImagesKeepTheirCornersAtTheBordersSize) {
+  SceneObject& obj = Widget("Panel", nullptr, {0.5f, 0.5f}, {300, 100}, {0, 0});
+  auto& image = *obj.GetComponent<Image>();
+  auto sprite = Sprite::FromTexture(std::make_shared<Texture>(Texture::Solid(40, 40, 0xffffffffu)));
+  sprite->border = vec4(10, 10, 10, 10);
+  image.sprite = sprite;
+  image.type = Image::Type::kSliced;
+  const UiDrawList& list = w_.System<UiSystem>().BuildDrawList();
+  ASSERT_EQ(list.vertices.size(), 9u * 6);
+  // The bottom-left corner quad: 10 x 10 pixels on screen, a quarter of the texture's width.
+  const UiVertex& a = list.vertices[0];
+  const UiVertex& c = list.vertices[2];
+  ExpectNear(c.position - a.position, vec2(10, 10));
+  EXPECT_NEAR(c.uv.x - a.uv.x, 0.25f, 1e-6f);
+  EXPECT_NEAR(Area(list), 300 * 100, 1.0f);
+  obj.GetComponent<RectTransform>()->sizeDelta = vec2(10, 10);  // smaller than the borders
+  EXPECT_NEAR(Area(w_.System<UiSystem>().BuildDrawList()), 100, 0.01f);
+}
+
 TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
   Widget("Child", &panel, {0.5f, 0.5f}, {50, 50}, {0, 0}).GetComponent<Image>()->color =
