@@ -1,35 +1,122 @@
-// The headless loop: fixed 1/60 s steps, progress on stderr, a JSON summary on stdout.
+// The headless loop: the scene built as in a window, fixed 1/60 s steps from the start-up
+// sequence on, progress on stderr, a JSON summary on stdout. The end of the run is a quit, as
+// when a window closes.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
-
-#include <chrono>
-#include <cstdio>
-#include <iostream>
+#include <sys/resource.h>
 
 #include "app/options.h"
+#include "content/global_scene.h"
+#include "engine/platform/log.h"
 #include "engine/scene/world.h"
+#include "game/core/game.h"
+#include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
 
 namespace app {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+/// The data directory exists and the log also goes to a file there; false with a message.
+bool PrepareDataDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  engine::log::SetFile(dir / "idlechop.log");
+  return true;
+}
+
+/// A double, or "inf" / "-inf" / "nan" where JSON has no number for it.
+nlohmann::json Amount(double v) {
+  if (std::isfinite(v)) return v;
+  return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+}
+
+/// The economy's figures: per scene, then game-wide. Empty without a record.
+void AddEconomy(nlohmann::json& summary) {
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  game::UserData& record = player->GetUserData();
+  nlohmann::json scenes = nlohmann::json::object();
+  for (const auto& [id, scene] : record.playerDatas) {
+    if (!scene) continue;
+    scenes[std::to_string(id)] = {
+        {"gold", Amount(scene->goldNumber)},
+        {"slice_lv", scene->sliceProhitLv},
+        {"auto_lv",
+         {scene->autoProhit1Lv, scene->autoProhit2Lv, scene->autoProhit3Lv, scene->autoProhit4Lv}},
+        {"trans_life_lv", scene->transLifeLv}};
+  }
+  summary["scenes"] = std::move(scenes);
+  summary["slices"] = record.sliceNum;
+  summary["perfect_slices"] = record.slicePerfectNum;
+  summary["saves_written"] = player->SavesWritten();
+}
+
+/// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
+void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size_t objectsPeak) {
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->HasUserData()) summary["fruits"] = player->GetUserData().sliceFruitNum;
+  if (game::GameScene* scene = game::GameScene::Instance()) summary["boxes"] = scene->BoxesOpened();
+  summary["objects_peak"] = objectsPeak;
+  summary["objects_end"] = world.LiveObjectCount();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  summary["rss_peak_kb"] = usage.ru_maxrss;  // kilobytes on Linux
+}
+
+}  // namespace
 
 int RunHeadless(const Options& opt) {
+  if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);
-  constexpr float kStep = 1.0f / 60.0f;
-  const auto frames = static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5);
+  content::BuildGlobal(world);
+  // The record lives in the data directory's settings store; GameMain loads it in frame 1.
+  game::PlayerComponent::Instance()->SetRecordStore(
+      std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+
+  const auto frames =
+      std::max<std::int64_t>(1, static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5));
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
-  for (std::int64_t f = 0; f < frames; ++f) {
+  engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
+  std::size_t objectsPeak = world.LiveObjectCount();
+  for (std::int64_t f = 1; f <= frames; ++f) {
     world.Frame(kStep);
-    if ((f + 1) % progressEvery == 0)
-      std::fprintf(stderr, "headless: %lld / %lld frames\n", static_cast<long long>(f + 1),
+    objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
+    if (f % progressEvery == 0 || f == frames)
+      std::fprintf(stderr, "headless: %3d%% %lld / %lld frames\n",
+                   static_cast<int>(f * 100 / frames), static_cast<long long>(f),
                    static_cast<long long>(frames));
   }
   world.NotifyQuit();
+
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   nlohmann::json summary = {{"frames", world.GetTime().frameCount},
                             {"game_seconds", world.GetTime().time},
-                            {"wall_seconds", wall}};
+                            {"wall_seconds", wall},
+                            {"seed", opt.seed},
+                            {"version", game::Game::Verssion()}};
+  AddEconomy(summary);
+  AddPlayField(summary, world, objectsPeak);
   std::cout << summary.dump() << std::endl;
+  engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
+  engine::log::SetFile({});
   return 0;
 }
 

@@ -1,8 +1,8 @@
 // idlechop: parses the command line and hands over to one run mode.
 
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
+
+#include <CLI/CLI.hpp>
 
 #include "app/options.h"
 
@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
   cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
-  cli.add_option("--ads", ads, "the simulated host's ad switch")->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--ads", ads, "the simulated host's ad switch")
+      ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--shop", shop, "the simulated host's shop switch")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_flag("--headless", headless, "run the game loop without a window");
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       ->required()
       ->check(CLI::IsMember({"show", "export", "import"}));
   save->add_option("file", saveFile, "base64 file to import (- for standard input)");
+  save->fallthrough();  // `idlechop save show --data-dir DIR` works too
 
   int levels = 100;
   CLI::App* economy = cli.add_subcommand("economy", "the balance sheet of every formula, as CSV");

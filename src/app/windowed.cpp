@@ -1,19 +1,107 @@
-// The windowed loop and screenshots (not built yet).
+// The windowed loop on the real clock, and screenshots (a fixed 1/60 s step, then a PNG).
+// Both build the game's scene as the headless loop does; a window run keeps its record in the
+// data directory, a screenshot starts from a first-run record and saves nothing.
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "app/options.h"
+#include "app/stand_in_ui.h"
+#include "content/global_scene.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/world.h"
+#include "game/economy/player_component.h"
+#include "game/economy/record_store.h"
 
 namespace app {
+namespace {
 
-int RunWindowed(const Options&) {
-  std::fprintf(stderr, "idlechop: the window is not built yet; use --headless\n");
-  return 2;
+bool UseDataDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  engine::log::SetFile(dir / "idlechop.log");
+  return true;
 }
 
-int RunScreenshot(const Options&) {
-  std::fprintf(stderr, "idlechop: screenshots need the window, which is not built yet\n");
-  return 2;
+bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!renderer.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshotFile, rgba, w, h))
+    return false;
+  std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
+               opt.frames);
+  return true;
 }
+
+int RunWindow(const Options& opt, bool screenshot) {
+  if (!screenshot && !UseDataDir(opt.dataDir)) return 1;
+  std::string error;
+  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  if (!window) {
+    std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = engine::CreateGlRenderer(&error);
+  if (!renderer) {
+    std::fprintf(stderr, "idlechop: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+  engine::World world(opt.seed);
+  if (!screenshot) {
+    if (auto audio = engine::CreateMixerBackend(&error))
+      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
+    else
+      engine::log::Info("no sound: {}", error);
+  }
+  world.SetScreen(window->DrawableSize());
+  content::BuildGlobal(world);
+  if (!screenshot)
+    game::PlayerComponent::Instance()->SetRecordStore(
+        std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  AddStandInCaption(world);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0;; ++frame) {
+    if (!window->PumpEvents(world)) break;  // closed: the quit notification has been sent
+    if (!screenshot && window->IsMinimized()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = Clock::now();
+      continue;
+    }
+    const auto now = Clock::now();
+    const float dt = screenshot ? 1.0f / 60.0f
+                                : std::min(0.1f, std::chrono::duration<float>(now - last).count());
+    last = now;
+    world.Frame(dt);
+    renderer->Render(world);
+    if (screenshot && frame + 1 >= opt.frames) {
+      const bool ok = WriteScreenshot(*renderer, opt);
+      world.NotifyQuit();
+      return ok ? 0 : 1;
+    }
+    window->Present();
+  }
+  engine::log::SetFile({});
+  return 0;
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options) { return RunWindow(options, false); }
+
+int RunScreenshot(const Options& options) { return RunWindow(options, true); }
 
 }  // namespace app

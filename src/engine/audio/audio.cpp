@@ -8,18 +8,19 @@ namespace engine {
 VoiceId SilentAudioBackend::Play(const AudioClipPtr& clip, float, bool loop) {
   const double now = world_.GetTime().unscaledTime;
   const double length = clip ? clip->Length() : 0.0;
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return v.end <= now; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.end <= now; }),
+      voices_.end());
   const VoiceId id = next_++;
-  voices_.push_back({id, loop && length > 0 ? std::numeric_limits<double>::infinity() : now + length});
+  voices_.push_back(
+      {id, loop && length > 0 ? std::numeric_limits<double>::infinity() : now + length});
   return id;
 }
 
 void SilentAudioBackend::Stop(VoiceId voice) {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return v.id == voice; }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; }),
+      voices_.end());
 }
 
 bool SilentAudioBackend::IsPlaying(VoiceId voice) const {

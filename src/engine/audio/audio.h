@@ -57,6 +57,10 @@ class SilentAudioBackend : public AudioBackend {
   VoiceId next_ = 1;
 };
 
+/// Plays through SDL2_mixer (windowed runs). Null, with `error` set, when no audio device opens;
+/// the caller then keeps the silent backend.
+std::unique_ptr<AudioBackend> CreateMixerBackend(std::string* error = nullptr);
+
 /// The world's audio backend (silent unless the platform installs another).
 class AudioSystem : public WorldSystem {
  public:

@@ -11,7 +11,7 @@ namespace {
 World* gCurrent = nullptr;
 
 template <class F>
-void Guard(std::string_view what, const std::string& name, F&& f) {
+void Guard(std::string_view what, std::string_view name, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
@@ -231,7 +231,10 @@ void World::RunHooks(FramePhase phase) {
     auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
     if (it == hooks_.end()) continue;
     auto fn = it->fn;  // the hook may remove itself
-    Guard("frame hook", std::to_string(static_cast<int>(phase)), fn);
+    static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
+                                                  "animation"};
+    static_assert(std::size(kPhaseNames) == static_cast<std::size_t>(FramePhase::kCount));
+    Guard("frame hook", kPhaseNames[static_cast<int>(phase)], fn);
   }
 }
 

@@ -6,21 +6,31 @@ namespace game {
 
 std::int32_t PlayerData::AutoProhitLv(int id) const {
   switch (id) {
-    case 1: return autoProhit1Lv;
-    case 2: return autoProhit2Lv;
-    case 3: return autoProhit3Lv;
-    case 4: return autoProhit4Lv;
-    default: return 0;
+    case 1:
+      return autoProhit1Lv;
+    case 2:
+      return autoProhit2Lv;
+    case 3:
+      return autoProhit3Lv;
+    case 4:
+      return autoProhit4Lv;
+    default:
+      return 0;
   }
 }
 
 double PlayerData::AutoProhit(int id) const {
   switch (id) {
-    case 1: return autoProhit1;
-    case 2: return autoProhit2;
-    case 3: return autoProhit3;
-    case 4: return autoProhit4;
-    default: return 0;
+    case 1:
+      return autoProhit1;
+    case 2:
+      return autoProhit2;
+    case 3:
+      return autoProhit3;
+    case 4:
+      return autoProhit4;
+    default:
+      return 0;
   }
 }
 
@@ -48,11 +58,11 @@ bool UserData::Equals(const UserData& o) const {
         currentScene == o.currentScene && sliceNum == o.sliceNum &&
         sliceFruitNum == o.sliceFruitNum && slicePerfectNum == o.slicePerfectNum &&
         diamondNumber == o.diamondNumber && watchAdsNum == o.watchAdsNum &&
-        limitHours == o.limitHours && onLineTime == o.onLineTime &&
-        offLineTime == o.offLineTime && litmitTime == o.litmitTime &&
-        limitEndTime == o.limitEndTime && adsItemTime == o.adsItemTime &&
-        FruitAdsNum == o.FruitAdsNum && KnifeAdsNum == o.KnifeAdsNum &&
-        BoardAdsNum == o.BoardAdsNum && playerDatas.size() == o.playerDatas.size()))
+        limitHours == o.limitHours && onLineTime == o.onLineTime && offLineTime == o.offLineTime &&
+        litmitTime == o.litmitTime && limitEndTime == o.limitEndTime &&
+        adsItemTime == o.adsItemTime && FruitAdsNum == o.FruitAdsNum &&
+        KnifeAdsNum == o.KnifeAdsNum && BoardAdsNum == o.BoardAdsNum &&
+        playerDatas.size() == o.playerDatas.size()))
     return false;
   for (const auto& [id, pd] : playerDatas) {
     auto it = o.playerDatas.find(id);

@@ -1,0 +1,59 @@
+// The event bus, the scheduler pass and the gold text: the three paths that run every frame or
+// every slice.
+
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/scene/world.h"
+#include "game/core/event_component.h"
+#include "game/core/math_helper.h"
+#include "game/core/task_component.h"
+
+namespace {
+
+class Listener : public engine::Component {
+ public:
+  int calls = 0;
+  void OnGold(const int& amount) { calls += amount; }
+};
+
+// One send of "GoldChange" to N member-function listeners.
+void BM_SendEvent(benchmark::State& state) {
+  engine::World world;
+  auto& bus = world.CreateObject("Global").AddComponent<game::EventComponent>();
+  std::vector<Listener*> listeners;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto& l = world.CreateObject("listener").AddComponent<Listener>();
+    bus.RegisterEvent("GoldChange", &l, &Listener::OnGold);
+    listeners.push_back(&l);
+  }
+  int amount = 1;
+  for (auto _ : state) bus.SendEvent("GoldChange", amount);
+  benchmark::DoNotOptimize(listeners.front()->calls);
+}
+BENCHMARK(BM_SendEvent)->Arg(1)->Arg(10)->Arg(100);
+
+// One scheduler pass over N timed tasks that do not fire.
+void BM_TaskPass(benchmark::State& state) {
+  engine::World world;
+  auto& tasks = world.CreateObject("Global").AddComponent<game::TaskComponent>();
+  world.Frame(1.0f / 60.0f);  // the frame step the pass subtracts
+  for (int i = 0; i < state.range(0); ++i) tasks.RunDelayTask(1e30f, [] {});
+  for (auto _ : state) tasks.Pass();
+  benchmark::DoNotOptimize(tasks.Tasks().size());
+}
+BENCHMARK(BM_TaskPass)->Arg(10)->Arg(1000);
+
+// Gold texts across the range the game shows, from plain digits to "az".
+void BM_ToGoldUnitStr(benchmark::State& state) {
+  const double amounts[] = {0, 999, 1234, 12345.6, 9.87e8, 3.2e20, 1.5e45, 7.77e77, 1.5e93, -5000};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(game::MathHelper::ToGoldUnitStr(amounts[i]));
+    i = (i + 1) % std::size(amounts);
+  }
+}
+BENCHMARK(BM_ToGoldUnitStr);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Art made in code from the catalogue's recipes: cut-face pictures, board textures and the
+// store icons. Every function draws a fresh texture; callers cache what they reuse.
+
+#include <cstdint>
+#include <memory>
+
+#include "content/catalogue_data.h"
+#include "engine/render/texture.h"
+
+namespace content::art {
+
+inline constexpr int kIconSize = 128;
+inline constexpr int kBoardTextureWidth = 256, kBoardTextureHeight = 512;
+
+/// The cut material's texture: `cut.size` pixels, the cross-section filling the region inside
+/// the margins (hVector left/right, vVector top/bottom), the outermost layer's colour around it
+/// so that filtering at the region's border never bleeds a foreign colour.
+std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit);
+
+/// The board's top texture (x across, rows along the board's length).
+std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
+
+std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
+std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
+std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board);
+
+}  // namespace content::art

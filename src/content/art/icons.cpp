@@ -1,0 +1,217 @@
+// Store icons, kIconSize square: a rounded tile in the entry's background colour with the item
+// drawn on it. The random entries carry a question mark.
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art/art.h"
+#include "content/art/canvas.h"
+#include "content/art/paint.h"
+
+namespace content::art {
+
+namespace {
+
+constexpr double kS = kIconSize;
+
+void Tile(cairo_t* cr, engine::vec4 background) {
+  RoundedRect(cr, 3, 3, kS - 6, kS - 6, 22);
+  SetColor(cr, background);
+  cairo_fill_preserve(cr);
+  SetColor(cr, Shade(background, -0.25f));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+void QuestionMark(cairo_t* cr) {
+  cairo_arc(cr, kS * 0.74, kS * 0.27, 20, 0, kTwoPi);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.55, 0.36, 0.84);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // The mark as strokes, so it needs no font.
+  cairo_set_line_width(cr, 5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_arc(cr, kS * 0.74, kS * 0.245, 7, -kHalfPi * 2, kHalfPi * 0.5);
+  cairo_line_to(cr, kS * 0.74, kS * 0.305);
+  cairo_stroke(cr);
+  cairo_arc(cr, kS * 0.74, kS * 0.35, 3, 0, kTwoPi);
+  cairo_fill(cr);
+}
+
+/// Radius factor of the profile at t (linear between points).
+double ProfileAt(const std::vector<vec2>& profile, double t) {
+  for (std::size_t i = 1; i < profile.size(); ++i)
+    if (t <= profile[i].x) {
+      const double u = (t - profile[i - 1].x) / (profile[i].x - profile[i - 1].x);
+      return profile[i - 1].y + (profile[i].y - profile[i - 1].y) * u;
+    }
+  return profile.back().y;
+}
+
+/// The side view in a frame where x runs along the fruit (0 … len) and y across it.
+void FruitSilhouette(cairo_t* cr, const FruitModel& m, double len, double halfWidth) {
+  constexpr int kSteps = 64;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const double y = -halfWidth * ProfileAt(m.profile, t) * m.squash.y;
+    i == 0 ? cairo_move_to(cr, t * len, y) : cairo_line_to(cr, t * len, y);
+  }
+  for (int i = kSteps; i >= 0; --i) {
+    const double t = static_cast<double>(i) / kSteps;
+    cairo_line_to(cr, t * len, halfWidth * ProfileAt(m.profile, t) * m.squash.y);
+  }
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
+  Canvas canvas(kIconSize, kIconSize);
+  cairo_t* cr = canvas.Cr();
+  Tile(cr, fruit.store.iconBackground);
+  const FruitModel& m = fruit.model;
+  // Lay the fruit along the diagonal, its thickness in proportion to its length.
+  const double len = kS * 0.78;
+  const double halfWidth = std::clamp(len * m.radius / m.length, kS * 0.08, kS * 0.2);
+  cairo_save(cr);
+  cairo_translate(cr, kS * 0.16, kS * 0.8);
+  cairo_rotate(cr, -kHalfPi / 2);
+  FruitSilhouette(cr, m, len, halfWidth);
+  cairo_clip_preserve(cr);
+  SetColor(cr, m.skin);
+  cairo_fill(cr);
+  if (m.stripes) {
+    engine::vec4 c = m.stripes->color;
+    c.w *= 0.8f;
+    SetColor(cr, c);
+    const int visible = std::max(2, m.stripes->count / 2);
+    for (int i = 0; i < visible; ++i) {
+      const double y = -halfWidth + (i + 0.5) * 2 * halfWidth / visible;
+      cairo_rectangle(cr, 0, y - halfWidth / visible * m.stripes->width, len,
+                      2 * halfWidth / visible * m.stripes->width);
+    }
+    cairo_fill(cr);
+  }
+  for (const Band& b : m.bands) {
+    SetColor(cr, b.color);
+    cairo_rectangle(cr, b.from * len, -kS, (b.to - b.from) * len, 2 * kS);
+    cairo_fill(cr);
+  }
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, -halfWidth, 0, halfWidth);
+  cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.35);
+  cairo_pattern_add_color_stop_rgba(shade, 0.45, 1, 1, 1, 0.0);
+  cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.3);
+  cairo_set_source(cr, shade);
+  cairo_paint(cr);
+  cairo_pattern_destroy(shade);
+  cairo_reset_clip(cr);
+  FruitSilhouette(cr, m, len, halfWidth);
+  SetColor(cr, Shade(m.skin, -0.45f));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  // A slice lying in front shows the cut face.
+  const double r = kS * 0.17;
+  PaintCutFace(cr, fruit.cut, kS * 0.72, kS * 0.73, r * m.squash.x, r * m.squash.y,
+               static_cast<std::uint32_t>(fruit.store.id) + 1);
+  cairo_save(cr);
+  cairo_translate(cr, kS * 0.72, kS * 0.73);
+  cairo_scale(cr, r * m.squash.x, r * m.squash.y);
+  cairo_arc(cr, 0, 0, 1, 0, kTwoPi);
+  cairo_restore(cr);
+  SetColor(cr, Shade(fruit.cut.layers.front().second, -0.4f));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  if (fruit.store.priceType == game::PriceType::Random) QuestionMark(cr);
+  return canvas.ToTexture("FruitIcon_" + std::to_string(fruit.store.id));
+}
+
+std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
+  Canvas canvas(kIconSize, kIconSize);
+  cairo_t* cr = canvas.Cr();
+  Tile(cr, knife.store.iconBackground);
+  // Fit blade and handle (x from the blade's tip to the handle's end) into the tile.
+  double minX = 0, maxX = 0, maxY = 0;
+  for (const vec2 p : knife.outline) {
+    minX = std::min<double>(minX, p.x);
+    maxX = std::max<double>(maxX, p.x);
+    maxY = std::max<double>(maxY, p.y);
+  }
+  const double handleEnd = maxX + knife.handleLength;
+  const double scale = kS * 0.95 / (handleEnd - minX);
+  cairo_save(cr);
+  cairo_translate(cr, kS * 0.5, kS * 0.5);
+  cairo_rotate(cr, -kHalfPi / 2);
+  cairo_scale(cr, scale, -scale);  // y up as in the model
+  cairo_translate(cr, -(minX + handleEnd) / 2, -maxY / 2);
+  // Handle.
+  const double hy = maxY * 0.62;
+  RoundedRect(cr, maxX - 0.005, hy - knife.handleRadius, knife.handleLength, 2 * knife.handleRadius,
+              knife.handleRadius);
+  SetColor(cr, knife.handleColor);
+  cairo_fill(cr);
+  SetColor(cr, knife.bandColor);
+  cairo_rectangle(cr, maxX, hy - knife.handleRadius * 1.05, knife.handleLength * 0.12,
+                  2.1 * knife.handleRadius);
+  cairo_fill(cr);
+  // Blade.
+  for (std::size_t i = 0; i < knife.outline.size(); ++i)
+    i == 0 ? cairo_move_to(cr, knife.outline[i].x, knife.outline[i].y)
+           : cairo_line_to(cr, knife.outline[i].x, knife.outline[i].y);
+  cairo_close_path(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  SetColor(cr, knife.bladeColor);
+  cairo_fill(cr);
+  if (knife.pattern) {
+    SetColor(cr, *knife.pattern);
+    cairo_set_line_width(cr, maxY * 0.06);
+    for (int w = 1; w <= 4; ++w) {
+      const double y = maxY * w / 5.0;
+      cairo_move_to(cr, minX, y);
+      for (double x = minX; x <= maxX; x += 0.01)
+        cairo_line_to(cr, x, y + std::sin((x - minX) * 40) * maxY * 0.05);
+      cairo_stroke(cr);
+    }
+  }
+  SetColor(cr, knife.edgeColor);
+  cairo_rectangle(cr, minX, 0, maxX - minX, maxY * 0.16);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  for (std::size_t i = 0; i < knife.outline.size(); ++i)
+    i == 0 ? cairo_move_to(cr, knife.outline[i].x, knife.outline[i].y)
+           : cairo_line_to(cr, knife.outline[i].x, knife.outline[i].y);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+  SetColor(cr, Shade(knife.bladeColor, -0.5f));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  if (knife.store.priceType == game::PriceType::Random) QuestionMark(cr);
+  return canvas.ToTexture("KnifeIcon_" + std::to_string(knife.store.id));
+}
+
+std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board) {
+  Canvas canvas(kIconSize, kIconSize);
+  cairo_t* cr = canvas.Cr();
+  Tile(cr, board.store.iconBackground);
+  const double w = kS * 0.5, h = kS * 0.78, x = (kS - w) / 2, y = (kS - h) / 2;
+  // Edge (thickness) first, then the top.
+  RoundedRect(cr, x, y + 6, w, h, board.corner * 200);
+  SetColor(cr, Shade(board.color, -0.35f));
+  cairo_fill(cr);
+  cairo_save(cr);
+  RoundedRect(cr, x, y, w, h, board.corner * 200);
+  cairo_clip(cr);
+  cairo_translate(cr, x, y);
+  PaintBoardPattern(cr, board, w, h);
+  cairo_restore(cr);
+  RoundedRect(cr, x, y, w, h, board.corner * 200);
+  SetColor(cr, Shade(board.color, -0.45f));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  return canvas.ToTexture("BoardIcon_" + std::to_string(board.store.id));
+}
+
+}  // namespace content::art

@@ -1,0 +1,187 @@
+#include "content/data_reader.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace content {
+
+namespace {
+
+const char* TypeName(const nlohmann::json& j) { return j.type_name(); }
+
+std::filesystem::path& DataDirSlot() {
+  static std::filesystem::path dir = IDLECHOP_DATA_DIR;
+  return dir;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void Node::Fail(std::string_view what) const {
+  throw DataError(*file_ + ": " + (path_.empty() ? std::string("(top level)") : path_) + ": " +
+                  std::string(what));
+}
+
+void Node::Expect(nlohmann::json::value_t type, std::string_view what) const {
+  if (value_->type() != type)
+    Fail("expected " + std::string(what) + ", found " + TypeName(*value_));
+}
+
+Node Node::operator[](std::string_view key) const {
+  Expect(nlohmann::json::value_t::object, "an object");
+  auto it = value_->find(key);
+  const std::string childPath = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  if (it == value_->end()) Node(*value_, file_, childPath).Fail("missing");
+  return Node(*it, file_, childPath);
+}
+
+bool Node::Has(std::string_view key) const {
+  Expect(nlohmann::json::value_t::object, "an object");
+  return value_->contains(key);
+}
+
+std::optional<Node> Node::Optional(std::string_view key) const {
+  if (!Has(key)) return std::nullopt;
+  return (*this)[key];
+}
+
+void Node::AllowOnly(std::initializer_list<std::string_view> keys) const {
+  Expect(nlohmann::json::value_t::object, "an object");
+  for (const auto& [key, value] : value_->items()) {
+    bool known = false;
+    for (std::string_view k : keys) known = known || k == key;
+    if (!known) (*this)[key].Fail("unknown member");
+  }
+}
+
+std::vector<Node> Node::Items() const {
+  Expect(nlohmann::json::value_t::array, "an array");
+  std::vector<Node> out;
+  out.reserve(value_->size());
+  for (std::size_t i = 0; i < value_->size(); ++i)
+    out.emplace_back((*value_)[i], file_, path_ + "[" + std::to_string(i) + "]");
+  return out;
+}
+
+std::vector<Node> Node::Items(std::size_t minCount) const {
+  std::vector<Node> out = Items();
+  if (out.size() < minCount)
+    Fail("expected at least " + std::to_string(minCount) + " entries, found " +
+         std::to_string(out.size()));
+  return out;
+}
+
+double Node::Double() const {
+  if (!value_->is_number()) Fail(std::string("expected a number, found ") + TypeName(*value_));
+  const double d = value_->get<double>();
+  if (!std::isfinite(d)) Fail("expected a finite number");
+  return d;
+}
+
+float Node::Float() const {
+  const double d = Double();
+  if (std::fabs(d) > 3.0e38) Fail("number out of range");
+  return static_cast<float>(d);
+}
+
+float Node::Float(float min, float max) const {
+  const float f = Float();
+  if (f < min || f > max) {
+    std::ostringstream s;
+    s << "expected a number in [" << min << ", " << max << "], found " << f;
+    Fail(s.str());
+  }
+  return f;
+}
+
+int Node::Int() const {
+  if (!value_->is_number_integer())
+    Fail(std::string("expected an integer, found ") + TypeName(*value_));
+  if (value_->is_number_unsigned()) {
+    if (value_->get<std::uint64_t>() > 0x7fffffffu) Fail("integer out of range");
+  } else {
+    const auto v = value_->get<std::int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) Fail("integer out of range");
+  }
+  return value_->get<int>();
+}
+
+int Node::Int(int min, int max) const {
+  const int v = Int();
+  if (v < min || v > max)
+    Fail("expected an integer in [" + std::to_string(min) + ", " + std::to_string(max) +
+         "], found " + std::to_string(v));
+  return v;
+}
+
+bool Node::Bool() const {
+  Expect(nlohmann::json::value_t::boolean, "true or false");
+  return value_->get<bool>();
+}
+
+std::string Node::String() const {
+  Expect(nlohmann::json::value_t::string, "a text");
+  return value_->get<std::string>();
+}
+
+std::vector<float> Node::Floats(std::size_t n) const {
+  std::vector<Node> items = Items();
+  if (items.size() != n) Fail("expected an array of " + std::to_string(n) + " numbers");
+  std::vector<float> out;
+  for (const Node& item : items) out.push_back(item.Float());
+  return out;
+}
+
+engine::vec2 Node::Vec2() const {
+  const auto f = Floats(2);
+  return {f[0], f[1]};
+}
+
+engine::vec3 Node::Vec3() const {
+  const auto f = Floats(3);
+  return {f[0], f[1], f[2]};
+}
+
+engine::vec4 Node::Color() const {
+  const std::string text = String();
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+    Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+  float c[4] = {0, 0, 0, 1};
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = HexDigit(text[i + 1]);
+    const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+    if (hi < 0 || lo < 0) Fail("bad hex digit in colour \"" + text + "\"");
+    c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+DataFile::DataFile(std::string_view text, std::string fileName)
+    : name_(std::make_shared<const std::string>(std::move(fileName))) {
+  try {
+    json_ = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+  } catch (const nlohmann::json::exception& e) {
+    throw DataError(*name_ + ": not valid JSON: " + e.what());
+  }
+}
+
+DataFile DataFile::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw DataError(path.string() + ": read error");
+  return DataFile(text.str(), path.filename().string());
+}
+
+std::filesystem::path DataDir() { return DataDirSlot(); }
+void SetDataDir(std::filesystem::path dir) { DataDirSlot() = std::move(dir); }
+
+}  // namespace content

@@ -1,0 +1,70 @@
+#include "content/global_scene.h"
+
+#include <memory>
+
+#include "content/play_field.h"
+#include "content/sounds.h"
+#include "content/ui_queries.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/ui.h"
+#include "game/core/audio_component.h"
+#include "game/core/event_component.h"
+#include "game/core/game_main.h"
+#include "game/core/object_pool.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
+#include "game/play/player_input.h"
+
+namespace content {
+namespace {
+
+engine::TemplatePtr AudioPlayerTemplate() {
+  auto t = std::make_shared<engine::Template>();
+  t->name = "AudioPlayer";
+  t->build = [](engine::SceneObject& root) { root.AddComponent<engine::AudioSource>(); };
+  return t;
+}
+
+void AddAudio(engine::World& world, engine::SceneObject& global, game::AudioComponent& audio,
+              const Sounds& sounds) {
+  engine::SceneObject& holder = world.CreateObject("Audio", &global.GetTransform());
+  auto& effects = holder.AddComponent<engine::AudioSource>();
+  auto& music = holder.AddComponent<engine::AudioSource>();
+  music.clip = sounds.music;
+  music.loop = true;
+  music.playOnAwake = true;
+  audio.audioEffectSource = effects;
+  audio.musicSource = music;
+  audio.openClip = sounds.panelOpen;
+  audio.closeClip = sounds.panelClose;
+  audio.audioTemplate = AudioPlayerTemplate();
+}
+
+}  // namespace
+
+engine::SceneObject& BuildGlobal(engine::World& world) {
+  engine::World::BuildScope scope(world);
+  engine::SceneObject& global = world.CreateObject("Global");
+  global.MarkSurvivesSceneLoads();
+  // The order of the core components is their creation order.
+  global.AddComponent<game::GameMain>();
+  global.AddComponent<game::PlayerComponent>();
+  global.AddComponent<game::TaskComponent>();
+  global.AddComponent<game::EventComponent>();
+  global.AddComponent<game::GameScene>();
+  global.AddComponent<game::PlayerInput>();
+  global.AddComponent<game::ObjectPool>();
+  auto& audio = global.AddComponent<game::AudioComponent>();
+  // The panel root is the root canvas: the panels below it are laid out on the reference canvas.
+  engine::SceneObject& uiRoot = world.CreateObject("UIRoot", &global.GetTransform());
+  uiRoot.AddComponent<engine::RectTransform>();
+  uiRoot.AddComponent<engine::Canvas>();
+  InstallUiQueries(world);
+  const Sounds sounds = MakeSounds();
+  AddAudio(world, global, audio, sounds);
+  BuildPlayField(world, global, sounds);
+  return global;
+}
+
+}  // namespace content

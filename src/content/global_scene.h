@@ -1,0 +1,14 @@
+#pragma once
+// The root object "/Global": the game's core components on one object, the panel root
+// "UIRoot", and the audio sources. Marked to survive scene loads.
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+namespace content {
+
+/// Builds "/Global" in `world`. Components wake together when the build ends, so every
+/// Instance() is set before GameMain starts the game in the first frame.
+engine::SceneObject& BuildGlobal(engine::World& world);
+
+}  // namespace content

@@ -1,1 +1,0 @@
-// Scene building lands here.

@@ -1,0 +1,230 @@
+#include "content/play_templates.h"
+
+#include "content/art/art.h"
+#include "content/models.h"
+#include "engine/fx/animation.h"
+#include "engine/fx/particles.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "game/play/box.h"
+#include "game/play/fruit.h"
+
+namespace content {
+
+namespace {
+
+using engine::MaterialPtr;
+using engine::SceneObject;
+
+MaterialPtr NewMaterial(std::string name, std::shared_ptr<engine::Texture> texture = nullptr,
+                        bool vertexColors = false) {
+  auto m = std::make_shared<engine::Material>();
+  m->name = std::move(name);
+  m->texture = std::move(texture);
+  m->vertexColors = vertexColors;
+  return m;
+}
+
+std::shared_ptr<const engine::Mesh> Share(engine::Mesh mesh) {
+  return std::make_shared<const engine::Mesh>(std::move(mesh));
+}
+
+SceneObject& AddMesh(SceneObject& obj, std::shared_ptr<const engine::Mesh> mesh) {
+  obj.AddComponent<engine::MeshRenderer>().mesh = std::move(mesh);
+  return obj;
+}
+
+/// Builds `T` once, on first use, and shares it afterwards.
+template <class T, class F>
+class Lazy {
+ public:
+  explicit Lazy(F make) : make_(std::move(make)) {}
+  const T& Get() {
+    if (!value_) value_ = std::make_unique<T>(make_());
+    return *value_;
+  }
+
+ private:
+  F make_;
+  std::unique_ptr<T> value_;
+};
+template <class T, class F>
+std::shared_ptr<Lazy<T, F>> MakeLazy(F make) {
+  return std::make_shared<Lazy<T, F>>(std::move(make));
+}
+
+// --- Fruits ---------------------------------------------------------------------------------
+
+struct FruitAssets {
+  std::shared_ptr<const engine::Mesh> mesh;
+  MaterialPtr cut;
+};
+
+engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
+  auto r = std::make_shared<const FruitRecipe>(recipe);
+  auto assets = MakeLazy<FruitAssets>([r] {
+    FruitAssets a;
+    a.mesh = Share(BuildFruitMesh(r->model, NewMaterial("Skin_" + r->store.name, nullptr, true)));
+    a.cut = NewMaterial("Cut_" + r->store.name, art::DrawCutFace(*r));
+    return a;
+  });
+  auto t = std::make_shared<engine::Template>();
+  t->name = "Fruit_" + std::to_string(recipe.store.id);
+  t->build = [r, assets](SceneObject& root) {
+    const FruitAssets& a = assets->Get();
+    root.SetTag("Fruit");
+    root.SetLayer(root.GetWorld().GetLayers().Define(kFruitLayer));
+    AddMesh(root, a.mesh);
+    auto& collider = root.AddComponent<engine::MeshCollider>();
+    collider.SetSharedMesh(a.mesh);
+    auto& fruit = root.AddComponent<game::Fruit>();
+    fruit.hVector = r->cut.hVector;
+    fruit.vVector = r->cut.vVector;
+    fruit.size = r->cut.size;
+    fruit.cutMaterial = a.cut;
+  };
+  return t;
+}
+
+// --- Knives ---------------------------------------------------------------------------------
+
+struct KnifeAssets {
+  std::shared_ptr<const engine::Mesh> blade, handle;
+};
+
+engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
+  auto r = std::make_shared<const KnifeRecipe>(recipe);
+  auto assets = MakeLazy<KnifeAssets>([r] {
+    KnifeMeshes m = BuildKnifeMeshes(*r, NewMaterial("Blade", nullptr, true),
+                                     NewMaterial("Handle", nullptr, true));
+    return KnifeAssets{Share(std::move(m.blade)), Share(std::move(m.handle))};
+  });
+  auto t = std::make_shared<engine::Template>();
+  t->name = "Knife_" + std::to_string(recipe.store.id);
+  t->build = [assets](SceneObject& root) {
+    const KnifeAssets& a = assets->Get();
+    engine::World& world = root.GetWorld();
+    AddMesh(world.CreateObject("Blade", &root.GetTransform()), a.blade);
+    AddMesh(world.CreateObject("Handle", &root.GetTransform()), a.handle);
+  };
+  return t;
+}
+
+// --- Boards ---------------------------------------------------------------------------------
+
+/// Boards share one size (the station's); only their looks differ.
+engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
+  auto r = std::make_shared<const BoardRecipe>(recipe);
+  auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
+    return Share(BuildBoardMesh(size, r->corner, NewMaterial("Board", art::DrawBoardTexture(*r))));
+  });
+  auto t = std::make_shared<engine::Template>();
+  t->name = "Board_" + std::to_string(recipe.store.id);
+  t->build = [mesh, size](SceneObject& root) {
+    AddMesh(root, mesh->Get());
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize(size);
+    collider.SetCenter({0.0f, -size.y / 2, 0.0f});
+  };
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize) {
+  auto catalogue = std::make_shared<game::Catalogue>();
+  auto fill = [](game::CatalogueItem& item, const StoreFields& s, game::ShopType kind) {
+    item.name = s.name;
+    item.price = s.price;
+    item.priceType = s.priceType;
+    item.shopType = kind;
+  };
+  for (const FruitRecipe& f : data.fruits) {
+    auto& item = catalogue->List(game::ShopType::Fruit).emplace_back();
+    fill(item, f.store, game::ShopType::Fruit);
+    item.itemTemplate = FruitTemplate(f);
+    item.drawIcon = [f] { return art::DrawFruitIcon(f); };
+  }
+  for (const KnifeRecipe& k : data.knives) {
+    auto& item = catalogue->List(game::ShopType::Knife).emplace_back();
+    fill(item, k.store, game::ShopType::Knife);
+    item.itemTemplate = KnifeTemplate(k);
+    item.drawIcon = [k] { return art::DrawKnifeIcon(k); };
+  }
+  for (const BoardRecipe& b : data.boards) {
+    auto& item = catalogue->List(game::ShopType::Board).emplace_back();
+    fill(item, b.store, game::ShopType::Board);
+    item.itemTemplate = BoardTemplate(b, boardSize);
+    item.drawIcon = [b] { return art::DrawBoardIcon(b); };
+  }
+  return catalogue;
+}
+
+engine::TemplatePtr MakeBoxTemplate(const BoxLook& look, engine::AudioClipPtr openSound) {
+  auto meshes = MakeLazy<BoxMeshes>(
+      [look] { return BuildBoxMeshes(look, NewMaterial("BoxWood", nullptr, true)); });
+  auto shared =
+      MakeLazy<std::pair<std::shared_ptr<const engine::Mesh>, std::shared_ptr<const engine::Mesh>>>(
+          [meshes] {
+            const BoxMeshes& m = meshes->Get();
+            return std::make_pair(Share(m.body), Share(m.lid));
+          });
+  auto t = std::make_shared<engine::Template>();
+  t->name = "TreasureBox";
+  t->build = [look, meshes, shared, openSound](SceneObject& root) {
+    const auto& [body, lid] = shared->Get();
+    root.SetTag("Box");
+    AddMesh(root, body);
+    SceneObject& lidObj = root.GetWorld().CreateObject("Lid", &root.GetTransform());
+    lidObj.GetTransform().SetLocalPosition(meshes->Get().hinge);
+    AddMesh(lidObj, lid);
+    engine::AnimationClip open(game::Box::kClip, look.clipLength);
+    open.Track("Lid").euler[0] =
+        engine::Curve::EaseInOut(0.0f, 0.0f, look.clipLength * 0.7f, look.openAngle);
+    // A little hop of the whole box as the lid flies open.
+    open.Track().position[1] = engine::Curve({{0.0f, 0.0f, 0, 0},
+                                              {look.clipLength * 0.25f, 0.04f, 0, 0},
+                                              {look.clipLength * 0.5f, 0.0f, 0, 0}});
+    auto& anim = root.AddComponent<engine::Animation>();
+    anim.AddClip(std::move(open));
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize(look.size);
+    collider.SetCenter({0.0f, look.size.y / 2, 0.0f});
+    auto& box = root.AddComponent<game::Box>();
+    box.openSound = openSound;
+    box.tapBounds = {{0.0f, look.size.y / 2, 0.0f}, look.size * 0.5f + 0.02f};
+    box.SetEnabled(false);  // enabled by the station when it reaches the board
+  };
+  return t;
+}
+
+std::vector<engine::TemplatePtr> MakeJuiceTemplates(const std::vector<JuiceRecipe>& juice) {
+  std::vector<engine::TemplatePtr> out;
+  for (const JuiceRecipe& j : juice) {
+    auto t = std::make_shared<engine::Template>();
+    t->name = j.name;
+    t->build = [j](SceneObject& root) {
+      auto& ps = root.AddComponent<engine::ParticleSystem>();
+      engine::ParticleSettings& s = ps.settings;
+      s.burstCount = j.count;
+      s.lifetimeMin = j.lifetime * 0.7f;
+      s.lifetimeMax = j.lifetime * 1.2f;
+      s.speedMin = j.speed * 0.5f;
+      s.speedMax = j.speed * 1.2f;
+      s.spreadDegrees = j.spread;
+      s.direction = {0.0f, 1.0f, -0.35f};  // up and away from the blade, towards the slice
+      s.gravity = {0.0f, -j.gravity, 0.0f};
+      s.startSize = j.size;
+      s.endSize = j.size * 0.6f;
+      s.startColor = j.color;
+      s.endColor = {vec3(j.color), 0.0f};
+      s.landing = engine::Landing::kStay;
+    };
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,173 @@
+// SDL2_mixer backend of AudioBackend: clips become Mix_Chunks (through an in-memory WAV, so
+// the mixer converts any sample rate), voices are mixer channels tagged with the voice that
+// owns them. Chunks are cached per clip and freed once their clip is gone. All state lives in
+// MixerBackend::State.
+
+#include <cstring>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/audio/audio.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+std::vector<std::uint8_t> Wav(const AudioClip& clip) {
+  const auto bytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
+  std::vector<std::uint8_t> b;
+  b.reserve(44 + bytes);
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  Put32(b, 36 + bytes);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(b, 16);
+  Put16(b, 1);  // PCM
+  Put16(b, 1);  // mono
+  Put32(b, rate);
+  Put32(b, rate * 2);
+  Put16(b, 2);
+  Put16(b, 16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  Put32(b, bytes);
+  for (std::int16_t s : clip.samples) Put16(b, static_cast<std::uint16_t>(s));
+  return b;
+}
+
+class MixerBackend final : public AudioBackend {
+ public:
+  bool Open(std::string& error);
+  ~MixerBackend() override;
+  VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override;
+  void Stop(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override;
+  void SetVolume(VoiceId voice, float volume) override;
+
+ private:
+  struct Chunk {
+    std::weak_ptr<const AudioClip> clip;
+    Mix_Chunk* chunk = nullptr;
+  };
+  struct State {
+    bool sdl = false, mixer = false;
+    std::unordered_map<const AudioClip*, Chunk> chunks;
+    std::vector<VoiceId> channelVoice;  // the voice each channel plays (0: none)
+    VoiceId next = 1;
+  } s_;
+
+  Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+  int ChannelOf(VoiceId voice) const;
+};
+
+bool MixerBackend::Open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("SDL audio: ") + SDL_GetError();
+    return false;
+  }
+  s_.sdl = true;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = std::string("SDL_mixer: ") + Mix_GetError();
+    return false;
+  }
+  s_.mixer = true;
+  s_.channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(32)), 0);
+  return true;
+}
+
+MixerBackend::~MixerBackend() {
+  if (s_.mixer) {
+    Mix_HaltChannel(-1);
+    for (auto& [k, c] : s_.chunks) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+  }
+  if (s_.sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerBackend::ChunkFor(const AudioClipPtr& clip) {
+  for (auto it = s_.chunks.begin(); it != s_.chunks.end();) {
+    if (it->second.clip.expired()) {
+      Mix_FreeChunk(it->second.chunk);  // halts channels that still play it
+      it = s_.chunks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  Chunk& c = s_.chunks[clip.get()];
+  if (c.chunk) return c.chunk;
+  const std::vector<std::uint8_t> wav = Wav(*clip);
+  c.clip = clip;
+  c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!c.chunk) {
+    log::Error("audio: clip {} does not load: {}", clip->name, Mix_GetError());
+    s_.chunks.erase(clip.get());
+    return nullptr;
+  }
+  return c.chunk;
+}
+
+int MixerBackend::ChannelOf(VoiceId voice) const {
+  if (voice == 0) return -1;
+  for (std::size_t i = 0; i < s_.channelVoice.size(); ++i)
+    if (s_.channelVoice[i] == voice) return static_cast<int>(i);
+  return -1;
+}
+
+VoiceId MixerBackend::Play(const AudioClipPtr& clip, float volume, bool loop) {
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return 0;
+  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (ch < 0) {  // every channel busy: grow
+    s_.channelVoice.resize(static_cast<std::size_t>(
+                               Mix_AllocateChannels(static_cast<int>(s_.channelVoice.size()) * 2)),
+                           0);
+    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0) return 0;
+  }
+  const VoiceId id = s_.next++;
+  s_.channelVoice[static_cast<std::size_t>(ch)] = id;
+  Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  return id;
+}
+
+void MixerBackend::Stop(VoiceId voice) {
+  const int ch = ChannelOf(voice);
+  if (ch < 0) return;
+  Mix_HaltChannel(ch);
+  s_.channelVoice[static_cast<std::size_t>(ch)] = 0;
+}
+
+bool MixerBackend::IsPlaying(VoiceId voice) const {
+  const int ch = ChannelOf(voice);
+  return ch >= 0 && Mix_Playing(ch);
+}
+
+void MixerBackend::SetVolume(VoiceId voice, float volume) {
+  const int ch = ChannelOf(voice);
+  if (ch >= 0)
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> CreateMixerBackend(std::string* error) {
+  auto b = std::make_unique<MixerBackend>();
+  std::string e;
+  if (!b->Open(e)) {
+    if (error) *error = e;
+    return nullptr;
+  }
+  return b;
+}
+
+}  // namespace engine

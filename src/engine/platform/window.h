@@ -1,0 +1,48 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (vsync), and the bridge
+// from its events to the world — touches and the back key into Input, the drawable size into
+// World::Screen, minimise / focus / close into the pause, focus and quit notifications.
+// Headless runs never create one.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "idlechop";
+  int width = 720;  // portrait by default
+  int height = 1280;
+  bool hidden = false;  // tests and screenshots may run without showing it
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  /// Opens the window and makes its GL context current; null (and `error` set) when SDL's
+  /// video or a GL 3.3 core context is not available.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Drains pending events into `world`. Returns false once the window was asked to close
+  /// (the quit notification has then been sent).
+  bool PumpEvents(World& world);
+  /// Shows the frame that was rendered.
+  void Present();
+  World::ScreenSize DrawableSize() const;
+  /// Minimised windows draw nothing; the loop should idle instead.
+  bool IsMinimized() const;
+
+ private:
+  Window();
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+// SDL2 backend of the desktop window: window and GL context creation, and translation of SDL
+// events (mouse as finger 0, touch fingers from 1, Escape / AC Back as the back key, window
+// events as pause, focus and quit). Its state lives in Window::State.
+
+#include <unordered_map>
+
+#include <SDL.h>
+
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/platform/window.h"
+
+namespace engine {
+
+struct Window::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool minimized = false;
+  bool mouseDown = false;
+  std::unordered_map<SDL_FingerID, int> fingers;
+  int nextFinger = 1;
+
+  ~State() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Window coordinates (y down) to drawable pixels (y up).
+  vec2 ToScreen(float x, float y) const {
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+    return {x * sx, static_cast<float>(dh) - y * sy};
+  }
+
+  int Finger(SDL_FingerID id) {
+    auto it = fingers.find(id);
+    if (it != fingers.end()) return it->second;
+    return fingers[id] = nextFinger++;
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& e, World& world) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+        if (!minimized) world.NotifyPause(true);
+        minimized = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        if (minimized) world.NotifyPause(false);
+        minimized = false;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        world.NotifyFocus(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        world.NotifyFocus(false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleFinger(const SDL_TouchFingerEvent& e, World& world) {
+    int dw, dh;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const vec2 p(e.x * dw, (1.0f - e.y) * dh);
+    Input& in = world.System<Input>();
+    const int id = Finger(e.fingerId);
+    if (e.type == SDL_FINGERDOWN) in.PointerDown(id, p);
+    if (e.type == SDL_FINGERMOTION) in.PointerMove(id, p);
+    if (e.type == SDL_FINGERUP) {
+      in.PointerUp(id, p);
+      fingers.erase(e.fingerId);
+    }
+  }
+};
+
+Window::Window() : s_(std::make_unique<State>()) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+  auto fail = [&](const char* what) -> std::unique_ptr<Window> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+  std::unique_ptr<Window> w(new Window());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  w->s_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.width, o.height, flags);
+  if (!w->s_->window) return fail("SDL window");
+  w->s_->context = SDL_GL_CreateContext(w->s_->window);
+  if (!w->s_->context) return fail("OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(w->s_->window, w->s_->context);
+  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) log::Info("window: no vsync ({})", SDL_GetError());
+  if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  return w;
+}
+
+World::ScreenSize Window::DrawableSize() const {
+  int w, h;
+  SDL_GL_GetDrawableSize(s_->window, &w, &h);
+  return {w, h};
+}
+
+bool Window::IsMinimized() const { return s_->minimized; }
+
+void Window::Present() { SDL_GL_SwapWindow(s_->window); }
+
+bool Window::PumpEvents(World& world) {
+  Input& in = world.System<Input>();
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        s_->HandleWindowEvent(e.window, world);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        s_->mouseDown = true;
+        in.PointerDown(
+            0, s_->ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const vec2 p = s_->ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        in.SetMousePosition(p);
+        if (s_->mouseDown) in.PointerMove(0, p);
+        break;
+      }
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        s_->mouseDown = false;
+        in.PointerUp(0,
+                     s_->ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        s_->HandleFinger(e.tfinger, world);
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat &&
+            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+          in.PressBack();
+        break;
+      default:
+        break;
+    }
+  }
+  world.SetScreen(DrawableSize());
+  if (!open) world.NotifyQuit();
+  return open;
+}
+
+}  // namespace engine

@@ -1,0 +1,636 @@
+// OpenGL 3.3 core backend of the renderer (shaders kept to the GLES 3.0 subset, so the same
+// source builds with a "#version 300 es" header): a multisampled off-screen frame buffer, the
+// opaque and transparent mesh passes with one directional light and ambient, particles as
+// round camera-facing quads after the transparent meshes, the UI pass from
+// the UI's draw list, a blit to the window, and read-back for screenshots. GPU copies of meshes
+// and textures are cached by their CPU objects (weak pointers detect replaced ones; textures
+// re-upload when their version changes). All GL state lives in GlRenderer::State.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/fx/particles.h"
+#include "engine/mesh/mesh.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
+  vColor = aColor;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform float uUseVertexColor;
+uniform float uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor;
+  if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
+  if (uUseVertexColor > 0.5) c *= vColor;
+  if (uLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, -uLightDirection), 0.0);
+    c.rgb *= uAmbient + uLightColor * d;
+  }
+  fragColor = c;
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint model, viewProjection, normalMatrix, color, texture, useTexture, useVertexColor, lit,
+      lightDirection, lightColor, ambient;
+};
+
+struct UiProgram {
+  GLuint id = 0;
+  GLint screen, texture;
+};
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<std::size_t, GLsizei>> subMeshes;  // byte offset, index count
+};
+
+struct GpuTexture {
+  std::weak_ptr<const Texture> source;
+  GLuint id = 0;
+  std::uint32_t version = 0;
+};
+
+struct DrawItem {
+  const MeshRenderer* renderer;
+  mat4 model;
+  const GpuMesh* gpu;
+  std::size_t subMesh;
+  const Material* material;
+  float depth;  // along the view, for the transparent pass
+};
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+  const bool es = !epoxy_is_desktop_gl();
+  const std::string source =
+      std::string(es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") +
+      body;
+  GLuint s = glCreateShader(type);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error += log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error += log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+template <class F>
+void ForEachActive(SceneObject& o, F&& f) {
+  if (!o.ActiveSelf()) return;
+  f(o);
+  for (Transform* c : o.GetTransform().Children()) ForEachActive(c->Owner(), f);
+}
+
+class GlRenderer final : public Renderer {
+ public:
+  bool Init(std::string& error);
+  ~GlRenderer() override;
+  void Render(World& world) override;
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+
+ private:
+  struct State {
+    MeshProgram mesh;
+    UiProgram ui;
+    GLuint white = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::shared_ptr<Texture> particleTexture;  // a soft disc
+    std::vector<float> particleVertices;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int width = 0, height = 0, samples = 4;
+    bool hasFrame = false;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::vector<DrawItem> opaque, transparent;
+  } s_;
+
+  void EnsureTargets(int w, int h);
+  void FreeTargets();
+  const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+  GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
+  void Purge();
+  void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
+  void DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3 lightColor);
+  void DrawItems(const std::vector<DrawItem>& items);
+  void DrawParticles(World& world, const Camera& cam);
+  void DrawUi(World& world);
+};
+
+// The mesh program's vertex layout: position 3, normal 3, uv 2, colour 4 floats.
+void SetMeshAttributes() {
+  const GLsizei stride = 12 * sizeof(float);
+  const int sizes[4] = {3, 3, 2, 4};
+  std::size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<std::size_t>(sizes[a]);
+  }
+}
+
+std::shared_ptr<Texture> SoftDisc(int size) {
+  auto t = std::make_shared<Texture>(Texture::Solid(size, size, 0xffffff00u));
+  t->name = "particle";
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      const float a = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);
+      t->Pixel(x, y)[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+    }
+  return t;
+}
+
+bool GlRenderer::Init(std::string& error) {
+  s_.mesh.id = Link(kMeshVertex, kMeshFragment, error);
+  s_.ui.id = Link(kUiVertex, kUiFragment, error);
+  if (!s_.mesh.id || !s_.ui.id) return false;
+  auto& m = s_.mesh;
+  m.model = glGetUniformLocation(m.id, "uModel");
+  m.viewProjection = glGetUniformLocation(m.id, "uViewProjection");
+  m.normalMatrix = glGetUniformLocation(m.id, "uNormalMatrix");
+  m.color = glGetUniformLocation(m.id, "uColor");
+  m.texture = glGetUniformLocation(m.id, "uTexture");
+  m.useTexture = glGetUniformLocation(m.id, "uUseTexture");
+  m.useVertexColor = glGetUniformLocation(m.id, "uUseVertexColor");
+  m.lit = glGetUniformLocation(m.id, "uLit");
+  m.lightDirection = glGetUniformLocation(m.id, "uLightDirection");
+  m.lightColor = glGetUniformLocation(m.id, "uLightColor");
+  m.ambient = glGetUniformLocation(m.id, "uAmbient");
+  s_.ui.screen = glGetUniformLocation(s_.ui.id, "uScreen");
+  s_.ui.texture = glGetUniformLocation(s_.ui.id, "uTexture");
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s_.white);
+  glBindTexture(GL_TEXTURE_2D, s_.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenVertexArrays(1, &s_.uiVao);
+  glGenBuffers(1, &s_.uiVbo);
+  glBindVertexArray(s_.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+
+  glGenVertexArrays(1, &s_.particleVao);
+  glGenBuffers(1, &s_.particleVbo);
+  glBindVertexArray(s_.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.particleVbo);
+  SetMeshAttributes();
+  glBindVertexArray(0);
+  s_.particleTexture = SoftDisc(32);
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  Purge();
+  for (auto& [k, m] : s_.meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [k, t] : s_.textures) glDeleteTextures(1, &t.id);
+  FreeTargets();
+  glDeleteBuffers(1, &s_.particleVbo);
+  glDeleteVertexArrays(1, &s_.particleVao);
+  glDeleteBuffers(1, &s_.uiVbo);
+  glDeleteVertexArrays(1, &s_.uiVao);
+  glDeleteTextures(1, &s_.white);
+  glDeleteProgram(s_.mesh.id);
+  glDeleteProgram(s_.ui.id);
+}
+
+void GlRenderer::FreeTargets() {
+  glDeleteFramebuffers(1, &s_.msaaFbo);
+  glDeleteRenderbuffers(1, &s_.msaaColor);
+  glDeleteRenderbuffers(1, &s_.msaaDepth);
+  glDeleteFramebuffers(1, &s_.resolveFbo);
+  glDeleteRenderbuffers(1, &s_.resolveColor);
+  s_.msaaFbo = s_.msaaColor = s_.msaaDepth = s_.resolveFbo = s_.resolveColor = 0;
+  s_.width = s_.height = 0;
+}
+
+void GlRenderer::EnsureTargets(int w, int h) {
+  if (w == s_.width && h == s_.height && s_.msaaFbo) return;
+  FreeTargets();
+  for (;;) {
+    glGenFramebuffers(1, &s_.msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+    glGenRenderbuffers(1, &s_.msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s_.msaaColor);
+    glGenRenderbuffers(1, &s_.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE || s_.samples == 0)
+      break;
+    log::Info("render: no multisampling; drawing without it");
+    FreeTargets();
+    s_.samples = 0;
+  }
+  glGenFramebuffers(1, &s_.resolveFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.resolveFbo);
+  glGenRenderbuffers(1, &s_.resolveColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, s_.resolveColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s_.resolveColor);
+  s_.width = w;
+  s_.height = h;
+}
+
+const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = s_.meshes[mesh.get()];
+  if (g.vao && g.source.lock() == mesh) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  g.source = mesh;
+  const Mesh& m = *mesh;
+  std::vector<float> v;
+  v.reserve(m.positions.size() * 12);
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    const vec3 p = m.positions[i];
+    const vec3 n = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
+    const vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0);
+    const vec4 c = i < m.colors.size() ? m.colors[i] : vec4(1);
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.x, c.y, c.z, c.w});
+  }
+  std::vector<std::uint32_t> indices;
+  g.subMeshes.clear();
+  for (const SubMesh& sm : m.subMeshes) {
+    g.subMeshes.emplace_back(indices.size() * sizeof(std::uint32_t),
+                             static_cast<GLsizei>(sm.indices.size()));
+    indices.insert(indices.end(), sm.indices.begin(), sm.indices.end());
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  SetMeshAttributes();
+  glBindVertexArray(0);
+  return g;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
+  if (!tex || tex->width <= 0 || tex->height <= 0 ||
+      tex->rgba.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
+    return s_.white;
+  GpuTexture& g = s_.textures[tex.get()];
+  if (g.id && g.source.lock() == tex && g.version == tex->version) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  g.source = tex;
+  g.version = tex->version;
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               tex->rgba.data());
+  const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return g.id;
+}
+
+void GlRenderer::Purge() {
+  for (auto it = s_.meshes.begin(); it != s_.meshes.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = s_.meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = s_.textures.begin(); it != s_.textures.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = s_.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor) {
+  s_.opaque.clear();
+  s_.transparent.clear();
+  const Light* light = nullptr;
+  const mat4 view = cam ? cam->View() : mat4(1.0f);
+  for (SceneObject* root : world.Roots()) {
+    ForEachActive(*root, [&](SceneObject& o) {
+      for (const auto& c : o.Components()) {
+        if (c->IsDestroyPending() || !c->Enabled()) continue;
+        if (!light)
+          if (auto* l = dynamic_cast<const Light*>(c.get())) light = l;
+        auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
+        if (!mr || !mr->mesh || mr->mesh->positions.empty()) continue;
+        const GpuMesh& gpu = Upload(mr->mesh);
+        const mat4& model = o.GetTransform().LocalToWorld();
+        const float depth = -(view * model[3]).z;
+        for (std::size_t i = 0; i < mr->mesh->subMeshes.size(); ++i) {
+          const Material* mat = mr->mesh->subMeshes[i].material.get();
+          DrawItem item{mr, model, &gpu, i, mat, depth};
+          (mat && mat->transparent ? s_.transparent : s_.opaque).push_back(item);
+        }
+      }
+    });
+  }
+  if (light) {
+    lightDir = glm::normalize(light->GetTransform().Forward());
+    lightColor = light->color * light->intensity;
+  } else {
+    lightDir = glm::normalize(world.System<RenderSettings>().defaultLightDirection);
+    lightColor = vec3(1.0f);
+  }
+  std::sort(s_.transparent.begin(), s_.transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
+  static const Material kDefault;
+  const auto& m = s_.mesh;
+  for (const DrawItem& it : items) {
+    const Material& mat = it.material ? *it.material : kDefault;
+    const mat3 normal = glm::transpose(glm::inverse(mat3(it.model)));
+    glUniformMatrix4fv(m.model, 1, GL_FALSE, &it.model[0][0]);
+    glUniformMatrix3fv(m.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    glUniform4fv(m.color, 1, &mat.color[0]);
+    glUniform1f(m.useTexture, mat.texture ? 1.0f : 0.0f);
+    glUniform1f(m.useVertexColor, mat.vertexColors ? 1.0f : 0.0f);
+    glUniform1f(m.lit, mat.lit ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(mat.texture));
+    glBindVertexArray(it.gpu->vao);
+    const auto [offset, count] = it.gpu->subMeshes[it.subMesh];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+  }
+}
+
+void GlRenderer::DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3 lightColor) {
+  const auto& m = s_.mesh;
+  const float aspect = static_cast<float>(s_.width) / static_cast<float>(s_.height);
+  const mat4 vp = cam.Projection(aspect) * cam.View();
+  glUseProgram(m.id);
+  glUniformMatrix4fv(m.viewProjection, 1, GL_FALSE, &vp[0][0]);
+  glUniform3fv(m.lightDirection, 1, &lightDir[0]);
+  glUniform3fv(m.lightColor, 1, &lightColor[0]);
+  const vec3 ambient = world.System<RenderSettings>().ambient;
+  glUniform3fv(m.ambient, 1, &ambient[0]);
+  glUniform1i(m.texture, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the camera's mirrored view turns outward faces clockwise
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  DrawItems(s_.opaque);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawItems(s_.transparent);
+  glDisable(GL_CULL_FACE);
+  DrawParticles(world, cam);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(World& world, const Camera& cam) {
+  auto& v = s_.particleVertices;
+  v.clear();
+  const Transform& ct = cam.GetTransform();
+  const vec3 right = ct.Right(), up = ct.Up(), toCamera = -ct.Forward();
+  ParticleSystem::ForEach(world, [&](const ParticleSystem& ps) {
+    const ParticleView view = ps.Particles();
+    for (std::size_t i = 0; i < view.count; ++i) {
+      const vec3 p = view.positions[i];
+      const float h = view.sizes[i] * 0.5f;
+      const vec4 c = view.colors[i];
+      const vec3 corners[4] = {p + (-right - up) * h, p + (right - up) * h, p + (right + up) * h,
+                               p + (-right + up) * h};
+      const vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3})
+        v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, toCamera.x, toCamera.y,
+                           toCamera.z, uvs[k].x, uvs[k].y, c.x, c.y, c.z, c.w});
+    }
+  });
+  if (v.empty()) return;
+  const auto& m = s_.mesh;
+  const mat4 identity(1.0f);
+  const mat3 normal(1.0f);
+  const vec4 white(1.0f);
+  glUniformMatrix4fv(m.model, 1, GL_FALSE, &identity[0][0]);
+  glUniformMatrix3fv(m.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+  glUniform4fv(m.color, 1, &white[0]);
+  glUniform1f(m.useTexture, 1.0f);
+  glUniform1f(m.useVertexColor, 1.0f);
+  glUniform1f(m.lit, 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(s_.particleTexture));
+  glBindVertexArray(s_.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 12));
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUi(World& world) {
+  const UiDrawList& list = world.System<UiSystem>().BuildDrawList();
+  if (list.vertices.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(s_.ui.id);
+  glUniform2f(s_.ui.screen, static_cast<float>(s_.width), static_cast<float>(s_.height));
+  glUniform1i(s_.ui.texture, 0);
+  glBindVertexArray(s_.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+               list.vertices.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : list.batches) {
+    glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Render(World& world) {
+  const auto screen = world.Screen();
+  if (screen.width <= 0 || screen.height <= 0) return;
+  EnsureTargets(screen.width, screen.height);
+  Purge();
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  glViewport(0, 0, s_.width, s_.height);
+  const Camera* cam = Camera::Main(world);
+  if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
+  const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  vec3 lightDir, lightColor;
+  CollectMeshes(world, cam, lightDir, lightColor);
+  if (cam) DrawMeshes(world, *cam, lightDir, lightColor);
+  DrawUi(world);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.resolveFbo);
+  glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s_.hasFrame = true;
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!s_.hasFrame) return false;
+  width = s_.width;
+  height = s_.height;
+  std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  rgba.resize(flipped.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&flipped[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[y * row]);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGlRenderer(std::string* error) {
+  auto r = std::make_unique<GlRenderer>();
+  std::string e;
+  if (!r->Init(e)) {
+    if (error) *error = "shaders: " + e;
+    log::Error("render: {}", e);
+    return nullptr;
+  }
+  return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+#pragma once
+// The UI toolkit: rect transforms on a 720 × 1280 portrait reference canvas, images with sprites
+// and fills, texts, buttons, canvas groups, the UI ray cast and pointer notifications.
+//
+// Units and spaces.
+//   - A root Canvas (a Canvas with no Canvas above it) covers the whole screen. Its rectangle is
+//     the reference canvas grown along one axis to the window's aspect, so a 720 × 1280 window
+//     and a 1080 × 1920 one show the same layout and a wider window shows more at the sides.
+//     The screen shows the canvas scaled by ScaleFactor() = min(W / 720, H / 1280).
+//   - Local positions, rectangles and sizes below a root canvas are reference pixels. The root
+//     canvas drives its own Transform's local scale to kWorldUnitsPerPixel (0.01): one world unit
+//     is 100 reference pixels. A tween that moves a panel 20 world units moves it 2000 pixels
+//     (off the screen), and a gain text that rises 0.5 rises 50 pixels. Nested canvases (a
+//     canvas below the root canvas, as on every panel) are not driven; their scale is theirs.
+//   - Screen points are pixels with the origin at the bottom-left corner, y up.
+//
+// RectTransform and Transform. The Transform's local position is the truth for where an object
+// is; the anchored position is a view of it: the pivot's offset from the anchor reference point
+// in the parent's rectangle. When the parent's rectangle changes size (another window size),
+// the layout pass moves the object with its anchors, keeping its anchored position. After a
+// re-parent the local position stays what the Transform kept (set it, or the anchored position,
+// afterwards).
+//
+// Drawing order is sibling order, depth first, root canvases by sortOrder then creation. The
+// UI ray cast returns the topmost raycast target under a point; objects that are inactive, and
+// subtrees of a canvas group that does not block ray casts or whose alpha is 0, are not hit.
+//
+// Layout, hit testing and the draw list need no window: headless runs and tests use them as is.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/texture.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+class Camera;
+class SceneObject;
+class FontCache;
+class Tween;
+struct UiDrawList;
+
+constexpr float kReferenceWidth = 720.0f;
+constexpr float kReferenceHeight = 1280.0f;
+constexpr float kWorldUnitsPerPixel = 0.01f;
+
+struct Rect {
+  vec2 min{0.0f};
+  vec2 max{0.0f};
+  vec2 Size() const { return max - min; }
+  vec2 Center() const { return (min + max) * 0.5f; }
+  bool Contains(vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+};
+
+/// A picture: a texture and the part of it to show (pixels, rows from the top; an empty
+/// rectangle means the whole texture). `border` (left, bottom, right, top, in texture pixels)
+/// marks the edges that a sliced image keeps unstretched; one texture pixel is one reference
+/// pixel. Shared by images through shared_ptr.
+struct Sprite {
+  std::string name;
+  std::shared_ptr<Texture> texture;
+  int x = 0, y = 0, width = 0, height = 0;
+  vec4 border{0.0f};
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
+};
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+class RectTransform : public Component {
+ public:
+  vec2 anchorMin{0.5f};
+  vec2 anchorMax{0.5f};
+  vec2 pivot{0.5f};
+  /// The size minus the size of the anchor rectangle (the plain size when both anchors meet).
+  vec2 sizeDelta{100.0f};
+
+  vec2 AnchoredPosition() const;
+  void SetAnchoredPosition(vec2 p);
+  /// This object's rectangle in its own local space (the pivot at the origin).
+  Rect GetRect() const;
+  vec2 Size() const { return GetRect().Size(); }
+  /// Sets the size (sizeDelta for the current anchor rectangle).
+  void SetSize(vec2 size);
+  void SetAnchors(vec2 min, vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
+  /// Anchors at the parent's corners, no size delta, centred: fills the parent.
+  void Stretch();
+
+ private:
+  friend class UiSystem;
+  Handle placedParent_;   // the parent the object was last placed under
+  vec2 placedRef_{0.0f};  // the anchor reference point it was placed at
+  bool placed_ = false;
+};
+
+/// Groups a subtree: its alpha multiplies the subtree's, and it can turn off ray casts and
+/// interaction for the subtree.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+};
+
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;        // root canvases only: higher draws later (on top)
+  Ref<Camera> worldCamera;  // kept for the callers that assign one; screen mapping is fixed
+  bool IsRoot() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+/// Something drawn on a canvas: colour, and whether the UI ray cast can hit it.
+class Graphic : public Component {
+ public:
+  vec4 color{1.0f};
+  bool raycastTarget = true;
+
+  /// The pressed or disabled look of a button multiplies the colour (set by Button).
+  void SetTint(vec4 tint) { tint_ = tint; }
+  vec4 Tint() const { return tint_; }
+
+ protected:
+  friend class UiSystem;
+  /// Appends this graphic's triangles in its local space (reference pixels); `rect` is its
+  /// rectangle. Positions are mapped to the screen by the caller.
+  virtual void Populate(const Rect& rect, float pixelScale, struct GraphicMesh& out) = 0;
+
+ private:
+  vec4 tint_{1.0f};
+};
+
+struct GraphicVertex {
+  vec2 position;  // local reference pixels
+  vec2 uv;
+  vec4 color;
+};
+/// Triangles of one graphic, in runs that share a texture.
+struct GraphicMesh {
+  struct Run {
+    std::shared_ptr<const Texture> texture;  // null: plain colour
+    std::size_t first = 0, count = 0;        // vertices, three per triangle
+  };
+  std::vector<GraphicVertex> vertices;
+  std::vector<Run> runs;
+  void Clear() {
+    vertices.clear();
+    runs.clear();
+  }
+  void Begin(std::shared_ptr<const Texture> texture);
+  void Triangle(const GraphicVertex& a, const GraphicVertex& b, const GraphicVertex& c);
+  void Quad(const Rect& r, const Rect& uv, vec4 color);
+};
+
+class Image : public Graphic {
+ public:
+  /// Simple: the sprite stretched over the rectangle. Sliced: the corners kept at their size,
+  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount.
+  enum class Type { kSimple, kSliced, kFilled };
+  enum class FillMethod { kHorizontal, kVertical, kRadial360 };
+  /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top,
+  /// 3 left (where the filled sector starts).
+  SpritePtr sprite;
+  Type type = Type::kSimple;
+  FillMethod fillMethod = FillMethod::kHorizontal;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+
+  float FillAmount() const { return fillAmount_; }
+  /// Clamped to 0 … 1.
+  void SetFillAmount(float amount);
+
+ protected:
+  void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+enum class TextAnchor {
+  kUpperLeft,
+  kUpperCenter,
+  kUpperRight,
+  kMiddleLeft,
+  kMiddleCenter,
+  kMiddleRight,
+  kLowerLeft,
+  kLowerCenter,
+  kLowerRight,
+};
+
+/// The laid-out glyphs of a text, in the text's local space (reference pixels).
+struct TextLayout {
+  struct Glyph {
+    Rect rect;
+    Rect uv;
+    vec4 color;
+    int page;  // atlas page
+  };
+  std::vector<Glyph> glyphs;
+  vec2 size{0.0f};  // of the text block
+  int lines = 0;
+};
+
+/// A text label. UTF-8; "\r\n", "\n" and "\r" break lines; with richText, "<color=#RRGGBB>"
+/// (or #RRGGBBAA) … "</color>" colours a span (spans nest). Long lines wrap at the rectangle's
+/// width (between any two CJK characters, at spaces in other text) unless wrap is off.
+class Text : public Graphic {
+ public:
+  int fontSize = 32;  // reference pixels
+  TextAnchor alignment = TextAnchor::kMiddleCenter;
+  bool wrap = true;
+  bool richText = true;
+  float lineSpacing = 1.0f;
+
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+
+  /// Lays the text out for `box` (its rectangle) at `pixelScale` screen pixels per reference
+  /// pixel, reusing the previous layout when nothing changed.
+  const TextLayout& Layout(const Rect& box, float pixelScale);
+  /// Forgets the cached layout (benchmarks).
+  void Invalidate() { cachedScale_ = -1.0f; }
+
+ protected:
+  void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+
+ private:
+  std::string text_;
+  TextLayout layout_;
+  std::string cachedText_;
+  Rect cachedBox_;
+  float cachedScale_ = -1.0f;
+  int cachedSize_ = 0;
+  TextAnchor cachedAlign_ = TextAnchor::kMiddleCenter;
+  bool cachedWrap_ = true, cachedRich_ = true;
+  float cachedSpacing_ = 1.0f;
+  vec4 cachedColor_{1.0f};
+};
+
+struct PointerEvent {
+  int fingerId = 0;
+  vec2 position{0.0f};  // screen pixels
+};
+
+/// Receives pointer notifications. A component that derives from this (and from Component) gets
+/// them when a press starts on its object or on a descendant without a handler of its own.
+class IPointerHandler {
+ public:
+  virtual ~IPointerHandler() = default;
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  /// The pointer left the pressed object while held.
+  virtual void OnPointerExit(const PointerEvent&) {}
+  /// Released over the object it was pressed on.
+  virtual void OnPointerClick(const PointerEvent&) {}
+};
+
+/// Listeners of a click. Listeners added during an invocation run from the next one on.
+class ClickEvent {
+ public:
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  std::size_t ListenerCount() const { return listeners_.size(); }
+  void Invoke();
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+class Button : public Component, public IPointerHandler {
+ public:
+  ClickEvent onClick;
+  bool interactable = true;
+  /// The graphic that shows the pressed look; the first Graphic of the object when unset.
+  Ref<Graphic> targetGraphic;
+  vec4 normalColor{1.0f};
+  vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  /// Its own flag and those of the canvas groups above it.
+  bool IsInteractable() const;
+  bool IsPressed() const { return pressed_; }
+
+  void OnPointerDown(const PointerEvent&) override;
+  void OnPointerUp(const PointerEvent&) override;
+  void OnPointerExit(const PointerEvent&) override;
+  void OnPointerClick(const PointerEvent&) override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void ApplyLook();
+  bool pressed_ = false;
+};
+
+/// The world's UI: canvases, layout, the ray cast, pointer dispatch and the draw list.
+class UiSystem : public WorldSystem {
+ public:
+  explicit UiSystem(World& world);
+  ~UiSystem() override;
+
+  /// Screen pixels per reference pixel for the world's screen size.
+  float ScaleFactor() const;
+  /// The root canvas's rectangle size in reference pixels.
+  vec2 CanvasSize() const;
+
+  /// Places every rect transform under the root canvases for the current screen.
+  void Layout();
+  /// The topmost raycast target under `screenPoint` (after a layout), or null.
+  SceneObject* Raycast(vec2 screenPoint);
+  /// Layout, then every visible graphic as screen-space triangles, in drawing order.
+  const UiDrawList& BuildDrawList();
+
+  /// Screen pixels of a point in the local space of a UI object (after a layout).
+  vec2 LocalToScreen(const Transform& t, vec2 local);
+  vec2 LocalToScreen(const RectTransform& rt, vec2 local) {
+    return LocalToScreen(rt.GetTransform(), local);
+  }
+  /// The point of `t`'s z = 0 plane under a screen point, in `t`'s local space; false when the
+  /// plane is edge-on to the screen.
+  bool ScreenToLocal(const Transform& t, vec2 screenPoint, vec2& local);
+
+  FontCache& Fonts();
+
+  /// Dispatches pointer notifications for this frame's touches (the input phase runs it).
+  void DispatchPointers();
+
+ private:
+  friend class Canvas;
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+/// `screenPoint` in `rect`'s local coordinates (reference pixels); false when the point's ray
+/// misses the rectangle's plane. `cam` is accepted for callers that name the UI camera; canvases
+/// are drawn in screen space, so it does not change the result.
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, vec2 screenPoint,
+                                        const Camera* cam, vec2& localPoint);
+bool ScreenPointToLocalPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
+                                        vec2& localPoint);
+/// The same point in world coordinates.
+bool ScreenPointToWorldPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
+                                        vec3& worldPoint);
+/// Whether a UI ray cast at the current pointer position (the mouse, or the latest touch) hits.
+bool IsPointerOverUI(World& world);
+/// Whether a UI ray cast at the position of this frame's touch `fingerId` hits.
+bool IsPointerOverUI(World& world, int fingerId);
+
+/// Tweens of the group's alpha and of the image's fill amount (TweenSystem value tweens bound to
+/// the component: they stop when it is destroyed). Include engine/tween/tween.h to use them.
+Tween FadeTo(CanvasGroup& group, float to, float duration);
+Tween FillTo(Image& image, float to, float duration);
+
+}  // namespace engine

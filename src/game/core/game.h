@@ -1,0 +1,44 @@
+#pragma once
+// The game's root object and its build variant.
+//
+// Game::Global() is the root object "/Global"; Game::Verssion() is the build variant text,
+// "CostVersion" until the start-up sequence calls SwitchVerssion once. Both are kept per world
+// (in a world system), so every world — a test's or the running game's — starts fresh.
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/world.h"
+
+namespace game {
+
+/// The variant names. Code compares Game::Verssion() with these by plain string equality.
+struct VersionDefine {
+  static constexpr std::string_view CostVersion = "CostVersion";
+  static constexpr std::string_view AdsAndCosVersion = "AdsAndCostVersion";
+  static constexpr std::string_view AdsVersion = "AdsVersion";
+};
+
+class Game {
+ public:
+  /// The root object of the current world, looked up by "/Global" on first use and then kept;
+  /// null while no such object exists (the look-up is tried again on the next call).
+  static engine::SceneObject* Global();
+  /// The current build variant.
+  static const std::string& Verssion();
+  /// 0 "CostVersion", 1 "AdsAndCostVersion", 2 "AdsVersion"; any other index changes nothing.
+  static void SwitchVerssion(int index);
+};
+
+namespace detail {
+// Per-world state behind Game.
+class GameState : public engine::WorldSystem {
+ public:
+  explicit GameState(engine::World& world) : world(world) {}
+  engine::World& world;
+  engine::Ref<engine::SceneObject> global;
+  std::string verssion{VersionDefine::CostVersion};
+};
+}  // namespace detail
+
+}  // namespace game

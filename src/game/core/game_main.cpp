@@ -1,0 +1,51 @@
+#include "game/core/game_main.h"
+
+#include "engine/scene/scene_object.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/game.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/play/game_scene.h"
+#include "game/play/player_input.h"
+
+namespace game {
+
+int GameMain::ChooseVariantIndex(const HostSwitches& switches) {
+  if (!switches.adSwitch || !switches.adSwitch()) return 0;
+  return switches.paySwitch && switches.paySwitch() ? 1 : 2;
+}
+
+GameMain::HostSwitches GameMain::Switches() const {
+  // Without a host bridge on this object both switches read false: a "CostVersion" run.
+  return {};
+}
+
+void GameMain::StartUp() {
+  engine::SceneObject& global = Owner();
+  // 1. The root object survives scene loads.
+  global.MarkSurvivesSceneLoads();
+  // 2. The host bridge is initialised here once it exists (SDKManager::InitSDK).
+  // 3–4. The build variant from the host's switches; later steps read it.
+  Game::SwitchVerssion(ChooseVariantIndex(Switches()));
+  // 5. The player component loads or creates the record and registers its listeners first.
+  if (auto* player = global.GetComponent<PlayerComponent>()) player->Init();
+  // 6–7. The scheduler and the bus need no set-up beyond their creation.
+  if (auto* tasks = global.GetComponent<TaskComponent>()) tasks->Init();
+  if (auto* events = global.GetComponent<EventComponent>()) events->Init();
+  // 8. The panel manager initialises every panel under "UIRoot" (their listeners come next).
+  // 9. The play scene registers its listeners last.
+  if (auto* scene = global.GetComponent<GameScene>()) scene->Init();
+  // 10. Input.
+  if (auto* input = global.GetComponent<PlayerInput>()) input->Init();
+  // 11. The start screen is shown. Until it exists, play starts at once: the first "InitScene"
+  // for the current scene, as the start screen's login button sends it.
+  if (auto* player = global.GetComponent<PlayerComponent>(); player && player->HasUserData()) {
+    if (auto* events = global.GetComponent<EventComponent>()) {
+      UserData& record = player->GetUserData();
+      events->SendEvent(EventID::InitScene, record.GetPlayerDataPtr(record.currentScene));
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,195 @@
+#include "game/core/math_helper.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace game {
+namespace {
+
+constexpr double kUnitPowers[] = {1e3,  1e6,  1e9,  1e12, 1e15, 1e18, 1e21, 1e24, 1e27, 1e30,
+                                  1e33, 1e36, 1e39, 1e42, 1e45, 1e48, 1e51, 1e54, 1e57, 1e60,
+                                  1e63, 1e66, 1e69, 1e72, 1e75, 1e78, 1e81, 1e84, 1e87, 1e90};
+constexpr const char* kUnitNames[] = {"K",  "M",  "B",  "T",  "aa", "ab", "ac", "ad", "ae", "af",
+                                      "ag", "ah", "ai", "aj", "ak", "al", "am", "an", "ao", "ap",
+                                      "aq", "ar", "as", "at", "au", "av", "aw", "ax", "ay", "az"};
+static_assert(std::size(kUnitPowers) == std::size(kUnitNames));
+
+const char* NonFinite(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "∞" : "-∞";
+  return nullptr;
+}
+
+/// A positive finite value rounded to `count` significant digits: digits[0].digits[1..] × 10^exp.
+struct Rounded {
+  char digits[4];
+  int count;
+  int exp;
+};
+
+/// Correctly rounded (ties to even, on the exact binary value) scientific digits.
+Rounded Scientific(double a, int count) {
+  char buf[32];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, count - 1);
+  Rounded r{{}, count, 0};
+  const char* p = buf;
+  for (int i = 0; i < count; ++i) {
+    r.digits[i] = *p++;
+    if (*p == '.') ++p;
+  }
+  // p is at 'e'.
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, r.exp);
+  return r;
+}
+
+/// Whether `a` is exactly the four-digit decimal `four` (N × 10^(exp − 3)), checked without
+/// trusting a round trip: the decimal must also be representable.
+bool IsExactlyFourDigits(double a, const Rounded& four) {
+  std::uint64_t n = 0;
+  for (int i = 0; i < 4; ++i) n = n * 10 + static_cast<std::uint64_t>(four.digits[i] - '0');
+  const int p = four.exp - 3;
+  if (p >= 0) {
+    // N × 5^p × 2^p: representable when the odd part N × 5^p fits the 53-bit significand.
+    std::uint64_t odd = n;
+    while (odd % 2 == 0) odd /= 2;
+    for (int i = 0; i < p; ++i) {
+      odd *= 5;
+      if (odd >= (std::uint64_t{1} << 53)) return false;
+    }
+  } else {
+    // N / (5^k × 2^k): representable only when 5^k divides N.
+    std::uint64_t pow5 = 1;
+    for (int i = 0; i < -p; ++i) {
+      pow5 *= 5;
+      if (pow5 > n) return false;
+    }
+    if (n % pow5 != 0) return false;
+  }
+  char text[24];
+  char* q = text;
+  *q++ = four.digits[0];
+  *q++ = '.';
+  for (int i = 1; i < 4; ++i) *q++ = four.digits[i];
+  *q++ = 'e';
+  q = std::to_chars(q, text + sizeof text, four.exp).ptr;
+  double parsed = 0;
+  std::from_chars(text, q, parsed);
+  return parsed == a;
+}
+
+/// The first three digits of `four`, one unit of the third digit up when `up`.
+Rounded FirstThree(const Rounded& four, bool up) {
+  Rounded r{{four.digits[0], four.digits[1], four.digits[2]}, 3, four.exp};
+  if (!up) return r;
+  int i = 2;
+  while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+  if (i >= 0) {
+    ++r.digits[i];
+  } else {
+    r.digits[0] = '1';
+    ++r.exp;
+  }
+  return r;
+}
+
+/// Three significant digits, ties away from zero. From the correctly rounded four digits: a
+/// fourth digit of 0-4 or 6-9 decides the third digit on its own; a 5 is either an exact tie
+/// (up, away from zero) or needs the correctly rounded three digits.
+Rounded RoundThree(double a) {
+  const Rounded four = Scientific(a, 4);
+  if (four.digits[3] != '5') return FirstThree(four, four.digits[3] > '5');
+  if (IsExactlyFourDigits(a, four)) return FirstThree(four, true);
+  return Scientific(a, 3);
+}
+
+void AppendGeneral(std::string& out, const Rounded& r) {
+  int n = r.count;
+  while (n > 1 && r.digits[n - 1] == '0') --n;
+  if (r.exp >= 3 || r.exp < -4) {
+    out += r.digits[0];
+    if (n > 1) {
+      out += '.';
+      out.append(r.digits + 1, static_cast<std::size_t>(n - 1));
+    }
+    out += 'E';
+    out += r.exp < 0 ? '-' : '+';
+    const int e = std::abs(r.exp);
+    if (e < 10) out += '0';
+    char buf[8];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, e).ptr);
+  } else if (r.exp >= 0) {
+    const int whole = r.exp + 1;
+    for (int i = 0; i < whole; ++i) out += i < n ? r.digits[i] : '0';
+    if (n > whole) {
+      out += '.';
+      out.append(r.digits + whole, static_cast<std::size_t>(n - whole));
+    }
+  } else {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-r.exp - 1), '0');
+    out.append(r.digits, static_cast<std::size_t>(n));
+  }
+}
+
+/// The nearest integer (ties to even) in plain decimal digits; "0" for every zero.
+std::string PlainInteger(double num) {
+  const double r = std::nearbyint(num);  // the default rounding mode: to nearest, ties to even
+  if (r == 0) return "0";
+  char buf[400];
+  char* end;
+  if (std::fabs(r) < 9.0e18)
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(r)).ptr;
+  else
+    end = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0).ptr;
+  return std::string(buf, end);
+}
+
+}  // namespace
+
+std::string MathHelper::QFormat(double dblQ) {
+  if (const char* text = NonFinite(dblQ)) return text;
+  if (dblQ == 0) return "0";
+  std::string out;
+  if (dblQ < 0) out += '-';
+  AppendGeneral(out, RoundThree(std::fabs(dblQ)));
+  return out;
+}
+
+std::string MathHelper::ToGoldUnitStr(double num) {
+  if (const char* text = NonFinite(num)) return text;
+  int unit = -1;
+  for (int i = 0; i < static_cast<int>(std::size(kUnitPowers)); ++i)
+    if (num >= kUnitPowers[i]) unit = i;
+  if (unit < 0) return PlainInteger(num);
+  std::string out = QFormat(num / kUnitPowers[unit]);
+  out += kUnitNames[unit];
+  return out;
+}
+
+bool MathHelper::GetRandom(float rate) { return Source().Value() <= rate; }
+
+int MathHelper::GetRandom(std::span<const float> rates) {
+  float sum = 0.0f;
+  for (float r : rates) sum += r;
+  const float scaled = sum * 1000.0f;
+  int n = 0;
+  if (scaled >= 2147483520.0f)  // the largest float below 2^31
+    n = INT_MAX;
+  else if (scaled > 0.0f)  // false for NaN
+    n = static_cast<int>(scaled);
+  const int draw = n > 0 ? Source().Range(0, n) : 0;
+  const float d = static_cast<float>(draw) / 1000.0f;
+  float lower = 0.0f;
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    const float upper = lower + rates[i];
+    if (d >= lower && d < upper) return static_cast<int>(i);
+    lower = upper;
+  }
+  return 0;
+}
+
+}  // namespace game

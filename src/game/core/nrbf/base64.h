@@ -1,0 +1,16 @@
+#pragma once
+// Base64 with the standard alphabet and '=' padding, no line breaks: the text form of a
+// stored record.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game::nrbf {
+
+std::string Base64Encode(std::string_view bytes);
+/// The bytes, or empty when `text` is not padded standard base64 (any other character,
+/// including white space, a length that is not a multiple of 4, or misplaced padding).
+std::optional<std::string> Base64Decode(std::string_view text);
+
+}  // namespace game::nrbf

@@ -1,0 +1,29 @@
+#pragma once
+// Record type bytes of the stream (RecordTypeEnumeration). Internal to the reader and writer.
+
+#include <cstdint>
+
+namespace game::nrbf {
+
+enum RecordType : std::uint8_t {
+  kSerializedStreamHeader = 0,
+  kClassWithId = 1,
+  kSystemClassWithMembers = 2,
+  kClassWithMembers = 3,
+  kSystemClassWithMembersAndTypes = 4,
+  kClassWithMembersAndTypes = 5,
+  kBinaryObjectString = 6,
+  kBinaryArray = 7,
+  kMemberPrimitiveTyped = 8,
+  kMemberReference = 9,
+  kObjectNull = 10,
+  kMessageEnd = 11,
+  kBinaryLibrary = 12,
+  kObjectNullMultiple256 = 13,
+  kObjectNullMultiple = 14,
+  kArraySinglePrimitive = 15,
+  kArraySingleObject = 16,
+  kArraySingleString = 17,
+};
+
+}  // namespace game::nrbf

@@ -1,0 +1,108 @@
+#pragma once
+// Scene operations that panels and the play field repeat: finding a named descendant, copies of
+// templates, re-parenting, bounds, and the screen-point conversions of the UI.
+//
+// The UI conversions (IsPointerOverUI, ScreenPointToLocalPointInRectangle,
+// ScreenPointToWorldPointInRectangle) need the UI toolkit, which installs a UiQueries for its
+// world with SetUiQueries. Until then the defaults answer "no UI here": no pointer over UI and
+// no rectangle hit.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/math/bounds.h"
+#include "engine/math/math.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/template.h"
+#include "engine/scene/world.h"
+
+namespace game {
+
+/// What the UI layer answers about pointers and rectangles. The defaults: no UI.
+class UiQueries {
+ public:
+  virtual ~UiQueries() = default;
+  /// A UI ray cast at the current pointer position hits a UI element.
+  virtual bool IsPointerOverUI() const { return false; }
+  /// The point of `rect`'s plane under `screenPoint` (pixels, origin bottom-left) as seen by
+  /// the UI camera `cam` (null: a screen-space canvas), in `rect`'s local coordinates.
+  virtual bool ScreenPointToLocalPointInRectangle(const engine::Transform& /*rect*/,
+                                                  engine::vec2 /*screenPoint*/,
+                                                  const engine::Camera* /*cam*/,
+                                                  engine::vec2& /*localPoint*/) const {
+    return false;
+  }
+  /// The same point in world coordinates.
+  virtual bool ScreenPointToWorldPointInRectangle(const engine::Transform& /*rect*/,
+                                                  engine::vec2 /*screenPoint*/,
+                                                  const engine::Camera* /*cam*/,
+                                                  engine::vec3& /*worldPoint*/) const {
+    return false;
+  }
+};
+
+class SceneExtensions {
+ public:
+  /// The first descendant of `trans` named `goName` (a name with '/' is a path): the direct
+  /// child look-up first, then the same search in each child in order. `trans` itself is not
+  /// tested; null when `trans` is null or nothing matches.
+  static engine::Transform* FindInChild(const engine::Transform* trans, std::string_view goName);
+  static engine::SceneObject* FindInChild(const engine::SceneObject* obj, std::string_view goName);
+  /// The T on the found descendant; null when nothing is found or it has no T.
+  template <class T>
+  static T* FindInChild(const engine::SceneObject* obj, std::string_view name) {
+    engine::SceneObject* hit = FindInChild(obj, name);
+    return hit ? hit->GetComponent<T>() : nullptr;
+  }
+  /// Depth first: each direct child in order, the child itself when its tag matches, else its
+  /// subtree.
+  static engine::Transform* FindInChildWithTag(const engine::Transform* trans,
+                                               std::string_view tagName);
+  static engine::SceneObject* FindInChildWithTag(const engine::SceneObject* obj,
+                                                 std::string_view tagName);
+
+  /// The child at `index` (0-based, scene order); null when out of range.
+  static engine::SceneObject* GetChild(const engine::SceneObject& obj, int index);
+  /// Re-parents `obj` under `parent` (null: a root). worldStay keeps the world position,
+  /// otherwise the local values are kept.
+  static void SetParent(engine::SceneObject& obj, engine::SceneObject* parent, bool worldStay);
+  static void AddChild(engine::SceneObject& obj, engine::SceneObject& child, bool isWorldStay) {
+    SetParent(child, &obj, isWorldStay);
+  }
+
+  /// A new copy of the template `obj` in the current world. isClone false: named exactly like
+  /// the template (the object pool groups by it); true: the engine's name for copies.
+  static engine::SceneObject& InstantiateSelf(const engine::Template& obj, bool isClone);
+  /// The same, returning the copy's T (null when the copy has none).
+  template <class T>
+  static T* InstantiateSelf(const engine::Template& obj, bool isClone) {
+    return InstantiateSelf(obj, isClone).GetComponent<T>();
+  }
+  /// Destroys `obj` at the end of the frame; nothing for null.
+  static void DestroySelf(engine::SceneObject* obj);
+
+  /// Bounds of every mesh renderer under `obj` (itself included), measured with `obj` at the
+  /// origin, unrotated and at unit scale, centred on the mean of the renderers' centres; the
+  /// transform is restored. Empty bounds at the origin without renderers.
+  static engine::Bounds CaculateBounds(engine::SceneObject& obj);
+
+  /// Screen pixels of a world point as seen by `cam`.
+  static engine::vec3 WorldToScreenPoint(const engine::Camera& cam, engine::vec3 worldPoint) {
+    return cam.WorldToScreenPoint(worldPoint);
+  }
+  static bool IsPointerOverUI();
+  static bool ScreenPointToLocalPointInRectangle(const engine::Transform& rect,
+                                                 engine::vec2 screenPoint,
+                                                 const engine::Camera* cam,
+                                                 engine::vec2& localPoint);
+  static bool ScreenPointToWorldPointInRectangle(const engine::Transform& rect,
+                                                 engine::vec2 screenPoint,
+                                                 const engine::Camera* cam,
+                                                 engine::vec3& worldPoint);
+
+  /// Installs the UI layer's answers for `world` (null restores the defaults).
+  static void SetUiQueries(engine::World& world, std::shared_ptr<const UiQueries> queries);
+};
+
+}  // namespace game

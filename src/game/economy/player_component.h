@@ -1,0 +1,132 @@
+#pragma once
+// PlayerComponent: the single owner of the live save record.
+//
+// The ledger (player_ledger.cpp) is the only way the record changes: each operation writes its
+// member(s) and then sends its event, so listeners always read the new values. It validates
+// nothing: callers compute the new value (a purchase sets gold − price) and the ledger stores it.
+//
+// The lifecycle (player_lifecycle.cpp): Init loads or creates the record and registers the
+// listeners; every "InitScene" restarts the automatic income; slices, boxes, trial knives and
+// the limited scene arrive as events; the record is stamped and saved when the application is
+// paused, loses focus or quits, and every 30 s of play.
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/math/math.h"
+#include "game/core/component_singleton.h"
+#include "game/core/task.h"
+#include "game/economy/record_store.h"
+#include "game/economy/user_data.h"
+
+namespace game {
+
+class PlayerComponent : public ComponentSingleton<PlayerComponent> {
+ public:
+  /// Seconds between two payouts of the automatic income, and between two periodic saves.
+  static constexpr float kAutoProhitInterval = 3.0f;
+  static constexpr float kSaveInterval = 30.0f;
+  /// How long a trial knife lasts.
+  static constexpr float kTryItemSeconds = 60.0f;
+  /// The first slice level that unlocks the limited scene is above this.
+  static constexpr std::int32_t kLimitSceneSliceLv = 50;
+
+  /// Where the record is loaded from and saved to. Set before Init; without a store the game
+  /// starts from the first-run record and saves nothing.
+  void SetRecordStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
+
+  /// Start-up step 5: InitGameData, then the listeners in their fixed order.
+  void Init() override;
+  /// Loads or creates the record and adjusts it for the new run.
+  void InitGameData();
+
+  bool HasUserData() const { return userData_ != nullptr; }
+  /// The live record; exists from Init on.
+  UserData& GetUserData() {
+    assert(userData_ && "the record exists only after PlayerComponent::Init");
+    return *userData_;
+  }
+
+  // --- Ledger: the economy of a scene. Events carry the scene's PlayerDataPtr.
+  /// Sets the scene's gold; a NaN value (∞ − ∞, 0 × ∞) keeps the balance, so infinite gold
+  /// stays infinite. Sends "GoldChange" either way.
+  void ChangeGold(std::int32_t sceneID, double value);
+  void ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value);
+  void ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv);
+  void ChangeGoldMultiple(std::int32_t sceneID, std::int32_t value);
+  void ChangeBoxNumber(std::int32_t sceneID, std::int32_t value);
+  void ChangePerfectSliceRate(std::int32_t sceneId, float rate);
+  void ChangeSliceNumber(std::int32_t sceneID, std::int32_t value);
+  void ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value);
+
+  // --- Ledger: items of a scene.
+  void ChangeCurFruit(std::int32_t sceneID, std::int32_t value);
+  void ChangeCurKnife(std::int32_t sceneID, std::int32_t value);
+  void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value);
+  void AddFruit(std::int32_t sceneID, std::int32_t id);
+  void AddKnife(std::int32_t sceneID, std::int32_t id);
+  void AddBoard(std::int32_t sceneID, std::int32_t id);
+
+  // --- Ledger: game-wide values. Events carry the UserData.
+  void ChangeDiamond(float value);
+  void ChangeSliceNum(std::int32_t value);
+  void ChangeSliceFoodNum(std::int32_t value);
+  void ChangeSlicePerfectNum(std::int32_t value);
+  void ChangeWatchAds(std::int32_t value);
+  void WatchItemAds(std::int32_t index, std::int32_t id);
+  void ChangeWatchFruitAds(std::int32_t id, std::int32_t value);
+  void ChangeWatchKnifeAds(std::int32_t id, std::int32_t value);
+  void ChangeWatchBoardAds(std::int32_t id, std::int32_t value);
+
+  /// Reincarnation: a fresh scene state at level `value` that keeps the owned and current
+  /// items (and half the gold when `isSuper`); sends "InitScene", then "TransLifeLvChange".
+  void ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper);
+
+  // --- Lifecycle: listeners (public so that the bus can hold them and tests can call them).
+  void InitScene(const PlayerDataPtr& playerData);
+  void AutoProhit(const PlayerDataPtr& playerData);
+  void SliceProhit(std::int32_t i, engine::vec3 scrennPoint);
+  /// The gold one slice credits: the cached slice income (which holds the multiplier of its
+  /// last level change), twice for a perfect slice (i == 1). The floating gain shows this.
+  static double SliceGain(const PlayerData& scene, std::int32_t i) {
+    return i == 1 ? scene.sliceProhit * 2 : scene.sliceProhit;
+  }
+  void SliceLvChange(const PlayerDataPtr& playerData);
+  void OpenLimitScene();
+  void CloseLimitScene();
+  void OpenBoxEnd();
+  void TryItem(std::int32_t i);
+  /// Switches between the main scene (0) and the limited scene (1).
+  void ChangeScene(std::int32_t id);
+
+  /// Stamps offLineTime and writes the record; a failure is logged and play goes on.
+  /// Does nothing before the record exists.
+  void SaveRecord();
+  /// Saves that reached the store during this run.
+  std::int64_t SavesWritten() const { return savesWritten_; }
+
+ protected:
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  PlayerData& Scene(std::int32_t sceneID) { return GetUserData()[sceneID]; }
+  const PlayerDataPtr& ScenePtr(std::int32_t sceneID) {
+    return GetUserData().GetPlayerDataPtr(sceneID);
+  }
+  engine::DateTime Now() const;
+  void RegisterListeners();
+  /// One firing of the automatic income for the state it was started with.
+  void PayAutoProhit(const PlayerDataPtr& playerData);
+
+  std::unique_ptr<UserData> userData_;
+  std::shared_ptr<RecordStore> store_;
+  TaskPtr autoProhitTask;
+  TaskPtr saveTask_;
+  std::int64_t savesWritten_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,217 @@
+// PlayerComponent's ledger: write, then announce. Every operation that takes a scene id reads
+// the scene through UserData[sceneID], which creates a missing scene with defaults.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/log.h"
+#include "game/core/event_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/player_events.h"
+#include "game/economy/prohit_helper.h"
+
+namespace game {
+namespace {
+
+/// Appends `id` unless owned already; the duplicate is logged. Returns whether it appended.
+bool AppendOwned(std::vector<std::int32_t>& ids, std::int32_t id) {
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+    engine::log::Error("已存在:{}", id);
+    return false;
+  }
+  ids.push_back(id);
+  return true;
+}
+
+}  // namespace
+
+// --- The economy of a scene.
+
+void PlayerComponent::ChangeGold(std::int32_t sceneID, double value) {
+  PlayerData& pd = Scene(sceneID);
+  // NaN only comes from arithmetic on an infinite amount (∞ − ∞ when an infinite balance pays
+  // an infinite price, 0 s × ∞ income per second). Keeping the balance keeps infinite gold
+  // infinite instead of turning it into a value that compares false with every price.
+  if (!std::isnan(value)) pd.goldNumber = value;
+  SendSceneEvent(EventID::GoldChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value) {
+  PlayerData& pd = Scene(sceneID);
+  pd.sliceProhitLv = value;
+  pd.sliceProhit = ProhitHelper::GetSliceProhit(value) * pd.goldMultiple;
+  SendSceneEvent(EventID::SliceProhitLvChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv) {
+  PlayerData& pd = Scene(sceneID);
+  std::int32_t* level = nullptr;
+  double* income = nullptr;
+  switch (id) {
+    case 1:
+      level = &pd.autoProhit1Lv, income = &pd.autoProhit1;
+      break;
+    case 2:
+      level = &pd.autoProhit2Lv, income = &pd.autoProhit2;
+      break;
+    case 3:
+      level = &pd.autoProhit3Lv, income = &pd.autoProhit3;
+      break;
+    case 4:
+      level = &pd.autoProhit4Lv, income = &pd.autoProhit4;
+      break;
+    default:
+      break;  // another line id writes nothing but is still announced
+  }
+  if (level) {
+    *level = lv;
+    *income = ProhitHelper::GetAutoProhit(id, lv) * pd.goldMultiple;
+  }
+  SendSceneEvent(EventID::AutoProhitLvChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeGoldMultiple(std::int32_t sceneID, std::int32_t value) {
+  // The cached incomes keep the multiplier of their last level change.
+  Scene(sceneID).goldMultiple = value;
+  SendSceneEvent(EventID::GoldMultipleChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeBoxNumber(std::int32_t sceneID, std::int32_t value) {
+  PlayerData& pd = Scene(sceneID);
+  pd.boxNumber = value;
+  if (value == 100 || value == 200 || value == 300) pd.curBoxStage = value / 100;
+  SendSceneEvent(EventID::BoxNumberChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangePerfectSliceRate(std::int32_t sceneId, float rate) {
+  Scene(sceneId).SetPerfectSliceRate(rate);
+}
+
+void PlayerComponent::ChangeSliceNumber(std::int32_t sceneID, std::int32_t value) {
+  Scene(sceneID).sliceNumber = value;
+  SendSceneEvent(EventID::ChangeSliceNum, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value) {
+  Scene(sceneID).sliceFruitNumber = value;
+  SendSceneEvent(EventID::ChangeSliceFruitNum, ScenePtr(sceneID));
+}
+
+// --- Items of a scene.
+
+void PlayerComponent::ChangeCurFruit(std::int32_t sceneID, std::int32_t value) {
+  PlayerData& pd = Scene(sceneID);
+  if (pd.currentFruit == value) return;
+  pd.currentFruit = value;
+  SendSceneEvent(EventID::FruitsChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeCurKnife(std::int32_t sceneID, std::int32_t value) {
+  PlayerData& pd = Scene(sceneID);
+  if (pd.currentKnife == value) return;
+  pd.currentKnife = value;
+  SendSceneEvent(EventID::KnifesChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::ChangeCurbBoard(std::int32_t sceneID, std::int32_t value) {
+  PlayerData& pd = Scene(sceneID);
+  if (pd.currentBoard == value) return;
+  pd.currentBoard = value;
+  SendSceneEvent(EventID::BoardsChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::AddFruit(std::int32_t sceneID, std::int32_t id) {
+  if (AppendOwned(Scene(sceneID).FruitIds, id))
+    SendSceneEvent(EventID::FruitsChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::AddKnife(std::int32_t sceneID, std::int32_t id) {
+  if (AppendOwned(Scene(sceneID).KnifeIds, id))
+    SendSceneEvent(EventID::KnifesChange, ScenePtr(sceneID));
+}
+
+void PlayerComponent::AddBoard(std::int32_t sceneID, std::int32_t id) {
+  if (AppendOwned(Scene(sceneID).BoardIds, id))
+    SendSceneEvent(EventID::BoardsChange, ScenePtr(sceneID));
+}
+
+// --- Game-wide values.
+
+void PlayerComponent::ChangeDiamond(float value) {
+  GetUserData().SetDiamondNumber(value);
+  SendUserEvent(EventID::DiamondChange, GetUserData());
+}
+
+void PlayerComponent::ChangeSliceNum(std::int32_t value) {
+  GetUserData().sliceNum = value;
+  SendUserEvent(EventID::ChangeSliceNum, GetUserData());
+}
+
+void PlayerComponent::ChangeSliceFoodNum(std::int32_t value) {
+  GetUserData().sliceFruitNum = value;
+  SendUserEvent(EventID::ChangeSliceFruitNum, GetUserData());
+}
+
+void PlayerComponent::ChangeSlicePerfectNum(std::int32_t value) {
+  GetUserData().slicePerfectNum = value;
+  SendUserEvent(EventID::ChangePerfectSliceNum, GetUserData());
+}
+
+void PlayerComponent::ChangeWatchAds(std::int32_t value) { GetUserData().watchAdsNum = value; }
+
+void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
+  UserData& ud = GetUserData();
+  std::map<std::int32_t, std::int32_t>* counts = nullptr;
+  switch (index) {
+    case 0:
+      counts = &ud.FruitAdsNum;
+      break;
+    case 1:
+      counts = &ud.KnifeAdsNum;
+      break;
+    case 2:
+      counts = &ud.BoardAdsNum;
+      break;
+    default:
+      return;
+  }
+  ++(*counts)[id];  // a missing entry starts from 0
+}
+
+void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {
+  GetUserData().FruitAdsNum[id] = value;
+  SendUserEvent(EventID::FruitsChange, GetUserData());
+}
+
+void PlayerComponent::ChangeWatchKnifeAds(std::int32_t id, std::int32_t value) {
+  GetUserData().KnifeAdsNum[id] = value;
+  SendUserEvent(EventID::KnifesChange, GetUserData());
+}
+
+void PlayerComponent::ChangeWatchBoardAds(std::int32_t id, std::int32_t value) {
+  GetUserData().BoardAdsNum[id] = value;
+  SendUserEvent(EventID::BoardsChange, GetUserData());
+}
+
+// --- Reincarnation.
+
+void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper) {
+  const PlayerDataPtr old = ScenePtr(sceneID);
+  if (old->transLifeLv == value) return;
+  auto fresh = std::make_shared<PlayerData>();
+  fresh->transLifeLv = value;
+  // Copies, so that holders of the old state (a running income task, a panel) keep a whole
+  // state until the next "InitScene" hands out the new one.
+  fresh->FruitIds = old->FruitIds;
+  fresh->KnifeIds = old->KnifeIds;
+  fresh->BoardIds = old->BoardIds;
+  fresh->currentFruit = old->currentFruit;
+  fresh->currentKnife = old->currentKnife;
+  fresh->currentBoard = old->currentBoard;
+  fresh->goldNumber = isSuper ? old->goldNumber * 0.5 : 0.0;
+  GetUserData().SetPlayerData(sceneID, fresh);
+  SendSceneEvent(EventID::InitScene, fresh);
+  SendSceneEvent(EventID::TransLifeLvChange, fresh);
+}
+
+}  // namespace game

@@ -1,0 +1,167 @@
+// PlayerComponent's lifecycle: start-up, its listeners, the automatic income, the scene
+// switch and the saving of the record.
+
+#include <exception>
+#include <limits>
+
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+#include "game/core/event_component.h"
+#include "game/core/game.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/player_events.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_start.h"
+
+namespace game {
+namespace {
+
+/// v + 1, staying at the int32 maximum: counters come from a stored record that may hold any
+/// value, and a count is better stuck at its maximum than undefined.
+std::int32_t Increment(std::int32_t v) {
+  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
+}
+
+}  // namespace
+
+engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
+
+void PlayerComponent::Init() {
+  InitGameData();
+  RegisterListeners();
+  // Besides pause, focus loss and quit, so that a killed process loses at most 30 s of play.
+  saveTask_ = TaskComponent::Instance()->RunRepeatTask(
+      kSaveInterval, Action(this, &PlayerComponent::SaveRecord), false);
+}
+
+void PlayerComponent::InitGameData() {
+  std::unique_ptr<UserData> loaded = store_ ? store_->Load() : nullptr;
+  userData_ = loaded ? std::move(loaded) : std::make_unique<UserData>(InitData());
+  AdjustForNewRun(*userData_, Now(), Game::Verssion());
+}
+
+void PlayerComponent::RegisterListeners() {
+  EventComponent& bus = *EventComponent::Instance();
+  bus.RegisterEvent(EventID::SliceProhit, this, &PlayerComponent::SliceProhit);
+  bus.RegisterEvent(EventID::SliceProhitLvChange, this, &PlayerComponent::SliceLvChange);
+  bus.RegisterEvent(EventID::OpenBoxEnd, this, &PlayerComponent::OpenBoxEnd);
+  bus.RegisterEvent(EventID::OpenLimitScene, this, &PlayerComponent::OpenLimitScene);
+  bus.RegisterEvent(EventID::CloseLimitScene, this, &PlayerComponent::CloseLimitScene);
+  bus.RegisterEvent(EventID::TryItem, this, &PlayerComponent::TryItem);
+  bus.RegisterEvent(EventID::InitScene, this, &PlayerComponent::InitScene);
+}
+
+void PlayerComponent::InitScene(const PlayerDataPtr& playerData) {
+  AutoProhit(playerData);
+  const std::int32_t scene = GetUserData().currentScene;
+  // Uses the multiplier stored now; the next line replaces it.
+  ChangeSliceProhitLv(scene, playerData->sliceProhitLv);
+  ChangeGoldMultiple(scene, ProhitHelper::GetGoldMultiple(playerData->transLifeLv));
+}
+
+void PlayerComponent::AutoProhit(const PlayerDataPtr& playerData) {
+  TaskComponent& tasks = *TaskComponent::Instance();
+  tasks.CancelTask(autoProhitTask);
+  // The task pays into the state it was started for; a reincarnation's "InitScene" replaces it.
+  autoProhitTask = tasks.RunRepeatTask(
+      kAutoProhitInterval,
+      [self = engine::Ref<PlayerComponent>(this), playerData] {
+        if (self) self->PayAutoProhit(playerData);
+      },
+      false);
+}
+
+void PlayerComponent::PayAutoProhit(const PlayerDataPtr& playerData) {
+  // Gold is re-read for every line, so the four credits add up.
+  for (int line = 1; line <= 4; ++line) {
+    const double income = playerData->AutoProhit(line);
+    if (income >= 1)
+      ChangeGold(GetUserData().currentScene, playerData->goldNumber + income * kAutoProhitInterval);
+  }
+  SendSceneEvent(EventID::AutoProhit, playerData);
+}
+
+void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) {
+  UserData& ud = GetUserData();
+  const std::int32_t s = ud.currentScene;
+  const PlayerData& pd = ud[s];
+  ChangeGold(s, pd.goldNumber + SliceGain(pd, i));
+  ChangeBoxNumber(s, Increment(ud[s].boxNumber));
+  if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
+  ChangeSliceNum(Increment(ud.sliceNum));
+  if (i == 1) ChangeSlicePerfectNum(Increment(ud.slicePerfectNum));
+}
+
+void PlayerComponent::SliceLvChange(const PlayerDataPtr& playerData) {
+  if (playerData->sliceProhitLv > kLimitSceneSliceLv && GetUserData().limitEndTime.IsUnset())
+    OpenLimitScene();
+}
+
+void PlayerComponent::OpenLimitScene() {
+  UserData& ud = GetUserData();
+  ud.litmitTime = Now();
+  ud.limitEndTime = ud.litmitTime.AddDays(2);
+  SendUserEvent(EventID::ChangeLimitSceneOpen, ud);
+}
+
+void PlayerComponent::CloseLimitScene() {
+  UserData& ud = GetUserData();
+  ud.isOpenLitmit = false;  // limitEndTime stays set: the scene never unlocks again
+  SendUserEvent(EventID::ChangeLimitSceneOpen, ud);
+}
+
+void PlayerComponent::OpenBoxEnd() { GetUserData().Current().curBoxStage = 0; }
+
+void PlayerComponent::TryItem(std::int32_t i) {
+  const std::int32_t previous = GetUserData().Current().currentKnife;
+  ChangeCurKnife(GetUserData().currentScene, i);
+  // Never cancelled: a second trial within the minute restores the first trial knife.
+  TaskComponent::Instance()->RunDelayTask(
+      kTryItemSeconds,
+      [self = engine::Ref<PlayerComponent>(this), previous] {
+        if (self) self->ChangeCurKnife(self->GetUserData().currentScene, previous);
+      },
+      false);
+}
+
+void PlayerComponent::ChangeScene(std::int32_t id) {
+  UserData& ud = GetUserData();
+  if (id == ud.currentScene) return;
+  ud.currentScene = id;
+  ud[1].currentKnife = ud[0].currentKnife;  // the limited scene uses the main scene's knife
+  SendSceneEvent(EventID::InitScene, ud.GetPlayerDataPtr(id));
+}
+
+// --- Saving.
+
+void PlayerComponent::SaveRecord() {
+  if (!userData_) return;
+  userData_->offLineTime = Now();
+  if (!store_) return;
+  // A failed save keeps the previous stored record; play goes on and the next save retries.
+  bool saved = false;
+  try {
+    saved = store_->Save(*userData_);
+  } catch (const std::exception& e) {
+    engine::log::Error("saving the record failed: {}", e.what());
+  }
+  if (saved)
+    ++savesWritten_;
+  else
+    engine::log::Error("the record was not saved; the stored one is kept");
+}
+
+void PlayerComponent::OnApplicationPause(bool paused) {
+  engine::log::Info("Pause{}", paused ? "True" : "False");
+  if (paused) SaveRecord();
+}
+
+void PlayerComponent::OnApplicationFocus(bool focused) {
+  engine::log::Info("Focus{}", focused ? "True" : "False");
+  if (!focused) SaveRecord();
+}
+
+void PlayerComponent::OnApplicationQuit() { SaveRecord(); }
+
+}  // namespace game

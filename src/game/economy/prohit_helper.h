@@ -1,0 +1,68 @@
+#pragma once
+// Every number of the economy: incomes and prices per level, the income per second of the
+// current scene, the reincarnation price and multiplier, and the checks before paying.
+//
+// Gold and incomes are doubles. Where a formula rounds through 32-bit floats that rounding is
+// part of the result players see, so those steps are written out one by one and this file's
+// implementation is compiled without floating-point contraction.
+//
+// The level formulas are pure. The state-reading operations (GetProhitPreSec onwards) read and
+// change PlayerComponent::Instance()'s record and must only run once that component exists.
+//
+// Levels may be anything an int holds: the sums stop as soon as they reach infinity (every term
+// is positive, so they would stay there), which bounds their loops at about ten thousand terms.
+
+#include <cstdint>
+
+namespace game {
+
+class ProhitHelper {
+ public:
+  ProhitHelper() = delete;
+
+  /// Income added by slice level x + 1 (x ≥ 0).
+  static double GetSliceProhitRise(std::int32_t x);
+  /// Gold per slice at level `lv`, before the multiplier; 0 when lv < 1.
+  static double GetSliceProhit(std::int32_t lv);
+  /// Income per second added by level `lv` (≥ 1) of automatic line `id` (1–4; others give 0).
+  static double GetAutoProhitRise(std::int32_t id, std::int32_t lv);
+  /// Gold per second of line `id` at level `lv`, before the multiplier; 0 when lv < 1.
+  static double GetAutoProhit(std::int32_t id, std::int32_t lv);
+
+  /// Price of raising the slice level from `lv` to `lv` + 1.
+  static double GetSliceLvGold(std::int32_t lv);
+  /// Price of raising line `id` from `lv` to `lv` + 1; 0 for a line id other than 1–4.
+  static double GetAutoLvGold(std::int32_t id, std::int32_t lv);
+
+  /// Gold needed to reincarnate at reincarnation level `x`.
+  static double GetTransLifeGold(std::int32_t x);
+  /// Income multiplier at reincarnation level `x`. Saturates at the int32 range (reached near
+  /// level 1370), where the 32-bit polynomial no longer fits.
+  static std::int32_t GetGoldMultiple(std::int32_t x);
+
+  /// (x / 3 + y1 + y2 + y3 + y4) × second.
+  static double GetOffLineGold(double second, double x, double y1, double y2, double y3, double y4);
+
+  // --- Operations on the live record (PlayerComponent::Instance()).
+
+  /// Income per second of the current scene: the cached line incomes plus one slice per 3 s.
+  static double GetProhitPreSec();
+  /// One hour of income; the argument is not used.
+  static double GetGoldProhit(std::int32_t boxNumber);
+  /// One hour of income; the argument is not used.
+  static double GetGoldProhitStage(std::int32_t stage);
+  /// Credits `multi` hours of income to the current scene (through the ledger).
+  static void GetGoldProhit(float multi);
+  /// Raises the current scene's slice level by `value` (through the ledger; saturates at the
+  /// int32 range).
+  static void GetSliceLvProhit(std::int32_t value);
+
+  /// Whether the player has `diamond` diamonds (32-bit comparison); pays them when
+  /// `isConsume`. A shortage shows the toast "钻石不足" and changes nothing.
+  static bool CheckDiamond(float diamond, bool isConsume);
+  /// Whether scene `sceneID` has `gold` gold; pays it when `isConsume`. A shortage shows the
+  /// toast "金币不足" and changes nothing.
+  static bool CheckGold(std::int32_t sceneID, float gold, bool isConsume);
+};
+
+}  // namespace game

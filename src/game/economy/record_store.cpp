@@ -1,0 +1,19 @@
+#include "game/economy/record_store.h"
+
+#include "game/core/player_prefs_serializer.h"
+#include "game/economy/user_data_codec.h"
+#include "game/economy/user_data_start.h"
+
+namespace game {
+
+std::unique_ptr<UserData> SettingsRecordStore::Load() {
+  StartRecord start = LoadUserDataForStart(settings_);
+  if (start.source == StartRecord::Source::kFirstRun) return nullptr;
+  return std::make_unique<UserData>(std::move(start.data));
+}
+
+bool SettingsRecordStore::Save(const UserData& record) {
+  return PlayerPrefsSerializer::Save(settings_, kUserDataKey, record);
+}
+
+}  // namespace game

@@ -1,0 +1,230 @@
+#include "game/economy/user_data_codec.h"
+
+#include <fmt/format.h>
+
+#include "game/core/nrbf/dotnet.h"
+
+namespace game {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::ClassShape;
+using nrbf::PrimitiveType;
+using nrbf::TypeInfo;
+using nrbf::Value;
+
+constexpr const char* kPlayerDataQualified =
+    "PlayerData, idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+TypeInfo Prim(PrimitiveType t) { return {BinaryType::kPrimitive, t, {}, 0}; }
+TypeInfo SystemClass(std::string name) {
+  return {BinaryType::kSystemClass, PrimitiveType::kNull, std::move(name), 0};
+}
+
+const std::vector<std::string_view> kUserDataMembers = {
+    "isOpenLitmit",    "isLimitShop",   "currentScene", "sliceNum",    "sliceFruitNum",
+    "slicePerfectNum", "diamondNumber", "watchAdsNum",  "limitHours",  "onLineTime",
+    "offLineTime",     "litmitTime",    "limitEndTime", "adsItemTime", "playerDatas",
+    "FruitAdsNum",     "KnifeAdsNum",   "BoardAdsNum"};
+
+const std::vector<std::string_view> kPlayerDataMembers = {
+    "goldNumber",    "goldMultiple",  "sliceProhitLv", "autoProhit1Lv",    "autoProhit2Lv",
+    "autoProhit3Lv", "autoProhit4Lv", "sliceProhit",   "autoProhit1",      "autoProhit2",
+    "autoProhit3",   "autoProhit4",   "sliceNumber",   "sliceFruitNumber", "transLifeLv",
+    "boxNumber",     "currentFruit",  "currentKnife",  "currentBoard",     "perfectSliceRate",
+    "curBoxStage",   "FruitIds",      "KnifeIds",      "BoardIds"};
+
+nrbf::ShapePtr PlayerDataShape() {
+  static const nrbf::ShapePtr shape = [] {
+    auto s = std::make_shared<ClassShape>();
+    s->name = "PlayerData";
+    const std::string list = nrbf::ListName(nrbf::kInt32Qualified);
+    for (std::string_view m : kPlayerDataMembers) {
+      TypeInfo t = Prim(PrimitiveType::kInt32);
+      if (m == "goldNumber" || m == "sliceProhit" || m.substr(0, 10) == "autoProhit" ||
+          m == "perfectSliceRate")
+        t = Prim(PrimitiveType::kDouble);
+      if (m.size() > 10 && m.substr(0, 10) == "autoProhit" && m.back() == 'v')
+        t = Prim(PrimitiveType::kInt32);
+      if (m.size() > 3 && m.substr(m.size() - 3) == "Ids") t = SystemClass(list);
+      s->members.push_back({std::string(m), t});
+    }
+    return s;
+  }();
+  return shape;
+}
+
+nrbf::ShapePtr UserDataShape() {
+  static const nrbf::ShapePtr shape = [] {
+    auto s = std::make_shared<ClassShape>();
+    s->name = "UserData";
+    const std::string intMap = nrbf::DictionaryName(nrbf::kInt32Qualified, nrbf::kInt32Qualified);
+    const std::string dataMap = nrbf::DictionaryName(nrbf::kInt32Qualified, kPlayerDataQualified);
+    for (std::string_view m : kUserDataMembers) {
+      TypeInfo t = Prim(PrimitiveType::kInt32);
+      if (m.substr(0, 2) == "is") t = Prim(PrimitiveType::kBoolean);
+      if (m == "diamondNumber") t = Prim(PrimitiveType::kDouble);
+      if (m.size() > 4 && m.substr(m.size() - 4) == "Time") t = Prim(PrimitiveType::kDateTime);
+      if (m == "adsItemTime" || m.substr(m.size() - 6) == "AdsNum") t = SystemClass(intMap);
+      if (m == "playerDatas") t = SystemClass(dataMap);
+      s->members.push_back({std::string(m), t});
+    }
+    return s;
+  }();
+  return shape;
+}
+
+std::vector<std::pair<std::int32_t, Value>> IntEntries(
+    const std::map<std::int32_t, std::int32_t>& m) {
+  std::vector<std::pair<std::int32_t, Value>> out;
+  out.reserve(m.size());
+  for (const auto& [k, v] : m) out.emplace_back(k, Value::Int32(v));
+  return out;
+}
+
+Value PlayerDataValue(nrbf::GraphBuilder& b, std::int32_t library, const PlayerData& p) {
+  std::vector<Value> v;
+  v.reserve(kPlayerDataMembers.size());
+  v.push_back(Value::Double(p.goldNumber));
+  for (std::int32_t i : {p.goldMultiple, p.sliceProhitLv, p.autoProhit1Lv, p.autoProhit2Lv,
+                         p.autoProhit3Lv, p.autoProhit4Lv})
+    v.push_back(Value::Int32(i));
+  for (double d : {p.sliceProhit, p.autoProhit1, p.autoProhit2, p.autoProhit3, p.autoProhit4})
+    v.push_back(Value::Double(d));
+  for (std::int32_t i : {p.sliceNumber, p.sliceFruitNumber, p.transLifeLv, p.boxNumber,
+                         p.currentFruit, p.currentKnife, p.currentBoard})
+    v.push_back(Value::Int32(i));
+  v.push_back(Value::Double(p.perfectSliceRate));
+  v.push_back(Value::Int32(p.curBoxStage));
+  const nrbf::ObjectId id = b.AddClass(PlayerDataShape(), library, {}).id;
+  for (const auto* list : {&p.FruitIds, &p.KnifeIds, &p.BoardIds}) v.push_back(b.IntList(*list));
+  b.Peek().objects.at(id).values = std::move(v);
+  return Value::Ref(id);
+}
+
+std::map<std::int32_t, std::int32_t> ReadIntMap(const nrbf::Graph& g, const Value& ref,
+                                                std::string_view what) {
+  std::map<std::int32_t, std::int32_t> out;
+  for (const auto& [key, value] : nrbf::ReadIntDictionary(g, ref, what)) {
+    if (!value.Is(PrimitiveType::kInt32))
+      throw nrbf::FormatError(fmt::format("{}[{}] is not a 32-bit integer", what, key));
+    out[key] = value.AsInt32();
+  }
+  return out;
+}
+
+PlayerDataPtr ReadPlayerData(const nrbf::Graph& g, const Value& ref, std::string_view what) {
+  const nrbf::ClassView c(g, ref, "PlayerData", true, kPlayerDataMembers, what);
+  auto p = std::make_shared<PlayerData>();
+  p->goldNumber = c.Double("goldNumber");
+  p->goldMultiple = c.Int("goldMultiple");
+  p->sliceProhitLv = c.Int("sliceProhitLv");
+  p->autoProhit1Lv = c.Int("autoProhit1Lv");
+  p->autoProhit2Lv = c.Int("autoProhit2Lv");
+  p->autoProhit3Lv = c.Int("autoProhit3Lv");
+  p->autoProhit4Lv = c.Int("autoProhit4Lv");
+  p->sliceProhit = c.Double("sliceProhit");
+  p->autoProhit1 = c.Double("autoProhit1");
+  p->autoProhit2 = c.Double("autoProhit2");
+  p->autoProhit3 = c.Double("autoProhit3");
+  p->autoProhit4 = c.Double("autoProhit4");
+  p->sliceNumber = c.Int("sliceNumber");
+  p->sliceFruitNumber = c.Int("sliceFruitNumber");
+  p->transLifeLv = c.Int("transLifeLv");
+  p->boxNumber = c.Int("boxNumber");
+  p->currentFruit = c.Int("currentFruit");
+  p->currentKnife = c.Int("currentKnife");
+  p->currentBoard = c.Int("currentBoard");
+  p->perfectSliceRate = c.Double("perfectSliceRate");
+  p->curBoxStage = c.Int("curBoxStage");
+  p->FruitIds = nrbf::ReadIntList(g, c.Get("FruitIds"), "FruitIds");
+  p->KnifeIds = nrbf::ReadIntList(g, c.Get("KnifeIds"), "KnifeIds");
+  p->BoardIds = nrbf::ReadIntList(g, c.Get("BoardIds"), "BoardIds");
+  return p;
+}
+
+}  // namespace
+
+nrbf::Graph ToNrbf(const UserData& d) {
+  nrbf::GraphBuilder b;
+  const nrbf::ObjectId root = b.AddClass(UserDataShape(), 0, {}).id;
+  const std::int32_t library = b.Library(kLibraryName);
+  b.Peek().objects.at(root).libraryId = library;
+  std::vector<Value> v;
+  v.reserve(kUserDataMembers.size());
+  v.push_back(Value::Bool(d.isOpenLitmit));
+  v.push_back(Value::Bool(d.isLimitShop));
+  for (std::int32_t i : {d.currentScene, d.sliceNum, d.sliceFruitNum, d.slicePerfectNum})
+    v.push_back(Value::Int32(i));
+  v.push_back(Value::Double(d.diamondNumber));
+  v.push_back(Value::Int32(d.watchAdsNum));
+  v.push_back(Value::Int32(d.limitHours));
+  for (const auto& t : {d.onLineTime, d.offLineTime, d.litmitTime, d.limitEndTime})
+    v.push_back(nrbf::DateTimeValue(t));
+  const TypeInfo intType = Prim(PrimitiveType::kInt32);
+  v.push_back(b.IntDictionary(intType, nrbf::kInt32Qualified, IntEntries(d.adsItemTime)));
+
+  // The scene map first, its states after it, in the order the reference writer queues them.
+  std::vector<std::pair<std::int32_t, Value>> scenes;
+  std::map<const PlayerData*, Value> written;
+  std::vector<std::pair<const PlayerData*, nrbf::ObjectId>> pending;
+  for (const auto& [id, pd] : d.playerDatas) {
+    if (!pd) {
+      scenes.emplace_back(id, Value::Null());
+      continue;
+    }
+    auto it = written.find(pd.get());
+    if (it == written.end()) it = written.emplace(pd.get(), PlayerDataValue(b, library, *pd)).first;
+    scenes.emplace_back(id, it->second);
+  }
+  const TypeInfo dataType{BinaryType::kClass, PrimitiveType::kNull, "PlayerData", library};
+  v.push_back(b.IntDictionary(dataType, kPlayerDataQualified, scenes));
+  for (const auto* m : {&d.FruitAdsNum, &d.KnifeAdsNum, &d.BoardAdsNum})
+    v.push_back(b.IntDictionary(intType, nrbf::kInt32Qualified, IntEntries(*m)));
+  b.Peek().objects.at(root).values = std::move(v);
+  return b.Take();
+}
+
+void FromNrbf(const nrbf::Graph& g, UserData* out) {
+  const nrbf::ClassView c(g, Value::Ref(g.root), "UserData", true, kUserDataMembers, "the record");
+  UserData d;
+  d.isOpenLitmit = c.Bool("isOpenLitmit");
+  d.isLimitShop = c.Bool("isLimitShop");
+  d.currentScene = c.Int("currentScene");
+  d.sliceNum = c.Int("sliceNum");
+  d.sliceFruitNum = c.Int("sliceFruitNum");
+  d.slicePerfectNum = c.Int("slicePerfectNum");
+  d.diamondNumber = c.Double("diamondNumber");
+  d.watchAdsNum = c.Int("watchAdsNum");
+  d.limitHours = c.Int("limitHours");
+  d.onLineTime = nrbf::ReadDateTime(c.Get("onLineTime"), "onLineTime");
+  d.offLineTime = nrbf::ReadDateTime(c.Get("offLineTime"), "offLineTime");
+  d.litmitTime = nrbf::ReadDateTime(c.Get("litmitTime"), "litmitTime");
+  d.limitEndTime = nrbf::ReadDateTime(c.Get("limitEndTime"), "limitEndTime");
+  d.adsItemTime = ReadIntMap(g, c.Get("adsItemTime"), "adsItemTime");
+  d.FruitAdsNum = ReadIntMap(g, c.Get("FruitAdsNum"), "FruitAdsNum");
+  d.KnifeAdsNum = ReadIntMap(g, c.Get("KnifeAdsNum"), "KnifeAdsNum");
+  d.BoardAdsNum = ReadIntMap(g, c.Get("BoardAdsNum"), "BoardAdsNum");
+  d.playerDatas.clear();
+  std::map<nrbf::ObjectId, PlayerDataPtr> shared;
+  for (const auto& [scene, value] :
+       nrbf::ReadIntDictionary(g, c.Get("playerDatas"), "playerDatas")) {
+    const std::string what = fmt::format("playerDatas[{}]", scene);
+    if (value.IsNull()) throw nrbf::FormatError(what + " is null");
+    if (value.kind != Value::Kind::kReference) throw nrbf::FormatError(what + " is not an object");
+    PlayerDataPtr& slot = shared[value.ref];
+    if (!slot) slot = ReadPlayerData(g, value, what);
+    d.playerDatas[scene] = slot;
+  }
+  *out = std::move(d);
+}
+
+std::string EncodeUserData(const UserData& data) { return nrbf::Write(ToNrbf(data)); }
+
+UserData DecodeUserData(std::string_view bytes) {
+  UserData d;
+  FromNrbf(nrbf::Read(bytes), &d);
+  return d;
+}
+
+}  // namespace game

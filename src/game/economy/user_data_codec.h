@@ -1,0 +1,28 @@
+#pragma once
+// The stored form of the save record: UserData and PlayerData as MS-NRBF class records with
+// their members in declaration order, maps as Dictionary<int, …>, id lists as List<int>,
+// date-times with their kind bits. The writer names the library kLibraryName; the reader
+// accepts any library name.
+
+#include <string>
+#include <string_view>
+
+#include "game/core/nrbf/nrbf.h"
+#include "game/economy/user_data.h"
+
+namespace game {
+
+inline constexpr const char* kLibraryName =
+    "idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+nrbf::Graph ToNrbf(const UserData& data);
+/// Throws nrbf::FormatError when the graph is not a UserData graph (wrong classes, missing or
+/// extra members, wrong member types, null maps or lists, duplicate keys, bad date-times).
+/// Scene states referenced twice in the graph stay one shared object.
+void FromNrbf(const nrbf::Graph& graph, UserData* out);
+
+/// Bytes of the stream and back; Decode throws nrbf::FormatError.
+std::string EncodeUserData(const UserData& data);
+UserData DecodeUserData(std::string_view bytes);
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "game/economy/user_data_start.h"
+
+#include "engine/platform/log.h"
+#include "game/core/player_prefs_serializer.h"
+#include "game/economy/user_data_codec.h"
+
+namespace game {
+
+UserData InitData() {
+  UserData d;
+  d.SetPlayerData(0, std::make_shared<PlayerData>());
+  d.SetPlayerData(1, std::make_shared<PlayerData>());
+  PlayerData& main = d[0];
+  main.goldNumber = 0;
+  d.SetDiamondNumber(0);
+  main.FruitIds = {0, 1};
+  main.KnifeIds = {0, 1};
+  main.BoardIds = {0};
+  PlayerData& limited = d[1];
+  limited.FruitIds = {31, 32, 33, 34, 35, 36};
+  limited.BoardIds = {21};
+  limited.currentFruit = 31;
+  limited.currentBoard = 21;
+  limited.sliceProhitLv = 1;
+  return d;
+}
+
+StartRecord LoadUserDataForStart(engine::SettingsStore& store) {
+  const auto text = store.Get(kUserDataKey);
+  if (!text) return {InitData(), StartRecord::Source::kFirstRun};
+  try {
+    return {PlayerPrefsSerializer::Decode<UserData>(*text), StartRecord::Source::kStored};
+  } catch (const nrbf::FormatError& e) {
+    const auto aside = store.KeepAside("UserData-unreadable", *text);
+    engine::log::Error("the stored record does not decode ({}); kept as {}", e.what(),
+                       aside ? aside->string() : std::string("(could not keep it aside)"));
+  }
+  if (const auto backup = store.GetBackup(kUserDataKey)) {
+    try {
+      auto data = PlayerPrefsSerializer::Decode<UserData>(*backup);
+      engine::log::Error("starting from the backup record");
+      return {std::move(data), StartRecord::Source::kBackup};
+    } catch (const nrbf::FormatError& e) {
+      const auto aside = store.KeepAside("UserData-unreadable", *backup);
+      engine::log::Error("the backup record does not decode either ({}); kept as {}", e.what(),
+                         aside ? aside->string() : std::string("(could not keep it aside)"));
+    }
+  }
+  engine::log::Error("starting from a first-run record");
+  return {InitData(), StartRecord::Source::kFirstRun};
+}
+
+void AdjustForNewRun(UserData& d, engine::DateTime now, std::string_view verssion) {
+  d[0].boxNumber = 0;
+  d[1].boxNumber = 0;
+  d.currentScene = 0;
+  d.onLineTime = now;
+  if (!d.offLineTime.IsUnset() && now.Date() > d.offLineTime.Date()) d.isLimitShop = false;
+  if (d.limitHours == 0) d.limitHours = verssion == "AdsVersion" ? 6 : 2;
+}
+
+UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
+                      std::string_view verssion) {
+  UserData d = LoadUserDataForStart(store).data;
+  AdjustForNewRun(d, now, verssion);
+  return d;
+}
+
+bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now) {
+  data.offLineTime = now;
+  return PlayerPrefsSerializer::Save(store, kUserDataKey, data);
+}
+
+}  // namespace game

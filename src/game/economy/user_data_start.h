@@ -1,0 +1,46 @@
+#pragma once
+// The record at the start of a run: the first-run record, loading the stored one (with the
+// recovery from an unreadable value), the adjustments every new run makes, and saving.
+
+#include <string>
+#include <string_view>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/settings_store.h"
+#include "game/economy/user_data.h"
+
+namespace game {
+
+/// The settings key of the record.
+inline constexpr const char* kUserDataKey = "UserData";
+
+/// The first-run record (PlayerComponent.InitData): scene 0 owns fruits 0, 1, knives 0, 1 and
+/// board 0; scene 1 owns fruits 31 … 36 and board 21, with fruit 31 and board 21 in use.
+UserData InitData();
+
+struct StartRecord {
+  enum class Source { kStored, kBackup, kFirstRun };
+  UserData data;
+  Source source = Source::kFirstRun;
+};
+
+/// The stored record, or the first-run record when none is stored. A stored value that does
+/// not decode is kept aside in a file next to the store and logged; then the backup's value
+/// is used when it decodes (kept aside too when it does not), else the first-run record.
+/// The store itself is not changed.
+StartRecord LoadUserDataForStart(engine::SettingsStore& store);
+
+/// The adjustments of a new run: box counters of both scenes to 0, the main scene current,
+/// onLineTime = now, the daily limited offer cleared when now is on a later calendar date
+/// than offLineTime, and limitHours defaulted from the variant (6 for "AdsVersion", else 2)
+/// when still 0.
+void AdjustForNewRun(UserData& data, engine::DateTime now, std::string_view verssion);
+
+/// Load (or create) and adjust: PlayerComponent.InitGameData.
+UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
+                      std::string_view verssion);
+
+/// Stamps offLineTime = now and stores the record; false when the store could not write.
+bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now);
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#include "game/play/game_scene.h"
+
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/scene_extensions.h"
+#include "game/play/scene_helper.h"
+
+namespace game {
+
+void GameScene::Init() {
+  EventComponent* bus = EventComponent::Instance();
+  assert(bus && "the event bus starts before the play scene");
+  bus->RegisterEvent(EventID::InitScene, this, &GameScene::InitScene);
+  bus->RegisterEvent(EventID::FruitsChange, this, &GameScene::UseFruit);
+  bus->RegisterEvent(EventID::KnifesChange, this, &GameScene::UseKnife);
+  bus->RegisterEvent(EventID::BoardsChange, this, &GameScene::UseBoard);
+  bus->RegisterEvent(EventID::BoxNumberChange, this, &GameScene::BoxNumberChange);
+  bus->RegisterEvent(EventID::OpenBoxEnd, this, &GameScene::OpenBoxEnd);
+}
+
+void GameScene::InitScene(const PlayerDataPtr& playerData) {
+  if (PlayerScene* s = Station()) s->InitScene(*playerData);
+}
+
+void GameScene::UseFruit(const PlayerDataPtr& playerData) {
+  PlayerScene* s = Station();
+  if (!s || playerData->currentFruit == 0) return;
+  s->SetPreFruit(
+      SceneExtensions::InstantiateSelf(SceneHelper::GetFruit(playerData->currentFruit), false));
+}
+
+void GameScene::UseKnife(const PlayerDataPtr& playerData) {
+  PlayerScene* s = Station();
+  if (!s || playerData->currentKnife == 0) return;
+  s->SetKnife(
+      SceneExtensions::InstantiateSelf(SceneHelper::GetKnife(playerData->currentKnife), false));
+}
+
+void GameScene::UseBoard(const PlayerDataPtr& playerData) {
+  if (PlayerScene* s = Station())
+    s->SetBoard(
+        SceneExtensions::InstantiateSelf(SceneHelper::GetBoard(playerData->currentBoard), false));
+}
+
+void GameScene::BoxNumberChange(const PlayerDataPtr& playerData) {
+  PlayerScene* s = Station();
+  const int n = playerData->boxNumber;
+  if (!s || !s->boxTemplate || (n != 100 && n != 200 && n != 300)) return;
+  s->SetPreFruit(SceneExtensions::InstantiateSelf(*s->boxTemplate, false));
+}
+
+void GameScene::OpenBoxEnd() {
+  ++boxesOpened_;
+  if (PlayerScene* s = Station()) s->ToNextFruit();
+}
+
+}  // namespace game

@@ -1,0 +1,206 @@
+#include "game/play/player_scene.h"
+
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+#include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
+#include "game/play/box.h"
+#include "game/play/fruit.h"
+#include "game/play/knife_ctrl.h"
+#include "game/play/player_input.h"
+#include "game/play/scene_helper.h"
+
+namespace game {
+
+namespace {
+
+using engine::SceneObject;
+
+void DeactivateAndDestroy(SceneObject* obj) {
+  if (!obj) return;
+  obj->SetActive(false);
+  SceneExtensions::DestroySelf(obj);
+}
+
+SceneObject& NewInstance(const engine::Template& t) {
+  return SceneExtensions::InstantiateSelf(t, false);
+}
+
+void SetInputEnabled(bool enabled) {
+  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(enabled);
+}
+
+}  // namespace
+
+engine::TweenSystem& PlayerScene::Tweens() const {
+  return GetWorld().System<engine::TweenSystem>();
+}
+
+void PlayerScene::StopTweens(const engine::Ref<SceneObject>& obj) const {
+  if (SceneObject* o = obj.Get()) Tweens().StopAll(*o);
+}
+
+KnifeCtrl* PlayerScene::Knife() const {
+  SceneObject* holder = curKnife.Get();
+  return holder ? holder->GetComponent<KnifeCtrl>() : nullptr;
+}
+
+void PlayerScene::Start() {
+  if (SceneObject* holder = curKnife.Get()) holder->GetTransform().SetPosition(knifePoint);
+}
+
+void PlayerScene::SetFruit(SceneObject* fruit) {
+  if (SceneObject* old = curFruit.Get()) {
+    if (Fruit* f = old->GetComponent<Fruit>()) f->SliceEnd();
+    DeactivateAndDestroy(old);
+  }
+  curFruit = fruit;
+  if (!fruit) return;
+  fruit->GetTransform().SetParent(&GetTransform(), true);
+  fruit->GetTransform().SetPosition(fruitPoint);
+}
+
+engine::Tween PlayerScene::SetPreFruit(SceneObject& preFruit) {
+  DeactivateAndDestroy(curPreFruit.Get());
+  curPreFruit = &preFruit;
+  preFruit.SetActive(true);
+  preFruit.GetTransform().SetParent(&GetTransform(), true);
+  preFruit.GetTransform().SetPosition(preFruitPoint + engine::vec3(0.0f, 0.0f, 1.0f));
+  return Tweens().Move(preFruit, preFruitPoint, kPreFruitSlideSeconds);
+}
+
+void PlayerScene::SetKnife(SceneObject& knifeMesh) {
+  SceneObject* holder = curKnife.Get();
+  if (!holder) {
+    engine::log::Error("PlayerScene: no knife holder; the knife model is dropped");
+    SceneExtensions::DestroySelf(&knifeMesh);
+    return;
+  }
+  if (holder->GetTransform().ChildCount() > 0)
+    DeactivateAndDestroy(&holder->GetTransform().GetChild(0)->Owner());
+  knifeMesh.SetActive(true);
+  knifeMesh.GetTransform().SetParent(&holder->GetTransform(), false);
+  knifeMesh.GetTransform().SetLocalPosition(engine::vec3(0.0f));
+  // The new model goes first, so that "the first child" is the model in use.
+  knifeMesh.GetTransform().SetAsFirstSibling();
+}
+
+void PlayerScene::SetBoard(SceneObject& board) {
+  DeactivateAndDestroy(curBoard.Get());
+  board.SetActive(true);
+  board.GetTransform().SetPosition(boardPoint);
+  board.GetTransform().SetParent(&GetTransform(), true);
+  curBoard = &board;
+}
+
+engine::Tween PlayerScene::FruitIn() {
+  SceneObject* pre = curPreFruit.Get();
+  if (!pre) return {};
+  return Tweens().MoveZ(*pre, fruitPoint.z, kChangeLegSeconds);
+}
+
+engine::Tween PlayerScene::FruitOut() {
+  if (PlayerComponent* player = PlayerComponent::Instance())
+    player->ChangeSliceFoodNum(player->GetUserData().sliceFruitNum + 1);
+  SceneObject* fruit = curFruit.Get();
+  if (!fruit) return {};
+  if (Fruit* f = fruit->GetComponent<Fruit>()) f->SliceEnd();
+  return Tweens().MoveZ(*fruit, afterFruitPoint.z, kChangeLegSeconds);
+}
+
+engine::Tween PlayerScene::KnifeOut() {
+  SceneObject* holder = curKnife.Get();
+  if (!holder) return {};
+  return Tweens().MoveX(*holder, knifePoint.x + 1.0f, kChangeLegSeconds);
+}
+
+engine::Tween PlayerScene::KnifeIn() {
+  SceneObject* holder = curKnife.Get();
+  if (!holder) return {};
+  holder->GetTransform().SetPosition(knifePoint + engine::vec3(1.0f, 0.0f, 0.0f));
+  return Tweens().MoveX(*holder, knifePoint.x, kChangeLegSeconds);
+}
+
+void PlayerScene::InitScene(const PlayerData& playerData) {
+  StopTweens(curPreFruit);
+  StopTweens(curFruit);
+  StopTweens(curKnife);
+  const engine::Template& fruit = SceneHelper::GetFruit(playerData.currentFruit);
+  SceneObject& onBoard = NewInstance(fruit);
+  SetFruit(&onBoard);
+  onBoard.GetTransform().DetachChildren();
+  SetPreFruit(NewInstance(fruit));
+  SetKnife(NewInstance(SceneHelper::GetKnife(playerData.currentKnife)));
+  SetBoard(NewInstance(SceneHelper::GetBoard(playerData.currentBoard)));
+  if (SceneObject* holder = curKnife.Get()) {
+    holder->GetTransform().SetPosition(knifePoint);
+    StopTweens(curKnife);
+  }
+  if (KnifeCtrl* knife = Knife()) knife->Auto();
+}
+
+void PlayerScene::DrawKnife(UserData& record) {
+  // The limited scene owns no knives: its random knife comes from the main scene's list.
+  const PlayerData& owner = record.currentScene == 1 ? record[0] : record.Current();
+  if (const auto id = SceneHelper::DrawOwned(owner.KnifeIds, GetWorld().GetRandom()))
+    SetKnife(NewInstance(SceneHelper::GetKnife(*id)));
+}
+
+void PlayerScene::DrawFruit(PlayerData& scene) {
+  if (const auto id = SceneHelper::DrawOwned(scene.FruitIds, GetWorld().GetRandom()))
+    scene.currentFruit = *id;
+}
+
+void PlayerScene::ToNextFruit() {
+  PlayerComponent* player = PlayerComponent::Instance();
+  try {
+    if (!player) throw std::logic_error("ToNextFruit needs the player component");
+    UserData& record = player->GetUserData();
+    if (record.Current().currentKnife == 0) DrawKnife(record);
+    SetInputEnabled(false);
+    if (KnifeCtrl* knife = Knife()) knife->SetEnabled(false);
+  } catch (const std::exception& e) {
+    engine::log::Error("ToNextFruit: {}", e.what());
+    throw;
+  }
+  engine::Ref<PlayerScene> self(this);
+  KnifeOut().OnComplete([self] {
+    PlayerScene* s = self.Get();
+    if (!s) return;
+    s->FruitOut();
+    s->FruitIn().OnComplete([self] {
+      if (PlayerScene* t = self.Get()) t->AfterFruitIn();
+    });
+  });
+}
+
+void PlayerScene::AfterFruitIn() {
+  DeactivateAndDestroy(curFruit.Get());
+  curFruit = curPreFruit;
+  curPreFruit.Reset();
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (player) {
+    UserData& record = player->GetUserData();
+    PlayerData& scene = record.Current();
+    if (scene.currentFruit == 0 || record.currentScene == 1) DrawFruit(scene);
+    SetPreFruit(NewInstance(SceneHelper::GetFruit(scene.currentFruit)));
+  }
+  SceneObject* fruit = curFruit.Get();
+  if (fruit && fruit->CompareTag("Box")) {
+    if (Box* box = fruit->GetComponent<Box>()) box->SetEnabled(true);
+    return;
+  }
+  if (fruit) fruit->GetTransform().DetachChildren();
+  engine::Ref<PlayerScene> self(this);
+  KnifeIn().OnComplete([self] {
+    PlayerScene* s = self.Get();
+    if (!s) return;
+    SetInputEnabled(true);
+    if (KnifeCtrl* knife = s->Knife()) {
+      knife->SetEnabled(true);
+      knife->Auto();
+    }
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "game/play/scene_helper.h"
+
+#include <cassert>
+
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+#include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
+
+namespace game {
+
+namespace {
+
+std::shared_ptr<const Catalogue>& Slot() {
+  static std::shared_ptr<const Catalogue> catalogue;
+  return catalogue;
+}
+
+const char* KindName(ShopType kind) {
+  switch (kind) {
+    case ShopType::Fruit:
+      return "水果";
+    case ShopType::Knife:
+      return "刀";
+    case ShopType::Board:
+      return "砧板";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void SceneHelper::SetCatalogue(std::shared_ptr<const Catalogue> catalogue) {
+  Slot() = std::move(catalogue);
+}
+
+bool SceneHelper::HasCatalogue() { return Slot() != nullptr; }
+
+const Catalogue& SceneHelper::GetCatalogue() {
+  assert(Slot() && "SceneHelper::SetCatalogue must run before the catalogue is read");
+  return *Slot();
+}
+
+const engine::Template& SceneHelper::GetItem(ShopType kind, int id) {
+  const Catalogue& c = GetCatalogue();
+  const CatalogueItem* item = c.Find(kind, id);
+  if (!item || !item->itemTemplate) {
+    engine::log::Error("找不到{}:{}，改用{}:0", KindName(kind), id, KindName(kind));
+    item = c.Find(kind, 0);
+  }
+  assert(item && item->itemTemplate && "every catalogue list has a usable entry 0");
+  return *item->itemTemplate;
+}
+
+const engine::Template& SceneHelper::GetFruit(int id) { return GetItem(ShopType::Fruit, id); }
+const engine::Template& SceneHelper::GetKnife(int id) { return GetItem(ShopType::Knife, id); }
+const engine::Template& SceneHelper::GetBoard(int id) { return GetItem(ShopType::Board, id); }
+
+std::optional<std::int32_t> SceneHelper::DrawOwned(const std::vector<std::int32_t>& ids,
+                                                   engine::Random& random) {
+  if (ids.size() < 2) return std::nullopt;
+  const int r = random.Range(1, static_cast<int>(ids.size()));
+  return ids[static_cast<std::size_t>(r)];
+}
+
+engine::SceneObject* SceneHelper::RandomInstance(ShopType kind) {
+  PlayerComponent* player = PlayerComponent::Instance();
+  assert(player && "the random draws read the player's record");
+  PlayerData& scene = player->GetUserData().Current();
+  const std::vector<std::int32_t>& ids = kind == ShopType::Fruit   ? scene.FruitIds
+                                         : kind == ShopType::Knife ? scene.KnifeIds
+                                                                   : scene.BoardIds;
+  const auto id = DrawOwned(ids, engine::World::Current().GetRandom());
+  if (!id) return nullptr;
+  return &SceneExtensions::InstantiateSelf(GetItem(kind, *id), false);
+}
+
+engine::SceneObject* SceneHelper::GetRandomFruit() { return RandomInstance(ShopType::Fruit); }
+engine::SceneObject* SceneHelper::GetRandomKnife() { return RandomInstance(ShopType::Knife); }
+engine::SceneObject* SceneHelper::GetRandomBoard() { return RandomInstance(ShopType::Board); }
+
+}  // namespace game

@@ -1,0 +1,229 @@
+// Pixels in a real window: a lit mesh, a particle, a Chinese text and a half-filled image; and
+// the window's events reaching the world.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/fx/particles.h"
+#include "engine/input/input.h"
+#include "engine/mesh/mesh.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/xvfb.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/ui.h"
+
+// Mesa's GL driver, X11 and D-Bus keep allocations for the life of the process. Leak reports
+// name the library a leak came from; libraries that the driver unloads at exit lose their name,
+// so this program keeps every library loaded (dlclose does nothing) to let the suppressions
+// below match. Leaks from our own code are still reported.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n"
+         "leak:libX11.so\nleak:libEGL_mesa.so\nleak:libdrm\nleak:libdbus-1.so\n"
+         "leak:libglapi.so\nleak:libxcb\n";
+}
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Mesh> Box(vec3 half, MaterialPtr material) {
+  auto m = std::make_shared<Mesh>();
+  struct Face {
+    vec3 n, u, v;  // cross(u, v) = n: triangles wound outward
+  };
+  const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  SubMesh sm;
+  sm.material = std::move(material);
+  for (const Face& f : faces) {
+    const auto base = static_cast<std::uint32_t>(m->positions.size());
+    for (vec2 k : {vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1)}) {
+      m->positions.push_back((f.n + f.u * k.x + f.v * k.y) * half);
+      m->normals.push_back(f.n);
+    }
+    sm.indices.insert(sm.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  m->subMeshes.push_back(std::move(sm));
+  m->RecalculateBounds();
+  return m;
+}
+
+struct Pixels {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  // A screen point (origin bottom-left) to its pixel.
+  const std::uint8_t* At(vec2 screen) const {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+    const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+    return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
+};
+
+// One private X server for the whole program.
+class Windowed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new testing_support::Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  static testing_support::Xvfb* xvfb_;
+};
+testing_support::Xvfb* Windowed::xvfb_ = nullptr;
+
+TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
+  std::string error;
+  auto window =
+      Window::Open({.title = "render test", .width = 360, .height = 640, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the render test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+
+  World w;
+  w.SetScreen(window->DrawableSize());
+  ASSERT_EQ(w.Screen().width, 360);
+
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  auto& cam = camObj.AddComponent<Camera>();
+  cam.clearColor = vec4(0.1f, 0.1f, 0.3f, 1);
+  w.CreateObject("Light").AddComponent<Light>();  // shines along +z, onto the box's front
+
+  auto red = std::make_shared<Material>();
+  red->color = vec4(0.6f, 0, 0, 1);
+  SceneObject& box = w.CreateObject("Box");
+  box.GetTransform().SetPosition({0.8f, 1.2f, 0});
+  box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), red);
+
+  SceneObject& emitter = w.CreateObject("Juice");
+  emitter.GetTransform().SetPosition({-1.2f, 0, 0});
+  auto& juice = emitter.AddComponent<ParticleSystem>();
+  juice.settings.burstCount = 1;
+  juice.settings.speedMin = juice.settings.speedMax = 0;
+  juice.settings.gravity = vec3(0);
+  juice.settings.startSize = juice.settings.endSize = 0.6f;
+  juice.settings.startColor = juice.settings.endColor = vec4(0, 1, 0, 1);
+  juice.settings.lifetimeMin = juice.settings.lifetimeMax = 10;
+
+  SceneObject& root = w.CreateObject("UIRoot");
+  root.AddComponent<RectTransform>();
+  root.AddComponent<Canvas>();
+  SceneObject& label = w.CreateObject("Text", &root.GetTransform());
+  auto& labelRt = label.AddComponent<RectTransform>();
+  labelRt.sizeDelta = {600, 120};
+  labelRt.SetAnchoredPosition({0, -200});
+  auto& text = label.AddComponent<Text>();
+  text.SetText("金币不足");
+  text.fontSize = 100;
+  SceneObject& bar = w.CreateObject("Bar", &root.GetTransform());
+  auto& barRt = bar.AddComponent<RectTransform>();
+  barRt.sizeDelta = {400, 60};
+  barRt.SetAnchoredPosition({0, -450});
+  auto& fill = bar.AddComponent<Image>();
+  fill.color = vec4(0, 1, 0, 1);
+  fill.type = Image::Type::kFilled;
+  fill.SetFillAmount(0.5f);
+
+  w.Frame(1.0f / 60);
+  renderer->Render(w);
+  window->Present();
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  ASSERT_EQ(px.width, 360);
+
+  // The box's front face, where the camera says it is: lit head-on, 0.6 * (ambient + 1).
+  const vec3 face = cam.WorldToScreenPoint({0.8f, 1.2f, -0.5f});
+  EXPECT_GT(face.x, 180);  // +x is to the right
+  const std::uint8_t* p = px.At(vec2(face));
+  const float lit = 0.6f * (w.System<RenderSettings>().ambient.x + 1.0f) * 255;
+  EXPECT_NEAR(p[0], lit, 12);
+  EXPECT_LT(p[1], 20);
+  const std::uint8_t* bg = px.At({10, 630});
+  EXPECT_NEAR(bg[2], 0.3f * 255, 3);
+
+  // The particle: a soft green disc, solid at its centre.
+  ASSERT_EQ(juice.LiveCount(), 1u);
+  const std::uint8_t* drop = px.At(vec2(cam.WorldToScreenPoint({-1.2f, 0, 0})));
+  EXPECT_GT(drop[1], 240);
+  EXPECT_LT(drop[0], 10);
+
+  // The text: white strokes inside its box, none just above it.
+  auto& ui = w.System<UiSystem>();
+  const vec2 lo = ui.LocalToScreen(labelRt, {-300, -60}), hi = ui.LocalToScreen(labelRt, {300, 60});
+  int inside = 0, above = 0;
+  for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+      const std::uint8_t* q = px.At({x + 0.5f, y + 0.5f});
+      inside += q[0] > 200 && q[1] > 200 && q[2] > 200;
+      const std::uint8_t* r = px.At({x + 0.5f, y + 0.5f + (hi.y - lo.y)});
+      above += r[0] > 200 && r[1] > 200 && r[2] > 200;
+    }
+  EXPECT_GT(inside, 400) << "the Chinese text did not draw";
+  EXPECT_EQ(above, 0);
+
+  // The bar: green on its left half, background on its right half.
+  const std::uint8_t* left = px.At(ui.LocalToScreen(barRt, {-100, 0}));
+  const std::uint8_t* right = px.At(ui.LocalToScreen(barRt, {100, 0}));
+  EXPECT_GT(left[1], 240);
+  EXPECT_LT(left[0], 10);
+  EXPECT_LT(right[1], 40);
+}
+
+struct AppEvents : Component {
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
+  std::string error;
+  auto window = Window::Open({.width = 360, .height = 640, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO WINDOW (" << error << "): the window event test did not run";
+  World w;
+  auto& events = w.CreateObject("App").AddComponent<AppEvents>();
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 140;
+  push(e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  push(e);
+  ASSERT_TRUE(window->PumpEvents(w));
+  EXPECT_EQ(w.Screen().width, 360);
+  w.Frame(1.0f / 60);
+  const Input& in = w.System<Input>();
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.Touches()[0].fingerId, 0);               // the mouse is finger 0
+  EXPECT_EQ(in.Touches()[0].position, vec2(100, 500));  // y up from the bottom
+  EXPECT_TRUE(in.BackPressed());
+
+  for (Uint8 we : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST,
+                   SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = we;
+    push(e);
+  }
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(window->PumpEvents(w));
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,353 @@
+#include "engine/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+namespace {
+
+class Ui : public ::testing::Test {
+ protected:
+  Ui() {
+    root_ = &w_.CreateObject("UIRoot");
+    root_->AddComponent<RectTransform>();
+    root_->AddComponent<Canvas>();
+  }
+
+  SceneObject& Widget(const char* name, SceneObject* parent, vec2 anchor, vec2 size, vec2 pos,
+                      bool image = true) {
+    SceneObject& o = w_.CreateObject(name, &(parent ? parent : root_)->GetTransform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchors(anchor, anchor);
+    rt.pivot = anchor;
+    rt.sizeDelta = size;
+    rt.SetAnchoredPosition(pos);
+    if (image) o.AddComponent<Image>();
+    return o;
+  }
+
+  // Screen-space bounds of a widget's rectangle.
+  Rect ScreenRect(SceneObject& o) {
+    auto& ui = w_.System<UiSystem>();
+    ui.Layout();
+    auto& rt = *o.GetComponent<RectTransform>();
+    const Rect r = rt.GetRect();
+    return {ui.LocalToScreen(rt, r.min), ui.LocalToScreen(rt, r.max)};
+  }
+
+  void Tap(vec2 down, vec2 up) {
+    auto& in = w_.System<Input>();
+    in.PointerDown(0, down);
+    w_.Frame(0.016f);
+    if (up != down) {
+      in.PointerMove(0, up);
+      w_.Frame(0.016f);
+    }
+    in.PointerUp(0, up);
+    w_.Frame(0.016f);
+  }
+
+  World w_;
+  SceneObject* root_;
+};
+
+void ExpectNear(vec2 a, vec2 b) {
+  EXPECT_NEAR(a.x, b.x, 0.01f);
+  EXPECT_NEAR(a.y, b.y, 0.01f);
+}
+
+TEST_F(Ui, AnchorsKeepCornerButtonsInTheirCornersAtOtherWindowSizes) {
+  SceneObject& topRight = Widget("TopRight", nullptr, {1, 1}, {100, 80}, {-10, -20});
+  SceneObject& bottomLeft = Widget("BottomLeft", nullptr, {0, 0}, {100, 80}, {10, 20});
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{720, 1280}, Case{1080, 1920}, Case{1440, 1280}, Case{720, 1600},
+                 Case{360, 640}, Case{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    w_.SetScreen({c.w, c.h});
+    const float s = w_.System<UiSystem>().ScaleFactor();
+    EXPECT_FLOAT_EQ(s, std::min(c.w / 720.0f, c.h / 1280.0f));
+    const Rect tr = ScreenRect(topRight);
+    ExpectNear(tr.max, vec2(c.w - 10 * s, c.h - 20 * s));
+    ExpectNear(tr.Size(), vec2(100, 80) * s);
+    ExpectNear(ScreenRect(bottomLeft).min, vec2(10, 20) * s);
+    ExpectNear(topRight.GetComponent<RectTransform>()->AnchoredPosition(), vec2(-10, -20));
+  }
+}
+
+TEST_F(Ui, StretchedPanelsFollowTheCanvasAndNestedAnchorsFollowThem) {
+  SceneObject& panel = Widget("Panel", nullptr, {0, 0}, {0, 0}, {0, 0});
+  panel.GetComponent<RectTransform>()->Stretch();
+  SceneObject& corner = Widget("Corner", &panel, {1, 0}, {50, 50}, {0, 0});
+  w_.SetScreen({1440, 1280});  // wider: the canvas is 1440 x 1280 reference pixels at scale 1
+  EXPECT_EQ(w_.System<UiSystem>().CanvasSize(), vec2(1440, 1280));
+  ExpectNear(ScreenRect(panel).max, vec2(1440, 1280));
+  ExpectNear(ScreenRect(corner).min, vec2(1390, 0));
+}
+
+TEST_F(Ui, WorldUnitsAreOneHundredReferencePixels) {
+  w_.SetScreen({1080, 1920});  // scale 1.5
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
+  const vec2 before = ScreenRect(panel).Center();
+  Transform& t = panel.GetTransform();
+  t.SetPosition(t.Position() + vec3(0, -20, 0));  // the drop-out closing
+  EXPECT_NEAR(ScreenRect(panel).Center().y, before.y - 2000 * 1.5f, 0.05f);
+  t.SetPosition(t.Position() + vec3(0, 20.5f, 0));  // a gain rising 0.5
+  EXPECT_NEAR(ScreenRect(panel).Center().y, before.y + 50 * 1.5f, 0.05f);
+  EXPECT_NEAR(panel.GetComponent<RectTransform>()->AnchoredPosition().y, 50, 1e-3f);
+}
+
+TEST_F(Ui, ScreenPointToLocalPointInvertsScaleAndRotation) {
+  w_.SetScreen({1080, 1920});
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {300, 300}, {100, -50});
+  panel.GetTransform().SetLocalScale(vec3(2.0f));
+  panel.GetTransform().SetLocalEulerAngles(vec3(0, 0, 30));
+  auto& rt = *panel.GetComponent<RectTransform>();
+  auto& ui = w_.System<UiSystem>();
+  for (vec2 local : {vec2(0, 0), vec2(40, -70), vec2(-150, 150)}) {
+    vec2 back;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rt, ui.LocalToScreen(rt, local), nullptr, back));
+    ExpectNear(back, local);
+  }
+  vec2 centre;
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rt, {540, 960}, nullptr, centre));
+  vec3 world;
+  ASSERT_TRUE(ScreenPointToWorldPointInRectangle(panel.GetTransform(), {540, 960}, nullptr, world));
+  EXPECT_NEAR(glm::distance(world, root_->GetTransform().Position()), 0, 1e-4f);
+  // The screen centre is the canvas centre: 100 px left of and 50 px above the pivot, then
+  // undone by the 2x scale and the 30 degree turn.
+  EXPECT_NEAR(glm::length(centre), glm::length(vec2(-100, 50)) / 2, 1e-3f);
+  panel.GetTransform().SetLocalEulerAngles(vec3(90, 0, 0));  // edge on: the plane is missed
+  EXPECT_FALSE(ScreenPointToLocalPointInRectangle(rt, {540, 960}, nullptr, centre));
+}
+
+TEST_F(Ui, RaycastFindsTheTopmostTargetThatBlocks) {
+  SceneObject& button = Widget("Button", nullptr, {0.5f, 0.5f}, {200, 100}, {0, 0});
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400}, {0, 0});
+  auto& ui = w_.System<UiSystem>();
+  const vec2 centre(360, 640);
+  EXPECT_EQ(ui.Raycast(centre), &panel);  // drawn later, so on top
+  EXPECT_EQ(ui.Raycast({360, 820}), &panel);
+  EXPECT_EQ(ui.Raycast({10, 10}), nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+    bool panelStillThere;  // outside the button
+  };
+  auto& group = panel.AddComponent<CanvasGroup>();
+  auto* image = panel.GetComponent<Image>();
+  const Case cases[] = {
+      {"inactive panel", [&] { panel.SetActive(false); }, [&] { panel.SetActive(true); }, false},
+      {"group without ray casts", [&] { group.blocksRaycasts = false; },
+       [&] { group.blocksRaycasts = true; }, false},
+      {"group at alpha 0", [&] { group.alpha = 0; }, [&] { group.alpha = 1; }, false},
+      {"not a raycast target", [&] { image->raycastTarget = false; },
+       [&] { image->raycastTarget = true; }, false},
+      {"button moved on top", [&] { button.GetTransform().SetAsLastSibling(); },
+       [&] { button.GetTransform().SetAsFirstSibling(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(ui.Raycast(centre), &button);
+    EXPECT_EQ(ui.Raycast({360, 820}), c.panelStillThere ? &panel : nullptr);
+    c.undo();
+    EXPECT_EQ(ui.Raycast(centre), &panel);
+  }
+  image->color.w = 0;  // an invisible image still catches touches
+  EXPECT_EQ(ui.Raycast(centre), &panel);
+}
+
+TEST_F(Ui, ButtonsClickWhenReleasedOverThemAndShowTheirPressedLook) {
+  SceneObject& obj = Widget("Button", nullptr, {0.5f, 0.5f}, {200, 100}, {0, 0});
+  SceneObject& label = Widget("Label", &obj, {0.5f, 0.5f}, {50, 50}, {0, 0});
+  auto& button = obj.AddComponent<Button>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  const vec2 on(360, 640), off(10, 10);
+
+  auto& in = w_.System<Input>();
+  in.PointerDown(0, on);
+  w_.Frame(0.016f);
+  EXPECT_TRUE(button.IsPressed());
+  EXPECT_EQ(obj.GetComponent<Image>()->Tint(), button.pressedColor);
+  in.PointerUp(0, on);
+  w_.Frame(0.016f);
+  EXPECT_EQ(clicks, 1);  // pressed on the child label, which has no handler of its own
+  EXPECT_EQ(obj.GetComponent<Image>()->Tint(), button.normalColor);
+  (void)label;
+
+  Tap(on, off);  // slid off before release
+  EXPECT_EQ(clicks, 1);
+  Tap(off, on);  // pressed elsewhere
+  EXPECT_EQ(clicks, 1);
+
+  button.interactable = false;
+  Tap(on, on);
+  EXPECT_EQ(clicks, 1);
+  button.interactable = true;
+  obj.AddComponent<CanvasGroup>().interactable = false;
+  Tap(on, on);
+  EXPECT_EQ(clicks, 1);
+  obj.GetComponent<CanvasGroup>()->interactable = true;
+
+  button.onClick.AddListener([&] { button.onClick.RemoveAllListeners(); });
+  Tap(on, on);
+  EXPECT_EQ(clicks, 2);
+  Tap(on, on);
+  EXPECT_EQ(clicks, 2);
+}
+
+struct Recorder : Component, IPointerHandler {
+  std::vector<std::string> log;
+  void OnPointerDown(const PointerEvent&) override { log.push_back("down"); }
+  void OnPointerUp(const PointerEvent&) override { log.push_back("up"); }
+  void OnPointerExit(const PointerEvent&) override { log.push_back("exit"); }
+  void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
+};
+
+TEST_F(Ui, PointerHandlersHearDownExitUpAndClick) {
+  SceneObject& obj = Widget("Repeat", nullptr, {0.5f, 0.5f}, {200, 100}, {0, 0});
+  auto& rec = obj.AddComponent<Recorder>();
+  Tap({360, 640}, {360, 640});
+  Tap({360, 640}, {10, 10});
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"down", "up", "click", "down", "exit", "up"}));
+}
+
+// Twice the signed area of the triangles of a draw list, in screen pixels.
+float Area(const UiDrawList& list) {
+  float a = 0;
+  for (std::size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
+    const vec2 p = list.vertices[i].position, q = list.vertices[i + 1].position,
+               r = list.vertices[i + 2].position;
+    a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+  }
+  return a;
+}
+
+TEST_F(Ui, FilledImagesCoverTheirShareOfTheRectangle) {
+  SceneObject& obj = Widget("Bar", nullptr, {0.5f, 0.5f}, {200, 100}, {0, 0});
+  auto& image = *obj.GetComponent<Image>();
+  auto& ui = w_.System<UiSystem>();
+  image.type = Image::Type::kFilled;
+  struct Case {
+    Image::FillMethod method;
+    int origin;
+    float amount;
+  };
+  for (Case c :
+       {Case{Image::FillMethod::kHorizontal, 0, 0.5f}, Case{Image::FillMethod::kVertical, 1, 0.3f},
+        Case{Image::FillMethod::kRadial360, 2, 0.125f},
+        Case{Image::FillMethod::kRadial360, 0, 0.6f}, Case{Image::FillMethod::kRadial360, 3, 1.0f},
+        Case{Image::FillMethod::kHorizontal, 0, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " " << c.amount);
+    image.fillMethod = c.method;
+    image.fillOrigin = c.origin;
+    image.SetFillAmount(c.amount);
+    // A radial sector of a 2:1 rectangle is not proportional to its angle: 1/8 from the top
+    // ends at x = 50 / tan 45° on the top edge; 0.6 from the bottom is the left half plus the
+    // triangle from the top to 54° (x = 50 / tan 54°).
+    float expected = 200 * 100 * c.amount;
+    if (c.method == Image::FillMethod::kRadial360 && c.amount == 0.125f) expected = 0.5f * 50 * 50;
+    if (c.amount == 0.6f) expected = 10000 + 0.5f * 50 * 50 / std::tan(54 * kDeg2Rad);
+    EXPECT_NEAR(Area(ui.BuildDrawList()), expected, 1.0f);
+  }
+  // Horizontal from the left: the filled half is the left half.
+  image.fillMethod = Image::FillMethod::kHorizontal;
+  image.fillOrigin = 0;
+  image.SetFillAmount(0.5f);
+  float maxX = 0;
+  for (const UiVertex& v : ui.BuildDrawList().vertices) maxX = std::max(maxX, v.position.x);
+  EXPECT_NEAR(maxX, 360, 0.01f);
+  image.SetFillAmount(7);
+  EXPECT_EQ(image.FillAmount(), 1.0f);
+}
+
+TEST_F(Ui, SlicedImagesKeepTheirCornersAtTheBordersSize) {
+  SceneObject& obj = Widget("Panel", nullptr, {0.5f, 0.5f}, {300, 100}, {0, 0});
+  auto& image = *obj.GetComponent<Image>();
+  auto sprite = Sprite::FromTexture(std::make_shared<Texture>(Texture::Solid(40, 40, 0xffffffffu)));
+  sprite->border = vec4(10, 10, 10, 10);
+  image.sprite = sprite;
+  image.type = Image::Type::kSliced;
+  const UiDrawList& list = w_.System<UiSystem>().BuildDrawList();
+  ASSERT_EQ(list.vertices.size(), 9u * 6);
+  // The bottom-left corner quad: 10 x 10 pixels on screen, a quarter of the texture's width.
+  const UiVertex& a = list.vertices[0];
+  const UiVertex& c = list.vertices[2];
+  ExpectNear(c.position - a.position, vec2(10, 10));
+  EXPECT_NEAR(c.uv.x - a.uv.x, 0.25f, 1e-6f);
+  EXPECT_NEAR(Area(list), 300 * 100, 1.0f);
+  obj.GetComponent<RectTransform>()->sizeDelta = vec2(10, 10);  // smaller than the borders
+  EXPECT_NEAR(Area(w_.System<UiSystem>().BuildDrawList()), 100, 0.01f);
+}
+
+TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
+  Widget("Child", &panel, {0.5f, 0.5f}, {50, 50}, {0, 0}).GetComponent<Image>()->color =
+      vec4(1, 1, 1, 0.5f);
+  panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+  const UiDrawList& list = w_.System<UiSystem>().BuildDrawList();
+  ASSERT_EQ(list.vertices.size(), 12u);
+  EXPECT_EQ(list.vertices[0].color >> 24, 128u);
+  EXPECT_EQ(list.vertices[6].color >> 24, 64u);
+}
+
+TEST_F(Ui, FadeAndFillTweensDriveTheirComponentsAndStopWithThem) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
+  auto& group = panel.AddComponent<CanvasGroup>();
+  auto& bar = *panel.GetComponent<Image>();
+  bar.type = Image::Type::kFilled;
+  FadeTo(group, 0.0f, 1.0f).SetEase(Ease::kLinear);
+  FillTo(bar, 0.0f, 1.0f).SetFrom(1.0f).SetEase(Ease::kLinear);
+  for (int i = 0; i < 5; ++i) w_.Frame(0.1f);
+  EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
+  EXPECT_NEAR(bar.FillAmount(), 0.5f, 1e-4f);
+  w_.Destroy(panel);
+  w_.Frame(0.1f);  // the components are gone; their tweens drop without touching them
+  w_.Frame(0.1f);
+}
+
+TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
+  SceneObject& obj = Widget("Text", nullptr, {0.5f, 0.5f}, {200, 400}, {0, 0}, false);
+  auto& text = obj.AddComponent<Text>();
+  text.fontSize = 40;
+  const Rect box = obj.GetComponent<RectTransform>()->GetRect();
+
+  text.SetText("金币不足");
+  const TextLayout& one = text.Layout(box, 1.0f);
+  ASSERT_EQ(one.glyphs.size(), 4u) << "no CJK font found";
+  EXPECT_EQ(one.lines, 1);
+  EXPECT_GT(one.size.x, 120);
+  EXPECT_LE(one.size.x, 200);
+  EXPECT_NEAR(one.glyphs[0].rect.Center().y, 0, 20);  // centred vertically
+
+  text.SetText("持续90秒,所有收益翻倍");  // wider than 200 px: wraps
+  const TextLayout& wrapped = text.Layout(box, 1.0f);
+  EXPECT_GE(wrapped.lines, 2);
+  for (const auto& g : wrapped.glyphs) EXPECT_LE(g.rect.max.x, 100.5f);
+  text.wrap = false;
+  EXPECT_EQ(text.Layout(box, 1.0f).lines, 1);
+
+  text.SetText("50钻石\r\n<color=#D2691E>超级转生</color>");
+  const TextLayout& rich = text.Layout(box, 1.0f);
+  EXPECT_EQ(rich.lines, 2);
+  ASSERT_EQ(rich.glyphs.size(), 8u);
+  EXPECT_EQ(rich.glyphs[0].color, vec4(1));
+  EXPECT_NEAR(rich.glyphs[4].color.x, 0xD2 / 255.0f, 1e-6f);
+  EXPECT_NEAR(rich.glyphs[4].color.z, 0x1E / 255.0f, 1e-6f);
+  EXPECT_GT(rich.glyphs[0].rect.min.y, rich.glyphs[4].rect.max.y - 1);
+
+  text.SetText("<color=#XYZ>a");  // not a colour: shown as written
+  EXPECT_EQ(text.Layout(box, 1.0f).glyphs.size(), 13u);
+  text.SetText("\xE9\x87");  // cut-off UTF-8 does not read past the end
+  text.Layout(box, 1.0f);
+}
+
+}  // namespace
+}  // namespace engine

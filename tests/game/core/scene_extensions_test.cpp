@@ -1,0 +1,114 @@
+#include "game/core/scene_extensions.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/mesh/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/world.h"
+
+using namespace game;
+
+namespace {
+
+class Label : public engine::Component {};
+
+class SceneExtensionsTest : public ::testing::Test {
+ protected:
+  engine::SceneObject& Child(engine::SceneObject& parent, const char* name) {
+    return world.CreateObject(name, &parent.GetTransform());
+  }
+  engine::World world;
+};
+
+TEST_F(SceneExtensionsTest, FindInChildPrefersDirectChildrenThenSearchesInOrder) {
+  engine::SceneObject& panel = world.CreateObject("Panel");
+  engine::SceneObject& first = Child(panel, "First");
+  engine::SceneObject& deepText = Child(first, "Text");
+  engine::SceneObject& second = Child(panel, "Second");
+  engine::SceneObject& icon = Child(Child(second, "Frame"), "Icon");
+  icon.AddComponent<Label>();
+
+  EXPECT_EQ(SceneExtensions::FindInChild(&panel, "Text"), &deepText);
+  EXPECT_EQ(SceneExtensions::FindInChild(&panel, "Icon"), &icon);
+  EXPECT_EQ(SceneExtensions::FindInChild(&panel, "Second/Frame/Icon"), &icon);
+  EXPECT_EQ(SceneExtensions::FindInChild(&panel, "Panel"), nullptr) << "the start is not tested";
+  EXPECT_EQ(SceneExtensions::FindInChild(static_cast<engine::SceneObject*>(nullptr), "Text"),
+            nullptr);
+  EXPECT_EQ(SceneExtensions::FindInChild<Label>(&panel, "Icon"), icon.GetComponent<Label>());
+  EXPECT_EQ(SceneExtensions::FindInChild<Label>(&panel, "Text"), nullptr);
+
+  engine::SceneObject& directText = Child(panel, "Text");
+  EXPECT_EQ(SceneExtensions::FindInChild(&panel, "Text"), &directText);
+
+  deepText.SetTag("Gold");
+  second.SetTag("Gold");
+  EXPECT_EQ(SceneExtensions::FindInChildWithTag(&panel, "Gold"), &deepText);
+  EXPECT_EQ(SceneExtensions::FindInChildWithTag(&panel, "None"), nullptr);
+
+  EXPECT_EQ(SceneExtensions::GetChild(panel, 1), &second);
+  EXPECT_EQ(SceneExtensions::GetChild(panel, 3), nullptr);
+}
+
+TEST_F(SceneExtensionsTest, CopiesParentsAndDestruction) {
+  engine::Template t{"Card", [](engine::SceneObject& r) { r.AddComponent<Label>(); }};
+  EXPECT_EQ(SceneExtensions::InstantiateSelf(t, false).Name(), "Card");
+  EXPECT_NE(SceneExtensions::InstantiateSelf(t, true).Name(), "Card");
+  Label* label = SceneExtensions::InstantiateSelf<Label>(t, false);
+  ASSERT_NE(label, nullptr);
+
+  engine::SceneObject& parent = world.CreateObject("Parent");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  engine::SceneObject& kept = world.CreateObject("Kept");
+  kept.GetTransform().SetPosition({1, 2, 3});
+  SceneExtensions::SetParent(kept, &parent, true);
+  EXPECT_EQ(kept.GetTransform().Position(), engine::vec3(1, 2, 3));
+  engine::SceneObject& local = world.CreateObject("Local");
+  local.GetTransform().SetPosition({1, 2, 3});
+  SceneExtensions::AddChild(parent, local, false);
+  EXPECT_EQ(local.GetTransform().Position(), engine::vec3(11, 2, 3));
+
+  SceneExtensions::DestroySelf(&label->Owner());
+  SceneExtensions::DestroySelf(nullptr);
+  engine::Ref<Label> ref(label);
+  world.FlushDestroyed();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneExtensionsTest, BoundsAreMeasuredUntransformedAndTheTransformRestored) {
+  auto cube = std::make_shared<engine::Mesh>();
+  cube->bounds = {engine::vec3(0.0f), engine::vec3(0.5f)};
+  engine::SceneObject& root = world.CreateObject("Fruit");
+  root.GetTransform().SetPosition({5, 5, 5});
+  root.GetTransform().SetLocalEulerAngles({0, 45, 0});
+  root.GetTransform().SetLocalScale(engine::vec3(3.0f));
+  root.AddComponent<engine::MeshRenderer>().mesh = cube;
+  engine::SceneObject& side = Child(root, "Side");
+  side.GetTransform().SetLocalPosition({2, 0, 0});
+  side.AddComponent<engine::MeshRenderer>().mesh = cube;
+
+  const engine::Bounds b = SceneExtensions::CaculateBounds(root);
+  EXPECT_NEAR(b.center.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(b.Min().x, -0.5f, 1e-5f);
+  EXPECT_NEAR(b.Max().x, 2.5f, 1e-5f);
+  EXPECT_NEAR(b.extents.y, 0.5f, 1e-5f);
+  EXPECT_NEAR(root.GetTransform().Position().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(root.GetTransform().LocalScale().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(root.GetTransform().LocalEulerAngles().y, 45.0f, 1e-3f);
+}
+
+TEST_F(SceneExtensionsTest, UiQueriesDefaultToNoUiUntilInstalled) {
+  engine::SceneObject& rect = world.CreateObject("Rect");
+  engine::vec2 local(-1.0f);
+  EXPECT_FALSE(SceneExtensions::IsPointerOverUI());
+  EXPECT_FALSE(SceneExtensions::ScreenPointToLocalPointInRectangle(rect.GetTransform(), {1, 1},
+                                                                   nullptr, local));
+  struct Hit : UiQueries {
+    bool IsPointerOverUI() const override { return true; }
+  };
+  SceneExtensions::SetUiQueries(world, std::make_shared<Hit>());
+  EXPECT_TRUE(SceneExtensions::IsPointerOverUI());
+}
+
+}  // namespace

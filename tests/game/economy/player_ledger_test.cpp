@@ -1,0 +1,239 @@
+// The ledger: each operation writes, then announces; listeners see the new values.
+
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "game/economy/player_fixture.h"
+#include "game/economy/prohit_helper.h"
+
+namespace game::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class LedgerTest : public PlayerFixture {
+ protected:
+  LedgerTest() { Init(); }
+};
+
+TEST_F(LedgerTest, SceneOperationsWriteBeforeTheySend) {
+  struct Case {
+    const char* what;
+    std::function<void(PlayerComponent&)> op;
+    Names events;
+    std::function<void(const PlayerData&)> check;  // on the state the listener saw
+  };
+  const Case cases[] = {
+      {"gold",
+       [](PlayerComponent& p) { p.ChangeGold(0, 123.5); },
+       {"GoldChange"},
+       [](const PlayerData& s) { EXPECT_EQ(s.goldNumber, 123.5); }},
+      {"slice level under multiplier 2",
+       [](PlayerComponent& p) {
+         p.GetUserData()[0].goldMultiple = 2;
+         p.ChangeSliceProhitLv(0, 10);
+       },
+       {"SliceProhitLvChange"},
+       [](const PlayerData& s) {
+         EXPECT_EQ(s.sliceProhitLv, 10);
+         EXPECT_EQ(s.sliceProhit, 48);
+       }},
+      {"line 2 under multiplier 3",
+       [](PlayerComponent& p) {
+         p.GetUserData()[0].goldMultiple = 3;
+         p.ChangeAutoProhitLv(0, 2, 1);
+       },
+       {"AutoProhitLvChange"},
+       [](const PlayerData& s) {
+         EXPECT_EQ(s.autoProhit2Lv, 1);
+         EXPECT_EQ(s.autoProhit2, 675000);
+       }},
+      {"unknown line",
+       [](PlayerComponent& p) { p.ChangeAutoProhitLv(0, 5, 3); },
+       {"AutoProhitLvChange"},
+       [](const PlayerData& s) { EXPECT_EQ(s, PlayerData{}); }},
+      {"box 200",
+       [](PlayerComponent& p) { p.ChangeBoxNumber(0, 200); },
+       {"BoxNumberChange"},
+       [](const PlayerData& s) {
+         EXPECT_EQ(s.boxNumber, 200);
+         EXPECT_EQ(s.curBoxStage, 2);
+       }},
+      {"box 150 keeps the stage",
+       [](PlayerComponent& p) { p.ChangeBoxNumber(0, 150); },
+       {"BoxNumberChange"},
+       [](const PlayerData& s) { EXPECT_EQ(s.curBoxStage, 0); }},
+      {"per-scene slice count",
+       [](PlayerComponent& p) { p.ChangeSliceNumber(0, 9); },
+       {"ChangeSliceNumber"},
+       [](const PlayerData& s) { EXPECT_EQ(s.sliceNumber, 9); }},
+      {"per-scene fruit count",
+       [](PlayerComponent& p) { p.ChangeSliceFruitNumber(0, 4); },
+       {"ChangeSliceFruitNumber"},
+       [](const PlayerData& s) { EXPECT_EQ(s.sliceFruitNumber, 4); }},
+      {"new knife",
+       [](PlayerComponent& p) { p.ChangeCurKnife(0, 6); },
+       {"KnifesChange"},
+       [](const PlayerData& s) { EXPECT_EQ(s.currentKnife, 6); }},
+      {"same knife", [](PlayerComponent& p) { p.ChangeCurKnife(0, 1); }, {}, nullptr},
+      {"same fruit", [](PlayerComponent& p) { p.ChangeCurFruit(0, 1); }, {}, nullptr},
+      {"new board",
+       [](PlayerComponent& p) { p.ChangeCurbBoard(0, 3); },
+       {"BoardsChange"},
+       [](const PlayerData& s) { EXPECT_EQ(s.currentBoard, 3); }},
+      {"perfect rate is silent",
+       [](PlayerComponent& p) { p.ChangePerfectSliceRate(0, 1.0f); },
+       {},
+       nullptr},
+  };
+  EventRecorder rec(*bus, kLedgerEvents);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record().SetPlayerData(0, std::make_shared<PlayerData>());
+    rec.seen.clear();
+    c.op(*player);
+    EXPECT_EQ(rec.Names(), c.events);
+    if (c.check && !rec.seen.empty()) c.check(rec.seen.back().scene);
+    if (!rec.seen.empty()) {
+      EXPECT_EQ(rec.seen.back().scenePtr, Record().GetPlayerDataPtr(0));
+    }
+  }
+}
+
+TEST_F(LedgerTest, MultiplierReachesIncomesOnlyAtTheirNextLevelChange) {
+  Scene(0).goldMultiple = 2;
+  player->ChangeSliceProhitLv(0, 10);
+  player->ChangeAutoProhitLv(0, 1, 1);
+  player->ChangeGoldMultiple(0, 5);
+  EXPECT_EQ(Scene(0).goldMultiple, 5);
+  EXPECT_EQ(Scene(0).sliceProhit, 48);
+  EXPECT_EQ(Scene(0).autoProhit1, 1500);
+  player->ChangeAutoProhitLv(0, 1, 1);
+  EXPECT_EQ(Scene(0).autoProhit1, 3750);
+}
+
+TEST_F(LedgerTest, OwnedItemsAppendOnceAndLogDuplicates) {
+  EventRecorder rec(*bus, kLedgerEvents);
+  engine::log::Capture log;
+  player->AddFruit(0, 7);
+  player->AddFruit(0, 7);
+  player->AddKnife(1, 4);
+  player->AddBoard(0, 0);  // the first-run record owns board 0
+  EXPECT_EQ(Scene(0).FruitIds, (std::vector<std::int32_t>{0, 1, 7}));
+  EXPECT_EQ(Scene(1).KnifeIds, (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(rec.Names(), (Names{"FruitsChange", "KnifesChange"}));
+  EXPECT_TRUE(log.Contains("已存在:7"));
+  EXPECT_TRUE(log.Contains("已存在:0"));
+}
+
+TEST_F(LedgerTest, GameWideOperationsSendTheRecord) {
+  EventRecorder rec(*bus, kLedgerEvents);
+  player->ChangeDiamond(16777217.0f);  // 2^24 + 1 does not survive single precision
+  player->ChangeSliceNum(11);
+  player->ChangeSliceFoodNum(12);
+  player->ChangeSlicePerfectNum(13);
+  player->ChangeWatchAds(14);
+  player->ChangeWatchKnifeAds(3, 2);
+  ASSERT_EQ(rec.Names(), (Names{"DiamondChange", "ChangeSliceNumber", "ChangeSliceFruitNumber",
+                                "ChangePerfactSliceNumber", "KnifesChange"}));
+  for (const Seen& s : rec.seen) EXPECT_TRUE(s.gameWide) << s.name;
+  EXPECT_EQ(rec.seen[0].record.DiamondNumber(), 16777216.0f);
+  EXPECT_EQ(rec.seen[1].record.sliceNum, 11);
+  EXPECT_EQ(rec.seen[2].record.sliceFruitNum, 12);
+  EXPECT_EQ(rec.seen[3].record.slicePerfectNum, 13);
+  EXPECT_EQ(rec.seen[4].record.KnifeAdsNum.at(3), 2);
+  EXPECT_EQ(Record().watchAdsNum, 14);
+}
+
+TEST_F(LedgerTest, WatchItemAdsCountsPerKind) {
+  player->WatchItemAds(1, 7);
+  player->WatchItemAds(1, 7);
+  player->WatchItemAds(0, 7);
+  player->WatchItemAds(3, 7);  // no such kind
+  EXPECT_EQ(Record().KnifeAdsNum, (std::map<std::int32_t, std::int32_t>{{7, 2}}));
+  EXPECT_EQ(Record().FruitAdsNum, (std::map<std::int32_t, std::int32_t>{{7, 1}}));
+  EXPECT_TRUE(Record().BoardAdsNum.empty());
+}
+
+TEST_F(LedgerTest, ReincarnationStartsAFreshStateAndAnnouncesIt) {
+  EventRecorder rec(*bus, kLedgerEvents);
+  for (bool isSuper : {true, false}) {
+    SCOPED_TRACE(isSuper);
+    Record().SetPlayerData(0, std::make_shared<PlayerData>());
+    PlayerData& old = Scene(0);
+    old.goldNumber = 1000;
+    old.sliceProhitLv = 30;
+    old.autoProhit1Lv = 4;
+    old.autoProhit1 = 3000;
+    old.goldMultiple = 7;
+    old.FruitIds = {0, 1, 5};
+    old.KnifeIds = {0, 1};
+    old.BoardIds = {0, 2};
+    old.currentFruit = 5;
+    old.currentKnife = 0;
+    old.currentBoard = 2;
+    const PlayerDataPtr oldPtr = Record().GetPlayerDataPtr(0);
+    rec.seen.clear();
+
+    player->ChangeTransLifeLv(0, 2, isSuper);
+
+    const PlayerData& now = Scene(0);
+    EXPECT_NE(&now, oldPtr.get());
+    EXPECT_EQ(now.goldNumber, isSuper ? 500 : 0);
+    EXPECT_EQ(now.transLifeLv, 2);
+    EXPECT_EQ(now.sliceProhitLv, 1);
+    EXPECT_EQ(now.sliceProhit, 1);  // recomputed under the new state's multiplier 1
+    EXPECT_EQ(now.goldMultiple, 2);
+    EXPECT_EQ(now.autoProhit1Lv, 0);
+    EXPECT_EQ(now.autoProhit1, 0);
+    EXPECT_EQ(now.FruitIds, oldPtr->FruitIds);
+    EXPECT_EQ(now.KnifeIds, oldPtr->KnifeIds);
+    EXPECT_EQ(now.BoardIds, oldPtr->BoardIds);
+    EXPECT_EQ(now.currentFruit, 5);
+    EXPECT_EQ(now.currentKnife, 0);
+    EXPECT_EQ(now.currentBoard, 2);
+    EXPECT_EQ(oldPtr->goldNumber, 1000);  // holders of the old state keep it whole
+    // The player's "InitScene" listener runs before this later one, nested sends first.
+    EXPECT_EQ(rec.Names(), (Names{"SliceProhitLvChange", "GoldMultipleChange", "InitScene",
+                                  "TransLifeLvChange"}));
+    EXPECT_EQ(rec.seen.back().scenePtr, Record().GetPlayerDataPtr(0));
+    EXPECT_EQ(rec.seen.back().scene.goldMultiple, 2);
+  }
+}
+
+TEST_F(LedgerTest, ReincarnationToTheSameLevelDoesNothing) {
+  Scene(0).goldNumber = 1000;
+  const PlayerDataPtr before = Record().GetPlayerDataPtr(0);
+  EventRecorder rec(*bus, kLedgerEvents);
+  player->ChangeTransLifeLv(0, 1, true);
+  EXPECT_TRUE(rec.seen.empty());
+  EXPECT_EQ(Record().GetPlayerDataPtr(0), before);
+  EXPECT_EQ(Scene(0).goldNumber, 1000);
+}
+
+// Nothing the game can reach breaks the ledger: enormous levels, infinite gold.
+TEST_F(LedgerTest, ExtremeValuesStayDefined) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  Scene(0).goldMultiple = std::numeric_limits<std::int32_t>::max();
+  player->ChangeSliceProhitLv(0, 50000);
+  player->ChangeAutoProhitLv(0, 4, 50000);
+  EXPECT_EQ(Scene(0).sliceProhit, kInf);
+  EXPECT_EQ(Scene(0).autoProhit4, kInf);
+  player->ChangeGold(0, kInf);
+  player->ChangeGold(0, Scene(0).goldNumber + Scene(0).sliceProhit);
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  player->ChangeGold(0, Scene(0).goldNumber - kInf);  // paying an infinite price
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  player->ChangeGold(0, Scene(0).goldNumber + 0 * ProhitHelper::GetProhitPreSec());
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  EXPECT_EQ(ProhitHelper::GetProhitPreSec(), kInf);
+  player->ChangeTransLifeLv(0, std::numeric_limits<std::int32_t>::max(), true);
+  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  EXPECT_EQ(Scene(0).goldMultiple, std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
+}  // namespace game::test

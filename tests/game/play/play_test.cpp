@@ -1,0 +1,286 @@
+// The play field: the knife's loop and its timing, taps, the fruit change, boxes, random draws
+// and the catalogue's fall-back for unknown ids.
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/fx/animation.h"
+#include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/play/box.h"
+#include "game/play/fruit.h"
+#include "game/play/scene_helper.h"
+#include "play_fixture.h"
+
+namespace game::test {
+namespace {
+
+using engine::vec2;
+using engine::vec3;
+
+TEST(FruitRegion, CalSliceUVReadsTheMarginsAtOneFiveHundredTwelfth) {
+  struct Case {
+    vec2 h, v, size, start, end;
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 0}, {512, 512}, {0, 0}, {1, 1}},
+      {{16, 16}, {16, 16}, {512, 512}, {16 / 512.f, 16 / 512.f}, {496 / 512.f, 496 / 512.f}},
+      {{10, 30}, {40, 20}, {512, 512}, {10 / 512.f, 20 / 512.f}, {482 / 512.f, 472 / 512.f}},
+      // The scale stays 1/512 for a smaller texture.
+      {{0, 0}, {0, 0}, {256, 256}, {0, 0}, {0.5f, 0.5f}},
+  };
+  engine::World world;
+  auto& fruit = world.CreateObject("f").AddComponent<Fruit>();
+  for (const Case& c : cases) {
+    fruit.hVector = c.h;
+    fruit.vVector = c.v;
+    fruit.size = c.size;
+    const auto uv = fruit.CalSliceUV();
+    EXPECT_FLOAT_EQ(uv[0].x, c.start.x);
+    EXPECT_FLOAT_EQ(uv[0].y, c.start.y);
+    EXPECT_FLOAT_EQ(uv[1].x, c.end.x);
+    EXPECT_FLOAT_EQ(uv[1].y, c.end.y);
+  }
+}
+
+TEST(RandomDraw, NeverDrawsTheFirstEntryAndNeedsTwo) {
+  engine::Random random(3);
+  std::map<int, int> seen;
+  const std::vector<std::int32_t> ids{0, 4, 9, 2};
+  for (int i = 0; i < 600; ++i) ++seen[*SceneHelper::DrawOwned(ids, random)];
+  EXPECT_EQ(seen.count(0), 0u);
+  for (int id : {4, 9, 2}) EXPECT_GT(seen[id], 150) << id;
+  EXPECT_FALSE(SceneHelper::DrawOwned({7}, random));
+  EXPECT_FALSE(SceneHelper::DrawOwned({}, random));
+}
+
+TEST(BoxReward, KindByStageAndOwnedKnives) {
+  engine::Random random(5);
+  std::set<int> partial, full;
+  for (int i = 0; i < 300; ++i) {
+    partial.insert(Box::ChooseReward(1 + i % 2, 3, 12, random));
+    full.insert(Box::ChooseReward(1 + i % 2, 12, 12, random));
+    EXPECT_EQ(Box::ChooseReward(3, 3, 12, random), 4);
+    EXPECT_EQ(Box::ChooseReward(0, 3, 12, random), 0);
+  }
+  EXPECT_EQ(partial, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(full, (std::set<int>{2, 3}));  // no trial knife when every knife is owned
+}
+
+// --- The loop ---------------------------------------------------------------------------------
+
+TEST_F(PlayField, TheStationIsBuiltFromTheRecord) {
+  EXPECT_EQ(Station().curFruit->Name(), "Fruit_1");
+  EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_1");
+  EXPECT_EQ(Station().curBoard->Name(), "Board_0");
+  EXPECT_EQ(Holder().GetChild(0)->Owner().Name(), "Knife_1");
+  // At the rest point, and one frame into the first advance.
+  EXPECT_FLOAT_EQ(Holder().Position().x, Station().knifePoint.x);
+  EXPECT_FLOAT_EQ(Holder().Position().y, Station().knifePoint.y);
+  EXPECT_GE(Holder().Position().z, Station().knifePoint.z);
+  EXPECT_LT(Holder().Position().z, Station().knifePoint.z + Knife().maxStep / 2);
+}
+
+TEST_F(PlayField, TheLoopAdvancesStrokesAndCutsOnTime) {
+  KnifeCtrl& k = Knife();
+  const float z0 = Station().knifePoint.z;
+  const float advance = k.maxStep / k.moveSpeed;
+  const float stroke = (k.upPoint.y - k.downPoint.y) / k.sliceSpeed;
+  // First cut at the bottom of the first stroke (the set-up ran one frame of it).
+  const float first = RunUntil([&] { return Record().sliceNum == 1; }, 10) + kStep;
+  EXPECT_NEAR(first, advance + stroke, 3 * kStep);
+  EXPECT_NEAR(Holder().Position().z, z0 + k.maxStep, 1e-4f);
+  EXPECT_EQ(k.CutsMade(), 1);
+  // The next one after the way up, the next advance and the next stroke down.
+  const float second = RunUntil([&] { return Record().sliceNum == 2; }, 10);
+  EXPECT_NEAR(second, 2 * stroke + advance, 3 * kStep);
+  EXPECT_NEAR(Holder().Position().z, z0 + 2 * k.maxStep, 1e-4f);
+  // Each cut leaves the rest of the fruit and one slice more.
+  Fruit* fruit = Station().curFruit->GetComponent<Fruit>();
+  EXPECT_EQ(fruit->pieceList.size(), 3u);  // the rest, the first slice and the second
+  EXPECT_FALSE(fruit->Owner().GetComponent<engine::MeshRenderer>()->Enabled());
+}
+
+TEST_F(PlayField, ATapCutsTheAutomaticStrokeOff) {
+  KnifeCtrl& k = Knife();
+  const float z0 = Station().knifePoint.z;
+  Run(k.maxStep / k.moveSpeed + 0.4f);  // partway down the first automatic stroke
+  const float y = Holder().Position().y;
+  ASSERT_LT(y, k.upPoint.y - 0.01f);
+  ASSERT_GT(y, k.downPoint.y + 0.01f);
+  Tap({360, 640});
+  const float t = RunUntil([&] { return Record().sliceNum == 1; }, 1);
+  EXPECT_GE(t, 0);
+  EXPECT_LT(t, (y - k.downPoint.y) / k.quickSliceSpeed + 4 * kStep);
+  EXPECT_FALSE(Input().isSlicing);
+  // Straight back up, and the loop goes on with an advance.
+  Frame();
+  EXPECT_GT(Holder().Position().y, k.upPoint.y - 0.01f);
+  Run(k.maxStep / k.moveSpeed + kStep);
+  EXPECT_NEAR(Holder().Position().z, z0 + 2 * k.maxStep, 1e-3f);
+  // A second tap at the same spot would be ignored; this one is at a new spot.
+  EXPECT_NEAR(Input().knifePoint.z, z0 + k.maxStep, 1e-4f);
+}
+
+TEST_F(PlayField, ASecondTapWithoutAnAdvanceIsIgnored) {
+  Run(0.3f);
+  Tap({360, 640});
+  RunUntil([&] { return Record().sliceNum == 1; }, 1);
+  Input().knifePoint = Holder().Position();  // as if the last tap was here
+  Tap({360, 640});
+  Run(0.05f);
+  EXPECT_EQ(Record().sliceNum, 1);
+}
+
+TEST_F(PlayField, TheChangeTakesThreeSecondsAndBringsTheNextFruit) {
+  const engine::Ref<engine::SceneObject> old = Station().curFruit;
+  engine::SceneObject* next = Station().curPreFruit.Get();
+  Station().ToNextFruit();
+  EXPECT_FALSE(Input().Enabled());
+  EXPECT_FALSE(Knife().Enabled());
+  Run(2.9f);
+  EXPECT_FALSE(Input().Enabled());
+  Run(0.15f);
+  EXPECT_TRUE(Input().Enabled());
+  EXPECT_TRUE(Knife().Enabled());
+  EXPECT_EQ(Station().curFruit.Get(), next);
+  EXPECT_NEAR(next->GetTransform().Position().z, Station().fruitPoint.z, 1e-4f);
+  EXPECT_EQ(Record().sliceFruitNum, 1);
+  EXPECT_FALSE(old) << "the old fruit is gone";
+  EXPECT_NEAR(Holder().Position().x, Station().knifePoint.x, 1e-4f);
+}
+
+TEST_F(PlayField, KnifeAtTheEndAsksForTheNextFruitWithoutAStroke) {
+  Run(0.05f);
+  world.System<engine::TweenSystem>().StopAll(*Station().curKnife);
+  Holder().SetPosition({0.0f, Knife().upPoint.y, Knife().endPoint.z});
+  Knife().Auto();
+  EXPECT_FALSE(Input().Enabled());
+  EXPECT_FALSE(Knife().Enabled());
+  Run(3.1f);
+  EXPECT_EQ(Record().sliceNum, 0);
+  EXPECT_TRUE(Input().Enabled());
+}
+
+TEST_F(PlayField, ARandomFruitIsDrawnFromTheOwnedFruitsAtPositionsOneAndUp) {
+  Scene().FruitIds = {0, 1, 5, 9};
+  Scene().currentFruit = 0;
+  std::set<int> drawn;
+  for (int change = 0; change < 6; ++change) {
+    Scene().currentFruit = 0;
+    Station().ToNextFruit();
+    Run(3.1f);
+    drawn.insert(Scene().currentFruit);
+  }
+  EXPECT_EQ(drawn.count(0), 0u);
+  for (int id : drawn) EXPECT_TRUE(id == 1 || id == 5 || id == 9) << id;
+}
+
+TEST_F(PlayField, ARandomKnifeIsDrawnAtEachChangeAndTheIdStaysZero) {
+  Scene().KnifeIds = {0, 1, 4};
+  Scene().currentKnife = 0;
+  Station().ToNextFruit();
+  const std::string model = Holder().GetChild(0)->Owner().Name();
+  EXPECT_TRUE(model == "Knife_1" || model == "Knife_4") << model;
+  Run(3.1f);
+  EXPECT_EQ(Scene().currentKnife, 0);
+}
+
+TEST_F(PlayField, AnIdNamingNoEntryFallsBackToEntryZero) {
+  engine::log::Capture log;
+  Scene().currentFruit = 999;
+  Scene().currentBoard = -3;
+  GameScene::Instance()->InitScene(Record().GetPlayerDataPtr(Record().currentScene));
+  EXPECT_EQ(Station().curFruit->Name(), "Fruit_0");
+  EXPECT_EQ(Station().curBoard->Name(), "Board_0");
+  EXPECT_TRUE(log.Contains("找不到水果:999"));
+  EXPECT_TRUE(log.Contains("找不到砧板:-3"));
+  Run(2);  // and the game goes on
+  EXPECT_GE(Record().sliceNum, 1);
+}
+
+// --- Boxes ------------------------------------------------------------------------------------
+
+TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
+  PlayerComponent& player = *PlayerComponent::Instance();
+  const struct {
+    int count;
+    bool box;
+  } cases[] = {{99, false}, {100, true}, {150, false}, {200, true}, {300, true}, {0, false}};
+  int fruit = 2;
+  for (const auto& c : cases) {
+    player.ChangeCurFruit(0, fruit++);  // a fresh waiting fruit first
+    ASSERT_FALSE(Station().curPreFruit->CompareTag("Box"));
+    player.ChangeBoxNumber(0, c.count);
+    EXPECT_EQ(Station().curPreFruit->CompareTag("Box"), c.box) << c.count;
+  }
+}
+
+TEST_F(PlayField, ABoxIsTappedOpenAndTheNextFruitFollows) {
+  engine::log::Capture log;
+  PlayerComponent& player = *PlayerComponent::Instance();
+  player.ChangeBoxNumber(0, 300);  // stage 3: the card box
+  Scene().curBoxStage = 3;
+  Station().ToNextFruit();
+  Run(2.1f);
+  engine::SceneObject* box = Station().curFruit.Get();
+  ASSERT_TRUE(box && box->CompareTag("Box"));
+  EXPECT_TRUE(box->GetComponent<Box>()->Enabled());
+  Run(1.5f);
+  EXPECT_FALSE(Input().Enabled()) << "the input waits for the box";
+  const vec3 centre = box->GetTransform().TransformPoint({0.0f, 0.1f, 0.0f});
+  Tap(ScreenOf(centre));
+  Frame();
+  Frame();
+  ASSERT_TRUE(box->GetComponent<Box>()->task);
+  auto* anim = box->GetComponent<engine::Animation>();
+  EXPECT_TRUE(anim->IsPlaying(Box::kClip));
+  // The reward comes when the clip is four fifths through, then "OpenBoxEnd".
+  RunUntil([&] { return GameScene::Instance()->BoxesOpened() == 1; }, 3);
+  EXPECT_GT(anim->NormalizedTime(), Box::kRewardAt);
+  EXPECT_TRUE(log.Contains("宝箱奖励:4"));
+  EXPECT_EQ(Scene().curBoxStage, 0);
+  Run(3.1f);
+  EXPECT_FALSE(Station().curFruit->CompareTag("Box"));
+  EXPECT_TRUE(Input().Enabled());
+}
+
+TEST_F(PlayField, ATapBesideTheBoxOrASecondTapDoesNothing) {
+  PlayerComponent::Instance()->ChangeBoxNumber(0, 100);
+  Station().ToNextFruit();
+  Run(2.1f);
+  Box& box = *Station().curFruit->GetComponent<Box>();
+  Tap({5, 5});
+  Run(0.1f);
+  EXPECT_FALSE(box.task);
+  box.Tap();
+  const TaskPtr first = box.task;
+  box.Tap();
+  EXPECT_EQ(box.task, first);
+}
+
+// --- Bounded -----------------------------------------------------------------------------------
+
+TEST_F(PlayField, PiecesGoWithTheirFruitAndEffectsArePooled) {
+  // Whole fruits chopped by a fast knife; the live objects after each change match.
+  Knife().moveSpeed *= 10;
+  Knife().sliceSpeed *= 10;
+  std::vector<std::size_t> afterChange;
+  int fruits = Record().sliceFruitNum;
+  for (float t = 0; t < 60 && afterChange.size() < 3; t += kStep) {
+    Frame();
+    if (Record().sliceFruitNum != fruits) {
+      fruits = Record().sliceFruitNum;
+      Run(2.5f);  // the change completes
+      afterChange.push_back(world.LiveObjectCount());
+    }
+  }
+  ASSERT_EQ(afterChange.size(), 3u);
+  EXPECT_GT(Record().sliceNum, 20);
+  EXPECT_NEAR(double(afterChange[2]), double(afterChange[1]), 3.0);
+}
+
+}  // namespace
+}  // namespace game::test
