@@ -12,6 +12,52 @@ namespace engine {
 namespace {
 
 constexpr float kHullMargin = 0.01f;  // slices are thin: Bullet's default 0.04 would float them
+/// A convex hull's cost in every contact test grows with its points; larger hulls are reduced to
+/// their extreme points in this many fixed directions (an inner approximation).
+constexpr int kHullDirections = 64;
+
+/// Directions spread evenly over the sphere (a Fibonacci lattice), computed once.
+const std::vector<btVector3>& HullDirections() {
+  static const std::vector<btVector3> dirs = [] {
+    std::vector<btVector3> d;
+    const double golden = 3.14159265358979323846 * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < kHullDirections; ++i) {
+      const double y = 1.0 - 2.0 * (i + 0.5) / kHullDirections;
+      const double r = std::sqrt(1.0 - y * y), a = golden * i;
+      d.emplace_back(static_cast<btScalar>(r * std::cos(a)), static_cast<btScalar>(y),
+                     static_cast<btScalar>(r * std::sin(a)));
+    }
+    return d;
+  }();
+  return dirs;
+}
+
+/// The hull of `points` (the mesh's vertices in the body frame), reduced when large.
+std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points) {
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (const btVector3& p : points) hull->addPoint(p, false);
+  hull->recalcLocalAabb();
+  hull->optimizeConvexHull();
+  const int n = hull->getNumPoints();
+  if (n <= kHullDirections) return hull;
+  const btVector3* pts = hull->getUnscaledPoints();
+  std::vector<int> keep;
+  for (const btVector3& d : HullDirections()) {
+    int best = 0;
+    btScalar bestDot = pts[0].dot(d);
+    for (int i = 1; i < n; ++i) {
+      const btScalar dot = pts[i].dot(d);
+      if (dot > bestDot) bestDot = dot, best = i;
+    }
+    keep.push_back(best);
+  }
+  std::sort(keep.begin(), keep.end());
+  keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+  auto reduced = std::make_unique<btConvexHullShape>();
+  for (int i : keep) reduced->addPoint(pts[i], false);
+  reduced->recalcLocalAabb();
+  return reduced;
+}
 
 std::vector<Collider*> EnabledColliders(const SceneObject& object) {
   std::vector<Collider*> out;
@@ -63,10 +109,10 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
   const auto* mc = static_cast<const MeshCollider*>(c);
   const Mesh& mesh = *mc->SharedMesh();
   if (mc->Convex()) {
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (vec3 p : mesh.positions) hull->addPoint(ToBt(p * scale + offset), false);
-    hull->recalcLocalAabb();
-    hull->optimizeConvexHull();
+    std::vector<btVector3> points;
+    points.reserve(mesh.positions.size());
+    for (vec3 p : mesh.positions) points.push_back(ToBt(p * scale + offset));
+    std::unique_ptr<btConvexHullShape> hull = MakeHull(points);
     hull->setMargin(kHullMargin);
     body.shapes.push_back(std::move(hull));
     return {body.shapes.back().get(), btVector3(0, 0, 0)};
