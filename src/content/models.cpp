@@ -69,7 +69,7 @@ void Append(Mesh& into, const Mesh& part) {
 }  // namespace
 
 std::vector<vec2> FruitProfile(const FruitModel& m) {
-  constexpr int kSamples = 36;
+  constexpr int kSamples = 28;
   std::vector<vec2> out;
   out.reserve(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) {
@@ -81,7 +81,7 @@ std::vector<vec2> FruitProfile(const FruitModel& m) {
 
 Mesh BuildFruitMesh(const FruitModel& m, engine::MaterialPtr skin) {
   const std::vector<vec2> profile = FruitProfile(m);
-  Mesh mesh = engine::BuildRevolution(profile, 20, std::move(skin));
+  Mesh mesh = engine::BuildRevolution(profile, 16, std::move(skin));
   float maxR = 0;
   for (const vec2 p : profile) maxR = std::max(maxR, p.y);
   // Colour before squashing: the angle is that of the round cross-section.

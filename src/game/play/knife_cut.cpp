@@ -1,6 +1,9 @@
 // The cut itself: the slice check, the slicer, the two hulls and the juice.
 
+#include <cmath>
+
 #include "engine/fx/particles.h"
+#include "engine/mesh/builders.h"
 #include "engine/mesh/slicer.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
@@ -20,6 +23,50 @@ using engine::SceneObject;
 
 constexpr float kCheckDistance = 2.0f;
 constexpr float kSliceImpulse = 1.0f;
+/// A fallen slice is frozen once it rests (or after kSettleMax seconds whatever it does).
+constexpr float kSettleMin = 0.3f, kSettleMax = 1.5f;
+constexpr float kRestSpeed = 0.03f, kRestSpin = 0.5f;
+
+/// A slice that has tipped over stops being simulated: its body turns kinematic where it lies.
+/// A slice at rest next to the rest of its fruit otherwise stays in contact tests against the
+/// fruit's triangles every step, as long as the fruit is on the board; frozen, a new slice still
+/// lands on it, and it rides along when the fruit is carried away.
+void SettleSlice(engine::Rigidbody& body) {
+  TaskComponent* tasks = TaskComponent::Instance();
+  if (!tasks) return;
+  const engine::Ref<engine::Rigidbody> ref(body);
+  const double start = body.GetWorld().GetTime().time;
+  tasks->RunConditionTask(
+      [ref, start] {
+        engine::Rigidbody* b = ref.Get();
+        if (!b) return true;
+        const double age = b->GetWorld().GetTime().time - start;
+        return age >= kSettleMax || (age >= kSettleMin && glm::length(b->Velocity()) < kRestSpeed &&
+                                     glm::length(b->AngularVelocity()) < kRestSpin);
+      },
+      [ref] {
+        if (engine::Rigidbody* b = ref.Get()) b->SetKinematic(true);
+      });
+}
+
+/// The collider of a slice: an octagonal prism around the slice's bounds. A slice's own hull has
+/// a hundred points or more, and a convex hull's cost in every contact test grows with its
+/// points; at rest on the board the prism looks and behaves the same.
+std::shared_ptr<const engine::Mesh> SliceCollider(const engine::Mesh& hull) {
+  constexpr int kSides = 8;
+  const engine::Bounds b = hull.bounds;
+  const float grow = 1.0f / std::cos(engine::kPi / kSides);  // circumscribe the ellipse
+  std::vector<engine::vec2> outline;
+  for (int i = 0; i < kSides; ++i) {
+    const float a = 2 * engine::kPi * (i + 0.5f) / kSides;
+    outline.emplace_back(b.center.x + b.extents.x * grow * std::cos(a),
+                         b.center.y + b.extents.y * grow * std::sin(a));
+  }
+  engine::Mesh prism = engine::BuildExtrusion(outline, std::max(b.extents.z * 2, 1e-3f));
+  for (engine::vec3& p : prism.positions) p.z += b.center.z;
+  prism.RecalculateBounds();
+  return std::make_shared<const engine::Mesh>(std::move(prism));
+}
 
 /// A hull as a new object in the place of `cut`: same parent, same local placement.
 SceneObject& NewHull(SceneObject& cut, engine::Mesh mesh, const char* name) {
@@ -77,9 +124,10 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
   // The slice tips over, away from the blade.
   auto& lowerCollider = lower.AddComponent<engine::MeshCollider>();
   lowerCollider.SetConvex(true);
-  lowerCollider.SetSharedMesh(lower.GetComponent<engine::MeshRenderer>()->mesh);
-  lower.AddComponent<engine::Rigidbody>().AddForce(-GetTransform().Forward() * kSliceImpulse,
-                                                   engine::ForceMode::kImpulse);
+  lowerCollider.SetSharedMesh(SliceCollider(*lower.GetComponent<engine::MeshRenderer>()->mesh));
+  auto& body = lower.AddComponent<engine::Rigidbody>();
+  body.AddForce(-GetTransform().Forward() * kSliceImpulse, engine::ForceMode::kImpulse);
+  SettleSlice(body);
   PlayJuice(slicePoint);
   return true;
 }
