@@ -1,8 +1,11 @@
 #include "engine/ui/ui.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/draw_list.h"
 
@@ -385,6 +388,26 @@ TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
   EXPECT_EQ(text.Layout(box, 1.0f).glyphs.size(), 13u);
   text.SetText("\xE9\x87");  // cut-off UTF-8 does not read past the end
   text.Layout(box, 1.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(UiFont, AMissingFontFileIsReportedAndTextsStayEmpty) {
+  setenv("IDLECHOP_FONT", "/nonexistent/font.ttf", 1);
+  log::Capture capture;
+  {
+    World w;
+    SceneObject& o = w.CreateObject("Text");
+    auto& text = o.AddComponent<Text>();
+    text.SetText("金币不足");
+    EXPECT_TRUE(text.Layout({vec2(-100), vec2(100)}, 1.0f).glyphs.empty());
+  }
+  unsetenv("IDLECHOP_FONT");
+  EXPECT_TRUE(capture.Contains("/nonexistent/font.ttf"));
 }
 
 }  // namespace
