@@ -93,6 +93,8 @@ int RunWindow(const Options& opt, bool screenshot) {
       return ok ? 0 : 1;
     }
     window->Present();
+    if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
+      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   engine::log::SetFile({});
   return 0;

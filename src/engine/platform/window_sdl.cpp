@@ -16,6 +16,7 @@ struct Window::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool minimized = false;
+  bool vsync = false;
   bool mouseDown = false;
   std::unordered_map<SDL_FingerID, int> fingers;
   int nextFinger = 1;
@@ -113,6 +114,8 @@ World::ScreenSize Window::DrawableSize() const {
 }
 
 bool Window::IsMinimized() const { return s_->minimized; }
+
+bool Window::HasVsync() const { return s_->vsync; }
 
 void Window::Present() { SDL_GL_SwapWindow(s_->window); }
 

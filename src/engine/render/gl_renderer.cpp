@@ -567,9 +567,19 @@ void GlRenderer::DrawUi(World& world) {
                list.vertices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   for (const UiBatch& b : list.batches) {
+    if (b.clipped) {
+      const auto x0 = static_cast<GLint>(std::floor(b.clipMin.x));
+      const auto y0 = static_cast<GLint>(std::floor(b.clipMin.y));
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, y0, static_cast<GLsizei>(std::ceil(b.clipMax.x)) - x0,
+                static_cast<GLsizei>(std::ceil(b.clipMax.y)) - y0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 

@@ -21,6 +21,8 @@ struct UiBatch {
   std::shared_ptr<const Texture> texture;  // null: plain colour
   std::uint32_t first = 0;
   std::uint32_t count = 0;  // vertices, three per triangle
+  bool clipped = false;     // draw only inside `clip` (screen pixels)
+  vec2 clipMin{0.0f}, clipMax{0.0f};
 };
 
 struct UiDrawList {

@@ -114,6 +114,10 @@ class CanvasGroup : public Component {
   bool ignoreParentGroups = false;
 };
 
+/// Clips the drawing and the ray casts of its object and subtree to its rectangle (the
+/// rectangle's bounding box on the screen). Masks nest: the clip is their intersection.
+class RectMask : public Component {};
+
 class Canvas : public Component {
  public:
   int sortOrder = 0;        // root canvases only: higher draws later (on top)
@@ -255,7 +259,9 @@ class Text : public Graphic {
 
 struct PointerEvent {
   int fingerId = 0;
-  vec2 position{0.0f};  // screen pixels
+  vec2 position{0.0f};       // screen pixels
+  vec2 delta{0.0f};          // screen pixels since the previous drag notification
+  vec2 pressPosition{0.0f};  // where the press began
 };
 
 /// Receives pointer notifications. A component that derives from this (and from Component) gets
@@ -269,6 +275,31 @@ class IPointerHandler {
   virtual void OnPointerExit(const PointerEvent&) {}
   /// Released over the object it was pressed on.
   virtual void OnPointerClick(const PointerEvent&) {}
+};
+
+/// Receives drags. A press that starts on the object or a descendant and moves further than
+/// a few pixels becomes a drag of the nearest such handler; the press's own handler (a button
+/// inside a scroll area) then gets OnPointerUp and no click.
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+/// Scrolls its `content` (a direct child) by dragging, keeping the content over the viewport
+/// (this object's rectangle): content smaller than the viewport stays at its top (vertical) or
+/// left (horizontal) edge. Usually paired with a RectMask and an Image that catches the drags.
+class ScrollRect : public Component, public IDragHandler {
+ public:
+  Ref<RectTransform> content;
+  bool horizontal = false;
+  bool vertical = true;
+
+  void OnDrag(const PointerEvent& e) override;
+  /// Moves the content by `delta` reference pixels, then clamps it.
+  void ScrollBy(vec2 delta);
 };
 
 /// Listeners of a click. Listeners added during an invocation run from the next one on.

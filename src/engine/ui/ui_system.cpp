@@ -125,6 +125,8 @@ struct UiSystem::State {
     Rect rect;
     float alpha;  // product of the canvas groups' alphas
     bool blocks;  // every group above lets ray casts through to it
+    bool clipped;
+    Rect clip;  // canvas space, when clipped
   };
   struct GraphicEntry {
     Graphic* graphic;
@@ -141,15 +143,24 @@ struct UiSystem::State {
   UiDrawList drawList;
 
   struct Press {
-    Ref<SceneObject> target;
+    Ref<SceneObject> target;      // the pointer handlers' object
+    Ref<SceneObject> dragTarget;  // the drag handlers' object
+    vec2 pressPosition{0.0f};
+    vec2 lastPosition{0.0f};
     bool inside = true;
+    bool dragging = false;
   };
   std::unordered_map<int, Press> presses;
 
   explicit State(World& w) : world(w) {}
 
-  void Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect, float alpha, bool blocks,
-             bool root);
+  struct Inherited {
+    float alpha = 1.0f;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+  };
+  void Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect, Inherited in, bool root);
   void PlaceAnchored(SceneObject& o, RectTransform& rt, const Rect& parentRect);
 };
 
@@ -166,8 +177,21 @@ void UiSystem::State::PlaceAnchored(SceneObject& o, RectTransform& rt, const Rec
   rt.placedRef_ = ref;
 }
 
+// The canvas-space bounding box of `r` (local to `m`).
+Rect Bounds(const mat4& m, const Rect& r) {
+  Rect out{vec2(1e30f), vec2(-1e30f)};
+  for (vec2 c : {r.min, r.max, vec2(r.min.x, r.max.y), vec2(r.max.x, r.min.y)}) {
+    const vec2 p(m * vec4(c, 0.0f, 1.0f));
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
+}
+
 void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect,
-                            float alpha, bool blocks, bool root) {
+                            Inherited in, bool root) {
+  float& alpha = in.alpha;
+  bool& blocks = in.blocks;
   if (!o.ActiveSelf() || o.IsDestroyPending()) return;
   Rect rect;
   mat4 m;
@@ -200,17 +224,20 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
       }
     } else if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !firstGraphic) {
       firstGraphic = gr;
+    } else if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->Enabled()) {
+      const Rect b = Bounds(m, rect);
+      in.clip = in.clipped ? Rect{glm::max(in.clip.min, b.min), glm::min(in.clip.max, b.max)} : b;
+      in.clipped = true;
     }
   }
   const std::size_t index = nodes.size();
-  nodes.push_back({&o, m, rect, alpha, blocks});
+  nodes.push_back({&o, m, rect, alpha, blocks, in.clipped, in.clip});
   if (firstGraphic) {
     for (const auto& c : o.Components())
       if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !c->IsDestroyPending())
         graphics.push_back({gr, index});
   }
-  for (Transform* child : o.GetTransform().Children())
-    Visit(child->Owner(), m, rect, alpha, blocks, false);
+  for (Transform* child : o.GetTransform().Children()) Visit(child->Owner(), m, rect, in, false);
 }
 
 UiSystem::UiSystem(World& world) : s_(std::make_unique<State>(world)) {
@@ -262,7 +289,7 @@ void UiSystem::Layout() {
       return a->canvas->sortOrder < b->canvas->sortOrder;
     return a->seq < b->seq;
   });
-  for (auto* e : roots) s.Visit(e->canvas->Owner(), mat4(1.0f), Rect{}, 1.0f, true, true);
+  for (auto* e : roots) s.Visit(e->canvas->Owner(), mat4(1.0f), Rect{}, {}, true);
 }
 
 bool UiSystem::ScreenToLocal(const Transform& rt, vec2 screenPoint, vec2& local) {
@@ -295,6 +322,7 @@ SceneObject* UiSystem::Raycast(vec2 screenPoint) {
     const State::Node& n = s.nodes[it->node];
     const Graphic& g = *it->graphic;
     if (!g.raycastTarget || !g.Enabled() || !n.blocks || n.alpha <= 0.0f) continue;
+    if (n.clipped && !n.clip.Contains(c)) continue;
     const mat4 inv = glm::inverse(n.toCanvas);
     const vec4 o = inv * vec4(c, 0.0f, 1.0f);
     const vec4 d = inv * vec4(0.0f, 0.0f, 1.0f, 0.0f);
@@ -317,11 +345,17 @@ const UiDrawList& UiSystem::BuildDrawList() {
     g.Populate(n.rect, s.scale, s.mesh);
     const mat4 toScreen = glm::translate(mat4(1.0f), vec3(s.screenCenter, 0.0f)) *
                           glm::scale(mat4(1.0f), vec3(s.scale, s.scale, 1.0f)) * n.toCanvas;
+    const vec2 clipMin = n.clipped ? s.screenCenter + n.clip.min * s.scale : vec2(0.0f);
+    const vec2 clipMax = n.clipped ? s.screenCenter + n.clip.max * s.scale : vec2(0.0f);
+    if (n.clipped && (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y)) continue;
     for (const GraphicMesh::Run& run : s.mesh.runs) {
       if (run.count == 0) continue;
       auto& batches = s.drawList.batches;
-      if (batches.empty() || batches.back().texture != run.texture)
-        batches.push_back({run.texture, static_cast<std::uint32_t>(s.drawList.vertices.size()), 0});
+      if (batches.empty() || batches.back().texture != run.texture ||
+          batches.back().clipped != n.clipped || batches.back().clipMin != clipMin ||
+          batches.back().clipMax != clipMax)
+        batches.push_back({run.texture, static_cast<std::uint32_t>(s.drawList.vertices.size()), 0,
+                           n.clipped, clipMin, clipMax});
       for (std::size_t i = run.first; i < run.first + run.count; ++i) {
         const GraphicVertex& v = s.mesh.vertices[i];
         vec4 col = v.color;
@@ -339,22 +373,26 @@ const UiDrawList& UiSystem::BuildDrawList() {
 
 namespace {
 
+// Screen pixels a press must travel before it becomes a drag (at the reference scale).
+constexpr float kDragThreshold = 10.0f;
+
+template <class H>
 SceneObject* FindHandlerObject(SceneObject* hit) {
   for (SceneObject* o = hit; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (dynamic_cast<IPointerHandler*>(c.get()) && !c->IsDestroyPending()) return o;
+      if (dynamic_cast<H*>(c.get()) && !c->IsDestroyPending()) return o;
   return nullptr;
 }
 
-template <class F>
+template <class H, class F>
 void SendTo(SceneObject* target, F&& f) {
   if (!target) return;
   std::vector<Ref<Component>> handlers;
   for (const auto& c : target->Components())
-    if (dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get());
+    if (dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
   for (auto& h : handlers) {
     Component* c = h.Get();
-    if (c && c->IsActiveAndEnabled()) f(*dynamic_cast<IPointerHandler*>(c));
+    if (c && c->IsActiveAndEnabled()) f(*dynamic_cast<H*>(c));
   }
 }
 
@@ -369,27 +407,49 @@ void UiSystem::DispatchPointers() {
   input.BeginFrame();
   auto& presses = s_->presses;
   for (const Touch& t : input.Touches()) {
-    const PointerEvent ev{t.fingerId, t.position};
     if (t.phase == TouchPhase::kBegan) {
-      SceneObject* target = FindHandlerObject(Raycast(t.position));
-      presses[t.fingerId] = {Ref<SceneObject>(target), true};
-      SendTo(target, [&](IPointerHandler& h) { h.OnPointerDown(ev); });
+      SceneObject* hit = Raycast(t.position);
+      SceneObject* target = FindHandlerObject<IPointerHandler>(hit);
+      SceneObject* drag = FindHandlerObject<IDragHandler>(hit);
+      presses[t.fingerId] = {Ref<SceneObject>(target), Ref<SceneObject>(drag), t.position,
+                             t.position};
+      const PointerEvent ev{t.fingerId, t.position, vec2(0.0f), t.position};
+      SendTo<IPointerHandler>(target, [&](IPointerHandler& h) { h.OnPointerDown(ev); });
       continue;
     }
     auto it = presses.find(t.fingerId);
     if (it == presses.end()) continue;
-    SceneObject* target = it->second.target.Get();
+    State::Press& p = it->second;
+    const PointerEvent ev{t.fingerId, t.position, t.position - p.lastPosition, p.pressPosition};
+    p.lastPosition = t.position;
+    SceneObject* target = p.target.Get();
+    SceneObject* drag = p.dragTarget.Get();
+    if (t.phase == TouchPhase::kMoved && drag && !p.dragging &&
+        glm::length(t.position - p.pressPosition) > kDragThreshold * ScaleFactor()) {
+      p.dragging = true;
+      if (target && target != drag) {  // the press turns into a drag: no click
+        SendTo<IPointerHandler>(target, [&](IPointerHandler& h) { h.OnPointerUp(ev); });
+        p.target.Reset();
+        target = nullptr;
+      }
+      const PointerEvent begin{t.fingerId, t.position, vec2(0.0f), p.pressPosition};
+      SendTo<IDragHandler>(drag, [&](IDragHandler& h) { h.OnBeginDrag(begin); });
+    }
+    if (p.dragging && ev.delta != vec2(0.0f))
+      SendTo<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(ev); });
     if (t.phase == TouchPhase::kEnded) {
-      const bool over = it->second.inside && Within(Raycast(t.position), target);
+      const bool over = target && p.inside && Within(Raycast(t.position), target);
+      const bool dragging = p.dragging;
       presses.erase(it);
-      SendTo(target, [&](IPointerHandler& h) { h.OnPointerUp(ev); });
-      if (over) SendTo(target, [&](IPointerHandler& h) { h.OnPointerClick(ev); });
+      SendTo<IPointerHandler>(target, [&](IPointerHandler& h) { h.OnPointerUp(ev); });
+      if (over) SendTo<IPointerHandler>(target, [&](IPointerHandler& h) { h.OnPointerClick(ev); });
+      if (dragging) SendTo<IDragHandler>(drag, [&](IDragHandler& h) { h.OnEndDrag(ev); });
       continue;
     }
-    if (t.phase == TouchPhase::kMoved && it->second.inside &&
+    if (t.phase == TouchPhase::kMoved && target && p.inside &&
         !Within(Raycast(t.position), target)) {
-      it->second.inside = false;
-      SendTo(target, [&](IPointerHandler& h) { h.OnPointerExit(ev); });
+      p.inside = false;
+      SendTo<IPointerHandler>(target, [&](IPointerHandler& h) { h.OnPointerExit(ev); });
     }
   }
 }

@@ -1,5 +1,7 @@
 // Canvas groups, canvases, click events and buttons.
 
+#include <algorithm>
+
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
 
@@ -61,6 +63,38 @@ void Button::OnPointerExit(const PointerEvent&) {
 
 void Button::OnPointerClick(const PointerEvent&) {
   if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+void ScrollRect::OnDrag(const PointerEvent& e) {
+  ScrollBy(e.delta / GetWorld().System<UiSystem>().ScaleFactor());
+}
+
+void ScrollRect::ScrollBy(vec2 delta) {
+  RectTransform* c = content.Get();
+  const auto* viewport = Owner().GetComponent<RectTransform>();
+  if (!c || !viewport) return;
+  if (!horizontal) delta.x = 0.0f;
+  if (!vertical) delta.y = 0.0f;
+  Transform& t = c->GetTransform();
+  vec3 p = t.LocalPosition() + vec3(delta, 0.0f);
+  // The content's rectangle in the viewport's space (content is a direct, unrotated child).
+  const Rect view = viewport->GetRect();
+  const Rect own = c->GetRect();
+  const vec2 scale(t.LocalScale());
+  const vec2 lo = vec2(p) + own.min * scale, hi = vec2(p) + own.max * scale;
+  if (horizontal) {
+    if (hi.x - lo.x <= view.Size().x)
+      p.x += view.min.x - lo.x;  // left-aligned
+    else
+      p.x += std::clamp(0.0f, view.max.x - hi.x, view.min.x - lo.x);
+  }
+  if (vertical) {
+    if (hi.y - lo.y <= view.Size().y)
+      p.y += view.max.y - hi.y;  // top-aligned
+    else
+      p.y += std::clamp(0.0f, view.max.y - hi.y, view.min.y - lo.y);
+  }
+  t.SetLocalPosition(p);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Pixels in a real window: a lit mesh, a particle, a Chinese text and a half-filled image; and
-// the window's events reaching the world.
+// Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
+// masked one), and the window's events reaching the world.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -130,6 +130,15 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   fill.type = Image::Type::kFilled;
   fill.SetFillAmount(0.5f);
 
+  SceneObject& mask = w.CreateObject("Mask", &root.GetTransform());
+  auto& maskRt = mask.AddComponent<RectTransform>();
+  maskRt.sizeDelta = {100, 100};
+  maskRt.SetAnchoredPosition({0, 250});
+  mask.AddComponent<RectMask>();
+  SceneObject& strip = w.CreateObject("Strip", &mask.GetTransform());
+  strip.AddComponent<RectTransform>().sizeDelta = {400, 50};
+  strip.AddComponent<Image>().color = vec4(1, 1, 0, 1);
+
   w.Frame(1.0f / 60);
   renderer->Render(w);
   window->Present();
@@ -166,6 +175,10 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
     }
   EXPECT_GT(inside, 400) << "the Chinese text did not draw";
   EXPECT_EQ(above, 0);
+
+  // The masked strip: drawn inside its mask only.
+  EXPECT_GT(px.At(ui.LocalToScreen(maskRt, {0, 0}))[1], 240);
+  EXPECT_LT(px.At(ui.LocalToScreen(maskRt, {120, 0}))[1], 40);
 
   // The bar: green on its left half, background on its right half.
   const std::uint8_t* left = px.At(ui.LocalToScreen(barRt, {-100, 0}));

@@ -1,8 +1,11 @@
 #include "engine/ui/ui.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/draw_list.h"
 
@@ -219,6 +222,44 @@ TEST_F(Ui, PointerHandlersHearDownExitUpAndClick) {
   EXPECT_EQ(rec.log, (std::vector<std::string>{"down", "up", "click", "down", "exit", "up"}));
 }
 
+TEST_F(Ui, ScrollAreasClipTheirContentAndScrollByDragging) {
+  // A 200 x 200 viewport at the canvas centre holding a 200 x 600 list of three 200 px rows,
+  // the middle one a button.
+  SceneObject& view = Widget("Scroll", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
+  view.AddComponent<RectMask>();
+  auto& scroll = view.AddComponent<ScrollRect>();
+  SceneObject& content = Widget("Content", &view, {0.5f, 1}, {200, 600}, {0, 0}, false);
+  scroll.content = content.GetComponent<RectTransform>();
+  Widget("Row0", &content, {0.5f, 1}, {200, 200}, {0, 0});
+  SceneObject& row1 = Widget("Row1", &content, {0.5f, 1}, {200, 200}, {0, -200});
+  int clicks = 0;
+  row1.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  auto& ui = w_.System<UiSystem>();
+
+  // Row 1 lies below the viewport: clipped away from drawing and from ray casts.
+  const vec2 belowView(360, 640 - 150);
+  EXPECT_NE(ui.Raycast(belowView), &row1);
+  EXPECT_EQ(ui.Raycast({360, 700}), &content.GetTransform().GetChild(0)->Owner());
+  const UiDrawList& list = ui.BuildDrawList();
+  ASSERT_FALSE(list.batches.empty());
+  EXPECT_TRUE(list.batches.back().clipped);
+  ExpectNear(list.batches.back().clipMin, vec2(260, 540));
+  ExpectNear(list.batches.back().clipMax, vec2(460, 740));
+
+  // Dragging up by 200 px brings row 1 into view; the press that became a drag clicks nothing.
+  Tap({360, 600}, {360, 800});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_NEAR(content.GetComponent<RectTransform>()->AnchoredPosition().y, 200, 0.01f);
+  EXPECT_EQ(ui.Raycast({360, 640}), &row1);
+  Tap({360, 640}, {360, 640});
+  EXPECT_EQ(clicks, 1);
+
+  scroll.ScrollBy({0, 1000});  // clamped at the end of the list
+  EXPECT_NEAR(content.GetComponent<RectTransform>()->AnchoredPosition().y, 400, 0.01f);
+  scroll.ScrollBy({50, -5000});  // and at its start; no horizontal scrolling
+  EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), vec2(0, 0));
+}
+
 // Twice the signed area of the triangles of a draw list, in screen pixels.
 float Area(const UiDrawList& list) {
   float a = 0;
@@ -347,6 +388,26 @@ TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
   EXPECT_EQ(text.Layout(box, 1.0f).glyphs.size(), 13u);
   text.SetText("\xE9\x87");  // cut-off UTF-8 does not read past the end
   text.Layout(box, 1.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(UiFont, AMissingFontFileIsReportedAndTextsStayEmpty) {
+  setenv("IDLECHOP_FONT", "/nonexistent/font.ttf", 1);
+  log::Capture capture;
+  {
+    World w;
+    SceneObject& o = w.CreateObject("Text");
+    auto& text = o.AddComponent<Text>();
+    text.SetText("金币不足");
+    EXPECT_TRUE(text.Layout({vec2(-100), vec2(100)}, 1.0f).glyphs.empty());
+  }
+  unsetenv("IDLECHOP_FONT");
+  EXPECT_TRUE(capture.Contains("/nonexistent/font.ttf"));
 }
 
 }  // namespace
