@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/demo_scene.h"
 #include "app/options.h"
+#include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/world.h"
+#include "game/economy/player_component.h"
+#include "game/economy/record_store.h"
 
 namespace app {
 namespace {
@@ -35,7 +37,11 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
-  BuildDemoScene(world);
+  content::BuildGlobal(world);
+  // A screenshot leaves the stored record alone; play keeps it in the data directory.
+  if (!screenshot)
+    game::PlayerComponent::Instance()->SetRecordStore(
+        std::make_shared<game::SettingsRecordStore>(opt.dataDir));
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
