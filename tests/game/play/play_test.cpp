@@ -10,8 +10,8 @@
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/play/box.h"
-#include "game/play/repeat_press_event_trigger.h"
 #include "game/play/fruit.h"
+#include "game/play/repeat_press_event_trigger.h"
 #include "game/play/scene_helper.h"
 #include "play_fixture.h"
 
