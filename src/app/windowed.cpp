@@ -1,10 +1,16 @@
 // The windowed loop on the real clock, and screenshots (a fixed 1/60 s step, then a PNG).
+// Both build the game's scene as the headless loop does; a window run keeps its record in the
+// data directory, a screenshot starts from a first-run record and saves nothing.
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 #include "app/options.h"
+#include "app/stand_in_ui.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
@@ -17,7 +23,30 @@
 namespace app {
 namespace {
 
+bool UseDataDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  engine::log::SetFile(dir / "idlechop.log");
+  return true;
+}
+
+bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!renderer.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshotFile, rgba, w, h))
+    return false;
+  std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
+               opt.frames);
+  return true;
+}
+
 int RunWindow(const Options& opt, bool screenshot) {
+  if (!screenshot && !UseDataDir(opt.dataDir)) return 1;
   std::string error;
   auto window = engine::Window::Open({.hidden = screenshot}, &error);
   if (!window) {
@@ -38,15 +67,15 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   world.SetScreen(window->DrawableSize());
   content::BuildGlobal(world);
-  // A screenshot leaves the stored record alone; play keeps it in the data directory.
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
         std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  AddStandInCaption(world);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
-    if (!window->PumpEvents(world)) break;
+    if (!window->PumpEvents(world)) break;  // closed: the quit notification has been sent
     if (!screenshot && window->IsMinimized()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       last = Clock::now();
@@ -59,18 +88,13 @@ int RunWindow(const Options& opt, bool screenshot) {
     world.Frame(dt);
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
-      std::vector<std::uint8_t> rgba;
-      int w = 0, h = 0;
-      const bool ok =
-          renderer->ReadPixels(rgba, w, h) && engine::WritePng(opt.screenshotFile, rgba, w, h);
+      const bool ok = WriteScreenshot(*renderer, opt);
       world.NotifyQuit();
-      if (!ok) return 1;
-      std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w,
-                   h, opt.frames);
-      return 0;
+      return ok ? 0 : 1;
     }
     window->Present();
   }
+  engine::log::SetFile({});
   return 0;
 }
 

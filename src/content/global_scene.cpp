@@ -4,7 +4,9 @@
 
 #include "content/play_field.h"
 #include "content/sounds.h"
+#include "content/ui_queries.h"
 #include "engine/audio/audio.h"
+#include "engine/ui/ui.h"
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
 #include "game/core/game_main.h"
@@ -54,7 +56,11 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.AddComponent<game::PlayerInput>();
   global.AddComponent<game::ObjectPool>();
   auto& audio = global.AddComponent<game::AudioComponent>();
-  world.CreateObject("UIRoot", &global.GetTransform());
+  // The panel root is the root canvas: the panels below it are laid out on the reference canvas.
+  engine::SceneObject& uiRoot = world.CreateObject("UIRoot", &global.GetTransform());
+  uiRoot.AddComponent<engine::RectTransform>();
+  uiRoot.AddComponent<engine::Canvas>();
+  InstallUiQueries(world);
   const Sounds sounds = MakeSounds();
   AddAudio(world, global, audio, sounds);
   BuildPlayField(world, global, sounds);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include <glm/gtx/component_wise.hpp>
+
 #include "engine/mesh/triangulate.h"
 
 namespace engine {
@@ -40,17 +42,20 @@ struct MeshSlicer::Impl {
   /// One output hull while the sides are split.
   struct Hull {
     Mesh* mesh;
-    std::vector<std::uint32_t>* remap;  // source vertex → hull vertex, kNone when absent
-    std::vector<Segment>* segments;     // open boundary edges in the plane, as wound in the hull
+    std::vector<std::uint32_t>* remap;    // source vertex → hull vertex, kNone when absent
+    std::vector<Segment>* segments;       // open boundary edges in the plane, as wound in the hull
+    std::vector<std::uint32_t>* scratch;  // the current sub-mesh's indices, sized for the worst
+    std::uint32_t* cursor = nullptr;      // next free index in scratch
   };
 
   const Mesh* src = nullptr;
   bool hasNormals = false, hasUvs = false, hasColors = false;
-  dvec3 normal{0.0};  // unit plane normal in local space
-  double offset = 0;  // plane: dot(normal, p) + offset = 0
+  dvec3 normal{0.0};                           // unit plane normal in local space
+  double offset = 0;                           // plane: dot(normal, p) + offset = 0
+  std::size_t upperCount = 0, lowerCount = 0;  // source vertices each hull keeps
   std::vector<double> distance;
   std::vector<signed char> side;  // −1, 0 or +1 per source vertex
-  std::vector<std::uint32_t> upperRemap, lowerRemap;
+  std::vector<std::uint32_t> upperRemap, lowerRemap, upperScratch, lowerScratch;
   std::vector<Segment> upperSegments, lowerSegments;
   bool planarEdges = false;  // a boundary edge came from a source edge lying in the plane
 
@@ -69,18 +74,17 @@ struct MeshSlicer::Impl {
   bool Classify(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane);
   void Prepare(Mesh& hull, const MaterialPtr& capMaterial);
   void SplitSides(Hull& up, Hull& low);
-  void SplitTriangle(const std::uint32_t v[3], std::uint32_t subMesh, Hull& up, Hull& low);
+  void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
 
   void CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign);
   static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
   std::uint32_t AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t);
   vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
-  static void Emit(Hull& h, std::uint32_t subMesh, std::uint32_t a, std::uint32_t b,
-                   std::uint32_t c) {
-    auto& idx = h.mesh->subMeshes[subMesh].indices;
-    idx.push_back(a);
-    idx.push_back(b);
-    idx.push_back(c);
+  static void Emit(Hull& h, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    h.cursor[0] = a;
+    h.cursor[1] = b;
+    h.cursor[2] = c;
+    h.cursor += 3;
   }
   static void AddSegment(Hull& h, vec3 a, vec3 b) {
     if (a != b) h.segments->push_back({a, b});
@@ -107,21 +111,30 @@ bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
   const std::size_t count = mesh.positions.size();
   distance.resize(count);
   side.resize(count);
-  double extent = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const dvec3 p(mesh.positions[i]);
-    distance[i] = glm::dot(normal, p) + offset;
-    extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+  // The tolerance scales with the mesh's size (its bounds, or its positions if it has none).
+  const vec3 far = glm::max(glm::abs(mesh.bounds.Min()), glm::abs(mesh.bounds.Max()));
+  double extent = std::max(far.x, std::max(far.y, far.z));
+  if (mesh.bounds.extents == vec3(0.0f)) {
+    for (const vec3& p : mesh.positions)
+      extent = std::max(extent, static_cast<double>(glm::compMax(glm::abs(p))));
   }
   const double tolerance = kPlaneTolerance * std::max(extent, 1e-30);
-  bool above = false, below = false;
+  const vec3* pos = mesh.positions.data();
+  double* dist = distance.data();
+  signed char* sides = side.data();
+  std::size_t above = 0, below = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double d = distance[i];
-    side[i] = d > tolerance ? 1 : d < -tolerance ? -1 : 0;
-    above |= side[i] > 0;
-    below |= side[i] < 0;
+    const vec3 p = pos[i];
+    const double d = normal.x * p.x + normal.y * p.y + normal.z * p.z + offset;
+    dist[i] = d;
+    const int sd = (d > tolerance) - (d < -tolerance);
+    sides[i] = static_cast<signed char>(sd);
+    above += sd > 0;
+    below += sd < 0;
   }
-  return above && below;
+  upperCount = count - below;
+  lowerCount = count - above;
+  return above > 0 && below > 0;
 }
 
 void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
@@ -130,7 +143,6 @@ void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
   hull.subMeshes.resize(from.size() + (merge ? 0 : 1));
   for (std::size_t s = 0; s < hull.subMeshes.size(); ++s) {
     hull.subMeshes[s].indices.clear();
-    if (s < from.size()) hull.subMeshes[s].indices.reserve(from[s].indices.size() + 64);
     hull.subMeshes[s].material = s < from.size() ? from[s].material : capMaterial;
   }
 }
@@ -139,24 +151,34 @@ void MeshSlicer::Impl::CopyVertices(Mesh& hull, std::vector<std::uint32_t>& rema
   // Every vertex on the hull's side or in the plane goes into the hull; the triangles that use
   // it all do, so no lookups are needed while splitting.
   const std::size_t count = src->positions.size();
+  const std::size_t kept = sign > 0 ? upperCount : lowerCount;
   remap.resize(count);
-  std::uint32_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool keep = side[i] * sign >= 0;
-    remap[i] = keep ? kept : kNone;
-    kept += keep;
-  }
   hull.positions.resize(kept);
   hull.normals.resize(kept);
   hull.uvs.resize(kept);
   hull.colors.resize(hasColors ? kept : 0);
+  std::uint32_t* map = remap.data();
+  const signed char* sides = side.data();
+  const vec3* inP = src->positions.data();
+  const vec3* inN = hasNormals ? src->normals.data() : nullptr;
+  const vec2* inT = hasUvs ? src->uvs.data() : nullptr;
+  const vec4* inC = hasColors ? src->colors.data() : nullptr;
+  vec3* outP = hull.positions.data();
+  vec3* outN = hull.normals.data();
+  vec2* outT = hull.uvs.data();
+  vec4* outC = hull.colors.data();
+  std::uint32_t k = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t k = remap[i];
-    if (k == kNone) continue;
-    hull.positions[k] = src->positions[i];
-    hull.normals[k] = hasNormals ? src->normals[i] : vec3(0.0f);
-    hull.uvs[k] = hasUvs ? src->uvs[i] : vec2(0.0f);
-    if (hasColors) hull.colors[k] = src->colors[i];
+    if (sides[i] * sign < 0) {
+      map[i] = kNone;
+      continue;
+    }
+    map[i] = k;
+    outP[k] = inP[i];
+    outN[k] = inN ? inN[i] : vec3(0.0f);
+    outT[k] = inT ? inT[i] : vec2(0.0f);
+    if (inC) outC[k] = inC[i];
+    ++k;
   }
 }
 
@@ -186,8 +208,7 @@ std::uint32_t MeshSlicer::Impl::AddCut(Mesh& m, std::uint32_t a, std::uint32_t b
   return index;
 }
 
-void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t subMesh, Hull& up,
-                                     Hull& low) {
+void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull& low) {
   const int s[3] = {side[tri[0]], side[tri[1]], side[tri[2]]};
   const int pos = (s[0] > 0) + (s[1] > 0) + (s[2] > 0);
   const int neg = (s[0] < 0) + (s[1] < 0) + (s[2] < 0);
@@ -201,7 +222,7 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t s
       const vec3 a = p[tri[0]], b = p[tri[1]], c = p[tri[2]];
       h = glm::dot(dvec3(glm::cross(b - a, c - a)), normal) > 0 ? &low : &up;
     }
-    Emit(*h, subMesh, Keep(*h, tri[0]), Keep(*h, tri[1]), Keep(*h, tri[2]));
+    Emit(*h, Keep(*h, tri[0]), Keep(*h, tri[1]), Keep(*h, tri[2]));
     for (int e = 0; e < 3; ++e) {
       if (s[e] == 0 && s[(e + 1) % 3] == 0) {
         AddSegment(*h, p[tri[e]], p[tri[(e + 1) % 3]]);
@@ -220,13 +241,13 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t s
     const std::uint32_t cu = AddCut(*up.mesh, v1, v2, cp, t);
     const std::uint32_t cl = AddCut(*low.mesh, v1, v2, cp, t);
     if (side[v1] > 0) {
-      Emit(up, subMesh, Keep(up, v0), Keep(up, v1), cu);
-      Emit(low, subMesh, Keep(low, v0), cl, Keep(low, v2));
+      Emit(up, Keep(up, v0), Keep(up, v1), cu);
+      Emit(low, Keep(low, v0), cl, Keep(low, v2));
       AddSegment(up, cp, p[v0]);
       AddSegment(low, p[v0], cp);
     } else {
-      Emit(low, subMesh, Keep(low, v0), Keep(low, v1), cl);
-      Emit(up, subMesh, Keep(up, v0), cu, Keep(up, v2));
+      Emit(low, Keep(low, v0), Keep(low, v1), cl);
+      Emit(up, Keep(up, v0), cu, Keep(up, v2));
       AddSegment(low, cp, p[v0]);
       AddSegment(up, p[v0], cp);
     }
@@ -244,16 +265,16 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t s
   const std::uint32_t l2 = AddCut(*lone.mesh, v0, v2, c2, t2);
   const std::uint32_t q1 = AddCut(*pair.mesh, v0, v1, c1, t1);
   const std::uint32_t q2 = AddCut(*pair.mesh, v0, v2, c2, t2);
-  Emit(lone, subMesh, Keep(lone, v0), l1, l2);
+  Emit(lone, Keep(lone, v0), l1, l2);
   const std::uint32_t k1 = Keep(pair, v1), k2 = Keep(pair, v2);
   // The quad (c1, v1, v2, c2) is split along its shorter diagonal.
   const vec3 pv1 = p[v1], pv2 = p[v2];
   if (glm::dot(pv2 - c1, pv2 - c1) <= glm::dot(pv1 - c2, pv1 - c2)) {
-    Emit(pair, subMesh, q1, k1, k2);
-    Emit(pair, subMesh, q1, k2, q2);
+    Emit(pair, q1, k1, k2);
+    Emit(pair, q1, k2, q2);
   } else {
-    Emit(pair, subMesh, q1, k1, q2);
-    Emit(pair, subMesh, k1, k2, q2);
+    Emit(pair, q1, k1, q2);
+    Emit(pair, k1, k2, q2);
   }
   AddSegment(lone, c1, c2);
   AddSegment(pair, c2, c1);
@@ -261,19 +282,29 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], std::uint32_t s
 
 void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
   const auto& subs = src->subMeshes;
+  const signed char* sides = side.data();
+  const std::uint32_t* upMap = upperRemap.data();
+  const std::uint32_t* lowMap = lowerRemap.data();
   for (std::uint32_t s = 0; s < subs.size(); ++s) {
     const auto& idx = subs[s].indices;
+    // A split triangle gives one hull at most two triangles.
+    const std::size_t worst = 2 * idx.size() + 6;
+    for (Hull* h : {&up, &low}) {
+      if (h->scratch->size() < worst) h->scratch->resize(worst);
+      h->cursor = h->scratch->data();
+    }
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
       const std::uint32_t tri[3] = {idx[i], idx[i + 1], idx[i + 2]};
-      const int a = side[tri[0]], b = side[tri[1]], c = side[tri[2]];
-      if (a + b + c == 3) {  // the common cases first
-        Emit(up, s, upperRemap[tri[0]], upperRemap[tri[1]], upperRemap[tri[2]]);
-      } else if (a + b + c == -3) {
-        Emit(low, s, lowerRemap[tri[0]], lowerRemap[tri[1]], lowerRemap[tri[2]]);
+      const int sum = sides[tri[0]] + sides[tri[1]] + sides[tri[2]];
+      if (sum == 3) {  // the common cases first
+        Emit(up, upMap[tri[0]], upMap[tri[1]], upMap[tri[2]]);
+      } else if (sum == -3) {
+        Emit(low, lowMap[tri[0]], lowMap[tri[1]], lowMap[tri[2]]);
       } else {
-        SplitTriangle(tri, s, up, low);
+        SplitTriangle(tri, up, low);
       }
     }
+    for (Hull* h : {&up, &low}) h->mesh->subMeshes[s].indices.assign(h->scratch->data(), h->cursor);
   }
 }
 
@@ -441,8 +472,8 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   upperSegments.clear();
   lowerSegments.clear();
   planarEdges = false;
-  Hull up{&out.upper, &upperRemap, &upperSegments};
-  Hull low{&out.lower, &lowerRemap, &lowerSegments};
+  Hull up{&out.upper, &upperRemap, &upperSegments, &upperScratch};
+  Hull low{&out.lower, &lowerRemap, &lowerSegments, &lowerScratch};
   SplitSides(up, low);
   auto hasTriangles = [](const Mesh& m) {
     for (const SubMesh& sm : m.subMeshes)

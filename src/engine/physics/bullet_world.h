@@ -29,13 +29,22 @@ struct PhysicsBody {
   std::vector<Ref<Collider>> colliders;  // compound child i is colliders[i]
   Ref<Rigidbody> rigidbody;
   Motion motion = Motion::kStatic;
-  vec3 scale{1.0f};                                       // the world scale baked into the shapes
-  vec3 centerOfMass{0.0f};                                // in the object's local frame, scaled
-  std::uint32_t syncedVersion = 0;                        // transform version last read or written
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // children first, root last
-  std::vector<std::unique_ptr<btTriangleMesh>> triangles;
+  vec3 scale{1.0f};                                        // the world scale baked into the shapes
+  vec3 centerOfMass{0.0f};                                 // in the object's local frame, scaled
+  std::uint32_t syncedVersion = 0;                         // transform version last read or written
+  std::vector<std::unique_ptr<btTriangleMesh>> triangles;  // used by the mesh shapes
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;   // children first, root last
   std::unique_ptr<btRigidBody> body;
   bool compound = false;
+
+  PhysicsBody() = default;
+  PhysicsBody(const PhysicsBody&) = delete;
+  PhysicsBody& operator=(const PhysicsBody&) = delete;
+  ~PhysicsBody() {
+    // Users before what they use: the body, the root, the children, their triangles.
+    body.reset();
+    while (!shapes.empty()) shapes.pop_back();
+  }
 };
 
 struct PhysicsSystem::Impl {

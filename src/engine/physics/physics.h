@@ -126,7 +126,8 @@ class PhysicsSystem : public WorldSystem {
   void Step(float seconds);
   /// Sweeps a box of `halfExtents`, rotated by `rotation`, from `center` along `direction` for
   /// at most `maxDistance`, against colliders on the layers in `mask`. Returns the closest hit,
-  /// or an empty hit.
+  /// or an empty hit. A collider the box already touches at the start is hit at distance 0;
+  /// the inside of a concave mesh counts as empty space.
   RaycastHit BoxCast(vec3 center, vec3 halfExtents, quat rotation, vec3 direction,
                      float maxDistance, LayerMask mask);
   /// Bodies currently in the simulation (after pending rebuilds).

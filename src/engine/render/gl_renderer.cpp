@@ -1,16 +1,19 @@
 // OpenGL 3.3 core backend of the renderer (shaders kept to the GLES 3.0 subset, so the same
 // source builds with a "#version 300 es" header): a multisampled off-screen frame buffer, the
-// opaque and transparent mesh passes with one directional light and ambient, the UI pass from
+// opaque and transparent mesh passes with one directional light and ambient, particles as
+// round camera-facing quads after the transparent meshes, the UI pass from
 // the UI's draw list, a blit to the window, and read-back for screenshots. GPU copies of meshes
 // and textures are cached by their CPU objects (weak pointers detect replaced ones; textures
 // re-upload when their version changes). All GL state lives in GlRenderer::State.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 
 #include <epoxy/gl.h>
 
+#include "engine/fx/particles.h"
 #include "engine/mesh/mesh.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -186,6 +189,9 @@ class GlRenderer final : public Renderer {
     UiProgram ui;
     GLuint white = 0;
     GLuint uiVao = 0, uiVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::shared_ptr<Texture> particleTexture;  // a soft disc
+    std::vector<float> particleVertices;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 4;
@@ -203,8 +209,35 @@ class GlRenderer final : public Renderer {
   void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
   void DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3 lightColor);
   void DrawItems(const std::vector<DrawItem>& items);
+  void DrawParticles(World& world, const Camera& cam);
   void DrawUi(World& world);
 };
+
+// The mesh program's vertex layout: position 3, normal 3, uv 2, colour 4 floats.
+void SetMeshAttributes() {
+  const GLsizei stride = 12 * sizeof(float);
+  const int sizes[4] = {3, 3, 2, 4};
+  std::size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<std::size_t>(sizes[a]);
+  }
+}
+
+std::shared_ptr<Texture> SoftDisc(int size) {
+  auto t = std::make_shared<Texture>(Texture::Solid(size, size, 0xffffff00u));
+  t->name = "particle";
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      const float a = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);
+      t->Pixel(x, y)[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+    }
+  return t;
+}
 
 bool GlRenderer::Init(std::string& error) {
   s_.mesh.id = Link(kMeshVertex, kMeshFragment, error);
@@ -246,6 +279,14 @@ bool GlRenderer::Init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                         reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
+
+  glGenVertexArrays(1, &s_.particleVao);
+  glGenBuffers(1, &s_.particleVbo);
+  glBindVertexArray(s_.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.particleVbo);
+  SetMeshAttributes();
+  glBindVertexArray(0);
+  s_.particleTexture = SoftDisc(32);
   return true;
 }
 
@@ -258,6 +299,8 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [k, t] : s_.textures) glDeleteTextures(1, &t.id);
   FreeTargets();
+  glDeleteBuffers(1, &s_.particleVbo);
+  glDeleteVertexArrays(1, &s_.particleVao);
   glDeleteBuffers(1, &s_.uiVbo);
   glDeleteVertexArrays(1, &s_.uiVao);
   glDeleteTextures(1, &s_.white);
@@ -339,15 +382,7 @@ const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  const int sizes[4] = {3, 3, 2, 4};
-  std::size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offset * sizeof(float)));
-    offset += static_cast<std::size_t>(sizes[a]);
-  }
+  SetMeshAttributes();
   glBindVertexArray(0);
   return g;
 }
@@ -472,8 +507,49 @@ void GlRenderer::DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawItems(s_.transparent);
-  glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
+  DrawParticles(world, cam);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(World& world, const Camera& cam) {
+  auto& v = s_.particleVertices;
+  v.clear();
+  const Transform& ct = cam.GetTransform();
+  const vec3 right = ct.Right(), up = ct.Up(), toCamera = -ct.Forward();
+  ParticleSystem::ForEach(world, [&](const ParticleSystem& ps) {
+    const ParticleView view = ps.Particles();
+    for (std::size_t i = 0; i < view.count; ++i) {
+      const vec3 p = view.positions[i];
+      const float h = view.sizes[i] * 0.5f;
+      const vec4 c = view.colors[i];
+      const vec3 corners[4] = {p + (-right - up) * h, p + (right - up) * h, p + (right + up) * h,
+                               p + (-right + up) * h};
+      const vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3})
+        v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, toCamera.x, toCamera.y,
+                           toCamera.z, uvs[k].x, uvs[k].y, c.x, c.y, c.z, c.w});
+    }
+  });
+  if (v.empty()) return;
+  const auto& m = s_.mesh;
+  const mat4 identity(1.0f);
+  const mat3 normal(1.0f);
+  const vec4 white(1.0f);
+  glUniformMatrix4fv(m.model, 1, GL_FALSE, &identity[0][0]);
+  glUniformMatrix3fv(m.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+  glUniform4fv(m.color, 1, &white[0]);
+  glUniform1f(m.useTexture, 1.0f);
+  glUniform1f(m.useVertexColor, 1.0f);
+  glUniform1f(m.lit, 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(s_.particleTexture));
+  glBindVertexArray(s_.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s_.particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 12));
+  glBindVertexArray(0);
 }
 
 void GlRenderer::DrawUi(World& world) {

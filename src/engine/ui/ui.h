@@ -45,6 +45,7 @@ namespace engine {
 class Camera;
 class SceneObject;
 class FontCache;
+class Tween;
 struct UiDrawList;
 
 constexpr float kReferenceWidth = 720.0f;
@@ -329,9 +330,14 @@ class UiSystem : public WorldSystem {
   /// Layout, then every visible graphic as screen-space triangles, in drawing order.
   const UiDrawList& BuildDrawList();
 
-  /// Screen pixels of a point in `rt`'s local space (after a layout).
-  vec2 LocalToScreen(const RectTransform& rt, vec2 local);
-  bool ScreenToLocal(const RectTransform& rt, vec2 screenPoint, vec2& local);
+  /// Screen pixels of a point in the local space of a UI object (after a layout).
+  vec2 LocalToScreen(const Transform& t, vec2 local);
+  vec2 LocalToScreen(const RectTransform& rt, vec2 local) {
+    return LocalToScreen(rt.GetTransform(), local);
+  }
+  /// The point of `t`'s z = 0 plane under a screen point, in `t`'s local space; false when the
+  /// plane is edge-on to the screen.
+  bool ScreenToLocal(const Transform& t, vec2 screenPoint, vec2& local);
 
   FontCache& Fonts();
 
@@ -349,9 +355,19 @@ class UiSystem : public WorldSystem {
 /// are drawn in screen space, so it does not change the result.
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, vec2 screenPoint,
                                         const Camera* cam, vec2& localPoint);
+bool ScreenPointToLocalPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
+                                        vec2& localPoint);
+/// The same point in world coordinates.
+bool ScreenPointToWorldPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
+                                        vec3& worldPoint);
 /// Whether a UI ray cast at the current pointer position (the mouse, or the latest touch) hits.
 bool IsPointerOverUI(World& world);
 /// Whether a UI ray cast at the position of this frame's touch `fingerId` hits.
 bool IsPointerOverUI(World& world, int fingerId);
+
+/// Tweens of the group's alpha and of the image's fill amount (TweenSystem value tweens bound to
+/// the component: they stop when it is destroyed). Include engine/tween/tween.h to use them.
+Tween FadeTo(CanvasGroup& group, float to, float duration);
+Tween FillTo(Image& image, float to, float duration);
 
 }  // namespace engine

@@ -265,7 +265,7 @@ void UiSystem::Layout() {
   for (auto* e : roots) s.Visit(e->canvas->Owner(), mat4(1.0f), Rect{}, 1.0f, true, true);
 }
 
-bool UiSystem::ScreenToLocal(const RectTransform& rt, vec2 screenPoint, vec2& local) {
+bool UiSystem::ScreenToLocal(const Transform& rt, vec2 screenPoint, vec2& local) {
   const float scale = ScaleFactor();
   const auto screen = s_->world.Screen();
   const vec2 centre =
@@ -280,7 +280,7 @@ bool UiSystem::ScreenToLocal(const RectTransform& rt, vec2 screenPoint, vec2& lo
   return true;
 }
 
-vec2 UiSystem::LocalToScreen(const RectTransform& rt, vec2 local) {
+vec2 UiSystem::LocalToScreen(const Transform& rt, vec2 local) {
   const auto screen = s_->world.Screen();
   const vec2 centre =
       vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) * 0.5f;
@@ -398,7 +398,21 @@ void UiSystem::DispatchPointers() {
 
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, vec2 screenPoint, const Camera*,
                                         vec2& localPoint) {
-  return rect.GetWorld().System<UiSystem>().ScreenToLocal(rect, screenPoint, localPoint);
+  return rect.GetWorld().System<UiSystem>().ScreenToLocal(rect.GetTransform(), screenPoint,
+                                                          localPoint);
+}
+
+bool ScreenPointToLocalPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera*,
+                                        vec2& localPoint) {
+  return rect.Owner().GetWorld().System<UiSystem>().ScreenToLocal(rect, screenPoint, localPoint);
+}
+
+bool ScreenPointToWorldPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
+                                        vec3& worldPoint) {
+  vec2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local)) return false;
+  worldPoint = rect.TransformPoint(vec3(local, 0.0f));
+  return true;
 }
 
 bool IsPointerOverUI(World& world) {

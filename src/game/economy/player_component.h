@@ -88,6 +88,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void InitScene(const PlayerDataPtr& playerData);
   void AutoProhit(const PlayerDataPtr& playerData);
   void SliceProhit(std::int32_t i, engine::vec3 scrennPoint);
+  /// The gold one slice credits: the cached slice income (which holds the multiplier of its
+  /// last level change), twice for a perfect slice (i == 1). The floating gain shows this.
+  static double SliceGain(const PlayerData& scene, std::int32_t i) {
+    return i == 1 ? scene.sliceProhit * 2 : scene.sliceProhit;
+  }
   void SliceLvChange(const PlayerDataPtr& playerData);
   void OpenLimitScene();
   void CloseLimitScene();

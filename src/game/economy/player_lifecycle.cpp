@@ -85,10 +85,8 @@ void PlayerComponent::PayAutoProhit(const PlayerDataPtr& playerData) {
 void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) {
   UserData& ud = GetUserData();
   const std::int32_t s = ud.currentScene;
-  PlayerData& pd = ud[s];
-  // A perfect slice credits twice the cached income (the cache holds the multiplier).
-  const double gain = i == 1 ? pd.sliceProhit * 2 : pd.sliceProhit;
-  ChangeGold(s, pd.goldNumber + gain);
+  const PlayerData& pd = ud[s];
+  ChangeGold(s, pd.goldNumber + SliceGain(pd, i));
   ChangeBoxNumber(s, Increment(ud[s].boxNumber));
   if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
   ChangeSliceNum(Increment(ud.sliceNum));

@@ -57,6 +57,7 @@ TEST_F(PhysicsTest, BoxCastFindsTheClosestColliderOnTheMaskedLayers) {
   EXPECT_EQ(hit.object.Get(), &fruit);
   EXPECT_EQ(hit.collider.Get(), fruit.GetComponent<MeshCollider>());
   EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+  EXPECT_GT(hit.normal.y, 0.9f);
   EXPECT_NEAR(hit.distance, 3.0f - 0.05f - 0.5f, 0.02f);
 
   hit = Down({0, 3, 0}, fruitMask | LayerMask{1});  // Default too: the shelf is in the way
@@ -67,6 +68,12 @@ TEST_F(PhysicsTest, BoxCastFindsTheClosestColliderOnTheMaskedLayers) {
   EXPECT_FALSE(Down({0, 3, 0}, world.GetLayers().GetMask({"UI"})));
   EXPECT_FALSE(Down({0, 3, 0}, fruitMask, 2.0f)) << "beyond the maximum distance";
   EXPECT_FALSE(Down({2, 3, 0}, fruitMask)) << "beside the fruit";
+
+  // A box that starts in contact finds that collider at distance 0 (a stroke cut off halfway).
+  hit = Down({0, 0.5f, 0}, fruitMask);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.object.Get(), &fruit);
+  EXPECT_LT(hit.distance, 1e-3f);
 
   // A static collider follows its transform; a layer change counts at once.
   fruit.GetTransform().SetPosition({2, 0, 0});
@@ -153,6 +160,31 @@ TEST_F(PhysicsTest, ConvexSliceDroppedOnABoardComesToRestOnIt) {
   EXPECT_LT(highest, 0.2f) << "not lying flat";
   const vec3 at = piece.GetTransform().TransformPoint(VolumeCentroid(*slice));
   EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), 2.0f) << "left the board";
+}
+
+TEST_F(PhysicsTest, AFreshSliceTipsOverAwayFromTheRestOfTheFruit) {
+  // As a stroke leaves them: the rest of the fruit static and concave, the slice convex and
+  // dynamic, touching it along the cut, pushed away from the blade.
+  const Mesh fruit = BuildEllipsoid({0.5f, 0.5f, 1.0f}, 32, 16);
+  const mat4 place = glm::translate(mat4(1.0f), vec3(0, 0.5f, 0));
+  auto cut = SliceMesh(fruit, place, {{0, 0.5f, -0.7f}, {0, 0, 1}}, {}, nullptr);
+  ASSERT_TRUE(cut);
+  Box("board", {0, -0.1f, 0}, {4, 0.2f, 4});
+  MeshObject("rest", std::make_shared<const Mesh>(std::move(cut->upper)), false, {0, 0.5f, 0},
+             fruitLayer);
+  auto slice = std::make_shared<const Mesh>(std::move(cut->lower));
+  SceneObject& piece = MeshObject("slice", slice, true, {0, 0.5f, 0});
+  auto& rb = piece.AddComponent<Rigidbody>();
+  rb.AddForce({0, 0, -1}, ForceMode::kImpulse);
+  float fastest = 0;
+  for (int i = 0; i < 180; ++i) {
+    world.Frame(kFrame);
+    fastest = std::max(fastest, glm::length(rb.Velocity()));
+  }
+  EXPECT_LT(fastest, 4.0f) << "pushed out of the rest of the fruit";
+  const vec3 at = piece.GetTransform().TransformPoint(VolumeCentroid(*slice));
+  EXPECT_LT(at.z, -0.8f) << "did not move away from the blade";
+  EXPECT_GT(at.y, -0.01f);
 }
 
 }  // namespace

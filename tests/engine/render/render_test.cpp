@@ -1,8 +1,10 @@
-// Pixels in a real window: a lit mesh, a Chinese text and a half-filled image.
+// Pixels in a real window: a lit mesh, a particle, a Chinese text and a half-filled image; and
+// the window's events reaching the world.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/mesh/mesh.h"
 #include "engine/platform/window.h"
@@ -74,7 +76,7 @@ class Windowed : public ::testing::Test {
 };
 testing_support::Xvfb* Windowed::xvfb_ = nullptr;
 
-TEST_F(Windowed, LitMeshChineseTextAndHalfFilledImage) {
+TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   std::string error;
   auto window =
       Window::Open({.title = "render test", .width = 360, .height = 640, .hidden = true}, &error);
@@ -98,6 +100,16 @@ TEST_F(Windowed, LitMeshChineseTextAndHalfFilledImage) {
   SceneObject& box = w.CreateObject("Box");
   box.GetTransform().SetPosition({0.8f, 1.2f, 0});
   box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), red);
+
+  SceneObject& emitter = w.CreateObject("Juice");
+  emitter.GetTransform().SetPosition({-1.2f, 0, 0});
+  auto& juice = emitter.AddComponent<ParticleSystem>();
+  juice.settings.burstCount = 1;
+  juice.settings.speedMin = juice.settings.speedMax = 0;
+  juice.settings.gravity = vec3(0);
+  juice.settings.startSize = juice.settings.endSize = 0.6f;
+  juice.settings.startColor = juice.settings.endColor = vec4(0, 1, 0, 1);
+  juice.settings.lifetimeMin = juice.settings.lifetimeMax = 10;
 
   SceneObject& root = w.CreateObject("UIRoot");
   root.AddComponent<RectTransform>();
@@ -134,6 +146,12 @@ TEST_F(Windowed, LitMeshChineseTextAndHalfFilledImage) {
   EXPECT_LT(p[1], 20);
   const std::uint8_t* bg = px.At({10, 630});
   EXPECT_NEAR(bg[2], 0.3f * 255, 3);
+
+  // The particle: a soft green disc, solid at its centre.
+  ASSERT_EQ(juice.LiveCount(), 1u);
+  const std::uint8_t* drop = px.At(vec2(cam.WorldToScreenPoint({-1.2f, 0, 0})));
+  EXPECT_GT(drop[1], 240);
+  EXPECT_LT(drop[0], 10);
 
   // The text: white strokes inside its box, none just above it.
   auto& ui = w.System<UiSystem>();

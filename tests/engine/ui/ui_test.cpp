@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ TEST_F(Ui, ScreenPointToLocalPointInvertsScaleAndRotation) {
   }
   vec2 centre;
   ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rt, {540, 960}, nullptr, centre));
+  vec3 world;
+  ASSERT_TRUE(ScreenPointToWorldPointInRectangle(panel.GetTransform(), {540, 960}, nullptr, world));
+  EXPECT_NEAR(glm::distance(world, root_->GetTransform().Position()), 0, 1e-4f);
   // The screen centre is the canvas centre: 100 px left of and 50 px above the pivot, then
   // undone by the 2x scale and the 30 degree turn.
   EXPECT_NEAR(glm::length(centre), glm::length(vec2(-100, 50)) / 2, 1e-3f);
@@ -292,6 +296,21 @@ TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
   ASSERT_EQ(list.vertices.size(), 12u);
   EXPECT_EQ(list.vertices[0].color >> 24, 128u);
   EXPECT_EQ(list.vertices[6].color >> 24, 64u);
+}
+
+TEST_F(Ui, FadeAndFillTweensDriveTheirComponentsAndStopWithThem) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
+  auto& group = panel.AddComponent<CanvasGroup>();
+  auto& bar = *panel.GetComponent<Image>();
+  bar.type = Image::Type::kFilled;
+  FadeTo(group, 0.0f, 1.0f).SetEase(Ease::kLinear);
+  FillTo(bar, 0.0f, 1.0f).SetFrom(1.0f).SetEase(Ease::kLinear);
+  for (int i = 0; i < 5; ++i) w_.Frame(0.1f);
+  EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
+  EXPECT_NEAR(bar.FillAmount(), 0.5f, 1e-4f);
+  w_.Destroy(panel);
+  w_.Frame(0.1f);  // the components are gone; their tweens drop without touching them
+  w_.Frame(0.1f);
 }
 
 TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
