@@ -135,16 +135,16 @@ TEST(StationData, BrokenCopiesNameTheFileAndTheField) {
        "\"juice\": [{\"name\": \"Dry\", \"color\": \"#FFFFFF\", \"count\": 0, \"speed\": 1, "
        "\"spread\": 1, \"size\": 0.01, \"lifetime\": 1, \"gravity\": 1},",
        "juice[0].count: expected an integer in [1, 2000]"},
-      "juice[0].count: expected an integer in [1, 2000]"},
-};
-for (const Breakage& b : cases) {
-  try {
-    content::ParseStation(Break(good, b), "station.json");
-    ADD_FAILURE() << b.what << ": loaded";
-  } catch (const DataError& e) {
-    EXPECT_NE(std::string(e.what()).find(b.error), std::string::npos) << b.what << ": " << e.what();
+  };
+  for (const Breakage& b : cases) {
+    try {
+      content::ParseStation(Break(good, b), "station.json");
+      ADD_FAILURE() << b.what << ": loaded";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.error), std::string::npos)
+          << b.what << ": " << e.what();
+    }
   }
-}
 }
 
 TEST(DataReader, AMissingFileIsAnErrorNotACrash) {
