@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST(RepeatPress, RepeatsEveryIntervalWhileHeldAndStopsAtOnce) {
   const int held = calls;
   for (int f = 0; f < 20; ++f) world.Frame(0.02f);
   EXPECT_EQ(calls, held);
+}
+
+TEST(PlayRun, TheSameSeedPlaysTheSameGame) {
+  engine::log::SetStderr(false);
+  auto play = [](std::uint64_t seed) {
+    engine::World world(seed);
+    content::BuildGlobal(world);
+    for (int f = 0; f < 60 * 40; ++f) world.Frame(1.0f / 60.0f);
+    const UserData& r = PlayerComponent::Instance()->GetUserData();
+    const vec3 knife = GameScene::Instance()->CurrentScene->curKnife->GetTransform().Position();
+    return std::tuple(r.sliceNum, r.slicePerfectNum, world.LiveObjectCount(), knife.x, knife.y,
+                      knife.z);
+  };
+  const auto first = play(9);
+  EXPECT_EQ(play(9), first);
+  EXPECT_GE(std::get<0>(first), 15);
+  engine::log::SetStderr(true);
 }
 
 // --- The loop ---------------------------------------------------------------------------------
