@@ -16,10 +16,13 @@
 
 #include "app/options.h"
 #include "content/global_scene.h"
+#include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
+#include "game/play/box.h"
 #include "game/play/game_scene.h"
 
 namespace app {
@@ -67,6 +70,38 @@ void AddEconomy(nlohmann::json& summary) {
   summary["saves_written"] = player->SavesWritten();
 }
 
+/// The simulated player of --autoplay: taps a waiting treasure box open, and taps the play
+/// field now and then so the knife chops faster. Taps go through the engine's input like a
+/// finger's.
+class Autoplay {
+ public:
+  explicit Autoplay(engine::World& world) : world_(world) {}
+  void Frame() {
+    game::GameScene* scene = game::GameScene::Instance();
+    game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+    engine::Camera* cam = engine::Camera::Main(world_);
+    if (!station || !cam) return;
+    engine::SceneObject* onBoard = station->curFruit.Get();
+    if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
+      if (box->Enabled() && !box->task)
+        Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
+      return;
+    }
+    if (++frames_ % kFieldTapFrames == 0)
+      Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+  }
+
+ private:
+  static constexpr int kFieldTapFrames = 90;
+  void Tap(engine::vec3 screen) {
+    auto& input = world_.System<engine::Input>();
+    input.PointerDown(0, {screen.x, screen.y});
+    input.PointerUp(0, {screen.x, screen.y});
+  }
+  engine::World& world_;
+  std::int64_t frames_ = 0;
+};
+
 /// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
 void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size_t objectsPeak) {
   game::PlayerComponent* player = game::PlayerComponent::Instance();
@@ -95,7 +130,9 @@ int RunHeadless(const Options& opt) {
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
+  Autoplay autoplay(world);
   for (std::int64_t f = 1; f <= frames; ++f) {
+    if (opt.autoplay) autoplay.Frame();
     world.Frame(kStep);
     objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
     if (f % progressEvery == 0 || f == frames)

@@ -56,7 +56,7 @@ void AddDecor(engine::World& world, SceneObject& station, const StationData& s) 
   Slab(world, station, "Belt", {s.beltWidth, beltH, s.beltLength},
        s.beltCenter - vec3(0.0f, beltH / 2, 0.0f), s.beltColor, false);
   for (float side : {-1.0f, 1.0f})
-    Slab(world, station, side < 0 ? "RailLeft" : "RailRight", {0.03f, 0.05f, s.beltLength},
+    Slab(world, station, side < 0 ? "RailLeft" : "RailRight", {0.03f, 0.04f, s.beltLength},
          s.beltCenter + vec3(side * (s.beltWidth / 2 + 0.015f), 0.0f, 0.0f), s.railColor, false);
 }
 

@@ -131,7 +131,9 @@ TEST(StationData, BrokenCopiesNameTheFileAndTheField) {
        "knife.downPoint: downPoint must not lie above upPoint"},
       {"curve order", "[[0, 0, 0, 0], [1, 1, 0, 0]]", "[[0, 0, 0, 0], [0, 1, 0, 0]]",
        "knife.sliceCurve[1]: key times must increase"},
-      {"empty burst", "\"count\": 26", "\"count\": 0",
+      {"empty burst", "\"juice\": [",
+       "\"juice\": [{\"name\": \"Dry\", \"color\": \"#FFFFFF\", \"count\": 0, \"speed\": 1, "
+       "\"spread\": 1, \"size\": 0.01, \"lifetime\": 1, \"gravity\": 1},",
        "juice[0].count: expected an integer in [1, 2000]"},
   };
   for (const Breakage& b : cases) {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/play/box.h"
 #include "game/play/fruit.h"
+#include "game/play/repeat_press_event_trigger.h"
 #include "game/play/scene_helper.h"
 #include "play_fixture.h"
 
@@ -67,6 +69,45 @@ TEST(BoxReward, KindByStageAndOwnedKnives) {
   }
   EXPECT_EQ(partial, (std::set<int>{1, 2, 3}));
   EXPECT_EQ(full, (std::set<int>{2, 3}));  // no trial knife when every knife is owned
+}
+
+TEST(RepeatPress, RepeatsEveryIntervalWhileHeldAndStopsAtOnce) {
+  engine::World world;
+  auto& button = world.CreateObject("b").AddComponent<RepeatPressEventTrigger>();
+  int calls = 0;
+  button.m_OnLongpress.push_back([&] { ++calls; });
+  world.Frame(0.02f);
+  button.OnPointerDown({});
+  EXPECT_EQ(calls, 1);  // at once
+  std::vector<int> frameOfCall;
+  for (int f = 1; f <= 12; ++f) {
+    const int before = calls;
+    world.Frame(0.02f);
+    if (calls != before) frameOfCall.push_back(f);
+  }
+  // 0.02 s frames: the first frame more than 0.1 s after a call is the sixth.
+  EXPECT_EQ(frameOfCall, (std::vector<int>{6, 12}));
+  button.OnPointerExit({});
+  const int held = calls;
+  for (int f = 0; f < 20; ++f) world.Frame(0.02f);
+  EXPECT_EQ(calls, held);
+}
+
+TEST(PlayRun, TheSameSeedPlaysTheSameGame) {
+  engine::log::SetStderr(false);
+  auto play = [](std::uint64_t seed) {
+    engine::World world(seed);
+    content::BuildGlobal(world);
+    for (int f = 0; f < 60 * 40; ++f) world.Frame(1.0f / 60.0f);
+    const UserData& r = PlayerComponent::Instance()->GetUserData();
+    const vec3 knife = GameScene::Instance()->CurrentScene->curKnife->GetTransform().Position();
+    return std::tuple(r.sliceNum, r.slicePerfectNum, world.LiveObjectCount(), knife.x, knife.y,
+                      knife.z);
+  };
+  const auto first = play(9);
+  EXPECT_EQ(play(9), first);
+  EXPECT_GE(std::get<0>(first), 15);
+  engine::log::SetStderr(true);
 }
 
 // --- The loop ---------------------------------------------------------------------------------
@@ -201,6 +242,48 @@ TEST_F(PlayField, AnIdNamingNoEntryFallsBackToEntryZero) {
   EXPECT_GE(Record().sliceNum, 1);
 }
 
+TEST_F(PlayField, ACutThatTheSlicerCannotMakeIsPaidAndChangesNothing) {
+  engine::SceneObject& fruit = *Station().curFruit;
+  world.System<engine::TweenSystem>().StopAll(*Station().curKnife);
+  Holder().SetPosition({0.0f, Knife().downPoint.y, 3.0f});  // the plane misses the fruit
+  Knife().SliceObj(&fruit, Holder().Position());
+  EXPECT_EQ(Record().sliceNum, 1);
+  EXPECT_EQ(Knife().CutsMade(), 0);
+  EXPECT_TRUE(fruit.GetComponent<Fruit>()->pieceList.empty());
+  EXPECT_TRUE(fruit.GetComponent<engine::MeshRenderer>()->Enabled());
+}
+
+TEST_F(PlayField, ChoosingAFruitReplacesOnlyTheWaitingOne) {
+  engine::SceneObject* onBoard = Station().curFruit.Get();
+  PlayerComponent::Instance()->ChangeCurFruit(0, 7);
+  EXPECT_EQ(Station().curFruit.Get(), onBoard);
+  EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_7");
+}
+
+TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
+  UserData& record = Record();
+  record.currentScene = 1;
+  PlayerData& limited = record[1];
+  limited.FruitIds = {31, 32, 33, 34, 35, 36};
+  limited.currentFruit = 31;
+  limited.BoardIds = {21};
+  limited.currentBoard = 21;
+  limited.KnifeIds.clear();
+  limited.currentKnife = 0;  // the random knife comes from the main scene's knives
+  record[0].KnifeIds = {0, 1, 3};
+  GameScene::Instance()->InitScene(record.GetPlayerDataPtr(1));
+  EXPECT_EQ(Station().curFruit->Name(), "Fruit_31");
+  EXPECT_EQ(Station().curBoard->Name(), "Board_21");
+  for (int change = 0; change < 4; ++change) {
+    Station().ToNextFruit();
+    const std::string knife = Holder().GetChild(0)->Owner().Name();
+    EXPECT_TRUE(knife == "Knife_1" || knife == "Knife_3") << knife;
+    Run(3.1f);
+    EXPECT_GE(limited.currentFruit, 32);
+    EXPECT_LE(limited.currentFruit, 36);
+  }
+}
+
 // --- Boxes ------------------------------------------------------------------------------------
 
 TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
@@ -245,6 +328,19 @@ TEST_F(PlayField, ABoxIsTappedOpenAndTheNextFruitFollows) {
   Run(3.1f);
   EXPECT_FALSE(Station().curFruit->CompareTag("Box"));
   EXPECT_TRUE(Input().Enabled());
+}
+
+TEST_F(PlayField, InitSceneDuringABoxWaitRestartsTheKnifeButNotTheInput) {
+  PlayerComponent::Instance()->ChangeBoxNumber(0, 200);
+  Station().ToNextFruit();
+  Run(2.1f);
+  ASSERT_TRUE(Station().curFruit->CompareTag("Box"));
+  GameScene::Instance()->InitScene(Record().GetPlayerDataPtr(0));
+  EXPECT_FALSE(Station().curFruit->CompareTag("Box"));
+  EXPECT_FALSE(Input().Enabled());
+  Run(3);
+  EXPECT_GE(Record().sliceNum, 1) << "the knife chops again";
+  EXPECT_FALSE(Input().Enabled()) << "until the next change completes";
 }
 
 TEST_F(PlayField, ATapBesideTheBoxOrASecondTapDoesNothing) {
