@@ -50,8 +50,9 @@ class BoxCollider : public Collider {
   vec3 size_{1.0f};
 };
 
-/// A collider shaped by a mesh: the mesh's convex hull when convex (usable by dynamic bodies),
-/// otherwise the triangles themselves (static or kinematic bodies only).
+/// A collider shaped by a mesh: the mesh's convex hull when convex (usable by dynamic bodies;
+/// a hull of more than 64 points is reduced to its extreme points in 64 directions), otherwise
+/// the triangles themselves (static or kinematic bodies only).
 class MeshCollider : public Collider {
  public:
   const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
