@@ -20,8 +20,7 @@ game::UserData BenchRecord() {
 
 void BM_SaveRecord(benchmark::State& state) {
   const game::UserData d = BenchRecord();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(game::nrbf::Base64Encode(game::EncodeUserData(d)));
+  for (auto _ : state) benchmark::DoNotOptimize(game::nrbf::Base64Encode(game::EncodeUserData(d)));
 }
 BENCHMARK(BM_SaveRecord);
 
