@@ -15,13 +15,6 @@ std::filesystem::path& DataDirSlot() {
   return dir;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 void Node::Fail(std::string_view what) const {
@@ -153,14 +146,9 @@ engine::vec4 Node::Color() const {
   const std::string text = String();
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
     Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
-  float c[4] = {0, 0, 0, 1};
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int hi = HexDigit(text[i + 1]);
-    const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-    if (hi < 0 || lo < 0) Fail("bad hex digit in colour \"" + text + "\"");
-    c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-  }
-  return {c[0], c[1], c[2], c[3]};
+  const std::optional<engine::vec4> c = engine::ParseHexColor(std::string_view(text).substr(1));
+  if (!c) Fail("bad hex digit in colour \"" + text + "\"");
+  return *c;
 }
 
 DataFile::DataFile(std::string_view text, std::string fileName)

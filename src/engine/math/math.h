@@ -5,6 +5,9 @@
 // Angles given to and read from the engine are in degrees. Euler angles are applied in the
 // order z, then x, then y (rotation = Ry * Rx * Rz), and read back in [0, 360).
 
+#include <optional>
+#include <string_view>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -27,5 +30,9 @@ quat QuatFromEuler(vec3 eulerDegrees);
 vec3 EulerFromQuat(quat q);
 /// A rotation of `degrees` about `axis` (need not be normalised).
 quat AngleAxis(float degrees, vec3 axis);
+
+/// The colour written as hex digits "RRGGBB" or "RRGGBBAA" (either case, no '#'), each channel
+/// in [0, 1]; without the AA pair the alpha is `alpha`. Empty for any other text.
+std::optional<vec4> ParseHexColor(std::string_view digits, float alpha = 1.0f);
 
 }  // namespace engine

@@ -43,23 +43,6 @@ std::uint32_t Decode(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-bool ParseHex(std::string_view hex, vec4& out, float alpha) {
-  if (hex.size() != 6 && hex.size() != 8) return false;
-  std::uint32_t v = 0;
-  for (char c : hex) {
-    int d = c >= '0' && c <= '9'   ? c - '0'
-            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                   : -1;
-    if (d < 0) return false;
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
-  if (hex.size() == 6) v = (v << 8) | 0xFF;
-  out = vec4((v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) / 255.0f;
-  if (hex.size() == 6) out.w = alpha;
-  return true;
-}
-
 // Fills `items` (line breaks as '\n') from the text and its colour tags.
 void Parse(std::string_view s, bool rich, vec4 base, std::vector<Item>& items) {
   std::vector<vec4> stack{base};
@@ -73,9 +56,11 @@ void Parse(std::string_view s, bool rich, vec4 base, std::vector<Item>& items) {
       }
       if (s.substr(i, 8) == "<color=#") {
         const std::size_t end = s.find('>', i);
-        vec4 c;
-        if (end != std::string_view::npos && ParseHex(s.substr(i + 8, end - i - 8), c, base.w)) {
-          stack.push_back(c);
+        const std::optional<vec4> c = end == std::string_view::npos
+                                          ? std::nullopt
+                                          : ParseHexColor(s.substr(i + 8, end - i - 8), base.w);
+        if (c) {
+          stack.push_back(*c);
           i = end + 1;
           continue;
         }
