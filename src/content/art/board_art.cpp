@@ -5,30 +5,31 @@
 #include "content/art/art.h"
 #include "content/art/canvas.h"
 #include "content/art/paint.h"
+#include "engine/platform/random.h"
 
 namespace content::art {
 
 namespace {
 
-void Grain(cairo_t* cr, const BoardRecipe& b, double w, double h, Scatter& rnd) {
+void Grain(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random& rnd) {
   const int n = std::max(1, b.lines);
   for (int i = 0; i < n; ++i) {
-    const double x0 = (i + 0.5) * w / n + (rnd.Next() - 0.5) * w / n * 0.6;
-    const double amp = w / n * (0.2 + 0.5 * rnd.Next()), freq = 1.5 + 2.5 * rnd.Next();
-    const double phase = kTwoPi * rnd.Next();
+    const double x0 = (i + 0.5) * w / n + (rnd.Value() - 0.5) * w / n * 0.6;
+    const double amp = w / n * (0.2 + 0.5 * rnd.Value()), freq = 1.5 + 2.5 * rnd.Value();
+    const double phase = kTwoPi * rnd.Value();
     cairo_move_to(cr, x0 + amp * std::sin(phase), 0);
     for (int s = 1; s <= 48; ++s) {
       const double y = h * s / 48.0;
       cairo_line_to(cr, x0 + amp * std::sin(phase + freq * kTwoPi * y / h), y);
     }
     engine::vec4 c = b.accent;
-    c.w = 0.35f + 0.4f * static_cast<float>(rnd.Next());
+    c.w = 0.35f + 0.4f * rnd.Value();
     SetColor(cr, c);
-    cairo_set_line_width(cr, 1.0 + 2.5 * rnd.Next());
+    cairo_set_line_width(cr, 1.0 + 2.5 * rnd.Value());
     cairo_stroke(cr);
   }
   for (int k = 0; k < 2; ++k) {  // knots
-    const double x = w * (0.2 + 0.6 * rnd.Next()), y = h * (0.15 + 0.7 * rnd.Next());
+    const double x = w * (0.2 + 0.6 * rnd.Value()), y = h * (0.15 + 0.7 * rnd.Value());
     for (int r = 3; r >= 1; --r) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
@@ -82,20 +83,19 @@ void Rings(cairo_t* cr, const BoardRecipe& b, double w, double h) {
   }
 }
 
-void Marble(cairo_t* cr, const BoardRecipe& b, double w, double h, Scatter& rnd) {
+void Marble(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random& rnd) {
   for (int i = 0; i < std::max(1, b.lines); ++i) {
-    double x = w * rnd.Next(), y = 0;
+    double x = w * rnd.Value(), y = 0;
     cairo_move_to(cr, x, y);
     while (y < h) {
-      const double nx = x + (rnd.Next() - 0.5) * w * 0.35, ny = y + h * (0.08 + 0.1 * rnd.Next());
-      cairo_curve_to(cr, x + (rnd.Next() - 0.5) * w * 0.3, (y + ny) / 2,
-                     nx + (rnd.Next() - 0.5) * w * 0.3, (y + ny) / 2, nx, ny);
+      const double nx = x + (rnd.Value() - 0.5) * w * 0.35, ny = y + h * (0.08 + 0.1 * rnd.Value());
+      cairo_curve_to(cr, x + (rnd.Value() - 0.5) * w * 0.3, (y + ny) / 2,
+                     nx + (rnd.Value() - 0.5) * w * 0.3, (y + ny) / 2, nx, ny);
       x = nx;
       y = ny;
     }
-    SetColor(cr,
-             {b.accent.x, b.accent.y, b.accent.z, 0.35f + 0.4f * static_cast<float>(rnd.Next())});
-    cairo_set_line_width(cr, 0.8 + 3.0 * rnd.Next());
+    SetColor(cr, {b.accent.x, b.accent.y, b.accent.z, 0.35f + 0.4f * rnd.Value()});
+    cairo_set_line_width(cr, 0.8 + 3.0 * rnd.Value());
     cairo_stroke(cr);
   }
 }
@@ -137,10 +137,10 @@ void Rainbow(cairo_t* cr, const BoardRecipe& b, double w, double h) {
   (void)b;
 }
 
-void Stars(cairo_t* cr, const BoardRecipe& b, double w, double h, Scatter& rnd) {
+void Stars(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random& rnd) {
   SetColor(cr, b.accent);
   for (int i = 0; i < b.lines; ++i) {
-    const double x = w * rnd.Next(), y = h * rnd.Next(), r = 1.0 + 2.5 * rnd.Next();
+    const double x = w * rnd.Value(), y = h * rnd.Value(), r = 1.0 + 2.5 * rnd.Value();
     cairo_arc(cr, x, y, r, 0, kTwoPi);
     cairo_fill(cr);
   }
@@ -152,7 +152,7 @@ void PaintBoardPattern(cairo_t* cr, const BoardRecipe& b, double w, double h) {
   SetColor(cr, b.color);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_fill(cr);
-  Scatter rnd(static_cast<std::uint32_t>(b.store.id) + 101);
+  engine::Random rnd(static_cast<std::uint32_t>(b.store.id) + 101);
   switch (b.pattern) {
     case BoardPattern::Grain:
       Grain(cr, b, w, h, rnd);
@@ -185,9 +185,9 @@ void PaintBoardPattern(cairo_t* cr, const BoardRecipe& b, double w, double h) {
   SetColor(cr, {b.accent.x, b.accent.y, b.accent.z, 0.12f});
   cairo_set_line_width(cr, 1.0);
   for (int i = 0; i < 14; ++i) {
-    const double y = h * rnd.Next(), x = w * 0.5 * rnd.Next();
+    const double y = h * rnd.Value(), x = w * 0.5 * rnd.Value();
     cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + w * (0.2 + 0.3 * rnd.Next()), y + (rnd.Next() - 0.5) * 6);
+    cairo_line_to(cr, x + w * (0.2 + 0.3 * rnd.Value()), y + (rnd.Value() - 0.5) * 6);
   }
   cairo_stroke(cr);
 }

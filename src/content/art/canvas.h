@@ -1,7 +1,6 @@
 #pragma once
 // A cairo drawing surface that ends as an engine texture. Internal to the content art code.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,19 +38,5 @@ inline void SetColor(cairo_t* cr, engine::vec4 c) { cairo_set_source_rgba(cr, c.
 /// `c` lightened (amount > 0) towards white or darkened (amount < 0) towards black.
 engine::vec4 Shade(engine::vec4 c, float amount);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
-
-/// A small deterministic generator for scattered details (the same picture every run).
-class Scatter {
- public:
-  explicit Scatter(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
-  /// Uniform in [0, 1).
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<double>(state_ >> 8) / 16777216.0;
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 }  // namespace content::art

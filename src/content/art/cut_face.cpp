@@ -5,6 +5,7 @@
 #include "content/art/art.h"
 #include "content/art/canvas.h"
 #include "content/art/paint.h"
+#include "engine/platform/random.h"
 
 namespace content::art {
 
@@ -30,12 +31,12 @@ void Seeds(cairo_t* cr, const CutDetail& d) {
   }
 }
 
-void Holes(cairo_t* cr, const CutDetail& d, Scatter& rnd) {
+void Holes(cairo_t* cr, const CutDetail& d, engine::Random& rnd) {
   SetColor(cr, d.color);
   for (int i = 0; i < d.count; ++i) {
     double x, y;
     if (d.spread > 0) {  // scattered over a disc of radius `spread`
-      const double r = d.spread * std::sqrt(rnd.Next()), a = kTwoPi * rnd.Next();
+      const double r = d.spread * std::sqrt(rnd.Value()), a = kTwoPi * rnd.Value();
       x = r * std::cos(a);
       y = r * std::sin(a);
     } else {  // evenly on a ring (a single hole at the centre when ring is 0)
@@ -43,7 +44,7 @@ void Holes(cairo_t* cr, const CutDetail& d, Scatter& rnd) {
       x = d.ring * std::cos(a);
       y = d.ring * std::sin(a);
     }
-    const double s = d.spread > 0 ? d.size * (0.5 + rnd.Next()) : d.size;
+    const double s = d.spread > 0 ? d.size * (0.5 + rnd.Value()) : d.size;
     cairo_arc(cr, x, y, s, 0, kTwoPi);
     cairo_fill(cr);
   }
@@ -61,13 +62,13 @@ void Spokes(cairo_t* cr, const CutDetail& d) {
   }
 }
 
-void Speckles(cairo_t* cr, const CutDetail& d, Scatter& rnd) {
+void Speckles(cairo_t* cr, const CutDetail& d, engine::Random& rnd) {
   SetColor(cr, d.color);
   for (int i = 0; i < d.count; ++i) {
     const double r =
-        std::sqrt(d.inner * d.inner + (d.outer * d.outer - d.inner * d.inner) * rnd.Next());
-    const double a = kTwoPi * rnd.Next();
-    cairo_arc(cr, r * std::cos(a), r * std::sin(a), d.size * (0.6 + 0.8 * rnd.Next()), 0, kTwoPi);
+        std::sqrt(d.inner * d.inner + (d.outer * d.outer - d.inner * d.inner) * rnd.Value());
+    const double a = kTwoPi * rnd.Value();
+    cairo_arc(cr, r * std::cos(a), r * std::sin(a), d.size * (0.6 + 0.8 * rnd.Value()), 0, kTwoPi);
     cairo_fill(cr);
   }
 }
@@ -120,7 +121,7 @@ void PaintCutFace(cairo_t* cr, const CutFace& cut, double cx, double cy, double 
   // Keep the decorations inside the skin.
   cairo_arc(cr, 0, 0, cut.layers.front().first, 0, kTwoPi);
   cairo_clip(cr);
-  Scatter rnd(seed);
+  engine::Random rnd(seed);
   for (const CutDetail& d : cut.details) {
     switch (d.kind) {
       case CutDetailKind::Seeds:
