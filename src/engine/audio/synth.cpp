@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/math.h"
+#include "engine/platform/random.h"
 
 namespace engine::synth {
 
@@ -44,14 +45,11 @@ Buffer Tone(float startHz, float endHz, float seconds, Wave wave) {
 
 Buffer Noise(float seconds, float smoothing, std::uint32_t seed) {
   Buffer b(Samples(seconds));
-  std::uint32_t x = seed ? seed : 1;
+  Random random(seed);
   float y = 0.0f;
   const float k = std::clamp(smoothing, 0.0f, 0.999f);
   for (float& s : b) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    const float white = static_cast<float>(x) / 2147483648.0f - 1.0f;
+    const float white = random.Range(-1.0f, 1.0f);
     y = y * k + white * (1.0f - k);
     s = y;
   }
