@@ -65,6 +65,14 @@ void FruitSilhouette(cairo_t* cr, const FruitModel& m, double len, double halfWi
   cairo_close_path(cr);
 }
 
+/// The closed path of the blade's outline (model units).
+void BladePath(cairo_t* cr, const std::vector<vec2>& outline) {
+  for (std::size_t i = 0; i < outline.size(); ++i)
+    i == 0 ? cairo_move_to(cr, outline[i].x, outline[i].y)
+           : cairo_line_to(cr, outline[i].x, outline[i].y);
+  cairo_close_path(cr);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
@@ -157,10 +165,7 @@ std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
                   2.1 * knife.handleRadius);
   cairo_fill(cr);
   // Blade.
-  for (std::size_t i = 0; i < knife.outline.size(); ++i)
-    i == 0 ? cairo_move_to(cr, knife.outline[i].x, knife.outline[i].y)
-           : cairo_line_to(cr, knife.outline[i].x, knife.outline[i].y);
-  cairo_close_path(cr);
+  BladePath(cr, knife.outline);
   cairo_save(cr);
   cairo_clip_preserve(cr);
   SetColor(cr, knife.bladeColor);
@@ -180,10 +185,7 @@ std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
   cairo_rectangle(cr, minX, 0, maxX - minX, maxY * 0.16);
   cairo_fill(cr);
   cairo_restore(cr);
-  for (std::size_t i = 0; i < knife.outline.size(); ++i)
-    i == 0 ? cairo_move_to(cr, knife.outline[i].x, knife.outline[i].y)
-           : cairo_line_to(cr, knife.outline[i].x, knife.outline[i].y);
-  cairo_close_path(cr);
+  BladePath(cr, knife.outline);
   cairo_restore(cr);
   SetColor(cr, Shade(knife.bladeColor, -0.5f));
   cairo_set_line_width(cr, 2);
