@@ -15,11 +15,12 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/template.h"
 #include "game/play/catalogue.h"
+#include "game/play/fruit.h"
 
 namespace content {
 
 /// The layer of uncut fruit, which the knife's slice check sees.
-inline constexpr const char* kFruitLayer = "Fruit";
+inline constexpr const char* kFruitLayer = game::Fruit::kLayer;
 
 std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize);
 engine::TemplatePtr MakeBoxTemplate(const BoxLook& look, engine::AudioClipPtr openSound);

@@ -18,6 +18,9 @@ namespace game {
 
 class Fruit : public engine::Component {
  public:
+  /// The layer of fruit and of the pieces still on the board: the knife's slice check sees it.
+  static constexpr const char* kLayer = "Fruit";
+
   engine::vec2 hVector{0.0f};  // left and right margin of the picture, texture pixels
   engine::vec2 vVector{0.0f};  // top and bottom margin
   engine::vec2 size{512.0f, 512.0f};

@@ -117,7 +117,7 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
   fruit.pieceList.emplace_back(lower);
 
   // The rest of the fruit stays in place where the next stroke finds it.
-  upper.SetLayer(world.GetLayers().Define("Fruit"));
+  upper.SetLayer(world.GetLayers().Define(Fruit::kLayer));
   auto& upperCollider = upper.AddComponent<engine::MeshCollider>();
   upperCollider.SetSharedMesh(upper.GetComponent<engine::MeshRenderer>()->mesh);
 
