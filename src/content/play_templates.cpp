@@ -175,7 +175,7 @@ engine::TemplatePtr MakeBoxTemplate(const BoxLook& look, engine::AudioClipPtr op
   t->name = "TreasureBox";
   t->build = [look, meshes, shared, openSound](SceneObject& root) {
     const auto& [body, lid] = shared->Get();
-    root.SetTag("Box");
+    root.SetTag(game::Box::kTag);
     AddMesh(root, body);
     SceneObject& lidObj = root.GetWorld().CreateObject("Lid", &root.GetTransform());
     lidObj.GetTransform().SetLocalPosition(meshes->Get().hinge);

@@ -18,6 +18,7 @@ namespace game {
 
 class Box : public engine::Component {
  public:
+  static constexpr const char* kTag = "Box";  // of the box's root object
   static constexpr const char* kClip = "Take 001";
   static constexpr float kRewardAt = 0.8f;  // normalised clip time that shows the reward
 

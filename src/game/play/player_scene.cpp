@@ -186,7 +186,7 @@ void PlayerScene::AfterFruitIn() {
     SetPreFruit(NewInstance(SceneHelper::GetFruit(scene.currentFruit)));
   }
   SceneObject* fruit = curFruit.Get();
-  if (fruit && fruit->CompareTag("Box")) {
+  if (fruit && fruit->CompareTag(Box::kTag)) {
     if (Box* box = fruit->GetComponent<Box>()) box->SetEnabled(true);
     return;
   }
