@@ -83,7 +83,7 @@ void SetUpKnife(engine::World& world, game::KnifeCtrl& knife, const KnifeValues&
 
 void AddCamera(engine::World& world, const CameraPlacement& c) {
   SceneObject& obj = world.CreateObject("Main Camera");
-  obj.SetTag("MainCamera");
+  obj.SetTag(engine::Camera::kMainTag);
   obj.GetTransform().SetPosition(c.position);
   obj.GetTransform().SetRotation(
       glm::quatLookAtLH(glm::normalize(c.lookAt - c.position), vec3(0.0f, 1.0f, 0.0f)));

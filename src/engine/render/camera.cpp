@@ -46,7 +46,7 @@ void Camera::ScreenPointToRay(vec2 s, vec3& origin, vec3& direction) const {
 }
 
 Camera* Camera::Main(World& world) {
-  SceneObject* o = world.FindWithTag("MainCamera");
+  SceneObject* o = world.FindWithTag(kMainTag);
   return o ? o->GetComponent<Camera>() : nullptr;
 }
 

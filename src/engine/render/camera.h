@@ -1,6 +1,6 @@
 #pragma once
 // A perspective camera looking along its object's +z with +y up. The main camera is the one
-// on the active object tagged "MainCamera".
+// on the active object tagged kMainTag ("MainCamera").
 
 #include "engine/math/math.h"
 #include "engine/scene/component.h"
@@ -11,6 +11,8 @@ class World;
 
 class Camera : public Component {
  public:
+  static constexpr const char* kMainTag = "MainCamera";
+
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.1f;
   float farClip = 100.0f;
