@@ -1,6 +1,8 @@
 // Layout, ray casts, pointer dispatch and the draw list of the world's canvases.
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,6 +39,20 @@ vec2 FitCanvas(World::ScreenSize s, float& scale) {
 }
 
 Rect CenteredRect(vec2 size) { return {-size * 0.5f, size * 0.5f}; }
+
+vec2 ScreenCenter(World::ScreenSize s) {
+  return vec2(static_cast<float>(s.width), static_cast<float>(s.height)) * 0.5f;
+}
+
+// The point of a rectangle's own plane (z = 0 under `toCanvas`) seen at canvas point `c`, looking
+// along the canvas's z; empty when that plane is seen edge-on.
+std::optional<vec2> CanvasToLocal(const mat4& toCanvas, vec2 c) {
+  const mat4 inv = glm::inverse(toCanvas);
+  const vec4 o = inv * vec4(c, 0.0f, 1.0f);
+  const vec4 d = inv * vec4(0.0f, 0.0f, 1.0f, 0.0f);
+  if (std::abs(d.z) < 1e-6f * glm::length(vec3(d))) return std::nullopt;
+  return vec2(o) + (-o.z / d.z) * vec2(d);
+}
 
 vec2 AnchorRef(const RectTransform& rt, const Rect& parent) {
   return parent.min + parent.Size() * (rt.anchorMin + (rt.anchorMax - rt.anchorMin) * rt.pivot);
@@ -275,9 +291,7 @@ void Canvas::OnDestroy() {
 void UiSystem::Layout() {
   State& s = *s_;
   s.canvasSize = FitCanvas(s.world.Screen(), s.scale);
-  s.screenCenter = vec2(static_cast<float>(s.world.Screen().width),
-                        static_cast<float>(s.world.Screen().height)) *
-                   0.5f;
+  s.screenCenter = ScreenCenter(s.world.Screen());
   s.nodes.clear();
   s.graphics.clear();
   std::erase_if(s.canvases, [](const auto& e) { return !e.canvas; });
@@ -293,25 +307,16 @@ void UiSystem::Layout() {
 }
 
 bool UiSystem::ScreenToLocal(const Transform& rt, vec2 screenPoint, vec2& local) {
-  const float scale = ScaleFactor();
-  const auto screen = s_->world.Screen();
-  const vec2 centre =
-      vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) * 0.5f;
-  const vec2 c = (screenPoint - centre) / scale;
-  const mat4 inv = glm::inverse(ToCanvas(rt.Owner()));
-  const vec4 o = inv * vec4(c, 0.0f, 1.0f);
-  const vec4 d = inv * vec4(0.0f, 0.0f, 1.0f, 0.0f);
-  if (std::abs(d.z) < 1e-6f * glm::length(vec3(d))) return false;
-  const float t = -o.z / d.z;
-  local = vec2(o) + t * vec2(d);
+  const vec2 c = (screenPoint - ScreenCenter(s_->world.Screen())) / ScaleFactor();
+  const std::optional<vec2> p = CanvasToLocal(ToCanvas(rt.Owner()), c);
+  if (!p) return false;
+  local = *p;
   return true;
 }
 
 vec2 UiSystem::LocalToScreen(const Transform& rt, vec2 local) {
-  const auto screen = s_->world.Screen();
-  const vec2 centre =
-      vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) * 0.5f;
-  return centre + vec2(ToCanvas(rt.Owner()) * vec4(local, 0.0f, 1.0f)) * ScaleFactor();
+  return ScreenCenter(s_->world.Screen()) +
+         vec2(ToCanvas(rt.Owner()) * vec4(local, 0.0f, 1.0f)) * ScaleFactor();
 }
 
 SceneObject* UiSystem::Raycast(vec2 screenPoint) {
@@ -323,12 +328,8 @@ SceneObject* UiSystem::Raycast(vec2 screenPoint) {
     const Graphic& g = *it->graphic;
     if (!g.raycastTarget || !g.Enabled() || !n.blocks || n.alpha <= 0.0f) continue;
     if (n.clipped && !n.clip.Contains(c)) continue;
-    const mat4 inv = glm::inverse(n.toCanvas);
-    const vec4 o = inv * vec4(c, 0.0f, 1.0f);
-    const vec4 d = inv * vec4(0.0f, 0.0f, 1.0f, 0.0f);
-    if (std::abs(d.z) < 1e-6f * glm::length(vec3(d))) continue;
-    const vec2 p = vec2(o) + (-o.z / d.z) * vec2(d);
-    if (n.rect.Contains(p)) return n.object;
+    const std::optional<vec2> p = CanvasToLocal(n.toCanvas, c);
+    if (p && n.rect.Contains(*p)) return n.object;
   }
   return nullptr;
 }
