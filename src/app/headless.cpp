@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include "app/options.h"
@@ -114,9 +117,44 @@ void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size
   summary["rss_peak_kb"] = usage.ru_maxrss;  // kilobytes on Linux
 }
 
+/// A fresh directory for one run, removed with it. A headless run without --data-dir starts
+/// from a first-run record and leaves the player's own record alone, so that two runs with the
+/// same seed play the same game.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "idlechop-headless-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace
 
-int RunHeadless(const Options& opt) {
+int RunHeadless(const Options& options) {
+  std::optional<ScratchDataDir> scratch;
+  Options opt = options;
+  if (!opt.dataDirGiven) {
+    scratch.emplace();
+    if (scratch->Path().empty()) {
+      std::fprintf(stderr, "idlechop: cannot make a scratch data directory\n");
+      return 1;
+    }
+    opt.dataDir = scratch->Path();
+  }
   if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+  opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";
   opt.adsSwitch = ads == "on";
   opt.shopSwitch = shop == "on";

@@ -9,6 +9,7 @@ namespace app {
 
 struct Options {
   std::filesystem::path dataDir;  // resolved: never empty after ParseCommandLine
+  bool dataDirGiven = false;      // --data-dir was on the command line
   bool hostSim = false;           // --host sim
   bool adsSwitch = true;          // --ads on|off (simulated host only)
   bool shopSwitch = true;         // --shop on|off (simulated host only)

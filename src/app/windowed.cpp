@@ -59,6 +59,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     return 1;
   }
   engine::World world(opt.seed);
+  world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
   if (!screenshot) {
     if (auto audio = engine::CreateMixerBackend(&error))
       world.System<engine::AudioSystem>().SetBackend(std::move(audio));

@@ -4,7 +4,8 @@
 // round camera-facing quads after the transparent meshes, the UI pass from
 // the UI's draw list, a blit to the window, and read-back for screenshots. GPU copies of meshes
 // and textures are cached by their CPU objects (weak pointers detect replaced ones; textures
-// re-upload when their version changes). All GL state lives in GlRenderer::State.
+// re-upload when their version changes). Camera captures draw into a frame buffer of their own
+// made for the call. All GL state lives in GlRenderer::State.
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,8 @@ class GlRenderer final : public Renderer {
   ~GlRenderer() override;
   void Render(World& world) override;
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+  bool RenderCamera(World& world, const Camera& cam, int width, int height,
+                    std::vector<std::uint8_t>& rgba) override;
 
  private:
   struct State {
@@ -207,7 +210,7 @@ class GlRenderer final : public Renderer {
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
   void Purge();
   void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
-  void DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3 lightColor);
+  void DrawMeshes(World& world, const Camera& cam, float aspect, vec3 lightDir, vec3 lightColor);
   void DrawItems(const std::vector<DrawItem>& items);
   void DrawParticles(World& world, const Camera& cam);
   void DrawUi(World& world);
@@ -484,9 +487,9 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
   }
 }
 
-void GlRenderer::DrawMeshes(World& world, const Camera& cam, vec3 lightDir, vec3 lightColor) {
+void GlRenderer::DrawMeshes(World& world, const Camera& cam, float aspect, vec3 lightDir,
+                            vec3 lightColor) {
   const auto& m = s_.mesh;
-  const float aspect = static_cast<float>(s_.width) / static_cast<float>(s_.height);
   const mat4 vp = cam.Projection(aspect) * cam.View();
   glUseProgram(m.id);
   glUniformMatrix4fv(m.viewProjection, 1, GL_FALSE, &vp[0][0]);
@@ -598,7 +601,9 @@ void GlRenderer::Render(World& world) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   vec3 lightDir, lightColor;
   CollectMeshes(world, cam, lightDir, lightColor);
-  if (cam) DrawMeshes(world, *cam, lightDir, lightColor);
+  if (cam)
+    DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
+               lightColor);
   DrawUi(world);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
@@ -613,12 +618,10 @@ void GlRenderer::Render(World& world) {
   s_.hasFrame = true;
 }
 
-bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  if (!s_.hasFrame) return false;
-  width = s_.width;
-  height = s_.height;
+// The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
+void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba) {
   std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -627,7 +630,56 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
   for (int y = 0; y < height; ++y)
     std::copy_n(&flipped[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[y * row]);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!s_.hasFrame) return false;
+  width = s_.width;
+  height = s_.height;
+  ReadBack(s_.resolveFbo, width, height, rgba);
   return true;
+}
+
+bool GlRenderer::RenderCamera(World& world, const Camera& cam, int width, int height,
+                              std::vector<std::uint8_t>& rgba) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+    log::Error("render: cannot capture {}x{} pixels (at most {} a side)", width, height, maxSize);
+    return false;
+  }
+  // Single-sampled: a capture is read once, straight from its target.
+  GLuint fbo = 0, color = 0, depth = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glViewport(0, 0, width, height);
+    const vec4 clear = cam.clearColor;
+    glClearColor(clear.x, clear.y, clear.z, clear.w);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    vec3 lightDir, lightColor;
+    CollectMeshes(world, &cam, lightDir, lightColor);
+    DrawMeshes(world, cam, static_cast<float>(width) / static_cast<float>(height), lightDir,
+               lightColor);
+    ReadBack(fbo, width, height, rgba);
+  } else {
+    log::Error("render: no frame buffer for a {}x{} capture", width, height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+  return ok;
 }
 
 }  // namespace

@@ -4,15 +4,22 @@
 //
 // Texture coordinates of meshes have v = 0 at the bottom of the image (Texture rows run from
 // the top); UI sprites address pixels directly. A null renderer serves headless runs.
+//
+// Scene code reaches the drawing renderer through its world's RenderSystem, which the window
+// loop fills; headless worlds leave it empty.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+class Camera;
+struct Rect;
 
 class Renderer {
  public:
@@ -22,6 +29,14 @@ class Renderer {
   virtual void Render(World& world) = 0;
   /// The last rendered frame as RGBA8, rows from the top; false when there is none.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+  /// Renders `cam`'s view of `world` (meshes and particles; the UI belongs to the screen, not
+  /// to a camera) into a temporary target of width × height pixels, and reads it back as RGBA8,
+  /// rows from the top, alpha opaque. The frame that ReadPixels returns is left as it was.
+  /// False when this renderer does not draw (the default) or the target cannot be made.
+  virtual bool RenderCamera(World& /*world*/, const Camera& /*cam*/, int /*width*/, int /*height*/,
+                            std::vector<std::uint8_t>& /*rgba*/) {
+    return false;
+  }
 };
 
 class NullRenderer : public Renderer {
@@ -29,6 +44,27 @@ class NullRenderer : public Renderer {
   void Render(World&) override {}
   bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
 };
+
+/// The renderer that draws a world, for scene code that needs pixels. Not owned: whoever
+/// installs a renderer keeps it alive while it is installed (the window loop's renderer
+/// outlives its world). Null until one is installed.
+class RenderSystem : public WorldSystem {
+ public:
+  explicit RenderSystem(World&) {}
+  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* GetRenderer() const { return renderer_; }
+
+ private:
+  Renderer* renderer_ = nullptr;
+};
+
+/// Renders `cam` into a temporary target of the size of `r` (whole pixels, fractions dropped)
+/// and returns the pixels of `r` in that target (origin bottom-left, the target's pixel
+/// coordinates) as a new opaque texture: the colour of each pixel in RGB, alpha 255, rows from
+/// the top. The parts of `r` outside the target are black. Null when `r` holds no whole pixel
+/// (logged), and null without a log line when the camera's world has no drawing renderer
+/// (headless runs): there are no pixels to capture there.
+std::shared_ptr<Texture> CaptureScreen(const Camera& cam, const Rect& r);
 
 /// The OpenGL renderer; needs a current GL 3.3 core context (Window::Open makes one). Null,
 /// with `error` set, when its shaders do not build.

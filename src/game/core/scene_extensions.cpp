@@ -1,7 +1,11 @@
 #include "game/core/scene_extensions.h"
 
+#include <vector>
+
+#include "engine/mesh/combine.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 
 namespace game {
 namespace {
@@ -103,6 +107,19 @@ engine::Bounds SceneExtensions::CaculateBounds(engine::SceneObject& obj) {
   engine::Bounds result{mean / static_cast<float>(boxes.size()), engine::vec3(0.0f)};
   for (const engine::Bounds& b : boxes) result.Encapsulate(b);
   return result;
+}
+
+engine::Mesh SceneExtensions::GetMeshConbine(const engine::SceneObject& obj) {
+  const engine::mat4 toLocal = obj.GetTransform().WorldToLocal();
+  std::vector<engine::MeshPart> parts;
+  for (engine::MeshRenderer* r : obj.GetComponentsInChildren<engine::MeshRenderer>(true))
+    if (r->mesh) parts.push_back({r->mesh.get(), toLocal * r->GetTransform().LocalToWorld()});
+  return engine::CombineMeshes(parts);
+}
+
+std::shared_ptr<engine::Texture> SceneExtensions::CaptureScreen(const engine::Camera& came,
+                                                                const engine::Rect& r) {
+  return engine::CaptureScreen(came, r);
 }
 
 bool SceneExtensions::IsPointerOverUI() { return Queries().IsPointerOverUI(); }

@@ -6,16 +6,25 @@
 // ScreenPointToWorldPointInRectangle) need the UI toolkit, which installs a UiQueries for its
 // world with SetUiQueries. Until then the defaults answer "no UI here": no pointer over UI and
 // no rectangle hit.
+//
+// CaptureScreen needs a drawing renderer, which only windowed runs install; headless runs get
+// no picture.
 
 #include <memory>
 #include <string_view>
 
 #include "engine/math/bounds.h"
 #include "engine/math/math.h"
+#include "engine/mesh/mesh.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
+
+namespace engine {
+struct Rect;
+}
 
 namespace game {
 
@@ -86,6 +95,17 @@ class SceneExtensions {
   /// origin, unrotated and at unit scale, centred on the mean of the renderers' centres; the
   /// transform is restored. Empty bounds at the origin without renderers.
   static engine::Bounds CaculateBounds(engine::SceneObject& obj);
+  /// One mesh combining the meshes of every mesh renderer under `obj` (itself included, the
+  /// same renderers CaculateBounds measures), in `obj`'s local space: positions and normals
+  /// transformed, UVs and colours carried, each sub-mesh kept with its material (see
+  /// engine::CombineMeshes). An empty mesh without renderers.
+  static engine::Mesh GetMeshConbine(const engine::SceneObject& obj);
+
+  /// `came`'s view rendered into a temporary target of the size of `r`, and the pixels of `r`
+  /// in it as a new opaque texture (RGB, alpha 255; see engine::CaptureScreen). Null in
+  /// headless runs, which draw nothing.
+  static std::shared_ptr<engine::Texture> CaptureScreen(const engine::Camera& came,
+                                                        const engine::Rect& r);
 
   /// Screen pixels of a world point as seen by `cam`.
   static engine::vec3 WorldToScreenPoint(const engine::Camera& cam, engine::vec3 worldPoint) {

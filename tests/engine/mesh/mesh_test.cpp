@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/mesh/builders.h"
+#include "engine/mesh/combine.h"
 #include "engine/mesh/measure.h"
 #include "engine/mesh/slicer.h"
 #include "engine/mesh/triangulate.h"
@@ -426,6 +428,36 @@ TEST(MeshSlicer, CutTrianglesInterpolateAttributes) {
     EXPECT_NEAR(up.colors[i].y, 0.4f, 1e-6f);
   }
   EXPECT_GE(cutVertices, 8);
+}
+
+TEST(MeshCombine, MirroredPartsStayOutwardAndMissingAttributesGetDrawDefaults) {
+  auto red = std::make_shared<Material>();
+  const Mesh box = BuildBox({1, 1, 1}, red);
+  Mesh bare;  // a single triangle with positions only
+  bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  bare.subMeshes.push_back({{0, 1, 2}, nullptr});
+  const mat4 mirror = glm::scale(glm::translate(mat4(1.0f), vec3(5, 0, 0)), vec3(-2, 1, 1));
+  const MeshPart parts[] = {{&box, mat4(1.0f)}, {nullptr, mat4(1.0f)}, {&box, mirror}, {&bare}};
+
+  const Mesh m = CombineMeshes(parts);
+  ASSERT_EQ(m.VertexCount(), 51u);
+  ASSERT_EQ(m.subMeshes.size(), 3u);
+  EXPECT_EQ(m.subMeshes[1].material, red);
+  EXPECT_EQ(m.subMeshes[1].indices[0], 24u) << "indices shifted past the first part";
+  EXPECT_NEAR(SignedVolume(m), 1.0 + 2.0, 1e-5) << "the mirrored box turned inside out";
+  EXPECT_NEAR(m.bounds.Max().x, 6.0f, 1e-6f);
+  EXPECT_NEAR(m.bounds.Min().x, -0.5f, 1e-6f);
+  ASSERT_EQ(m.normals.size(), 51u);
+  ASSERT_EQ(m.colors.size(), 0u) << "no part has colours";
+  for (std::size_t i = 24; i < 48; ++i) {
+    // Mirrored and stretched along x: normals flip in x and stay unit length.
+    const vec3 source = box.normals[i - 24];
+    EXPECT_NEAR(glm::distance(m.normals[i], vec3(-source.x, source.y, source.z)), 0.0f, 1e-6f);
+  }
+  EXPECT_EQ(m.normals[50], vec3(0, 1, 0));
+  EXPECT_EQ(m.uvs[50], vec2(0.0f));
+  EXPECT_EQ(m.uvs[5], box.uvs[5]);
+  EXPECT_EQ(CombineMeshes({}).VertexCount(), 0u);
 }
 
 }  // namespace

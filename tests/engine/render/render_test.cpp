@@ -1,5 +1,5 @@
 // Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
-// masked one), and the window's events reaching the world.
+// masked one), camera captures, and the window's events reaching the world.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/mesh/mesh.h"
+#include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -186,6 +187,101 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   EXPECT_GT(left[1], 240);
   EXPECT_LT(left[0], 10);
   EXPECT_LT(right[1], 40);
+}
+
+// Fills the target with its own coordinates: red = x, green = row from the bottom.
+struct CoordinateRenderer : NullRenderer {
+  int width = 0, height = 0;
+  bool RenderCamera(World&, const Camera&, int w, int h, std::vector<std::uint8_t>& rgba) override {
+    width = w;
+    height = h;
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x);
+        p[1] = static_cast<std::uint8_t>(h - 1 - y);
+        p[2] = 7;
+      }
+    return true;
+  }
+};
+
+TEST(Capture, CropsTheRectangleFromATargetOfItsSize) {
+  World w;
+  const Camera& cam = w.CreateObject("Camera").AddComponent<Camera>();
+  CoordinateRenderer fake;
+  w.System<RenderSystem>().SetRenderer(&fake);
+  struct Case {
+    Rect r;
+    int x, y;             // a pixel of the result, rows from the top
+    std::uint8_t rgb[3];  // what it holds
+  };
+  const Case cases[] = {
+      {{{0, 0}, {4.9f, 3}}, 0, 0, {0, 2, 7}},  // the target itself; the fraction is dropped
+      {{{0, 0}, {4, 3}}, 3, 2, {3, 0, 7}},
+      {{{1, 1}, {5, 4}}, 0, 1, {1, 2, 7}},    // shifted into the target
+      {{{1, 1}, {5, 4}}, 3, 1, {0, 0, 0}},    // past its right edge: black
+      {{{-1, -1}, {3, 2}}, 1, 1, {0, 0, 7}},  // the target's bottom-left pixel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r.min.x << "," << c.r.min.y << " " << c.x << "," << c.y);
+    const std::shared_ptr<Texture> t = CaptureScreen(cam, c.r);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(fake.width, t->width);
+    EXPECT_EQ(fake.height, t->height);
+    EXPECT_EQ(t->height, 3);
+    const std::uint8_t* p = t->Pixel(c.x, c.y);
+    EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{c.rgb[0], c.rgb[1], c.rgb[2], 255}));
+  }
+  log::Capture log;
+  EXPECT_FALSE(CaptureScreen(cam, {{0, 0}, {0.5f, 10}}));
+  EXPECT_FALSE(log.Errors().empty());
+}
+
+TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
+  std::string error;
+  auto window = Window::Open({.width = 120, .height = 90, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the capture test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  w.SetScreen(window->DrawableSize());
+  w.System<RenderSystem>().SetRenderer(renderer.get());
+  SceneObject& mainObj = w.CreateObject("Main");
+  mainObj.SetTag("MainCamera");
+  mainObj.AddComponent<Camera>().clearColor = vec4(0, 0, 1, 1);  // sees nothing but blue
+  SceneObject& sideObj = w.CreateObject("Side");
+  sideObj.GetTransform().SetPosition({0, 0, 20});
+  auto& side = sideObj.AddComponent<Camera>();
+  side.clearColor = vec4(0, 0.5f, 0, 1);
+  auto white = std::make_shared<Material>();
+  white->lit = false;
+  SceneObject& box = w.CreateObject("Box");
+  box.GetTransform().SetPosition({1, 0, 25});
+  box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), white);
+  w.Frame(1.0f / 60);
+  renderer->Render(w);
+
+  const std::shared_ptr<Texture> t = CaptureScreen(side, {{0, 0}, {64, 48}});
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->width, 64);
+  ASSERT_EQ(t->height, 48);
+  // The box where the side camera puts it in a 64x48 view; clear colour in a corner.
+  const vec3 screen = side.WorldToScreenPoint({1, 0, 24.5f});  // the window has the same aspect
+  const vec2 at(screen.x / w.Screen().width * 64, screen.y / w.Screen().height * 48);
+  EXPECT_GT(at.x, 33) << "+x is to the right";
+  const std::uint8_t* boxPixel = t->Pixel(static_cast<int>(at.x), 47 - static_cast<int>(at.y));
+  EXPECT_EQ(std::vector<int>(boxPixel, boxPixel + 4), (std::vector<int>{255, 255, 255, 255}));
+  const std::uint8_t* corner = t->Pixel(0, 0);
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_NEAR(corner[1], 128, 2);
+
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  EXPECT_EQ(px.width, 120);
+  EXPECT_EQ(std::vector<int>(px.rgba.begin(), px.rgba.begin() + 3), (std::vector<int>{0, 0, 255}))
+      << "the main camera's frame is left as it was";
 }
 
 struct AppEvents : Component {

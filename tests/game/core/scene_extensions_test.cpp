@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/mesh/builders.h"
+#include "engine/mesh/measure.h"
 #include "engine/mesh/mesh.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
 
 using namespace game;
 
@@ -109,6 +115,54 @@ TEST_F(SceneExtensionsTest, UiQueriesDefaultToNoUiUntilInstalled) {
   };
   SceneExtensions::SetUiQueries(world, std::make_shared<Hit>());
   EXPECT_TRUE(SceneExtensions::IsPointerOverUI());
+}
+
+TEST_F(SceneExtensionsTest, CombinedMeshIsInTheParentsSpaceWithEveryPartAndMaterial) {
+  auto wood = std::make_shared<engine::Material>();
+  auto steel = std::make_shared<engine::Material>();
+  engine::SceneObject& root = world.CreateObject("Board");
+  root.GetTransform().SetPosition({5, 5, 5});
+  root.GetTransform().SetLocalEulerAngles({30, 45, 0});
+  root.GetTransform().SetLocalScale(engine::vec3(2.0f));
+  root.AddComponent<engine::MeshRenderer>().mesh =
+      std::make_shared<engine::Mesh>(engine::BuildBox({1, 1, 1}, wood));
+  engine::SceneObject& blade = Child(Child(root, "Holder"), "Blade");
+  blade.GetTransform().SetLocalPosition({3, 0, 0});
+  blade.GetTransform().SetLocalEulerAngles({0, 90, 0});  // its +x turns to −z
+  auto bladeMesh = std::make_shared<engine::Mesh>(engine::BuildBox({2, 1, 1}, steel));
+  blade.AddComponent<engine::MeshRenderer>().mesh = bladeMesh;
+
+  const engine::Mesh m = SceneExtensions::GetMeshConbine(root);
+  ASSERT_EQ(m.VertexCount(), 48u);
+  ASSERT_EQ(m.subMeshes.size(), 2u);
+  EXPECT_EQ(m.subMeshes[0].material, wood);
+  EXPECT_EQ(m.subMeshes[1].material, steel);
+  EXPECT_NEAR(engine::SignedVolume(m), 3.0, 1e-4);
+  EXPECT_TRUE(engine::IsClosed(m));
+  EXPECT_NEAR(glm::distance(m.bounds.Min(), engine::vec3(-0.5f, -0.5f, -1.0f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(m.bounds.Max(), engine::vec3(3.5f, 0.5f, 1.0f)), 0.0f, 1e-5f);
+  // The blade's +x face lands on the root's z = −1 plane, facing −z.
+  int turned = 0;
+  for (std::size_t i = 0; i < bladeMesh->positions.size(); ++i) {
+    if (bladeMesh->normals[i] != engine::vec3(1, 0, 0)) continue;
+    ++turned;
+    EXPECT_NEAR(m.positions[24 + i].z, -1.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(m.normals[24 + i], engine::vec3(0, 0, -1)), 0.0f, 1e-5f);
+  }
+  EXPECT_EQ(turned, 4);
+  EXPECT_EQ(SceneExtensions::GetMeshConbine(world.CreateObject("Empty")).VertexCount(), 0u);
+}
+
+TEST_F(SceneExtensionsTest, CaptureScreenGivesNothingWithoutADrawingRenderer) {
+  engine::SceneObject& camObj = world.CreateObject("Camera");
+  const auto& cam = camObj.AddComponent<engine::Camera>();
+  const engine::Rect r{{0, 0}, {64, 32}};
+  engine::log::Capture log;
+  EXPECT_EQ(SceneExtensions::CaptureScreen(cam, r), nullptr) << "headless";
+  engine::NullRenderer null;
+  world.System<engine::RenderSystem>().SetRenderer(&null);
+  EXPECT_EQ(SceneExtensions::CaptureScreen(cam, r), nullptr) << "a renderer that does not draw";
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// `idlechop --headless`: a run with a seed and no data directory plays the same game every time
+// and leaves no record behind; with --autoplay boxes are opened and chopping goes on past them.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json RunHeadless(const std::string& args) {
+  const std::string command =
+      std::string(IDLECHOP_PROGRAM) + " --headless " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  // Wall time and memory differ between runs; the game's figures must not.
+  if (j.is_object()) {
+    j.erase("wall_seconds");
+    j.erase("rss_peak_kb");
+  }
+  return j;
+}
+
+TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
+  const auto home = std::filesystem::temp_directory_path() / "idlechop-headless-test-home";
+  std::filesystem::remove_all(home);
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  const nlohmann::json a = RunHeadless("--seconds 400 --seed 9 --autoplay");
+  const nlohmann::json b = RunHeadless("--seconds 400 --seed 9 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a["boxes"].get<int>(), 0) << "the simulated player opens the box at 100 slices";
+  EXPECT_GT(a["slices"].get<int>(), 100);
+  EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
+}
+
+}  // namespace
