@@ -33,6 +33,11 @@ class SaveToolTest : public ::testing::Test {
                             "' < '" + in.string() + "' 2> '" + err.string() + "'";
     std::FILE* p = ::popen(cmd.c_str(), "r");
     ToolRun r{};
+    if (!p) {
+      ADD_FAILURE() << "cannot run " << cmd;
+      r.code = -1;
+      return r;
+    }
     char buf[4096];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
     const int status = ::pclose(p);
