@@ -1,6 +1,8 @@
 // Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
 // masked one), camera captures, and the window's events reaching the world.
 
+#include <cstdio>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -237,6 +239,23 @@ TEST(Capture, CropsTheRectangleFromATargetOfItsSize) {
   log::Capture log;
   EXPECT_FALSE(CaptureScreen(cam, {{0, 0}, {0.5f, 10}}));
   EXPECT_FALSE(log.Errors().empty());
+}
+
+TEST(Png, WritesAFileAndReportsAFailedWrite) {
+  const std::vector<std::uint8_t> rgba(4 * 3 * 4, 200);
+  const std::string path = testing::TempDir() + "idlechop-png-test.png";
+  ASSERT_TRUE(WritePng(path, rgba, 4, 3));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  unsigned char magic[8] = {};
+  EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(magic[1], 'P');
+  std::remove(path.c_str());
+  log::Capture log;
+  EXPECT_FALSE(WritePng("/dev/full", rgba, 4, 3)) << "a full disk is not a success";
+  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", rgba, 4, 3));
+  EXPECT_FALSE(WritePng(path, rgba, 5, 3)) << "pixel count does not match the size";
 }
 
 TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
