@@ -33,19 +33,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-/// The data directory exists and the log also goes to a file there; false with a message.
-bool PrepareDataDir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
-    return false;
-  }
-  engine::log::SetFile(dir / "idlechop.log");
-  return true;
-}
-
 /// A double, or "inf" / "-inf" / "nan" where JSON has no number for it.
 nlohmann::json Amount(double v) {
   if (std::isfinite(v)) return v;

@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";
+  // The host bridge and its simulated activity do not exist yet: say so rather than ignore.
+  if (opt.hostSim)
+    std::fprintf(stderr,
+                 "idlechop: the simulated host activity is not built yet; playing without a host "
+                 "(no videos or payments, variant CostVersion)\n");
   opt.adsSwitch = ads == "on";
   opt.shopSwitch = shop == "on";
 

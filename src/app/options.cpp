@@ -1,6 +1,10 @@
-#include <cstdlib>
-
 #include "app/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/platform/log.h"
 
 namespace app {
 
@@ -10,6 +14,18 @@ std::filesystem::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "idlechop";
   return std::filesystem::current_path() / "idlechop-data";
+}
+
+bool PrepareDataDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
+                 ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  engine::log::SetFile(dir / "idlechop.log");
+  return true;
 }
 
 }  // namespace app

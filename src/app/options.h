@@ -22,6 +22,9 @@ struct Options {
 
 /// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.
 std::filesystem::path DefaultDataDir();
+/// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
+/// stderr, when it cannot be used.
+bool PrepareDataDir(const std::filesystem::path& dir);
 
 // Run modes; each returns the process exit code.
 int RunWindowed(const Options& options);

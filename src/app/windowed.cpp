@@ -23,18 +23,6 @@
 namespace app {
 namespace {
 
-bool UseDataDir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
-    return false;
-  }
-  engine::log::SetFile(dir / "idlechop.log");
-  return true;
-}
-
 bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
@@ -46,7 +34,7 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 }
 
 int RunWindow(const Options& opt, bool screenshot) {
-  if (!screenshot && !UseDataDir(opt.dataDir)) return 1;
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   std::string error;
   auto window = engine::Window::Open({.hidden = screenshot}, &error);
   if (!window) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_program.h"
 #include "game/core/math_helper.h"
 #include "game/economy/prohit_helper.h"
 
@@ -16,14 +17,9 @@ namespace {
 using game::ProhitHelper;
 
 std::string RunProgram(const std::string& args) {
-  const std::string command = std::string(IDLECHOP_PROGRAM) + " " + args;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return out;
+  const test::ProgramRun run = test::RunProgram(args);
+  EXPECT_EQ(run.code, 0) << args;
+  return run.out;
 }
 
 std::vector<std::string> Split(const std::string& line) {

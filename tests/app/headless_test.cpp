@@ -9,18 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/run_program.h"
+
 namespace {
 
 nlohmann::json RunHeadless(const std::string& args) {
-  const std::string command =
-      std::string(IDLECHOP_PROGRAM) + " --headless " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  const test::ProgramRun run = test::RunProgram("--headless " + args + " 2>/dev/null");
+  EXPECT_EQ(run.code, 0) << args;
+  nlohmann::json j = nlohmann::json::parse(run.out, nullptr, false);
   // Wall time and memory differ between runs; the game's figures must not.
   if (j.is_object()) {
     j.erase("wall_seconds");

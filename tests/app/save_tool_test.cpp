@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/run_program.h"
 #include "game/core/nrbf/base64.h"
 #include "game/economy/user_data_codec.h"
 #include "game/record_fixture.h"
@@ -29,19 +30,12 @@ class SaveToolTest : public ::testing::Test {
   ToolRun Tool(const std::string& args, const std::string& stdinText = "") {
     const fs::path in = dir.string() + ".in", err = dir.string() + ".err";
     std::ofstream(in, std::ios::binary) << stdinText;
-    const std::string cmd = "'" IDLECHOP_PROGRAM "' save " + args + " --data-dir '" + dir.string() +
-                            "' < '" + in.string() + "' 2> '" + err.string() + "'";
-    std::FILE* p = ::popen(cmd.c_str(), "r");
+    const test::ProgramRun run =
+        test::RunProgram("save " + args + " --data-dir '" + dir.string() + "' < '" + in.string() +
+                         "' 2> '" + err.string() + "'");
     ToolRun r{};
-    if (!p) {
-      ADD_FAILURE() << "cannot run " << cmd;
-      r.code = -1;
-      return r;
-    }
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = run.code;
+    r.out = run.out;
     std::ifstream e(err);
     r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
     fs::remove(in);
