@@ -10,6 +10,13 @@ namespace {
 
 World* gCurrent = nullptr;
 
+const char* PhaseName(FramePhase phase) {
+  static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
+                                                "animation"};
+  static_assert(std::size(kPhaseNames) == static_cast<std::size_t>(FramePhase::kCount));
+  return kPhaseNames[static_cast<int>(phase)];
+}
+
 template <class F>
 void Guard(std::string_view what, std::string_view name, F&& f) {
   try {
@@ -214,7 +221,7 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> hook) {
   const HookId id = nextHook_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back({id, phase, std::make_shared<const std::function<void()>>(std::move(hook))});
   return id;
 }
 
@@ -224,18 +231,18 @@ void World::RemoveHook(HookId id) {
 }
 
 void World::RunHooks(FramePhase phase) {
-  std::vector<HookId> ids;
+  // A snapshot: hooks added during the phase run from the next frame; a hook removed during the
+  // phase (by itself or another) does not run again.
+  runningHooks_.clear();
   for (const Hook& h : hooks_)
-    if (h.phase == phase) ids.push_back(h.id);
-  for (HookId id : ids) {
-    auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
-    if (it == hooks_.end()) continue;
-    auto fn = it->fn;  // the hook may remove itself
-    static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
-                                                  "animation"};
-    static_assert(std::size(kPhaseNames) == static_cast<std::size_t>(FramePhase::kCount));
-    Guard("frame hook", kPhaseNames[static_cast<int>(phase)], fn);
+    if (h.phase == phase) runningHooks_.push_back(h);
+  const auto snapshot = std::move(runningHooks_);
+  for (const Hook& h : snapshot) {
+    const bool live = std::any_of(hooks_.begin(), hooks_.end(),
+                                  [&](const Hook& other) { return other.id == h.id; });
+    if (live) Guard("frame hook", PhaseName(phase), [&] { (*h.fn)(); });
   }
+  runningHooks_ = std::move(snapshot);
 }
 
 void World::Post(std::function<void()> message) {

@@ -147,9 +147,10 @@ class World {
   struct Hook {
     HookId id;
     FramePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;  // shared: a hook may remove itself
   };
   std::vector<Hook> hooks_;
+  std::vector<Hook> runningHooks_;  // scratch snapshot of one phase, reused every frame
   HookId nextHook_ = 1;
 
   std::mutex messageMutex_;

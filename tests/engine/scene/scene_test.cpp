@@ -271,3 +271,26 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameHooks, ChangesDuringAPhaseApplyFromTheNextFrame) {
+  World world;
+  std::vector<std::string> ran;
+  World::HookId second = 0;
+  world.AddHook(FramePhase::kScheduler, [&] {
+    ran.push_back("first");
+    if (second) {
+      world.RemoveHook(second);  // removed before its turn: it does not run
+      second = 0;
+      world.AddHook(FramePhase::kScheduler, [&] { ran.push_back("added"); });
+    }
+  });
+  second = world.AddHook(FramePhase::kScheduler, [&] { ran.push_back("second"); });
+  world.Frame(0.016f);
+  EXPECT_EQ(ran, std::vector<std::string>{"first"});
+  world.Frame(0.016f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "added"}));
+}
+
+}  // namespace
