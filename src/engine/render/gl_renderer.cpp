@@ -151,7 +151,11 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
 GLuint Link(const char* vs, const char* fs, std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!v || !f) return 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
