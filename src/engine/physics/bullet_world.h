@@ -26,6 +26,7 @@ enum class Motion { kStatic, kKinematic, kDynamic };
 /// through Refs, so a query that meets a body whose object has gone sees null and skips it.
 struct PhysicsBody {
   Ref<SceneObject> owner;
+  std::uint64_t key = 0;                 // Key() of the owner's handle
   std::vector<Ref<Collider>> colliders;  // compound child i is colliders[i]
   Ref<Rigidbody> rigidbody;
   Motion motion = Motion::kStatic;
@@ -47,6 +48,13 @@ struct PhysicsBody {
   }
 };
 
+/// Keeps pairs of bodies that ignore each other out of the broadphase's pair cache, so that
+/// their contacts are never computed.
+struct IgnoredPairFilter : btOverlapFilterCallback {
+  const std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>* ignored = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 struct PhysicsSystem::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -57,8 +65,23 @@ struct PhysicsSystem::Impl {
   std::unordered_map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Handle> changed;
   std::unordered_set<std::uint64_t> changedKeys;
+  /// Per object key, the keys of the objects its body ignores (each pair is listed both ways).
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> ignored;
+  IgnoredPairFilter filter;
 
-  explicit Impl(World& w) : scene(&w) {}
+  explicit Impl(World& w) : scene(&w) {
+    filter.ignored = &ignored;
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Contacts start 2 cm apart whatever the size of the shapes (by default a small shape's
+    // contacts start a millimetre or two apart): a slice's rim, swinging down as it tips over,
+    // meets the board within a step instead of sinking a few centimetres into it.
+    dispatcher.setDispatcherFlags(
+        dispatcher.getDispatcherFlags() &
+        ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    // Every overlap is undone by moving the bodies apart, never by speeding them up: thin slices
+    // in a pile would otherwise throw each other into the air.
+    dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+  }
   ~Impl();
   PhysicsBody* Find(Handle object) const;
   void Remove(std::uint64_t key);
@@ -67,6 +90,9 @@ struct PhysicsSystem::Impl {
   void ReadTransforms();
   void ApplyForces();
   void WriteTransforms();
+  /// Drops the ignored pairs of an object that is gone.
+  void ForgetIgnored(std::uint64_t key);
+  bool Touching(const btCollisionObject& body) const;
 };
 
 /// Builds the shapes and the Bullet body of `object` from its enabled colliders and rigid body;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include "engine/mesh/measure.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/platform/log.h"
@@ -11,7 +13,12 @@
 namespace engine {
 namespace {
 
-constexpr float kHullMargin = 0.01f;  // slices are thin: Bullet's default 0.04 would float them
+/// A convex hull is shrunk by its margin and the margin put back around it, so that the shape
+/// is the hull itself: neighbours cut from one fruit touch without overlapping. Thin hulls (a
+/// slice of a few millimetres) get a margin of at most an eighth of their thickness.
+constexpr float kHullMargin = 0.01f;
+constexpr float kShrinkClamp = 0.25f;     // of the distance of the closest face to the centre
+constexpr float kSmallestMargin = 1e-4f;  // where the hull is too flat to be shrunk
 /// A convex hull's cost in every contact test grows with its points; larger hulls are reduced to
 /// their extreme points in this many fixed directions (an inner approximation).
 constexpr int kHullDirections = 64;
@@ -32,10 +39,22 @@ const std::vector<btVector3>& HullDirections() {
   return dirs;
 }
 
-/// The hull of `points` (the mesh's vertices in the body frame), reduced when large.
+/// The hull of `points` (the mesh's vertices in the body frame), shrunk by its margin and
+/// reduced when large.
 std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points) {
+  btConvexHullComputer computer;
+  const btScalar shrunk =
+      points.size() < 4
+          ? 0
+          : computer.compute(points[0].m_floats, sizeof(btVector3), static_cast<int>(points.size()),
+                             kHullMargin, kShrinkClamp);
+  const bool useShrunk = shrunk > kSmallestMargin && computer.vertices.size() >= 4;
   auto hull = std::make_unique<btConvexHullShape>();
-  for (const btVector3& p : points) hull->addPoint(p, false);
+  if (useShrunk)
+    for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
+  else
+    for (const btVector3& p : points) hull->addPoint(p, false);
+  hull->setMargin(useShrunk ? shrunk : kSmallestMargin);
   hull->recalcLocalAabb();
   hull->optimizeConvexHull();
   const int n = hull->getNumPoints();
@@ -55,6 +74,7 @@ std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points
   keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
   auto reduced = std::make_unique<btConvexHullShape>();
   for (int i : keep) reduced->addPoint(pts[i], false);
+  reduced->setMargin(hull->getMargin());
   reduced->recalcLocalAabb();
   return reduced;
 }
@@ -113,7 +133,6 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
     points.reserve(mesh.positions.size());
     for (vec3 p : mesh.positions) points.push_back(ToBt(p * scale + offset));
     std::unique_ptr<btConvexHullShape> hull = MakeHull(points);
-    hull->setMargin(kHullMargin);
     body.shapes.push_back(std::move(hull));
     return {body.shapes.back().get(), btVector3(0, 0, 0)};
   }
@@ -199,12 +218,6 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
   }
   if (dynamic) {
     if (!rb->UseGravity()) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // Thin slices fall fast relative to their thickness: sweep them between steps.
-    btVector3 lo, hi;
-    root->getAabb(btTransform::getIdentity(), lo, hi);
-    const btScalar thickness = (hi - lo).minAxis() >= 0 ? (hi - lo)[(hi - lo).minAxis()] : 0;
-    b.setCcdMotionThreshold(0.5f * thickness);
-    b.setCcdSweptSphereRadius(0.2f * thickness);
   }
   return body;
 }

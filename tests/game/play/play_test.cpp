@@ -1,6 +1,8 @@
 // The play field: the knife's loop and its timing, taps, the fruit change, boxes, random draws
 // and the catalogue's fall-back for unknown ids.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/animation.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/play/box.h"
@@ -355,6 +358,67 @@ TEST_F(PlayField, ATapBesideTheBoxOrASecondTapDoesNothing) {
   const TaskPtr first = box.task;
   box.Tap();
   EXPECT_EQ(box.task, first);
+}
+
+// --- Slices ------------------------------------------------------------------------------------
+
+/// Where a slice lies: the lowest and the highest point of its mesh, and its centre, in the world.
+struct SlicePlace {
+  float lowest = 1e9f, highest = -1e9f;
+  vec3 center{0.0f};
+};
+
+SlicePlace PlaceOf(const engine::SceneObject& slice) {
+  SlicePlace p;
+  const auto& mesh = *slice.GetComponent<engine::MeshRenderer>()->mesh;
+  const engine::mat4& m = slice.GetTransform().LocalToWorld();
+  for (vec3 v : mesh.positions) {
+    const float y = vec3(m * engine::vec4(v, 1.0f)).y;
+    p.lowest = std::min(p.lowest, y);
+    p.highest = std::max(p.highest, y);
+  }
+  p.center = slice.GetTransform().TransformPoint(mesh.bounds.center);
+  return p;
+}
+
+TEST_F(PlayField, QuickTapsLeaveEverySliceAtRestOnTheBoardOrTheBelt) {
+  // A new player clicking the field as fast as they can: a tap every 40 ms, for 60 taps. The
+  // slices are a few millimetres thin and cut while their neighbours still stand.
+  const vec2 field{world.Screen().width / 2.0f, world.Screen().height / 2.0f};
+  int taps = 0;
+  for (float t = 0, next = 0; taps < 60; t += kStep) {
+    if (t >= next) {
+      Tap(field);
+      ++taps;
+      next += 0.04f;
+    }
+    Frame();
+  }
+  // The knife stops where it is, so the fruit stays on the board with its slices around it.
+  Input().SetEnabled(false);
+  Knife().SetEnabled(false);
+  Run(4.0f);
+
+  Fruit* fruit = Station().curFruit->GetComponent<Fruit>();
+  ASSERT_NE(fruit, nullptr);
+  const float boardTop = Station().boardPoint.y, counterTop = -0.03f;
+  int slices = 0;
+  for (const auto& ref : fruit->pieceList) {
+    const engine::SceneObject* piece = ref.Get();
+    if (!piece) continue;
+    const auto* body = piece->GetComponent<engine::Rigidbody>();
+    if (!body) continue;  // the rest of the fruit
+    ++slices;
+    const SlicePlace at = PlaceOf(*piece);
+    SCOPED_TRACE(::testing::Message()
+                 << piece->Name() << " lowest " << at.lowest << " highest " << at.highest << " at "
+                 << at.center.x << ", " << at.center.z);
+    EXPECT_TRUE(body->IsKinematic()) << "still moving after 4 s";
+    EXPECT_GT(at.lowest, counterTop - 0.005f) << "sank through a surface";
+    EXPECT_LT(at.lowest, boardTop + 0.02f) << "frozen in the air";
+    EXPECT_LT(std::abs(at.center.x), 0.37f) << "thrown off the board and the belt";
+  }
+  EXPECT_GT(slices, 12);
 }
 
 // --- Bounded -----------------------------------------------------------------------------------
