@@ -56,7 +56,7 @@ std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points
     for (const btVector3& p : points) hull->addPoint(p, false);
   hull->setMargin(useShrunk ? shrunk : kSmallestMargin);
   hull->recalcLocalAabb();
-  hull->optimizeConvexHull();
+  if (!useShrunk) hull->optimizeConvexHull();  // the shrunk points are the hull's already
   const int n = hull->getNumPoints();
   if (n <= kHullDirections) return hull;
   const btVector3* pts = hull->getUnscaledPoints();
@@ -78,6 +78,20 @@ std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points
   reduced->recalcLocalAabb();
   return reduced;
 }
+
+/// The triangles of a concave mesh, tested one by one within the box of each query. A bounding
+/// volume tree over them would cost more to build than it saves: every cut of a fruit makes a new
+/// mesh for the rest of it, which then meets a few box sweeps and no moving body.
+class PlainTriangleMeshShape : public btTriangleMeshShape {
+ public:
+  explicit PlainTriangleMeshShape(btStridingMeshInterface* mesh) : btTriangleMeshShape(mesh) {
+    // Bullet takes TRIANGLE_MESH_SHAPE_PROXYTYPE for its tree shape (and the custom concave type
+    // for a distance field); this otherwise unused concave type goes through the generic
+    // triangle walk in contacts, ray tests and sweeps.
+    m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+  }
+  const char* getName() const override { return "PlainTriangleMesh"; }
+};
 
 std::vector<Collider*> EnabledColliders(const SceneObject& object) {
   std::vector<Collider*> out;
@@ -144,7 +158,7 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
                              ToBt(mesh.positions[s.indices[i + 2]] * scale + offset));
     }
   }
-  body.shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true));
+  body.shapes.push_back(std::make_unique<PlainTriangleMeshShape>(triangles.get()));
   body.triangles.push_back(std::move(triangles));
   return {body.shapes.back().get(), btVector3(0, 0, 0)};
 }
