@@ -196,6 +196,38 @@ TEST_F(PlayField, TheChangeTakesThreeSecondsAndBringsTheNextFruit) {
   EXPECT_NEAR(Holder().Position().x, Station().knifePoint.x, 1e-4f);
 }
 
+TEST_F(PlayField, AChangeOfItemDuringAFruitChangeEndsWithChoppingResumed) {
+  // The store changes the fruit, knife or board whenever the player chooses, also while the
+  // station carries a fruit away: knife out (0 … 1 s), conveyor (1 … 2 s), knife in (2 … 3 s).
+  using Change = void (PlayerComponent::*)(std::int32_t, std::int32_t);
+  const struct {
+    const char* what;
+    Change change;
+    std::int32_t id;
+  } changes[] = {{"fruit", &PlayerComponent::ChangeCurFruit, 2},
+                 {"knife", &PlayerComponent::ChangeCurKnife, 2},
+                 {"board", &PlayerComponent::ChangeCurbBoard, 1}};
+  for (const auto& c : changes) {
+    std::int32_t id = c.id;  // a new item each time: choosing the item in use changes nothing
+    for (float at : {0.5f, 1.02f, 1.5f, 1.98f, 2.5f}) {
+      SCOPED_TRACE(::testing::Message() << c.what << " changed " << at << " s into the change");
+      RunUntil([&] { return Input().Enabled() && Knife().Enabled(); }, 4.0f);
+      Station().ToNextFruit();
+      Run(at);
+      (PlayerComponent::Instance()->*c.change)(0, id++);
+      const float resumed =
+          RunUntil([&] { return Input().Enabled() && Knife().Enabled(); }, 4.0f - at);
+      ASSERT_GE(resumed, 0.0f) << "the station froze";
+      EXPECT_LE(at + resumed, 3.0f + 4 * kStep);  // to the frame
+      EXPECT_NEAR(Station().curFruit->GetTransform().Position().z, Station().fruitPoint.z, 1e-4f);
+      const std::int64_t cuts = Knife().CutsMade();
+      Run(1.5f);
+      EXPECT_GT(Knife().CutsMade(), cuts) << "the knife does not chop";
+    }
+  }
+  EXPECT_EQ(Station().curFruit->Name(), "Fruit_6") << "the last fruit chosen came in";
+}
+
 TEST_F(PlayField, KnifeAtTheEndAsksForTheNextFruitWithoutAStroke) {
   Run(0.05f);
   world.System<engine::TweenSystem>().StopAll(*Station().curKnife);
