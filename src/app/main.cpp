@@ -5,15 +5,19 @@
 #include <CLI/CLI.hpp>
 
 #include "app/options.h"
+#include "content/data_reader.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"idlechop — an idle chopping game"};
   cli.require_subcommand(0, 1);
   app::Options opt;
   bool headless = false;
-  std::string host, ads = "on", shop = "on", dataDir;
+  std::string host, ads = "on", shop = "on", dataDir, gameData;
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
+  cli.add_option("--data", gameData,
+                 "where the game's data files are (default: beside the program; "
+                 "IDLECHOP_DATA overrides)");
   cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
   cli.add_option("--ads", ads, "the simulated host's ad switch")
       ->check(CLI::IsMember({"on", "off"}));
@@ -53,9 +57,17 @@ int main(int argc, char** argv) {
   opt.adsSwitch = ads == "on";
   opt.shopSwitch = shop == "on";
 
-  if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
-  if (*economy) return app::RunEconomySheet(levels);
-  if (headless) return app::RunHeadless(opt);
-  if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
-  return app::RunWindowed(opt);
+  if (!gameData.empty()) content::SetDataDir(gameData);
+
+  try {
+    if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
+    if (*economy) return app::RunEconomySheet(levels);
+    if (headless) return app::RunHeadless(opt);
+    if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
+    return app::RunWindowed(opt);
+  } catch (const content::DataError& e) {
+    // A game without its data would start empty and look like it works: it does not start.
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    return 2;
+  }
 }

@@ -1,6 +1,7 @@
 #include "content/data_reader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +12,7 @@ namespace {
 const char* TypeName(const nlohmann::json& j) { return j.type_name(); }
 
 std::filesystem::path& DataDirSlot() {
-  static std::filesystem::path dir = IDLECHOP_DATA_DIR;
+  static std::filesystem::path dir = ProgramDataDir();
   return dir;
 }
 
@@ -167,6 +168,17 @@ DataFile DataFile::Load(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (in.bad()) throw DataError(path.string() + ": read error");
   return DataFile(text.str(), path.filename().string());
+}
+
+std::filesystem::path ProgramDataDir() {
+  if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) return env;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "data";
+  const std::filesystem::path installed =
+      (exe.parent_path() / IDLECHOP_INSTALLED_DATA).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  return exe.parent_path() / "data";
 }
 
 std::filesystem::path DataDir() { return DataDirSlot(); }

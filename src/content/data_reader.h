@@ -98,7 +98,11 @@ class DataFile {
   std::shared_ptr<const nlohmann::json> json_;
 };
 
-/// The data directory this build reads (data/ of the source tree unless overridden).
+/// Where the program's data lies unless told otherwise: $IDLECHOP_DATA, else next to the
+/// program — installed, ../share/idlechop from the program's folder; in the build tree, the copy
+/// in data/ beside the program.
+std::filesystem::path ProgramDataDir();
+/// The data directory this run reads (ProgramDataDir() unless overridden).
 std::filesystem::path DataDir();
 /// Points later loads at another directory (tests, packaged builds).
 void SetDataDir(std::filesystem::path dir);

@@ -105,16 +105,9 @@ void AddLight(engine::World& world) {
 
 }  // namespace
 
-bool BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sounds) {
-  CatalogueData catalogue;
-  StationData s;
-  try {
-    catalogue = LoadCatalogue(DataDir() / "catalogue.json");
-    s = LoadStation(DataDir() / "station.json");
-  } catch (const DataError& e) {
-    engine::log::Error("{}; the game starts without its play field", e.what());
-    return false;
-  }
+void BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sounds) {
+  const CatalogueData catalogue = LoadCatalogue(DataDir() / "catalogue.json");
+  const StationData s = LoadStation(DataDir() / "station.json");
   world.GetLayers().Define(kFruitLayer);
   game::SceneHelper::SetCatalogue(MakeCatalogue(catalogue, s.boardSize));
 
@@ -137,7 +130,6 @@ bool BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sou
   AddCamera(world, s.camera);
   AddLight(world);
   if (auto* scene = global.GetComponent<game::GameScene>()) scene->CurrentScene = station;
-  return true;
 }
 
 }  // namespace content
