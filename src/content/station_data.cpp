@@ -85,11 +85,10 @@ KnifeValues ReadKnife(const Node& n) {
 }
 
 JuiceRecipe ReadJuice(const Node& n) {
-  n.AllowOnly({"name", "color", "count", "speed", "spread", "size", "lifetime", "gravity"});
+  n.AllowOnly({"name", "count", "speed", "spread", "size", "lifetime", "gravity"});
   JuiceRecipe j;
   j.name = n["name"].String();
   if (j.name.empty()) n["name"].Fail("a name must not be empty");
-  j.color = n["color"].Color();
   j.count = n["count"].Int(1, 2000);
   j.speed = n["speed"].Float(0, 100);
   j.spread = n["spread"].Float(0, 180);

@@ -138,7 +138,7 @@ TEST(StationData, BrokenCopiesNameTheFileAndTheField) {
       {"end behind the knife", "\"endPoint\": [0, 0, 0.46]", "\"endPoint\": [0, 0, -0.6]",
        "knife.endPoint: endPoint must lie ahead of the knife"},
       {"empty burst", "\"juice\": [",
-       "\"juice\": [{\"name\": \"Dry\", \"color\": \"#FFFFFF\", \"count\": 0, \"speed\": 1, "
+       "\"juice\": [{\"name\": \"Dry\", \"count\": 0, \"speed\": 1, "
        "\"spread\": 1, \"size\": 0.01, \"lifetime\": 1, \"gravity\": 1},",
        "juice[0].count: expected an integer in [1, 2000]"},
   };

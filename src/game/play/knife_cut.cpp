@@ -146,11 +146,11 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
   physics.IgnoreCollision(lower, upper);
   body.AddForce(-GetTransform().Forward() * kSliceImpulse, engine::ForceMode::kImpulse);
   SettleSlice(body);
-  PlayJuice(slicePoint);
+  PlayJuice(slicePoint, fruit.juiceColor);
   return true;
 }
 
-void KnifeCtrl::PlayJuice(engine::vec3 slicePoint) {
+void KnifeCtrl::PlayJuice(engine::vec3 slicePoint, engine::vec4 color) {
   ObjectPool* pool = ObjectPool::Instance();
   TaskComponent* tasks = TaskComponent::Instance();
   if (sliceFrags.empty() || !pool || !tasks) return;
@@ -161,6 +161,9 @@ void KnifeCtrl::PlayJuice(engine::vec3 slicePoint) {
   fx.GetTransform().SetPosition(slicePoint);
   auto* particles = fx.GetComponent<engine::ParticleSystem>();
   if (particles) {
+    // A pooled effect served another fruit before: the colour is set at every use.
+    particles->settings.startColor = color;
+    particles->settings.endColor = {engine::vec3(color), 0.0f};
     GameScene* scene = GameScene::Instance();
     PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
     SceneObject* board = station ? station->curBoard.Get() : nullptr;

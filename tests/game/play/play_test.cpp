@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/animation.h"
+#include "engine/fx/fx_registry.h"
+#include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
@@ -451,6 +453,25 @@ TEST_F(PlayField, QuickTapsLeaveEverySliceAtRestOnTheBoardOrTheBelt) {
     EXPECT_LT(std::abs(at.center.x), 0.37f) << "thrown off the board and the belt";
   }
   EXPECT_GT(slices, 12);
+}
+
+TEST_F(PlayField, JuiceTakesTheColourOfTheFruitItComesFrom) {
+  // A cucumber's flesh is pale green in its catalogue entry, a carrot's orange.
+  const engine::vec4 cucumber{0xA8 / 255.0f, 0xD7 / 255.0f, 0x7C / 255.0f, 1.0f};
+  PlayerComponent::Instance()->ChangeCurFruit(0, 2);
+  Station().ToNextFruit();
+  Run(3.1f);
+  ASSERT_EQ(Station().curFruit->Name(), "Fruit_2");
+  const std::int64_t cuts = Knife().CutsMade();
+  ASSERT_GE(RunUntil([&] { return Knife().CutsMade() > cuts; }, 3.0f), 0.0f);
+  int effects = 0;
+  world.System<engine::FxRegistry>().ForEachParticleSystem([&](engine::ParticleSystem& ps) {
+    if (!ps.IsActiveAndEnabled() || ps.IsStopped()) return;
+    ++effects;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(ps.settings.startColor[i], cucumber[i], 1e-3f) << ps.Owner().Name();
+  });
+  EXPECT_GE(effects, 1);
 }
 
 // --- Bounded -----------------------------------------------------------------------------------
