@@ -65,6 +65,7 @@ struct PhysicsSystem::Impl {
   std::unordered_map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Handle> changed;
   std::unordered_set<std::uint64_t> changedKeys;
+  std::unordered_set<std::uint64_t> reshaped;  // of `changed`, those whose colliders changed
   /// Per object key, the keys of the objects its body ignores (each pair is listed both ways).
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> ignored;
   IgnoredPairFilter filter;
@@ -85,7 +86,9 @@ struct PhysicsSystem::Impl {
   ~Impl();
   PhysicsBody* Find(Handle object) const;
   void Remove(std::uint64_t key);
-  void Rebuild(Handle object);
+  /// Rebuilds the body of `object`; without `reshape` it keeps the shapes of its old body when
+  /// they still fit (same colliders, scale and centre of mass).
+  void Rebuild(Handle object, bool reshape);
   void ApplyChanges();
   void ReadTransforms();
   void ApplyForces();
@@ -96,7 +99,8 @@ struct PhysicsSystem::Impl {
 };
 
 /// Builds the shapes and the Bullet body of `object` from its enabled colliders and rigid body;
-/// null when it has no enabled collider.
-std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object);
+/// null when it has no enabled collider. The shapes of `previous` (whose Bullet body is gone)
+/// are taken over instead of made anew when they fit the same colliders.
+std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object, PhysicsBody* previous = nullptr);
 
 }  // namespace engine

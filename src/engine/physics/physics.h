@@ -152,7 +152,9 @@ class PhysicsSystem : public WorldSystem {
   friend class Rigidbody;
   struct Impl;
 
-  void MarkChanged(const SceneObject& object);
+  /// `shapes`: a collider changed, so the shapes are made anew; otherwise only the rigid body
+  /// did, and the rebuilt body keeps the shapes it had.
+  void MarkChanged(const SceneObject& object, bool shapes);
   /// The simulated body of a dynamic rigid body, or null.
   btRigidBody* BodyOf(const Rigidbody& rb);
 

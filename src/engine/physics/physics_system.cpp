@@ -49,9 +49,9 @@ struct LayerSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 void Collider::Changed(bool create) {
   if (create)
-    GetWorld().System<PhysicsSystem>().MarkChanged(Owner());
+    GetWorld().System<PhysicsSystem>().MarkChanged(Owner(), /*shapes=*/true);
   else if (auto* physics = GetWorld().FindSystem<PhysicsSystem>())
-    physics->MarkChanged(Owner());
+    physics->MarkChanged(Owner(), /*shapes=*/true);
 }
 
 void BoxCollider::SetCenter(vec3 c) {
@@ -72,17 +72,22 @@ void MeshCollider::SetConvex(bool convex) {
 }
 
 void Rigidbody::Changed() {
-  if (auto* physics = GetWorld().FindSystem<PhysicsSystem>()) physics->MarkChanged(Owner());
+  // The shapes stay as they are: the body is rebuilt around them.
+  if (auto* physics = GetWorld().FindSystem<PhysicsSystem>())
+    physics->MarkChanged(Owner(), /*shapes=*/false);
 }
 void Rigidbody::SetMass(float mass) {
+  if (mass == mass_) return;
   mass_ = mass;
   Changed();
 }
 void Rigidbody::SetUseGravity(bool use) {
+  if (use == useGravity_) return;
   useGravity_ = use;
   Changed();
 }
 void Rigidbody::SetKinematic(bool kinematic) {
+  if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
   Changed();
 }
@@ -165,8 +170,9 @@ PhysicsSystem::Impl::~Impl() {
 vec3 PhysicsSystem::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 void PhysicsSystem::SetGravity(vec3 g) { impl_->dynamics.setGravity(ToBt(g)); }
 
-void PhysicsSystem::MarkChanged(const SceneObject& object) {
+void PhysicsSystem::MarkChanged(const SceneObject& object, bool shapes) {
   const Handle h = object.GetHandle();
+  if (shapes) impl_->reshaped.insert(Key(h));
   if (impl_->changedKeys.insert(Key(h)).second) impl_->changed.push_back(h);
 }
 
@@ -227,19 +233,25 @@ void PhysicsSystem::Impl::Remove(std::uint64_t key) {
   bodies.erase(it);
 }
 
-void PhysicsSystem::Impl::Rebuild(Handle h) {
+void PhysicsSystem::Impl::Rebuild(Handle h, bool reshape) {
   btVector3 velocity(0, 0, 0), spin(0, 0, 0);
-  if (PhysicsBody* old = Find(h); old && old->motion == Motion::kDynamic) {
-    velocity = old->body->getLinearVelocity();
-    spin = old->body->getAngularVelocity();
+  std::unique_ptr<PhysicsBody> old;
+  if (auto it = bodies.find(Key(h)); it != bodies.end()) {
+    old = std::move(it->second);
+    bodies.erase(it);
+    dynamics.removeRigidBody(old->body.get());
+    if (old->motion == Motion::kDynamic) {
+      velocity = old->body->getLinearVelocity();
+      spin = old->body->getAngularVelocity();
+    }
+    old->body.reset();  // before its shapes may move to the new body
   }
-  Remove(Key(h));
   auto* object = static_cast<SceneObject*>(scene->Objects().Resolve(h));
   if (!object || object->IsDestroyPending()) {  // gone, or going at the end of the frame
     ForgetIgnored(Key(h));
     return;
   }
-  std::unique_ptr<PhysicsBody> body = BuildBody(*object);
+  std::unique_ptr<PhysicsBody> body = BuildBody(*object, reshape ? nullptr : old.get());
   if (!body) return;
   body->key = Key(h);
   const Transform& t = object->GetTransform();
@@ -265,6 +277,7 @@ void PhysicsSystem::Impl::ApplyChanges() {
     for (const Ref<Collider>& c : body->colliders) {
       const Collider* col = c.Get();
       if (!col || col->IsDestroyPending() || !col->IsActiveAndEnabled()) {
+        reshaped.insert(key);
         if (changedKeys.insert(key).second)
           changed.push_back(
               {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)});
@@ -274,9 +287,11 @@ void PhysicsSystem::Impl::ApplyChanges() {
   }
   if (changed.empty()) return;
   const std::vector<Handle> pending = std::move(changed);
+  const std::unordered_set<std::uint64_t> reshape = std::move(reshaped);
   changed.clear();
   changedKeys.clear();
-  for (Handle h : pending) Rebuild(h);
+  reshaped.clear();
+  for (Handle h : pending) Rebuild(h, reshape.count(Key(h)) > 0);
 }
 
 void PhysicsSystem::Impl::ReadTransforms() {
@@ -303,7 +318,7 @@ void PhysicsSystem::Impl::ReadTransforms() {
     b.activate(true);
     dynamics.updateSingleAabb(&b);
   }
-  for (Handle h : rescaled) Rebuild(h);
+  for (Handle h : rescaled) Rebuild(h, true);
 }
 
 void PhysicsSystem::Impl::ApplyForces() {

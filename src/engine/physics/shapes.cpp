@@ -163,9 +163,40 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
   return {body.shapes.back().get(), btVector3(0, 0, 0)};
 }
 
+/// The shapes of `colliders` for `body` (its scale and centre of mass set); returns the root.
+btCollisionShape* MakeShapes(PhysicsBody& body, const std::vector<Collider*>& colliders) {
+  std::vector<Child> children;
+  for (const Collider* c : colliders) {
+    children.push_back(MakeShape(body, c, -body.centerOfMass));
+    body.colliders.emplace_back(const_cast<Collider*>(c));
+  }
+  if (children.size() == 1 && children[0].origin.isZero()) return children[0].shape;
+  auto compound = std::make_unique<btCompoundShape>();
+  for (const Child& ch : children) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(ch.origin);
+    compound->addChildShape(t, ch.shape);
+  }
+  body.shapes.push_back(std::move(compound));
+  body.compound = true;
+  return body.shapes.back().get();
+}
+
+/// True when `previous` was built from exactly `colliders` at `scale` with centre of mass `com`.
+bool Fits(const PhysicsBody& previous, const std::vector<Collider*>& colliders, vec3 scale,
+          vec3 com) {
+  if (previous.scale != scale || previous.centerOfMass != com || previous.shapes.empty() ||
+      previous.colliders.size() != colliders.size())
+    return false;
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    if (previous.colliders[i].Get() != colliders[i]) return false;
+  return true;
+}
+
 }  // namespace
 
-std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
+std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object, PhysicsBody* previous) {
   std::vector<Collider*> colliders = EnabledColliders(object);
   colliders.erase(
       std::remove_if(colliders.begin(), colliders.end(), [](Collider* c) { return !IsUsable(c); }),
@@ -187,7 +218,8 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
     body->motion = Motion::kStatic;
   }
 
-  if (body->motion == Motion::kDynamic) {
+  // Kinematic bodies keep the centre of mass too, so that freezing a body keeps its shapes.
+  if (body->motion != Motion::kStatic) {
     double total = 0;
     glm::dvec3 moment(0.0);
     for (const Collider* c : colliders) {
@@ -200,23 +232,15 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
     if (total > 0) body->centerOfMass = vec3(moment / total);
   }
 
-  std::vector<Child> children;
-  for (const Collider* c : colliders) {
-    children.push_back(MakeShape(*body, c, -body->centerOfMass));
-    body->colliders.emplace_back(const_cast<Collider*>(c));
-  }
-  btCollisionShape* root = children[0].shape;
-  if (children.size() > 1 || !children[0].origin.isZero()) {
-    auto compound = std::make_unique<btCompoundShape>();
-    for (const Child& ch : children) {
-      btTransform t;
-      t.setIdentity();
-      t.setOrigin(ch.origin);
-      compound->addChildShape(t, ch.shape);
-    }
-    body->shapes.push_back(std::move(compound));
+  btCollisionShape* root = nullptr;
+  if (previous && Fits(*previous, colliders, body->scale, body->centerOfMass)) {
+    body->colliders = std::move(previous->colliders);
+    body->shapes = std::move(previous->shapes);
+    body->triangles = std::move(previous->triangles);
+    body->compound = previous->compound;
     root = body->shapes.back().get();
-    body->compound = true;
+  } else {
+    root = MakeShapes(*body, colliders);
   }
 
   const bool dynamic = body->motion == Motion::kDynamic;
@@ -227,8 +251,9 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
   body->body = std::make_unique<btRigidBody>(info);
   btRigidBody& b = *body->body;
   if (body->motion == Motion::kKinematic) {
+    // A kinematic body that stays where it is goes to sleep like any other and costs nothing per
+    // step (a pile of frozen slices); moving its transform wakes it (ReadTransforms).
     b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.setActivationState(DISABLE_DEACTIVATION);
   }
   if (dynamic) {
     if (!rb->UseGravity()) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
