@@ -22,6 +22,12 @@ inline std::uint64_t Key(Handle h) { return (std::uint64_t{h.index} << 32) | h.g
 
 enum class Motion { kStatic, kKinematic, kDynamic };
 
+/// The triangles of a concave mesh shape, in the body frame, in arrays Bullet reads in place.
+struct TriangleArrays : btTriangleIndexVertexArray {
+  std::vector<btScalar> vertices;  // x, y, z per vertex
+  std::vector<int> indices;        // three per triangle
+};
+
 /// The simulated body of one scene object and the shapes it owns. Refers to the scene only
 /// through Refs, so a query that meets a body whose object has gone sees null and skips it.
 struct PhysicsBody {
@@ -33,7 +39,7 @@ struct PhysicsBody {
   vec3 scale{1.0f};                                        // the world scale baked into the shapes
   vec3 centerOfMass{0.0f};                                 // in the object's local frame, scaled
   std::uint32_t syncedVersion = 0;                         // transform version last read or written
-  std::vector<std::unique_ptr<btTriangleMesh>> triangles;  // used by the mesh shapes
+  std::vector<std::unique_ptr<TriangleArrays>> triangles;  // used by the mesh shapes
   std::vector<std::unique_ptr<btCollisionShape>> shapes;   // children first, root last
   std::unique_ptr<btRigidBody> body;
   bool compound = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -150,14 +151,32 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
     body.shapes.push_back(std::move(hull));
     return {body.shapes.back().get(), btVector3(0, 0, 0)};
   }
-  auto triangles = std::make_unique<btTriangleMesh>();
-  for (const SubMesh& s : mesh.subMeshes) {
-    for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-      triangles->addTriangle(ToBt(mesh.positions[s.indices[i]] * scale + offset),
-                             ToBt(mesh.positions[s.indices[i + 1]] * scale + offset),
-                             ToBt(mesh.positions[s.indices[i + 2]] * scale + offset));
-    }
+  // A new mesh for the rest of a fruit at every cut: its arrays are filled in one pass and its
+  // box is known from it (Bullet would otherwise walk every triangle six times to find it).
+  auto triangles = std::make_unique<TriangleArrays>();
+  vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  triangles->vertices.reserve(mesh.positions.size() * 3);
+  for (vec3 p : mesh.positions) {
+    const vec3 q = p * scale + offset;
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+    triangles->vertices.insert(triangles->vertices.end(), {q.x, q.y, q.z});
   }
+  for (const SubMesh& s : mesh.subMeshes)
+    for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
+      for (std::size_t k = 0; k < 3; ++k)
+        triangles->indices.push_back(static_cast<int>(s.indices[i + k]));
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(triangles->indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(triangles->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(mesh.positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(triangles->vertices.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  triangles->addIndexedMesh(part, PHY_INTEGER);
+  triangles->setPremadeAabb(ToBt(lo), ToBt(hi));
   body.shapes.push_back(std::make_unique<PlainTriangleMeshShape>(triangles.get()));
   body.triangles.push_back(std::move(triangles));
   return {body.shapes.back().get(), btVector3(0, 0, 0)};
