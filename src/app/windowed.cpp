@@ -48,12 +48,10 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   engine::World world(opt.seed);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
-  if (!screenshot) {
-    if (auto audio = engine::CreateMixerBackend(&error))
-      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
-    else
-      engine::log::Info("no sound: {}", error);
-  }
+  // The audio device opens while the first frames are drawn; sounds wait for it silently.
+  if (!screenshot)
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   content::BuildGlobal(world);
   if (!screenshot)
@@ -74,6 +72,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    world.System<engine::AudioSystem>().Backend().Update();
     world.Frame(dt);
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
