@@ -80,13 +80,14 @@ struct PhysicsSystem::Impl {
     filter.ignored = &ignored;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Contacts start 2 cm apart whatever the size of the shapes (by default a small shape's
-    // contacts start a millimetre or two apart): a slice's rim, swinging down as it tips over,
-    // meets the board within a step instead of sinking a few centimetres into it.
+    // contacts start a millimetre or two apart): thin slices in a pile, and a slice's rim
+    // swinging down as it tips over, meet what they land on within a step instead of sinking
+    // into it and being thrown back out.
     dispatcher.setDispatcherFlags(
         dispatcher.getDispatcherFlags() &
         ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
-    // Every overlap is undone by moving the bodies apart, never by speeding them up: thin slices
-    // in a pile would otherwise throw each other into the air.
+    // Every overlap is undone by moving bodies apart, never by speeding them up: a body frozen
+    // in a pile gets fresh contacts, and their first step would push its neighbours away.
     dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   }
   ~Impl();
