@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct Options {
   std::uint64_t seed = 1;
   double seconds = 60;
   bool autoplay = false;
+  /// Runs on the new world before the scene is built (a program that embeds the game attaches
+  /// its own host here).
+  std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
 };
