@@ -58,6 +58,7 @@ class VideoCountdown : public engine::Component {
  public:
   engine::Ref<engine::Text> label;
   engine::Ref<engine::Button> reward;
+  engine::Ref<engine::Image> bar;  // fills as the video plays
   float remaining = kVideoSeconds;
 
  protected:
@@ -69,6 +70,7 @@ class VideoCountdown : public engine::Component {
                      ? std::to_string(static_cast<int>(std::ceil(remaining))) + " 秒后可领取奖励"
                      : "广告播放完毕");
     if (engine::Button* b = reward.Get()) b->interactable = remaining <= 0;
+    if (engine::Image* i = bar.Get()) i->SetFillAmount(1.0f - remaining / kVideoSeconds);
   }
 };
 
@@ -185,6 +187,14 @@ class SimHost : public engine::HostPlayerClass,
     engine::SceneObject& plate = OpenOverlay("广告", "激励视频 " + std::to_string(id));
     auto& countdown = plate.AddComponent<VideoCountdown>();
     countdown.label = Label(world_, plate, "3 秒后可领取奖励", 44, {560, 80}, {0, -10});
+    engine::SceneObject& track = UiChild(world_, plate, "Progress", {500, 14}, {0, -75});
+    track.AddComponent<engine::Image>().color = {1.0f, 1.0f, 1.0f, 0.15f};
+    engine::SceneObject& fill = UiChild(world_, track, "Fill", {500, 14}, {0, 0});
+    auto& bar = fill.AddComponent<engine::Image>();
+    bar.color = {0.95f, 0.62f, 0.1f, 1.0f};
+    bar.type = engine::Image::Type::kFilled;
+    bar.SetFillAmount(0.0f);
+    countdown.bar = bar;
     const std::string arg = std::to_string(id);
     AddButton(plate, "关闭广告", {-140, -190}, {0.45f, 0.47f, 0.52f, 1.0f},
               [this, arg] { Post("OnShowVideoFailed", arg); });
