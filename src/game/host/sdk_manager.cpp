@@ -169,16 +169,26 @@ void SDKManager::ClearPay() {
   ON_PAY_FAILED = nullptr;
 }
 
-// Each callback takes both actions of its kind out before running one: an action that makes a
-// new request installs fresh actions that this callback must not clear.
+namespace {
+
+/// Takes both actions of one kind out before one runs (an action that makes a new request
+/// installs fresh actions that this callback must not clear). `chosen` receives the action of
+/// the callback; false, with a log line, when nothing of the kind was pending.
+bool TakePending(AD_CALLBACK& mine, AD_CALLBACK& other, AD_CALLBACK& chosen, std::string_view what,
+                 const std::string& id) {
+  const bool pending = mine || other;
+  chosen = std::exchange(mine, nullptr);
+  other = nullptr;
+  if (!pending) engine::log::Error("host: {} (\"{}\") with nothing pending; ignored", what, id);
+  return pending;
+}
+
+}  // namespace
 
 void SDKManager::OnShowVideoSuccessed(const std::string& id) {
-  AD_CALLBACK success = std::exchange(ON_VIDEO_SUCCESSED, nullptr);
-  ON_VIDEO_FAILED = nullptr;
-  if (!success) {
-    engine::log::Error("host: video success (\"{}\") with no video pending; ignored", id);
+  AD_CALLBACK success;
+  if (!TakePending(ON_VIDEO_SUCCESSED, ON_VIDEO_FAILED, success, "video success", id) || !success)
     return;
-  }
   ++counters_.videosSucceeded;
   success(id);
   // Watched ads are counted only where a player exists (tests may run the bridge alone).
@@ -187,37 +197,22 @@ void SDKManager::OnShowVideoSuccessed(const std::string& id) {
 }
 
 void SDKManager::OnShowVideoFailed(const std::string& id) {
-  AD_CALLBACK failure = std::exchange(ON_VIDEO_FAILED, nullptr);
-  const bool pending = failure || ON_VIDEO_SUCCESSED;
-  ON_VIDEO_SUCCESSED = nullptr;
-  if (!pending) {
-    engine::log::Error("host: video failure (\"{}\") with no video pending; ignored", id);
-    return;
-  }
+  AD_CALLBACK failure;
+  if (!TakePending(ON_VIDEO_FAILED, ON_VIDEO_SUCCESSED, failure, "video failure", id)) return;
   engine::log::Info("host: the video was not watched to the end");
   if (failure) failure(id);
 }
 
 void SDKManager::OnPaySuccessed(const std::string& id) {
-  PAY_CALLBACK success = std::exchange(ON_PAY_SUCCESSED, nullptr);
-  const bool pending = success || ON_PAY_FAILED;
-  ON_PAY_FAILED = nullptr;
-  if (!pending) {
-    engine::log::Error("host: payment success (\"{}\") with no payment pending; ignored", id);
-    return;
-  }
+  PAY_CALLBACK success;
+  if (!TakePending(ON_PAY_SUCCESSED, ON_PAY_FAILED, success, "payment success", id)) return;
   ++counters_.paymentsSucceeded;
   if (success) success(id);
 }
 
 void SDKManager::OnPayFailed(const std::string& id) {
-  PAY_CALLBACK failure = std::exchange(ON_PAY_FAILED, nullptr);
-  const bool pending = failure || ON_PAY_SUCCESSED;
-  ON_PAY_SUCCESSED = nullptr;
-  if (!pending) {
-    engine::log::Error("host: payment failure (\"{}\") with no payment pending; ignored", id);
-    return;
-  }
+  PAY_CALLBACK failure;
+  if (!TakePending(ON_PAY_FAILED, ON_PAY_SUCCESSED, failure, "payment failure", id)) return;
   if (failure) failure(id);
 }
 
