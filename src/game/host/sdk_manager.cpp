@@ -49,7 +49,9 @@ void SDKManager::OnAwake() {
   const std::string& object = Owner().Name();
   engine::Ref<SDKManager> self(*this);
   auto receive = [&](std::string_view method, void (SDKManager::*handler)(const std::string&)) {
-    channel.Receive(object, std::string(method), [self, handler](const std::string& arg) {
+    channel.Receive(object, std::string(method), [self, handler, method](const std::string& arg) {
+      // Every answer is logged as it arrives on the game thread, whichever thread sent it.
+      engine::log::Info("host callback {}(\"{}\")", method, arg);
       if (SDKManager* sdk = self.Get()) (sdk->*handler)(arg);
     });
   };

@@ -287,7 +287,12 @@ TEST(SdkCallbacks, CallbacksPostedFromManyThreadsAreDeliveredOnTheGameThreadInOr
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) threads.emplace_back([&] { w.Send("OnShowVideoSuccessed", "1"); });
   for (auto& t : threads) t.join();
+  engine::log::Capture log;
   w.Frame();
+  int logged = 0;
+  for (const std::string& line : log.Lines())
+    logged += line.find("host callback OnShowVideoSuccessed") != std::string::npos;
+  EXPECT_EQ(logged, 4) << "each arrival is logged";
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(grantedOn, std::this_thread::get_id());
   EXPECT_EQ(w.Record().watchAdsNum, 1);
