@@ -53,6 +53,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     world.System<engine::AudioSystem>().SetBackend(
         engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   content::BuildGlobal(world);
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
@@ -74,6 +75,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     last = now;
     world.System<engine::AudioSystem>().Backend().Update();
     world.Frame(dt);
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
+    }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
       const bool ok = WriteScreenshot(*renderer, opt);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <dlfcn.h>
+
 namespace content {
 
 namespace {
@@ -172,13 +174,15 @@ DataFile DataFile::Load(const std::filesystem::path& path) {
 
 std::filesystem::path ProgramDataDir() {
   if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) return env;
+  // The binary this code is in: the program, or the library a Java host loads.
+  Dl_info self{};
+  if (!::dladdr(reinterpret_cast<void*>(&ProgramDataDir), &self) || !self.dli_fname) return "data";
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "data";
-  const std::filesystem::path installed =
-      (exe.parent_path() / IDLECHOP_INSTALLED_DATA).lexically_normal();
+  const std::filesystem::path dir =
+      std::filesystem::weakly_canonical(std::filesystem::path(self.dli_fname), ec).parent_path();
+  const std::filesystem::path installed = (dir / IDLECHOP_INSTALLED_DATA).lexically_normal();
   if (std::filesystem::is_directory(installed, ec)) return installed;
-  return exe.parent_path() / "data";
+  return dir / "data";
 }
 
 std::filesystem::path DataDir() { return DataDirSlot(); }

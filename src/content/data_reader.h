@@ -99,8 +99,8 @@ class DataFile {
 };
 
 /// Where the program's data lies unless told otherwise: $IDLECHOP_DATA, else next to the
-/// program — installed, ../share/idlechop from the program's folder; in the build tree, the copy
-/// in data/ beside the program.
+/// program (or the library a Java host loads) — installed, ../share/idlechop from its folder; in
+/// the build tree, the copy in data/ beside it.
 std::filesystem::path ProgramDataDir();
 /// The data directory this run reads (ProgramDataDir() unless overridden).
 std::filesystem::path DataDir();
