@@ -47,6 +47,37 @@ void BM_FruitCut(benchmark::State& state) {
 }
 BENCHMARK(BM_FruitCut)->Unit(benchmark::kMillisecond);
 
+void BM_FreshSliceStep(benchmark::State& state) {
+  // One physics step right after a cut: the slice, dynamic, lies against the rest of its fruit
+  // along the whole cut face and stands on the board.
+  engine::log::SetStderr(false);
+  engine::World world(11);
+  content::BuildGlobal(world);
+  world.Frame(kStep);
+  game::PlayerScene& station = *game::GameScene::Instance()->CurrentScene;
+  game::KnifeCtrl& knife = *station.Knife();
+  knife.SetEnabled(false);
+  auto& physics = world.System<engine::PhysicsSystem>();
+  const engine::Template& cucumber = game::SceneHelper::GetFruit(2);
+  engine::Transform& holder = knife.GetTransform();
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::SceneObject& fruit = game::SceneExtensions::InstantiateSelf(cucumber, false);
+    station.SetFruit(&fruit);
+    holder.SetPosition({0.0f, knife.upPoint.y, -0.1f});
+    physics.BodyCount();
+    knife.SliceObj(&fruit, holder.Position());
+    physics.BodyCount();  // the hulls' bodies are built outside the timing
+    state.ResumeTiming();
+    physics.Step(kStep);
+    state.PauseTiming();
+    world.Frame(kStep);  // the destroyed pieces go
+    state.ResumeTiming();
+  }
+  engine::log::SetStderr(true);
+}
+BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);
+
 void BM_HeadlessMinute(benchmark::State& state) {
   engine::log::SetStderr(false);
   for (auto _ : state) {
