@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
       ->check(CLI::PositiveNumber);
-  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap and buy (headless)");
+  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap (headless and screenshots)");
+  cli.add_option("--tap-every", opt.tapEvery,
+                 "with --autoplay: seconds between the simulated player's taps on the field")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--seed", opt.seed, "seed of the random source");
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/stand_in_ui.h"
 #include "content/global_scene.h"
@@ -60,6 +61,7 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<game::SettingsRecordStore>(opt.dataDir));
   AddStandInCaption(world);
 
+  Autoplay autoplay(world, opt.tapEvery);  // screenshots only: a window has a real player
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -74,6 +76,7 @@ int RunWindow(const Options& opt, bool screenshot) {
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     world.System<engine::AudioSystem>().Backend().Update();
+    if (screenshot && opt.autoplay) autoplay.Frame();
     world.Frame(dt);
     if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
       world.NotifyQuit();
