@@ -74,7 +74,7 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
   auto assets = MakeLazy<FruitAssets>([r] {
     FruitAssets a;
     a.mesh = Share(BuildFruitMesh(r->model, NewMaterial("Skin_" + r->store.name, nullptr, true)));
-    a.cut = NewMaterial("Cut_" + r->store.name, art::DrawCutFace(*r));
+    a.cut = NewMaterial("Cut_" + r->store.name, art::CutFaceWhenDrawn(*r));
     return a;
   });
   auto t = std::make_shared<engine::Template>();
