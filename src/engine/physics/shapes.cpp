@@ -249,6 +249,12 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object, PhysicsBody* previou
       moment += v * glm::dvec3(centroid);
     }
     if (total > 0) body->centerOfMass = vec3(moment / total);
+  } else if (colliders.size() == 1) {
+    // A static body of one shape away from its origin (a board's box below its top) puts the
+    // offset in the body's place, not in a compound around the shape: every contact test with
+    // a compound walks its children first.
+    if (const auto* box = dynamic_cast<const BoxCollider*>(colliders[0]))
+      body->centerOfMass = box->Center() * body->scale;
   }
 
   btCollisionShape* root = nullptr;
