@@ -18,8 +18,26 @@ class Listener : public engine::Component {
   void OnGold(const int& amount) { calls += amount; }
 };
 
-// One send of "GoldChange" to N member-function listeners.
+const game::Event<int> kGold{"GoldChange"};
+
+// One send of a typed key (the way the game sends) to N member-function listeners.
 void BM_SendEvent(benchmark::State& state) {
+  engine::World world;
+  auto& bus = world.CreateObject("Global").AddComponent<game::EventComponent>();
+  std::vector<Listener*> listeners;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto& l = world.CreateObject("listener").AddComponent<Listener>();
+    bus.RegisterEvent(kGold, &l, &Listener::OnGold);
+    listeners.push_back(&l);
+  }
+  int amount = 1;
+  for (auto _ : state) bus.SendEvent(kGold, amount);
+  benchmark::DoNotOptimize(listeners.front()->calls);
+}
+BENCHMARK(BM_SendEvent)->Arg(1)->Arg(10)->Arg(100);
+
+// The same send by name, as callers whose names come from data send.
+void BM_SendEventByName(benchmark::State& state) {
   engine::World world;
   auto& bus = world.CreateObject("Global").AddComponent<game::EventComponent>();
   std::vector<Listener*> listeners;
@@ -32,7 +50,7 @@ void BM_SendEvent(benchmark::State& state) {
   for (auto _ : state) bus.SendEvent("GoldChange", amount);
   benchmark::DoNotOptimize(listeners.front()->calls);
 }
-BENCHMARK(BM_SendEvent)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_SendEventByName)->Arg(10);
 
 // One scheduler pass over N timed tasks that do not fire.
 void BM_TaskPass(benchmark::State& state) {
