@@ -47,6 +47,7 @@ struct EventID {
 
   // A scene's items; the game-wide forms announce a changed video count of an item kind.
   static inline const Scene FruitsChange{"FruitsChange"};
+  /// `KnifesChange`: spelled so on purpose, the established name.
   static inline const Scene KnifesChange{"KnifesChange"};
   static inline const Scene BoardsChange{"BoardsChange"};
   static inline const User FruitsChangeForUser{"FruitsChange"};
@@ -57,6 +58,7 @@ struct EventID {
   static inline const User DiamondChange{"DiamondChange"};
   static inline const User ChangeSliceNum{"ChangeSliceNumber"};
   static inline const User ChangeSliceFruitNum{"ChangeSliceFruitNumber"};
+  /// The event name "ChangePerfactSliceNumber": spelled so on purpose, the established name.
   static inline const User ChangePerfectSliceNum{"ChangePerfactSliceNumber"};
   static inline const User ChangeLimitSceneOpen{"ChangeLimitSceneOpen"};
 
