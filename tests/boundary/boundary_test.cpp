@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,14 +19,31 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(IDLECHOP_SOURCE_DIR) / "src";
 
+/// The header named by a line `#include <h>` or `# include "h"`; empty for any other line.
+std::string_view IncludedBy(std::string_view line) {
+  auto skipSpace = [&] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skipSpace();
+  if (line.empty() || line.front() != '#') return {};
+  line.remove_prefix(1);
+  skipSpace();
+  if (line.substr(0, 7) != "include") return {};
+  line.remove_prefix(7);
+  skipSpace();
+  if (line.empty() || (line.front() != '<' && line.front() != '"')) return {};
+  const char close = line.front() == '<' ? '>' : '"';
+  line.remove_prefix(1);
+  const auto end = line.find(close);
+  return end == std::string_view::npos ? std::string_view{} : line.substr(0, end);
+}
+
 std::vector<std::string> IncludesIn(const std::string& text) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   std::vector<std::string> out;
   std::istringstream lines(text);
   std::string line;
-  std::smatch m;
   while (std::getline(lines, line))
-    if (std::regex_search(line, m, kInclude)) out.push_back(m[1]);
+    if (const std::string_view h = IncludedBy(line); !h.empty()) out.emplace_back(h);
   return out;
 }
 
