@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/platform/log.h"
@@ -20,7 +21,7 @@ std::vector<World*>& RunningWorlds() {
   return worlds;
 }
 
-std::size_t gSlots = 0;
+std::atomic<std::size_t> gSlots{0};
 
 const char* PhaseName(FramePhase phase) {
   static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
