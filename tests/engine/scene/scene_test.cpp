@@ -301,6 +301,7 @@ namespace {
 class WhereAmI : public Component {
  public:
   std::vector<World*> seen;
+  void Awake() override { seen.push_back(&World::Current()); }
   void Update() override { seen.push_back(&World::Current()); }
   void OnApplicationQuit() override { seen.push_back(&World::Current()); }
 };
@@ -328,11 +329,11 @@ TEST(CurrentWorld, IsTheNewestLiveWorldAndNeverADestroyedOne) {
 
 TEST(CurrentWorld, IsTheWorldWhoseCodeRuns) {
   World older;
-  WhereAmI& probe = older.CreateObject("probe").AddComponent<WhereAmI>();
   World newer;  // a second world made while the first lives (a host activity made again)
+  WhereAmI& probe = older.CreateObject("probe").AddComponent<WhereAmI>();
   older.Frame(0.016f);
   older.NotifyQuit();
-  EXPECT_EQ(probe.seen, (std::vector<World*>{&older, &older}));
+  EXPECT_EQ(probe.seen, (std::vector<World*>{&older, &older, &older}));  // Awake, Update, Quit
   EXPECT_EQ(&World::Current(), &newer) << "outside a world's code: the newest";
   {
     World::CurrentScope scope(older);
