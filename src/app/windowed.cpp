@@ -55,6 +55,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   content::BuildGlobal(world);
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
@@ -75,6 +76,10 @@ int RunWindow(const Options& opt, bool screenshot) {
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     world.Frame(dt);
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
+    }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
       const bool ok = WriteScreenshot(*renderer, opt);
