@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/math.h"
+#include "engine/scene/world.h"
 
 namespace content {
 
@@ -102,9 +103,12 @@ class DataFile {
 /// program (or the library a Java host loads) — installed, ../share/idlechop from its folder; in
 /// the build tree, the copy in data/ beside it.
 std::filesystem::path ProgramDataDir();
-/// The data directory this run reads (ProgramDataDir() unless overridden).
+/// The data directory the current world reads: its own when it was given one, else the
+/// program's (ProgramDataDir() unless overridden).
 std::filesystem::path DataDir();
-/// Points later loads at another directory (tests, packaged builds).
+/// Points the program's later loads at another directory (packaged builds, the command line).
 void SetDataDir(std::filesystem::path dir);
+/// Points `world`'s later loads at another directory; other worlds keep theirs (tests).
+void SetDataDir(engine::World& world, std::filesystem::path dir);
 
 }  // namespace content

@@ -8,7 +8,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/mesh/measure.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/internal/bullet_world.h"
 #include "engine/platform/log.h"
 
 namespace engine {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/animation.h"
-#include "engine/fx/fx_registry.h"
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
@@ -464,13 +463,15 @@ TEST_F(PlayField, JuiceTakesTheColourOfTheFruitItComesFrom) {
   ASSERT_EQ(Station().curFruit->Name(), "Fruit_2");
   const std::int64_t cuts = Knife().CutsMade();
   ASSERT_GE(RunUntil([&] { return Knife().CutsMade() > cuts; }, 3.0f), 0.0f);
-  int effects = 0;
-  world.System<engine::FxRegistry>().ForEachParticleSystem([&](engine::ParticleSystem& ps) {
-    if (!ps.IsActiveAndEnabled() || ps.IsStopped()) return;
+  int effects = 0;  // the pooled juice effects that play now
+  for (const engine::TemplatePtr& juice : Knife().sliceFrags) {
+    engine::SceneObject* fx = world.Find(juice->name);
+    auto* ps = fx ? fx->GetComponent<engine::ParticleSystem>() : nullptr;
+    if (!ps || !ps->IsActiveAndEnabled() || ps->IsStopped()) continue;
     ++effects;
     for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(ps.settings.startColor[i], cucumber[i], 1e-3f) << ps.Owner().Name();
-  });
+      EXPECT_NEAR(ps->settings.startColor[i], cucumber[i], 1e-3f) << fx->Name();
+  }
   EXPECT_GE(effects, 1);
 }
 
