@@ -169,6 +169,7 @@ class BackgroundMixer final : public AudioBackend {
           Opened o;
           o.backend = std::make_unique<MixerBackend>();
           if (!o.backend->Open(o.error)) o.backend.reset();
+          SDL_TLSCleanup();  // SDL's per-thread state (its error text) goes with this thread
           return o;
         })) {}
 
