@@ -1,5 +1,6 @@
 #include "game/core/nrbf/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -42,7 +43,13 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> Base64Decode(std::string_view text) {
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::optional<std::string> DecodeCompact(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t pad = 0;
   if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
@@ -66,6 +73,18 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     if (digits > 3) *o++ = static_cast<char>(n & 0xff);
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+  if (std::none_of(text.begin(), text.end(), IsSpace)) return DecodeCompact(text);
+  // Line breaks of tools that wrap (base64 writes 76 columns), and spaces around the text.
+  std::string compact;
+  compact.reserve(text.size());
+  for (char c : text)
+    if (!IsSpace(c)) compact += c;
+  return DecodeCompact(compact);
 }
 
 }  // namespace game::nrbf
