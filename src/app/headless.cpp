@@ -189,10 +189,11 @@ int RunHeadless(const Options& options) {
     }
     opt.dataDir = scratch->Path();
   }
-  if (!PrepareDataDir(opt.dataDir)) return 1;
+  // The store first: a run refused (another game on the directory) must not touch its log.
   std::string problem;
   auto store = OpenRecordStore(opt.dataDir, &problem);
   if (!store) return kExitRefused;
+  if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);
   content::BuildGlobal(world);

@@ -34,16 +34,17 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 }
 
 int RunWindow(const Options& opt, bool screenshot) {
-  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   std::shared_ptr<game::SettingsRecordStore> store;
   // A failed save is told once, after the frame in which it happened (a save may run inside
   // the window's event handling). Until the toast panel exists, a message box says it.
   std::string saveFailure;
   std::string error;
+  // The store first: a run refused (another game on the directory) must not touch its log.
   if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   auto window = engine::Window::Open({.hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());

@@ -28,9 +28,12 @@ class LogFile {
     path_ = path;
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
-    ::fchmod(fd_, 0600);  // an older file, or one made under a wide umask
     struct stat st;
-    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (::fstat(fd_, &st) != 0) st = {};
+    // An older file, or one made under a wide umask; a device (/dev/null) is left alone.
+    if (S_ISREG(st.st_mode)) ::fchmod(fd_, 0600);
+    regular_ = S_ISREG(st.st_mode);
+    size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
     return true;
   }
   void Close() {
@@ -63,7 +66,7 @@ class LogFile {
     return fmt::format("{}.{:03d} [{}] {}\n", when, static_cast<int>(ms.count()), level, line);
   }
   bool Append(const std::string& text) {
-    if (size_ > 0 && size_ + text.size() > kMaxFileBytes) Rotate();
+    if (regular_ && size_ > 0 && size_ + text.size() > kMaxFileBytes) Rotate();
     if (fd_ < 0) return false;
     std::size_t done = 0;
     while (done < text.size()) {
@@ -85,6 +88,7 @@ class LogFile {
 
   std::filesystem::path path_;
   int fd_ = -1;
+  bool regular_ = false;  // only a regular file is rotated
   std::size_t size_ = 0;
   std::uint64_t pending_ = 0;  // dropped since the last line that was written
   std::uint64_t dropped_ = 0;
