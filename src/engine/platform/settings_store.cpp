@@ -19,18 +19,29 @@ namespace {
 
 constexpr std::string_view kMagic = "idlechop-settings 1\n";
 
+// CRC-32 (IEEE), eight bytes a step (slicing by 8): a save checksums the whole file.
 std::uint32_t Crc32(std::string_view data) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
+  static const auto tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (std::uint32_t i = 0; i < 256; ++i)
+      for (std::size_t s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
     return t;
   }();
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t n = data.size();
   std::uint32_t c = 0xffffffffu;
-  for (unsigned char b : data) c = table[(c ^ b) & 0xff] ^ (c >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^
+        tables[4][lo >> 24] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
   return c ^ 0xffffffffu;
 }
 
@@ -173,7 +184,11 @@ FileSystem& RealFileSystem() {
 }
 
 std::string SettingsStore::Serialize(const std::map<std::string, std::string>& entries) {
-  std::string out(kMagic);
+  std::size_t size = kMagic.size() + 32;
+  for (const auto& [k, v] : entries) size += k.size() + v.size() + 32;
+  std::string out;
+  out.reserve(size);
+  out += kMagic;
   out += std::to_string(entries.size()) + "\n";
   for (const auto& [k, v] : entries) {
     out += std::to_string(k.size()) + ":" + k;
@@ -181,7 +196,8 @@ std::string SettingsStore::Serialize(const std::map<std::string, std::string>& e
   }
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x\n", Crc32(out));
-  return out + crc;
+  out += crc;
+  return out;
 }
 
 std::optional<std::map<std::string, std::string>> SettingsStore::Parse(std::string_view text) {
@@ -381,7 +397,8 @@ bool SettingsStore::Persist() {
     log::Error("settings store: the new contents wait in {}", tmp.string());
     return false;
   }
-  candidates_.assign(1, Candidate{Source::kMain, main, entries_});
+  // The entries now come from the main file; what was loaded before is history.
+  candidates_.assign(1, Candidate{Source::kMain, main, {}});
   return fs_.SyncDir(dir_);
 }
 

@@ -158,16 +158,18 @@ constexpr std::int64_t kMaxBoxNumber = 299;
 constexpr std::int64_t kMaxBoxStage = 3;
 constexpr std::int64_t kMaxLimitHours = 8;
 
-/// Collects the first value out of its range.
+/// Collects the first value out of its range. Names are put together only for that one: the
+/// check runs at every load.
 class RangeCheck {
  public:
-  void Int(std::string_view name, std::int64_t v, std::int64_t lo, std::int64_t hi) {
+  /// Values of scene `scene` (-1: game-wide values).
+  void Int(int scene, std::string_view name, std::int64_t v, std::int64_t lo, std::int64_t hi) {
     if (first_.empty() && (v < lo || v > hi))
-      first_ = fmt::format("{} is {}, outside {} … {}", name, v, lo, hi);
+      first_ = fmt::format("{}{} is {}, outside {} … {}", Where(scene), name, v, lo, hi);
   }
-  void Amount(std::string_view name, double v, double hi = DBL_MAX) {
+  void Amount(int scene, std::string_view name, double v, double hi = DBL_MAX) {
     if (first_.empty() && !(std::isfinite(v) && v >= 0 && v <= hi))
-      first_ = fmt::format("{} is {}, not a finite amount in 0 … {}", name, v, hi);
+      first_ = fmt::format("{}{} is {}, not a finite amount in 0 … {}", Where(scene), name, v, hi);
   }
   void Fail(std::string text) {
     if (first_.empty()) first_ = std::move(text);
@@ -175,52 +177,60 @@ class RangeCheck {
   std::string Take() { return std::move(first_); }
 
  private:
+  static std::string Where(int scene) {
+    return scene < 0 ? std::string() : fmt::format("playerDatas[{}].", scene);
+  }
   std::string first_;
 };
 
-void CheckScene(RangeCheck& c, const std::string& at, const PlayerData& p) {
-  constexpr std::int64_t kInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kInt = std::numeric_limits<std::int32_t>::max();
+
+void CheckScene(RangeCheck& c, int at, const PlayerData& p) {
   // A boost doubles the multiple of the highest reincarnation level for a while.
   static const std::int64_t maxMultiple =
       2 * std::int64_t{ProhitHelper::GetGoldMultiple(kMaxTransLifeLv)};
-  c.Amount(at + ".goldNumber", p.goldNumber);
-  c.Int(at + ".goldMultiple", p.goldMultiple, 1, maxMultiple);
-  c.Int(at + ".sliceProhitLv", p.sliceProhitLv, 1, kMaxLevel);
+  static constexpr std::string_view kLineLv[] = {"autoProhit1Lv", "autoProhit2Lv", "autoProhit3Lv",
+                                                 "autoProhit4Lv"};
+  static constexpr std::string_view kLine[] = {"autoProhit1", "autoProhit2", "autoProhit3",
+                                               "autoProhit4"};
+  c.Amount(at, "goldNumber", p.goldNumber);
+  c.Int(at, "goldMultiple", p.goldMultiple, 1, maxMultiple);
+  c.Int(at, "sliceProhitLv", p.sliceProhitLv, 1, kMaxLevel);
   for (int line = 1; line <= 4; ++line) {
-    c.Int(fmt::format("{}.autoProhit{}Lv", at, line), p.AutoProhitLv(line), 0, kMaxLevel);
-    c.Amount(fmt::format("{}.autoProhit{}", at, line), p.AutoProhit(line));
+    c.Int(at, kLineLv[line - 1], p.AutoProhitLv(line), 0, kMaxLevel);
+    c.Amount(at, kLine[line - 1], p.AutoProhit(line));
   }
-  c.Amount(at + ".sliceProhit", p.sliceProhit);
-  c.Int(at + ".sliceNumber", p.sliceNumber, 0, kInt);
-  c.Int(at + ".sliceFruitNumber", p.sliceFruitNumber, 0, kInt);
-  c.Int(at + ".transLifeLv", p.transLifeLv, 1, kMaxTransLifeLv);
-  c.Int(at + ".boxNumber", p.boxNumber, 0, kMaxBoxNumber);
-  c.Int(at + ".currentFruit", p.currentFruit, 0, kInt);
-  c.Int(at + ".currentKnife", p.currentKnife, 0, kInt);
-  c.Int(at + ".currentBoard", p.currentBoard, 0, kInt);
-  c.Amount(at + ".perfectSliceRate", p.perfectSliceRate, 1.0);
-  c.Int(at + ".curBoxStage", p.curBoxStage, 0, kMaxBoxStage);
+  c.Amount(at, "sliceProhit", p.sliceProhit);
+  c.Int(at, "sliceNumber", p.sliceNumber, 0, kInt);
+  c.Int(at, "sliceFruitNumber", p.sliceFruitNumber, 0, kInt);
+  c.Int(at, "transLifeLv", p.transLifeLv, 1, kMaxTransLifeLv);
+  c.Int(at, "boxNumber", p.boxNumber, 0, kMaxBoxNumber);
+  c.Int(at, "currentFruit", p.currentFruit, 0, kInt);
+  c.Int(at, "currentKnife", p.currentKnife, 0, kInt);
+  c.Int(at, "currentBoard", p.currentBoard, 0, kInt);
+  c.Amount(at, "perfectSliceRate", p.perfectSliceRate, 1.0);
+  c.Int(at, "curBoxStage", p.curBoxStage, 0, kMaxBoxStage);
 }
 
 }  // namespace
 
 std::string UnreachableValue(const UserData& d) {
-  constexpr std::int64_t kInt = std::numeric_limits<std::int32_t>::max();
   RangeCheck c;
   if (!d.playerDatas.count(0)) c.Fail("playerDatas holds no main scene (0)");
-  c.Int("currentScene", d.currentScene, 0, 1);
-  c.Int("sliceNum", d.sliceNum, 0, kInt);
-  c.Int("sliceFruitNum", d.sliceFruitNum, 0, kInt);
-  c.Int("slicePerfectNum", d.slicePerfectNum, 0, kInt);
-  c.Amount("diamondNumber", d.diamondNumber, FLT_MAX);  // read through a 32-bit float
-  c.Int("watchAdsNum", d.watchAdsNum, 0, kInt);
-  c.Int("limitHours", d.limitHours, 0, kMaxLimitHours);
+  c.Int(-1, "currentScene", d.currentScene, 0, 1);
+  c.Int(-1, "sliceNum", d.sliceNum, 0, kInt);
+  c.Int(-1, "sliceFruitNum", d.sliceFruitNum, 0, kInt);
+  c.Int(-1, "slicePerfectNum", d.slicePerfectNum, 0, kInt);
+  c.Amount(-1, "diamondNumber", d.diamondNumber, FLT_MAX);  // read through a 32-bit float
+  c.Int(-1, "watchAdsNum", d.watchAdsNum, 0, kInt);
+  c.Int(-1, "limitHours", d.limitHours, 0, kMaxLimitHours);
   for (const auto& [name, map] : {std::pair{"FruitAdsNum", &d.FruitAdsNum},
                                   {"KnifeAdsNum", &d.KnifeAdsNum},
                                   {"BoardAdsNum", &d.BoardAdsNum}})
-    for (const auto& [id, n] : *map) c.Int(fmt::format("{}[{}]", name, id), n, 0, kInt);
+    for (const auto& [id, n] : *map)
+      if (n < 0) c.Fail(fmt::format("{}[{}] is {}, below 0", name, id, n));
   for (const auto& [id, scene] : d.playerDatas)
-    if (scene) CheckScene(c, fmt::format("playerDatas[{}]", id), *scene);
+    if (scene) CheckScene(c, id, *scene);
   return c.Take();
 }
 
