@@ -422,12 +422,4 @@ bool SettingsStore::MoveAside(const std::filesystem::path& file, std::string_vie
   return true;
 }
 
-std::optional<std::filesystem::path> SettingsStore::KeepAside(std::string_view stem,
-                                                              std::string_view contents) {
-  if (!Writable("keep a file aside") || !fs_.CreateDirs(dir_)) return std::nullopt;
-  const auto p = FreeName(stem);
-  if (p && fs_.Create(*p, contents) && fs_.Sync(*p) && fs_.SyncDir(dir_)) return p;
-  return std::nullopt;
-}
-
 }  // namespace engine

@@ -131,10 +131,6 @@ class SettingsStore {
   /// further file; the entries are then empty.
   bool SetAside(std::string_view why);
 
-  /// Writes `contents` durably to a new file next to the store, "<stem>-<n>.txt" with the
-  /// first free n, and returns its path; never overwrites anything. Refused when inspecting.
-  std::optional<std::filesystem::path> KeepAside(std::string_view stem, std::string_view contents);
-
   const std::filesystem::path& Dir() const { return dir_; }
   std::filesystem::path FilePath() const { return dir_ / kFileName; }
   std::filesystem::path BackupPath() const;

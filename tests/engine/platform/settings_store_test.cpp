@@ -157,7 +157,6 @@ TEST(SettingsStoreTest, AnUnreadableFileMakesTheStoreUnusableAndUntouched) {
     EXPECT_NE(s.Problem()->Describe().find(c.file.string()), std::string::npos);
     EXPECT_FALSE(s.Get("UserData"));
     for (int save = 0; save < 3; ++save) EXPECT_FALSE(s.Set("UserData", "C"));
-    EXPECT_FALSE(s.KeepAside("x", "y"));
     EXPECT_FALSE(s.SetAside("unusable"));
     EXPECT_EQ(disk.Files(), before);
   }
