@@ -64,6 +64,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   content::BuildGlobal(world);
   if (!screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
@@ -90,6 +91,10 @@ int RunWindow(const Options& opt, bool screenshot) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
       engine::Window::ShowError("idlechop", saveFailure, window.get());
       saveFailure.clear();
+    }
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
     }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {

@@ -6,6 +6,7 @@
 #include "game/core/game.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
 
@@ -18,14 +19,17 @@ int GameMain::ChooseVariantIndex(const HostSwitches& switches) {
 
 GameMain::HostSwitches GameMain::Switches() const {
   // Without a host bridge on this object both switches read false: a "CostVersion" run.
-  return {};
+  SDKManager* sdk = Owner().GetComponent<SDKManager>();
+  if (!sdk) return {};
+  return {[sdk] { return sdk->GetSwitch(); }, [sdk] { return sdk->GetPaySwitch(); }};
 }
 
 void GameMain::StartUp() {
   engine::SceneObject& global = Owner();
   // 1. The root object survives scene loads.
   global.MarkSurvivesSceneLoads();
-  // 2. The host bridge is initialised here once it exists (SDKManager::InitSDK).
+  // 2. The host bridge finds the running host activity, before anything asks a switch.
+  if (auto* sdk = global.GetComponent<SDKManager>()) sdk->InitSDK();
   // 3–4. The build variant from the host's switches; later steps read it.
   Game::SwitchVerssion(ChooseVariantIndex(Switches()));
   // 5. The player component loads or creates the record and registers its listeners first.
@@ -45,6 +49,9 @@ void GameMain::StartUp() {
       UserData& record = player->GetUserData();
       events->SendEvent(EventID::InitScene, record.GetPlayerDataPtr(record.currentScene));
     }
+    // Once play has begun, paid orders that were not delivered are asked for, as the start
+    // screen does after showing the main screen.
+    if (auto* sdk = global.GetComponent<SDKManager>()) sdk->PayOrderAttachStart();
   }
 }
 
