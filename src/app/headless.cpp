@@ -201,11 +201,10 @@ int RunHeadless(const Options& options) {
     }
     opt.dataDir = scratch->Path();
   }
-  // The store first: a run refused (another game on the directory) must not touch its log.
+  if (!PrepareDataDir(opt.dataDir)) return 1;
   std::string problem;
   auto store = OpenRecordStore(opt.dataDir, &problem);
   if (!store) return kExitRefused;
-  if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);

@@ -39,12 +39,11 @@ int RunWindow(const Options& opt, bool screenshot) {
   // the window's event handling). Until the toast panel exists, a message box says it.
   std::string saveFailure;
   std::string error;
-  // The store first: a run refused (another game on the directory) must not touch its log.
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
-  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   auto window = engine::Window::Open({.hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());

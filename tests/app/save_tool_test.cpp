@@ -58,11 +58,13 @@ class SaveToolTest : public ::testing::Test {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
-  /// Every file of the data directory with its contents.
+  /// Every file of the data directory with its contents, the log aside (a refused run says
+  /// there why it stopped).
   std::map<std::string, std::string> Files() {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-      out[e.path().filename().string()] = e.is_regular_file() ? Slurp(e.path()) : "(not a file)";
+      if (e.path().filename() != "idlechop.log")
+        out[e.path().filename().string()] = e.is_regular_file() ? Slurp(e.path()) : "(not a file)";
     return out;
   }
   void PutStoreFile(const std::string& name, const std::map<std::string, std::string>& entries) {
