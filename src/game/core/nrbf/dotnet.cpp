@@ -245,9 +245,15 @@ bool ClassView::Has(std::string_view member) const {
 }
 
 const Value& ClassView::Get(std::string_view member) const {
+  // Callers read members in declaration order: the search starts after the last one found.
   const auto& ms = o_->shape->members;
-  for (std::size_t i = 0; i < ms.size(); ++i)
-    if (ms[i].name == member) return o_->values[i];
+  for (std::size_t n = 0; n < ms.size(); ++n) {
+    const std::size_t i = (next_ + n) % ms.size();
+    if (ms[i].name == member) {
+      next_ = i + 1;
+      return o_->values[i];
+    }
+  }
   throw FormatError(fmt::format("{} lacks member {}", what_, member));
 }
 
