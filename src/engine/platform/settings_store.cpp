@@ -231,8 +231,8 @@ std::optional<std::map<std::string, std::string>> SettingsStore::Parse(std::stri
 
 std::string StoreProblem::Describe() const {
   if (kind == Kind::kLocked)
-    return fmt::format("{} is in use by another copy of the game ({}); close it first",
-                       file.parent_path().string(), reason);
+    return fmt::format("{} is in use by another copy of the game; close that one first",
+                       file.parent_path().string());
   return fmt::format("cannot read the settings store {}: {}", file.string(), reason);
 }
 
