@@ -93,6 +93,9 @@ struct PhysicsSystem::Impl {
     // Every overlap is undone by moving bodies apart, never by speeding them up: a body frozen
     // in a pile gets fresh contacts, and their first step would push its neighbours away.
     dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    // Only moving bodies get their boxes recomputed each step: a static or sleeping body's box is
+    // set where it is added and where ReadTransforms moves it.
+    dynamics.setForceUpdateAllAabbs(false);
   }
   ~Impl();
   PhysicsBody* Find(Handle object) const;
