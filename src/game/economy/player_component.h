@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "game/core/component_singleton.h"
@@ -107,6 +108,17 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Saves that reached the store during this run.
   std::int64_t SavesWritten() const { return savesWritten_; }
 
+  // --- Hooks for timed effects (the boosts): what they changed never outlives a scene or
+  // reaches the stored record.
+  /// Runs before a scene is left: a switch to another scene, or a reincarnation that replaces
+  /// a scene's state. Listeners run in registration order; one whose target is gone does
+  /// nothing.
+  void AddSceneLeaveListener(Action listener) { sceneLeave_.push_back(std::move(listener)); }
+  /// Adjusts the copy of the record that a save writes; the live record is left as it is.
+  void AddSaveAdjuster(Callback<UserData&> adjuster) {
+    saveAdjusters_.push_back(std::move(adjuster));
+  }
+
  protected:
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
@@ -121,12 +133,15 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void RegisterListeners();
   /// One firing of the automatic income for the state it was started with.
   void PayAutoProhit(const PlayerDataPtr& playerData);
+  void LeaveScene();
 
   std::unique_ptr<UserData> userData_;
   std::shared_ptr<RecordStore> store_;
   TaskPtr autoProhitTask;
   TaskPtr saveTask_;
   std::int64_t savesWritten_ = 0;
+  std::vector<Action> sceneLeave_;
+  std::vector<Callback<UserData&>> saveAdjusters_;
 };
 
 }  // namespace game

@@ -198,6 +198,7 @@ void PlayerComponent::ChangeWatchBoardAds(std::int32_t id, std::int32_t value) {
 void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper) {
   const PlayerDataPtr old = ScenePtr(sceneID);
   if (old->transLifeLv == value) return;
+  LeaveScene();
   auto fresh = std::make_shared<PlayerData>();
   fresh->transLifeLv = value;
   // Copies, so that holders of the old state (a running income task, a panel) keep a whole
