@@ -110,10 +110,6 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
 
   // --- Hooks for timed effects (the boosts): what they changed never outlives a scene or
   // reaches the stored record.
-  /// Runs before a scene is left: a switch to another scene, or a reincarnation that replaces
-  /// a scene's state. Listeners run in registration order; one whose target is gone does
-  /// nothing.
-  void AddSceneLeaveListener(Action listener) { sceneLeave_.push_back(std::move(listener)); }
   /// Adjusts the copy of the record that a save writes; the live record is left as it is.
   void AddSaveAdjuster(Callback<UserData&> adjuster) {
     saveAdjusters_.push_back(std::move(adjuster));
@@ -133,14 +129,12 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void RegisterListeners();
   /// One firing of the automatic income for the state it was started with.
   void PayAutoProhit(const PlayerDataPtr& playerData);
-  void LeaveScene();
 
   std::unique_ptr<UserData> userData_;
   std::shared_ptr<RecordStore> store_;
   TaskPtr autoProhitTask;
   TaskPtr saveTask_;
   std::int64_t savesWritten_ = 0;
-  std::vector<Action> sceneLeave_;
   std::vector<Callback<UserData&>> saveAdjusters_;
 };
 

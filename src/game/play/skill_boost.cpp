@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/math_helper.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
@@ -33,9 +35,9 @@ int SkillBoost::DrawOffer() const {
 void SkillBoost::Hook() {
   if (hooked_) return;
   hooked_ = true;
-  PlayerComponent& player = *PlayerComponent::Instance();
-  player.AddSceneLeaveListener(Action(this, &SkillBoost::CancelSkill));
-  player.AddSaveAdjuster(Callback<UserData&>(this, &SkillBoost::WithoutBoost));
+  EventComponent::Instance()->RegisterEvent(EventID::SceneLeave, this, &SkillBoost::SceneLeave);
+  PlayerComponent::Instance()->AddSaveAdjuster(
+      Callback<UserData&>(this, &SkillBoost::WithoutBoost));
 }
 
 void SkillBoost::UseSkill(int i) {
@@ -59,6 +61,8 @@ void SkillBoost::UseSkill(int i) {
       false);
   skillCancelTask = tasks.RunDelayTask(skillTime_, Action(this, &SkillBoost::EndSkill), false);
 }
+
+void SkillBoost::SceneLeave(const PlayerDataPtr& /*scene*/) { CancelSkill(); }
 
 void SkillBoost::EndSkill() {
   // The countdown's ticks count whole frames and may trail the end timer by a frame: the

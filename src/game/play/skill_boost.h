@@ -42,6 +42,8 @@ class SkillBoost : public engine::Component {
   void UseSkill(int i);
   /// Ends the running boost, if any.
   void CancelSkill();
+  /// "SceneLeave": the scene the boost went to is being left or replaced.
+  void SceneLeave(const PlayerDataPtr& scene);
 
   /// The running boost, or none.
   std::optional<int> ActiveSkill() const { return active_; }

@@ -1,0 +1,34 @@
+#pragma once
+// The autoplay player's part in the reward loop: it takes what a thrifty player takes. In the
+// diamond variants it takes a reward when it has the diamonds and declines it otherwise, opens
+// every card it has keys for and buys the extra keys when it can, takes a boost when one is
+// offered and affordable, and taps the carrot. Announcements are tapped away. In the ads-only
+// variant (no video can complete without a host) it declines the offers.
+//
+// Every tap goes through the UI driver: the object's screen point, the input, the UI ray cast.
+
+#include <cstdint>
+
+#include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
+
+namespace app {
+
+class RewardAutoplay {
+ public:
+  explicit RewardAutoplay(engine::World& world) : world_(world), driver_(world) {}
+  /// One frame's decision; true when the reward loop has the player's attention (a panel or
+  /// a tip is up), so the player does not tap the play field meanwhile.
+  bool Frame();
+
+ private:
+  static constexpr int kReactionFrames = 12;  // a fifth of a second between two taps
+  bool Tap(const engine::SceneObject* o);
+  void TapScreen(float x, float y);
+
+  engine::World& world_;
+  engine::UiDriver driver_;
+  int wait_ = 0;
+};
+
+}  // namespace app
