@@ -73,7 +73,7 @@ void ReadCarrot(const Node& n, RewardData& d) {
   if (range.size() != 2) n["diamonds"].Fail("the diamonds are [least, most]");
   t.carrotDiamondsMin = range[0].Int(0, 100000);
   t.carrotDiamondsMax = range[1].Int(t.carrotDiamondsMin, 100000);
-  for (const Node& p : n["path"].Items(2)) d.carrotPath.push_back(p.Vec3());
+  for (const Node& p : n["path"].Items(2)) d.tables.carrotPath.push_back(p.Vec3());
 }
 
 RewardData ReadRewardData(const DataFile& file) {

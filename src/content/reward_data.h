@@ -14,7 +14,6 @@ namespace content {
 struct RewardData {
   game::RewardTables tables;
   std::vector<engine::vec4> wheelColors;  // one per sector
-  std::vector<engine::vec3> carrotPath;   // local positions on the main screen
 };
 
 /// Parses the text of a rewards file; a DataError names `fileName` and the member at fault.

@@ -67,18 +67,15 @@ TEST(RewardArt, ThePointerPointsUpFromItsCentre) {
   EXPECT_EQ(At(*p, 200, 340).w, 0.0f);  // nothing below
 }
 
-TEST(RewardArt, CardsIconsAndTheCarrotAreDrawnAndDistinct) {
-  using content::art::RewardIcon;
+TEST(RewardArt, CardsTheLevelIconAndTheCarrotAreDrawnAndDistinct) {
   std::vector<std::pair<std::string, std::shared_ptr<engine::Texture>>> all = {
       {"card-back", content::art::DrawCardBack()},
       {"card-face", content::art::DrawCardFace()},
       {"carrot-gold", content::art::DrawCarrot(false)},
       {"carrot-diamond", content::art::DrawCarrot(true)},
       {"wing-gold", content::art::DrawCarrotWing(false)},
-      {"wing-diamond", content::art::DrawCarrotWing(true)}};
-  const char* names[] = {"coin", "gem", "level", "key", "video", "perfect", "speed", "gold-boost"};
-  for (int i = 0; i < 8; ++i)
-    all.emplace_back(names[i], content::art::DrawRewardIcon(static_cast<RewardIcon>(i)));
+      {"wing-diamond", content::art::DrawCarrotWing(true)},
+      {"level", content::art::DrawLevelIcon()}};
   std::set<std::size_t> seen;
   for (const auto& [name, tex] : all) {
     Dump(*tex, name);

@@ -33,7 +33,7 @@ TEST(RewardData, TheShippedFileHoldsSixSectorsAtTheirAnglesAndThreeBoosts) {
   EXPECT_EQ(d.tables.boosts[2].seconds, 120);
   EXPECT_EQ(d.tables.boostPrice, 10);
   EXPECT_EQ(d.tables.keysPrice, 10);
-  EXPECT_GE(d.carrotPath.size(), 2u);
+  EXPECT_GE(d.tables.carrotPath.size(), 2u);
 }
 
 TEST(RewardData, BrokenCopiesNameTheMember) {

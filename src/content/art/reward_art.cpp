@@ -122,35 +122,6 @@ void UpArrow(cairo_t* cr, double x, double y, double r, engine::vec4 c) {
   cairo_stroke(cr);
 }
 
-void Bolt(cairo_t* cr, double x, double y, double r) {
-  cairo_move_to(cr, x + r * 0.2, y - r);
-  cairo_line_to(cr, x - r * 0.6, y + r * 0.15);
-  cairo_line_to(cr, x - r * 0.05, y + r * 0.15);
-  cairo_line_to(cr, x - r * 0.25, y + r);
-  cairo_line_to(cr, x + r * 0.6, y - r * 0.2);
-  cairo_line_to(cr, x + r * 0.05, y - r * 0.2);
-  cairo_close_path(cr);
-  SetColor(cr, {1.0f, 0.9f, 0.25f, 1.0f});
-  cairo_fill_preserve(cr);
-  SetColor(cr, kBrown);
-  cairo_set_line_width(cr, r * 0.09);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
-/// A round badge behind a boost icon.
-void Badge(cairo_t* cr, engine::vec4 c) {
-  const double s = kIconSize;
-  cairo_arc(cr, s / 2, s / 2 + 4, s * 0.44, 0, kTwoPi);
-  SetColor(cr, Shade(c, -0.4f));
-  cairo_fill(cr);
-  Ball(cr, s / 2, s / 2, s * 0.44, c);
-  cairo_arc(cr, s / 2, s / 2, s * 0.44, 0, kTwoPi);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
-}
-
 }  // namespace
 
 std::shared_ptr<engine::Texture> DrawWheel(const std::vector<WheelSectorArt>& sectors, int size) {
@@ -325,79 +296,13 @@ std::shared_ptr<engine::Texture> DrawCardFace() {
   return canvas.ToTexture("card-face");
 }
 
-std::shared_ptr<engine::Texture> DrawRewardIcon(RewardIcon icon) {
+std::shared_ptr<engine::Texture> DrawLevelIcon() {
   Canvas canvas(kIconSize, kIconSize);
   cairo_t* cr = canvas.Cr();
   const double s = kIconSize, c = s / 2;
-  switch (icon) {
-    case RewardIcon::kCoin:
-      Coin(cr, c, c, s * 0.4);
-      break;
-    case RewardIcon::kGem:
-      Gem(cr, c, c, s * 0.42);
-      break;
-    case RewardIcon::kLevel:
-      Ball(cr, c, c, s * 0.42, kGreen);
-      UpArrow(cr, c, c, s * 0.26, {1, 1, 1, 1});
-      break;
-    case RewardIcon::kKey: {
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      for (int pass = 0; pass < 2; ++pass) {
-        SetColor(cr, pass == 0 ? kBrown : kGold);
-        const double lw = pass == 0 ? 22 : 12;
-        cairo_set_line_width(cr, lw);
-        cairo_arc(cr, s * 0.32, s * 0.36, s * 0.15, 0, kTwoPi);
-        cairo_move_to(cr, s * 0.43, s * 0.47);
-        cairo_line_to(cr, s * 0.8, s * 0.84);
-        cairo_move_to(cr, s * 0.64, s * 0.68);
-        cairo_line_to(cr, s * 0.72, s * 0.6);
-        cairo_move_to(cr, s * 0.73, s * 0.77);
-        cairo_line_to(cr, s * 0.81, s * 0.69);
-        cairo_stroke(cr);
-      }
-      break;
-    }
-    case RewardIcon::kVideo:
-      RoundedRect(cr, s * 0.1, s * 0.22, s * 0.8, s * 0.56, 16);
-      SetColor(cr, {0.35f, 0.75f, 0.3f, 1});
-      cairo_fill_preserve(cr);
-      SetColor(cr, Shade(kGreen, -0.5f));
-      cairo_set_line_width(cr, 4);
-      cairo_stroke(cr);
-      cairo_move_to(cr, s * 0.42, s * 0.34);
-      cairo_line_to(cr, s * 0.66, s * 0.5);
-      cairo_line_to(cr, s * 0.42, s * 0.66);
-      cairo_close_path(cr);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_fill(cr);
-      break;
-    case RewardIcon::kPerfect:
-      Badge(cr, {0.95f, 0.35f, 0.55f, 1});
-      for (int i = 0; i < 3; ++i) {
-        cairo_arc(cr, c, c, s * (0.3 - i * 0.1), 0, kTwoPi);
-        i % 2 ? cairo_set_source_rgb(cr, 0.95, 0.25, 0.3) : cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-      }
-      cairo_save(cr);
-      cairo_translate(cr, c, c + s * 0.3);
-      OutlinedText(cr, "100%", s * 0.2, {1, 0.95f, 0.5f, 1}, 0);
-      cairo_restore(cr);
-      break;
-    case RewardIcon::kSpeed:
-      Badge(cr, {0.3f, 0.55f, 0.95f, 1});
-      Bolt(cr, c, c, s * 0.3);
-      break;
-    case RewardIcon::kGoldBoost:
-      Badge(cr, {0.95f, 0.55f, 0.15f, 1});
-      Coin(cr, c - s * 0.06, c - s * 0.04, s * 0.22);
-      cairo_save(cr);
-      cairo_translate(cr, c + s * 0.14, c + s * 0.2);
-      OutlinedText(cr, "x2", s * 0.26, {1, 1, 1, 1}, 0);
-      cairo_restore(cr);
-      break;
-  }
-  return canvas.ToTexture("reward-icon");
+  Ball(cr, c, c, s * 0.42, kGreen);
+  UpArrow(cr, c, c, s * 0.26, {1, 1, 1, 1});
+  return canvas.ToTexture("reward-level");
 }
 
 std::shared_ptr<engine::Texture> DrawCarrot(bool diamond) {

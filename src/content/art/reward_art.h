@@ -1,7 +1,8 @@
 #pragma once
 // The reward loop's pictures, drawn in code: the prize wheel and its pointer, the cards' back
-// and face, the reward icons (coin, gem, level, key, video), the three boost icons and the
-// flying carrot with its wings. Every function draws a fresh texture; callers cache them.
+// and face, the slice-level icon, and the flying carrot (gold or diamond) with its wings. The
+// coin, gem, key, video and boost icons are the UI kit's. Every function draws a fresh
+// texture; callers cache them.
 
 #include <memory>
 #include <string>
@@ -31,9 +32,8 @@ inline constexpr int kCardWidth = 160, kCardHeight = 208;
 std::shared_ptr<engine::Texture> DrawCardBack();
 std::shared_ptr<engine::Texture> DrawCardFace();
 
-enum class RewardIcon { kCoin, kGem, kLevel, kKey, kVideo, kPerfect, kSpeed, kGoldBoost };
-/// A reward icon, kIconSize square, on a transparent ground.
-std::shared_ptr<engine::Texture> DrawRewardIcon(RewardIcon icon);
+/// The slice-level reward (a green ball with an arrow up), kIconSize square.
+std::shared_ptr<engine::Texture> DrawLevelIcon();
 
 /// The carrot's body with the badge of its kind (gold or diamond), and one wing in its tint.
 std::shared_ptr<engine::Texture> DrawCarrot(bool diamond);

@@ -18,10 +18,11 @@ namespace game {
 
 namespace {
 
-std::function<void(int)>& RewardPanel() {
-  static std::function<void(int)> show;
-  return show;
-}
+/// The reward panel of a world (each test and each run has its own).
+struct RewardPanelHook : engine::WorldSystem {
+  explicit RewardPanelHook(engine::World&) {}
+  std::function<void(int)> show;
+};
 
 /// Slab test of a ray against a box in the box's own space.
 bool RayHitsBounds(engine::vec3 origin, engine::vec3 dir, const engine::Bounds& b) {
@@ -43,7 +44,9 @@ bool RayHitsBounds(engine::vec3 origin, engine::vec3 dir, const engine::Bounds& 
 
 }  // namespace
 
-void Box::SetRewardPanel(std::function<void(int)> show) { RewardPanel() = std::move(show); }
+void Box::SetRewardPanel(engine::World& world, std::function<void(int)> show) {
+  world.System<RewardPanelHook>().show = std::move(show);
+}
 
 int Box::ChooseReward(int stage, std::size_t ownedKnives, std::size_t storeKnives,
                       engine::Random& random) {
@@ -105,9 +108,10 @@ void Box::Reward() {
         SceneHelper::HasCatalogue() ? SceneHelper::GetCatalogue().List(ShopType::Knife).size() : 0;
     const int kind =
         ChooseReward(scene.curBoxStage, scene.KnifeIds.size(), storeKnives, GetWorld().GetRandom());
+    const std::function<void(int)>& panel = GetWorld().System<RewardPanelHook>().show;
     if (kind != 0) {
-      if (RewardPanel())
-        RewardPanel()(kind);
+      if (panel)
+        panel(kind);
       else
         engine::log::Info("宝箱奖励:{}", kind);
     }

@@ -11,6 +11,7 @@
 #include "engine/math/bounds.h"
 #include "engine/platform/random.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 #include "game/core/task.h"
 #include "game/economy/user_data.h"
 
@@ -27,8 +28,8 @@ class Box : public engine::Component {
   /// The tappable volume in the box's own space (its collider).
   engine::Bounds tapBounds;
 
-  /// Shows the reward panel with a kind; until the panel exists the kind is written to the log.
-  static void SetRewardPanel(std::function<void(int kind)> show);
+  /// Shows the reward panel of `world` with a kind; without one the kind is written to the log.
+  static void SetRewardPanel(engine::World& world, std::function<void(int kind)> show);
 
   /// The tap: opens the box when enabled, not through the UI, and not opened yet.
   void Tap();

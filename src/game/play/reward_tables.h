@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/math.h"
+#include "engine/scene/world.h"
 #include "game/play/reward_types.h"
 
 namespace game {
@@ -46,6 +48,15 @@ struct RewardTables {
   float carrotGoldChance = 0.5f;
   float carrotGoldSeconds = 1800;  // seconds of income a gold carrot brings
   std::int32_t carrotDiamondsMin = 5, carrotDiamondsMax = 19;  // inclusive
+  std::vector<engine::vec3> carrotPath;  // the carrot's flight, local to the main screen
+};
+
+/// The tables of a world, filled by the scene before the panels bind.
+class RewardConfig : public engine::WorldSystem {
+ public:
+  explicit RewardConfig(engine::World&) {}
+  static RewardConfig& Of(engine::World& world) { return world.System<RewardConfig>(); }
+  RewardTables tables;
 };
 
 }  // namespace game

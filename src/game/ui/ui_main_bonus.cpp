@@ -12,6 +12,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/play/carrot_fly.h"
+#include "game/play/effects.h"
 #include "game/play/reward_grant.h"
 #include "game/play/skill_boost.h"
 #include "game/ui/host_seam.h"
@@ -39,8 +40,13 @@ Action Once(F f) {
 }  // namespace
 
 void UIMainBonus::Bind(Binder& b) {
+  tables = RewardConfig::Of(GetWorld()).tables;
   skillTips = {b.Text("boost.perfect"), b.Text("boost.speed"), b.Text("boost.gold")};
   secondsFormat_ = b.Text("boost.seconds");
+  for (const char* name : {"reward_carrot_gold", "reward_carrot_diamond"})
+    carrotSprites_.push_back(b.Sprite(name));
+  for (const char* name : {"reward_wing_gold", "reward_wing_diamond"})
+    wingSprites_.push_back(b.Sprite(name));
 }
 
 void UIMainBonus::OnInit() {
@@ -74,9 +80,26 @@ void UIMainBonus::OnInit() {
   }
   SetActive(main->skillItem.Get(), false);
   SetActive(main->tryItem.Get(), false);
-  if (engine::Button* carrot = main->carrotFlyButton.Get()) {
-    carrot->Owner().SetActive(false);
-    OnClick(carrot, &UIMainBonus::ClickCarrotReward);
+  if (engine::Button* button = main->carrotFlyButton.Get()) {
+    engine::SceneObject& o = button->Owner();
+    o.SetActive(false);
+    OnClick(button, &UIMainBonus::ClickCarrotReward);
+    CarrotFly& carrot = o.AddComponent<CarrotFly>();
+    carrot.points = tables.carrotPath;
+    carrot.carrotImage = engine::Ref<engine::Image>(o.GetComponent<engine::Image>());
+    carrot.carrotSprites = carrotSprites_;
+    carrot.wingSprites = wingSprites_;
+    const char* const wings[] = {"Wing1", "Wing2"};
+    for (std::size_t w = 0; w < 2; ++w) {
+      engine::SceneObject* wing = SceneExtensions::FindInChild(&o, wings[w]);
+      if (!wing) continue;
+      (w == 0 ? carrot.wing1 : carrot.wing2) = engine::Ref<engine::SceneObject>(wing);
+      carrot.wingImage1[w] = engine::Ref<engine::Image>(wing->GetComponent<engine::Image>());
+      // The wings beat while the carrot is shown.
+      ScaleEffect& beat = wing->AddComponent<ScaleEffect>();
+      beat.scale = {1.0f, 0.55f, 1.0f};
+      beat.time = 0.15f;
+    }
   }
   EventComponent& bus = *EventComponent::Instance();
   bus.RegisterEvent(EventID::OpenBoxEnd, this, &UIMainBonus::OpenBoxEnd);
@@ -155,12 +178,12 @@ void UIMainBonus::ClickSkills(int i) {
     return;
   }
   const engine::Ref<UIMainBonus> self(this);
-  host::ShowVideo("6", Once([self, i] {
-                    if (UIMainBonus* b = self.Get()) {
-                      b->ShowSkillTip(i, false);
-                      b->UseSkill(i);
-                    }
-                  }));
+  showVideo("6", Once([self, i] {
+              if (UIMainBonus* b = self.Get()) {
+                b->ShowSkillTip(i, false);
+                b->UseSkill(i);
+              }
+            }));
 }
 
 void UIMainBonus::ShowSkillTip(int i, bool isCost) {
@@ -201,16 +224,16 @@ void UIMainBonus::ClickCarrotReward() {
   if (Game::Verssion() == VersionDefine::CostVersion) {
     gold ? ShowCarrotGold(true) : GetCarrotDiamond();
   } else if (gold) {
-    host::ShowVideo("5", Once([self] {
-                      if (UIMainBonus* b = self.Get()) {
-                        b->GetCarrotGold();
-                        b->ShowCarrotGold(false);
-                      }
-                    }));
+    showVideo("5", Once([self] {
+                if (UIMainBonus* b = self.Get()) {
+                  b->GetCarrotGold();
+                  b->ShowCarrotGold(false);
+                }
+              }));
   } else {
-    host::ShowVideo("4", Once([self] {
-                      if (UIMainBonus* b = self.Get()) b->GetCarrotDiamond();
-                    }));
+    showVideo("4", Once([self] {
+                if (UIMainBonus* b = self.Get()) b->GetCarrotDiamond();
+              }));
   }
   carrot->Owner().SetActive(false);
 }

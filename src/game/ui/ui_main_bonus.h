@@ -14,14 +14,17 @@
 // replaced, grants nothing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/ui.h"
 #include "game/core/task.h"
 #include "game/play/reward_tables.h"
 #include "game/play/reward_types.h"
+#include "game/ui/host_seam.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -76,7 +79,8 @@ class UIMainBonus : public UIBase {
   engine::Ref<engine::Button> curUseSkillBtn;
   TaskPtr timeTask;
   float tryTime_ = 0;
-  std::string secondsFormat_;  // "{0}s"
+  std::string secondsFormat_;                                   // "{0}s"
+  std::vector<engine::SpritePtr> carrotSprites_, wingSprites_;  // [0] gold, [1] diamond
   std::int64_t boostsUsed_ = 0, carrotsTaken_ = 0;
 };
 

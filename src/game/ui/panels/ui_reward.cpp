@@ -14,6 +14,8 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/play/box.h"
+#include "game/play/card_reward.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
@@ -33,6 +35,7 @@ bool IsAdsVersion() { return Game::Verssion() == VersionDefine::AdsVersion; }
 }  // namespace
 
 void UIReward::Bind(Binder& b) {
+  tables = RewardConfig::Of(GetWorld()).tables;
   stageReward = b.Object("StageReward");
   turnTable = b.Object("TurnTableView");
   b.Object("TurnTableView/Selector");
@@ -57,28 +60,35 @@ void UIReward::Bind(Binder& b) {
   tryItemIcon = b.Get<engine::Image>("TryItemIcon");
   goldText = b.Get<engine::Text>("GoldText");
   keyText = b.Get<engine::Text>("KeyText");
-  b.Get<CardBox>("CardBoxView");
+  // The card box and its cards: the play components on the layout's objects, with the
+  // cards' types and values from the tables.
+  if (engine::SceneObject* view = cardBox.Get(); view && !view->GetComponent<CardBox>())
+    view->AddComponent<CardBox>();
+  const std::vector<engine::SpritePtr> faces = b.Sprites("cardSprites", 3);
+  const engine::AudioClipPtr flip = b.Sound("cardClip");
+  for (std::size_t i = 0; i < tables.cards.size(); ++i) {
+    engine::SceneObject* o = b.Object("Card" + std::to_string(i));
+    if (!o) continue;
+    CardReward& card = o->AddComponent<CardReward>();
+    card.rewardType = tables.cards[i].type;
+    card.value = tables.cards[i].value;
+    card.cardSprites = faces;
+    card.cardClip = flip;
+  }
   adsIconSprites = b.Sprites("adsIconSprites", 2);
   turnClip = b.Sound("turnClip");
   getColdClip = b.Sound("getColdClip");
   keyFormat_ = b.Text("reward.keys");
 
-  // The labels of the take buttons by variant.
-  const bool ads = IsAdsVersion();
-  const std::pair<const char*, const char*> labels[] = {
-      {"TryItemAdsButton", ads ? "reward.trialFree" : "reward.price5"},
-      {"GoldAdsButton", ads ? "reward.goldFree" : "reward.price5"},
-      {"TurnTableAdsButton", ads ? "reward.wheelFree" : "reward.price5"},
-      {"CardAdsButton", ads ? "reward.keysFree" : "reward.price10"}};
-  for (const auto& [button, key] : labels) {
-    const std::string& label = b.Text(key);
-    if (auto* t = b.Get<engine::Text>(std::string(button) + "/Text")) t->SetText(label);
+  // The take buttons' labels of both variants; VersionChange picks one.
+  const char* const costKeys[] = {"reward.price5", "reward.price5", "reward.price5",
+                                  "reward.price10"};
+  const char* const adsKeys[] = {"reward.trialFree", "reward.goldFree", "reward.wheelFree",
+                                 "reward.keysFree"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    costLabels_[i] = b.Text(costKeys[i]);
+    adsLabels_[i] = b.Text(adsKeys[i]);
   }
-  // Both variants' keys are part of the texts; ask for the other set too so a missing one is
-  // reported whichever variant runs.
-  for (const char* key : {"reward.trialFree", "reward.goldFree", "reward.wheelFree",
-                          "reward.keysFree", "reward.price5", "reward.price10"})
-    b.Text(key);
 }
 
 void UIReward::OnInit() {
@@ -102,13 +112,28 @@ void UIReward::OnInit() {
   OnClick(goldExitButton.Get(), &UIReward::OnClose);
   OnClick(turnTalbleExitButton.Get(), &UIReward::OnClose);
   OnClick(cardExitButton.Get(), &UIReward::CloseCardBox);
-  const bool ads = IsAdsVersion();
-  for (engine::Button* take : {tryItemAdsButton.Get(), goldAdsButton.Get(),
-                               turnTableAdsButton.Get(), cardAdsButton.Get()}) {
-    if (!take) continue;
-    if (auto* icon = SceneExtensions::FindInChild<engine::Image>(&take->Owner(), "Icon");
+  // The treasure box opens this panel with the kind by its stage.
+  Box::SetRewardPanel(GetWorld(), [self = engine::Ref<UIReward>(this)](int kind) {
+    if (UIReward* r = self.Get()) r->OnShow(UiArg(static_cast<std::int32_t>(kind)));
+  });
+  EventComponent::Instance()->RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
+  VersionChange(Game::Verssion());
+}
+
+void UIReward::VersionChange(const std::string& version) {
+  const bool ads = version == VersionDefine::AdsVersion;
+  if (!ads && version != VersionDefine::CostVersion && version != VersionDefine::AdsAndCosVersion)
+    return;
+  engine::Button* const takes[] = {tryItemAdsButton.Get(), goldAdsButton.Get(),
+                                   turnTableAdsButton.Get(), cardAdsButton.Get()};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!takes[i]) continue;
+    engine::SceneObject* take = &takes[i]->Owner();
+    if (auto* icon = SceneExtensions::FindInChild<engine::Image>(take, "Icon");
         icon && adsIconSprites.size() == 2)
       icon->sprite = adsIconSprites[ads ? 1 : 0];
+    if (auto* label = SceneExtensions::FindInChild<engine::Text>(take, "Text"))
+      label->SetText(ads ? adsLabels_[i] : costLabels_[i]);
   }
 }
 
@@ -147,10 +172,10 @@ void UIReward::WireTake(engine::Button* button, std::int32_t price, const char* 
       return;
     }
     const std::int64_t showing = r->showing_;
-    host::ShowVideo(id, Action([self, showing, kind, grant] {
-                      UIReward* p = self.Get();
-                      if (p && p->showing_ == showing && p->CanTake(kind)) (p->*grant)();
-                    }));
+    r->showVideo(id, Action([self, showing, kind, grant] {
+                   UIReward* p = self.Get();
+                   if (p && p->showing_ == showing && p->CanTake(kind)) (p->*grant)();
+                 }));
   });
 }
 

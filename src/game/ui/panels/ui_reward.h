@@ -12,8 +12,12 @@
 // winnings and extra keys live in its CardBox; leaving it announces the winnings one tip after
 // the other, in the order the reward types were first won.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -21,6 +25,7 @@
 #include "game/core/task.h"
 #include "game/play/card_box.h"
 #include "game/play/reward_tables.h"
+#include "game/ui/host_seam.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -55,8 +60,10 @@ class UIReward : public UIBase {
   std::int32_t tryResult = 0;
   bool isTurn = false;
 
-  /// Prices, wheel sectors and keys (set by the scene).
+  /// Prices, wheel sectors and keys (the world's RewardConfig, read at Bind).
   RewardTables tables;
+  /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
+  std::function<void(std::string_view id, Action onSuccess)> showVideo = &host::ShowVideo;
 
   void Bind(Binder& b) override;
   void OnInit() override;
@@ -68,6 +75,8 @@ class UIReward : public UIBase {
   CardBox* Cards() const;
   /// After a card spent a key.
   void KeyChange();
+  /// The take buttons' labels and icons for a build variant ("VersionChange").
+  void VersionChange(const std::string& version);
 
   // The offers' grants (the take buttons' success actions).
   void GetItemReward();
@@ -105,6 +114,7 @@ class UIReward : public UIBase {
   engine::vec3 stageRest_{0.0f};
   std::map<std::int32_t, std::int64_t> shown_;
   std::string keyFormat_;
+  std::array<std::string, 4> costLabels_, adsLabels_;  // trial, gold, wheel, keys
 };
 
 }  // namespace game
