@@ -1,0 +1,15 @@
+#pragma once
+// The panel classes a layout may name in "panel": one line each in panel_types.cpp.
+
+#include <string_view>
+
+#include "engine/scene/scene_object.h"
+#include "game/ui/ui_base.h"
+
+namespace content::ui {
+
+/// Adds the panel component `name` to `o`; null for a class this build does not have.
+game::UIBase* AddPanel(std::string_view name, engine::SceneObject& o);
+bool IsPanel(std::string_view name);
+
+}  // namespace content::ui
