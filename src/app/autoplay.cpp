@@ -14,7 +14,7 @@ constexpr const char* kLoginButton = "UIStart/LoginButton";
 }
 
 Autoplay::Autoplay(engine::World& world)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")) {}
+    : world_(world), ui_(world, world.Find("Global/UIRoot")), rewards_(world) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
@@ -32,6 +32,7 @@ void Autoplay::Frame() {
     loggedIn_ = LogIn();
     return;
   }
+  if (rewards_.Frame()) return;  // a reward panel or tip has the player's attention
   game::GameScene* scene = game::GameScene::Instance();
   game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   engine::Camera* cam = engine::Camera::Main(world_);

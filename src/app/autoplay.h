@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/reward_autoplay.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
@@ -24,6 +25,7 @@ class Autoplay {
 
   engine::World& world_;
   engine::UiDriver ui_;
+  RewardAutoplay rewards_;
   std::int64_t frames_ = 0;
   bool loggedIn_ = false;
 };

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "app/autoplay.h"
+#include "app/reward_autoplay.h"
 #include "app/options.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
@@ -145,6 +146,7 @@ int RunHeadless(const Options& options) {
                             {"version", game::Game::Verssion()}};
   AddEconomy(summary);
   AddPlayField(summary, world, objectsPeak);
+  AddRewardFigures(summary);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

@@ -116,3 +116,26 @@ bool RewardAutoplay::Frame() {
 }
 
 }  // namespace app
+
+namespace app {
+
+void AddRewardFigures(nlohmann::json& summary) {
+  game::UIManager* ui = game::UIManager::Instance();
+  game::UIMain* main = ui && ui->Registry().Peek("UIMain") ? ui->Get<game::UIMain>() : nullptr;
+  if (!main) return;
+  nlohmann::json rewards = nlohmann::json::object();
+  if (game::UIReward* reward = main->Get<game::UIReward>()) {
+    const char* const names[] = {"", "trial", "gold", "wheel", "cards"};
+    for (int kind = game::UIReward::kTrial; kind <= game::UIReward::kCards; ++kind) {
+      const auto it = reward->Shown().find(kind);
+      rewards[names[kind]] = it == reward->Shown().end() ? 0 : it->second;
+    }
+  }
+  summary["rewards"] = std::move(rewards);
+  if (game::UIMainBonus* bonus = main->Get<game::UIMainBonus>()) {
+    summary["boosts"] = bonus->BoostsUsed();
+    summary["carrots"] = bonus->CarrotsTaken();
+  }
+}
+
+}  // namespace app

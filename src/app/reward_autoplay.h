@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
@@ -30,5 +32,10 @@ class RewardAutoplay {
   engine::UiDriver driver_;
   int wait_ = 0;
 };
+
+/// The headless summary's reward figures: "rewards" (the reward panel's showings per kind:
+/// trial, gold, wheel, cards), "boosts" (boosts started) and "carrots" (carrot bonuses
+/// granted).
+void AddRewardFigures(nlohmann::json& summary);
 
 }  // namespace app

@@ -75,7 +75,8 @@ TEST(RewardArt, CardsTheLevelIconAndTheCarrotAreDrawnAndDistinct) {
       {"carrot-diamond", content::art::DrawCarrot(true)},
       {"wing-gold", content::art::DrawCarrotWing(false)},
       {"wing-diamond", content::art::DrawCarrotWing(true)},
-      {"level", content::art::DrawLevelIcon()}};
+      {"level", content::art::DrawLevelIcon()},
+      {"rays", content::art::DrawRays(256)}};
   std::set<std::size_t> seen;
   for (const auto& [name, tex] : all) {
     Dump(*tex, name);

@@ -296,6 +296,29 @@ std::shared_ptr<engine::Texture> DrawCardFace() {
   return canvas.ToTexture("card-face");
 }
 
+std::shared_ptr<engine::Texture> DrawRays(int size) {
+  Canvas canvas(size, size);
+  cairo_t* cr = canvas.Cr();
+  const double c = size / 2.0;
+  cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 0, c, c, c);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.7, 0.95);
+  cairo_pattern_add_color_stop_rgba(glow, 0.45, 1, 0.85, 0.4, 0.45);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.3, 0);
+  for (int i = 0; i < 16; ++i) {
+    const double a = i * kTwoPi / 16;
+    cairo_move_to(cr, c, c);
+    cairo_arc(cr, c, c, c, a, a + kTwoPi / 40);
+    cairo_close_path(cr);
+  }
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_arc(cr, c, c, c * 0.45, 0, kTwoPi);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  return canvas.ToTexture("rays");
+}
+
 std::shared_ptr<engine::Texture> DrawLevelIcon() {
   Canvas canvas(kIconSize, kIconSize);
   cairo_t* cr = canvas.Cr();

@@ -32,6 +32,9 @@ inline constexpr int kCardWidth = 160, kCardHeight = 208;
 std::shared_ptr<engine::Texture> DrawCardBack();
 std::shared_ptr<engine::Texture> DrawCardFace();
 
+/// A sunburst of soft rays behind a prize, `size` square.
+std::shared_ptr<engine::Texture> DrawRays(int size);
+
 /// The slice-level reward (a green ball with an arrow up), kIconSize square.
 std::shared_ptr<engine::Texture> DrawLevelIcon();
 

@@ -38,6 +38,7 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
         Named(art::DrawCardBack(), "reward_card_back"),
         Named(art::DrawCardFace(), "reward_card_face"),
         Named(art::DrawLevelIcon(), "reward_level"),
+        Named(art::DrawRays(256), "reward_rays"),
         Named(art::DrawCarrot(false), "reward_carrot_gold"),
         Named(art::DrawCarrot(true), "reward_carrot_diamond"),
         Named(art::DrawCarrotWing(false), "reward_wing_gold"),

@@ -2,6 +2,7 @@
 
 #include "content/data_reader.h"
 #include "content/ui/panel_types.h"
+#include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
 #include "game/ui/binder.h"
@@ -58,12 +59,14 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
+  AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));
   const std::vector<NodeSpec> roots = reader.LoadChildren("root");
   std::vector<BuiltPanel> panels;
-  for (const NodeSpec& spec : roots) BuildNode(world, spec, &uiRoot.GetTransform(), &AddPanel, &panels);
+  for (const NodeSpec& spec : roots)
+    BuildNode(world, spec, &uiRoot.GetTransform(), &AddPanel, &panels);
   UiBuildReport report;
   BindPanels(panels, library, report);
   report.files = reader.Files();

@@ -40,7 +40,9 @@ class UIMainBonus : public UIBase {
   static constexpr float kPulseScale = 1.2f;
   static constexpr float kPulseSeconds = 0.5f;
 
-  RewardTables tables;                 // set by the scene
+  RewardTables tables;  // the world's RewardConfig, read at Bind
+  /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
+  std::function<void(std::string_view id, Action onSuccess)> showVideo = &host::ShowVideo;
   std::vector<std::string> skillTips;  // the three boosts' descriptions
 
   void Bind(Binder& b) override;

@@ -38,7 +38,7 @@ void UIReward::Bind(Binder& b) {
   tables = RewardConfig::Of(GetWorld()).tables;
   stageReward = b.Object("StageReward");
   turnTable = b.Object("TurnTableView");
-  b.Object("TurnTableView/Selector");
+  b.Object("StageReward/TurnTableView/Wheel/Selector");
   gold = b.Object("GoldView");
   tryItem = b.Object("TryItemView");
   cardBox = b.Object("CardBoxView");
@@ -52,10 +52,10 @@ void UIReward::Bind(Binder& b) {
   goldExitButton = b.Get<engine::Button>("GoldExitButton");
   cardAdsButton = b.Get<engine::Button>("CardAdsButton");
   cardExitButton = b.Get<engine::Button>("CardExitButton");
-  for (const char* take :
-       {"TurnTableAdsButton", "TryItemAdsButton", "GoldAdsButton", "CardAdsButton"}) {
-    b.Get<engine::Text>(std::string(take) + "/Text");
-    b.Get<engine::Image>(std::string(take) + "/Icon");
+  for (const char* take : {"TurnTableView/TurnTableAdsButton", "TryItemView/TryItemAdsButton",
+                           "GoldView/GoldAdsButton", "CardBoxView/CardAdsButton"}) {
+    b.Get<engine::Text>(std::string("StageReward/") + take + "/Text");
+    b.Get<engine::Image>(std::string("StageReward/") + take + "/Icon");
   }
   tryItemIcon = b.Get<engine::Image>("TryItemIcon");
   goldText = b.Get<engine::Text>("GoldText");

@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
 #include "game/core/math_helper.h"
+#include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
 #include "game/economy/toast.h"
 
@@ -22,6 +23,13 @@ std::int32_t NearestInt(double v) {
   if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
     return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(r);
+}
+
+/// "+" and the amount's text.
+std::string Plus(const std::string& amount) {
+  std::string out(1, '+');
+  out += amount;
+  return out;
 }
 
 double NumberOf(const RewardValue& v) {
@@ -160,13 +168,13 @@ void UIRewardTip::Fill(const RewardTipArgs& args) {
   };
   switch (type) {
     case static_cast<int>(RewardType::Gold):
-      builtIn(type, "+" + MathHelper::ToGoldUnitStr(NumberOf(args.value)));
+      builtIn(type, Plus(MathHelper::ToGoldUnitStr(NumberOf(args.value))));
       break;
     case static_cast<int>(RewardType::Diamond):
-      builtIn(type, "+" + std::to_string(NearestInt(NumberOf(args.value))));
+      builtIn(type, Plus(std::to_string(NearestInt(NumberOf(args.value)))));
       break;
     case static_cast<int>(RewardType::SliceLv):
-      builtIn(type, "+" + TextOf(args.value));
+      builtIn(type, Plus(TextOf(args.value)));
       break;
     case static_cast<int>(RewardType::UseSkill):
     case static_cast<int>(RewardType::TryItem):
