@@ -13,8 +13,7 @@ namespace {
 constexpr const char* kLoginButton = "UIStart/LoginButton";
 }
 
-Autoplay::Autoplay(engine::World& world)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")) {}
+Autoplay::Autoplay(engine::World& world) : world_(world), ui_(world, world.Find("Global/UIRoot")) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
