@@ -124,69 +124,65 @@ namespace {
 constexpr unsigned kCream = 0xFFF4DC, kBrown = 0x7A4A1E;
 
 void Card(AtlasBuilder& a) {
-  a.Add(
-      "card", 128, 128,
-      [](cairo_t* cr, double w, double h) {
-        SoftShadow(cr, 8, 12, w - 16, h - 18, 26, 6, 0.35);
-        RoundedRect(cr, 6, 6, w - 12, h - 14, 28);
-        SetColor(cr, Hex(0xE9CFA3));
-        cairo_fill(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 6, 0, h - 16);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.985, 0.93);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.94, 0.84);
-        RoundedRect(cr, 6, 6, w - 12, h - 20, 28);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-        RoundedRect(cr, 7.5, 7.5, w - 15, h - 17, 27);
-        SetColor(cr, Hex(kBrown));
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-      },
-      {44, 48, 44, 44});
-  a.Add(
-      "card_dark", 96, 96,
-      [](cairo_t* cr, double w, double h) {
-        RoundedRect(cr, 3, 3, w - 6, h - 6, 22);
-        cairo_set_source_rgba(cr, 0.16, 0.09, 0.04, 0.62);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 1, 0.85, 0.55, 0.45);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-      },
-      {30, 30, 30, 30});
-  a.Add(
-      "ribbon", 200, 88,
-      [](cairo_t* cr, double w, double h) {
-        // Tails behind, then the band.
-        for (int side = 0; side < 2; ++side) {
-          const double x0 = side == 0 ? 4 : w - 4, dir = side == 0 ? 1 : -1;
-          cairo_move_to(cr, x0, 22);
-          cairo_line_to(cr, x0 + dir * 40, 22);
-          cairo_line_to(cr, x0 + dir * 40, h - 8);
-          cairo_line_to(cr, x0, h - 8);
-          cairo_line_to(cr, x0 + dir * 14, (22 + h - 8) / 2);
-          cairo_close_path(cr);
-          SetColor(cr, Hex(0xB8461E));
-          cairo_fill_preserve(cr);
-          SetColor(cr, Hex(0x6E2410));
-          cairo_set_line_width(cr, 3);
+  a.Add("card", 128, 128,
+        [](cairo_t* cr, double w, double h) {
+          SoftShadow(cr, 8, 12, w - 16, h - 18, 26, 6, 0.35);
+          RoundedRect(cr, 6, 6, w - 12, h - 14, 28);
+          SetColor(cr, Hex(0xE9CFA3));
+          cairo_fill(cr);
+          cairo_pattern_t* g = cairo_pattern_create_linear(0, 6, 0, h - 16);
+          cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.985, 0.93);
+          cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.94, 0.84);
+          RoundedRect(cr, 6, 6, w - 12, h - 20, 28);
+          cairo_set_source(cr, g);
+          cairo_fill(cr);
+          cairo_pattern_destroy(g);
+          RoundedRect(cr, 7.5, 7.5, w - 15, h - 17, 27);
+          SetColor(cr, Hex(kBrown));
+          cairo_set_line_width(cr, 4);
           cairo_stroke(cr);
-        }
-        DepthBody(cr, 22, 4, w - 44, h - 14, 16, Hex(0xF0703A), Hex(0x7A2A10), 8);
-      },
-      {64, 30, 64, 30});
+        },
+        {44, 48, 44, 44});
+  a.Add("card_dark", 96, 96,
+        [](cairo_t* cr, double w, double h) {
+          RoundedRect(cr, 3, 3, w - 6, h - 6, 22);
+          cairo_set_source_rgba(cr, 0.16, 0.09, 0.04, 0.62);
+          cairo_fill_preserve(cr);
+          cairo_set_source_rgba(cr, 1, 0.85, 0.55, 0.45);
+          cairo_set_line_width(cr, 2);
+          cairo_stroke(cr);
+        },
+        {30, 30, 30, 30});
+  a.Add("ribbon", 200, 88,
+        [](cairo_t* cr, double w, double h) {
+          // Tails behind, then the band.
+          for (int side = 0; side < 2; ++side) {
+            const double x0 = side == 0 ? 4 : w - 4, dir = side == 0 ? 1 : -1;
+            cairo_move_to(cr, x0, 22);
+            cairo_line_to(cr, x0 + dir * 40, 22);
+            cairo_line_to(cr, x0 + dir * 40, h - 8);
+            cairo_line_to(cr, x0, h - 8);
+            cairo_line_to(cr, x0 + dir * 14, (22 + h - 8) / 2);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xB8461E));
+            cairo_fill_preserve(cr);
+            SetColor(cr, Hex(0x6E2410));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+          }
+          DepthBody(cr, 22, 4, w - 44, h - 14, 16, Hex(0xF0703A), Hex(0x7A2A10), 8);
+        },
+        {64, 30, 64, 30});
   a.Add("white", 8, 8, [](cairo_t* cr, double, double) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   });
-  a.Add(
-      "dim", 8, 8,
-      [](cairo_t* cr, double, double) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-      },
-      {3, 3, 3, 3});
+  a.Add("dim", 8, 8,
+        [](cairo_t* cr, double, double) {
+          cairo_set_source_rgb(cr, 1, 1, 1);
+          cairo_paint(cr);
+        },
+        {3, 3, 3, 3});
 }
 
 void Buttons(AtlasBuilder& a) {
@@ -197,12 +193,11 @@ void Buttons(AtlasBuilder& a) {
   for (Face f : {Face{"btn_green", 0x5CC83A, 0x2C6A1A}, Face{"btn_orange", 0xFF9A2E, 0x8A4410},
                  Face{"btn_blue", 0x3FA8FF, 0x1A4E8A}, Face{"btn_grey", 0xB4AEA6, 0x5E5852},
                  Face{"btn_red", 0xF0503C, 0x7A1E14}}) {
-    a.Add(
-        f.name, 128, 128,
-        [f](cairo_t* cr, double w, double h) {
-          DepthBody(cr, 4, 3, w - 8, h - 9, 22, Hex(f.face), Hex(f.outline), 8);
-        },
-        {38, 46, 38, 38});
+    a.Add(f.name, 128, 128,
+          [f](cairo_t* cr, double w, double h) {
+            DepthBody(cr, 4, 3, w - 8, h - 9, 22, Hex(f.face), Hex(f.outline), 8);
+          },
+          {38, 46, 38, 38});
   }
   for (Face f : {Face{"round_orange", 0xFFA53A, 0x8A4410}, Face{"round_blue", 0x4AB8FF, 0x1A4E8A},
                  Face{"round_green", 0x66CC44, 0x2C6A1A}, Face{"round_purple", 0xA872F0, 0x4A2480},
@@ -233,18 +228,16 @@ void Buttons(AtlasBuilder& a) {
 }
 
 void Plates(AtlasBuilder& a) {
-  a.Add(
-      "plate_on", 128, 64,
-      [](cairo_t* cr, double w, double h) {
-        DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0x58C23A), Hex(0x245E16), 6);
-      },
-      {30, 30, 30, 26});
-  a.Add(
-      "plate_off", 128, 64,
-      [](cairo_t* cr, double w, double h) {
-        DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0xA8A29A), Hex(0x57524C), 6);
-      },
-      {30, 30, 30, 26});
+  a.Add("plate_on", 128, 64,
+        [](cairo_t* cr, double w, double h) {
+          DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0x58C23A), Hex(0x245E16), 6);
+        },
+        {30, 30, 30, 26});
+  a.Add("plate_off", 128, 64,
+        [](cairo_t* cr, double w, double h) {
+          DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0xA8A29A), Hex(0x57524C), 6);
+        },
+        {30, 30, 30, 26});
   auto cardFace = [](unsigned face, unsigned rim, bool owned) {
     return [=](cairo_t* cr, double w, double h) {
       DepthBody(cr, 4, 3, w - 8, h - 9, 20, Hex(face), Hex(rim), 7);
@@ -257,33 +250,31 @@ void Plates(AtlasBuilder& a) {
   };
   a.Add("card_owned", 128, 160, cardFace(0xFFE7A8, 0x8A5A1E, true), {36, 44, 36, 36});
   a.Add("card_locked", 128, 160, cardFace(0xC9C0B4, 0x5E5852, false), {36, 44, 36, 36});
-  a.Add(
-      "bar_bg", 64, 36,
-      [](cairo_t* cr, double w, double h) {
-        RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-        cairo_set_source_rgba(cr, 0.18, 0.1, 0.04, 0.7);
-        cairo_fill_preserve(cr);
-        SetColor(cr, Hex(0xFFF4DC, 0.9f));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-      },
-      {17, 17, 17, 17});
-  a.Add(
-      "bar_fill", 64, 36,
-      [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 4, 0, h - 4);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.92, 0.45);
-        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.72, 0.16);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.9, 0.48, 0.08);
-        RoundedRect(cr, 5, 5, w - 10, h - 10, (h - 10) / 2);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-        RoundedRect(cr, 10, 7, w - 20, 5, 2.5);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-        cairo_fill(cr);
-      },
-      {17, 17, 17, 17});
+  a.Add("bar_bg", 64, 36,
+        [](cairo_t* cr, double w, double h) {
+          RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+          cairo_set_source_rgba(cr, 0.18, 0.1, 0.04, 0.7);
+          cairo_fill_preserve(cr);
+          SetColor(cr, Hex(0xFFF4DC, 0.9f));
+          cairo_set_line_width(cr, 3);
+          cairo_stroke(cr);
+        },
+        {17, 17, 17, 17});
+  a.Add("bar_fill", 64, 36,
+        [](cairo_t* cr, double w, double h) {
+          cairo_pattern_t* g = cairo_pattern_create_linear(0, 4, 0, h - 4);
+          cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.92, 0.45);
+          cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.72, 0.16);
+          cairo_pattern_add_color_stop_rgb(g, 1, 0.9, 0.48, 0.08);
+          RoundedRect(cr, 5, 5, w - 10, h - 10, (h - 10) / 2);
+          cairo_set_source(cr, g);
+          cairo_fill(cr);
+          cairo_pattern_destroy(g);
+          RoundedRect(cr, 10, 7, w - 20, 5, 2.5);
+          cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+          cairo_fill(cr);
+        },
+        {17, 17, 17, 17});
   a.Add("badge", 48, 48, [](cairo_t* cr, double w, double h) {
     DepthBody(cr, 3, 2, w - 6, h - 6, (w - 6) / 2, Hex(0xF0403A), Hex(0xFFFFFF), 3);
   });

@@ -35,6 +35,12 @@ game::UIBase* AddPanel(std::string_view name, engine::SceneObject& o) {
   return nullptr;
 }
 
+std::vector<std::string_view> PanelTypes() {
+  std::vector<std::string_view> out;
+  for (const auto& [n, make] : kPanels) out.push_back(n);
+  return out;
+}
+
 bool IsPanel(std::string_view name) {
   for (const auto& [n, make] : kPanels)
     if (n == name) return true;

@@ -125,8 +125,8 @@ ImageSpec ReadImage(const Node& n, const game::UiLibrary& library, ImageSpec i) 
 }
 
 LayoutSpec ReadLayout(const Node& n) {
-  n.AllowOnly({"type", "spacing", "padding", "cell", "columns", "align", "controlWidth",
-               "controlHeight"});
+  n.AllowOnly(
+      {"type", "spacing", "padding", "cell", "columns", "align", "controlWidth", "controlHeight"});
   using K = engine::LayoutGroup::Kind;
   LayoutSpec l;
   l.kind = n["type"].Enum<K>(
@@ -213,6 +213,11 @@ std::vector<NodeSpec> UiReader::LoadChildren(std::string_view file) {
 NodeSpec UiReader::LoadNode(std::string_view file) {
   open_.push_back(Open(file));
   return ReadNode(open_.back().Root(), {std::string(file)});
+}
+
+NodeSpec UiReader::ReadJson(std::string_view json, std::string fileName) {
+  open_.emplace_back(json, std::move(fileName));
+  return ReadNode(open_.back().Root(), {});
 }
 
 NodeSpec UiReader::ReadNode(const Node& n, const std::vector<std::string>& including) {
@@ -342,9 +347,9 @@ void UiReader::ReadInto(const Node& n, NodeSpec& spec, const std::vector<std::st
       std::none_of(spec.children.begin(), spec.children.end(),
                    [&](const NodeSpec& c) { return c.name == spec.toggle->graphic; }))
     n["toggle"]["graphic"].Fail("no child \"" + spec.toggle->graphic + "\"");
-  if (spec.scroll && std::none_of(spec.children.begin(), spec.children.end(), [&](const NodeSpec& c) {
-        return c.name == spec.scroll->content;
-      }))
+  if (spec.scroll &&
+      std::none_of(spec.children.begin(), spec.children.end(),
+                   [&](const NodeSpec& c) { return c.name == spec.scroll->content; }))
     n["scroll"]["content"].Fail("no child \"" + spec.scroll->content + "\"");
 }
 

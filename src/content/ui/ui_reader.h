@@ -29,6 +29,8 @@ class UiReader {
   std::vector<NodeSpec> LoadChildren(std::string_view file);
   /// A file holding one node (a panel).
   NodeSpec LoadNode(std::string_view file);
+  /// One node from text, as if read from a file called `fileName`.
+  NodeSpec ReadJson(std::string_view json, std::string fileName);
 
   const std::map<std::string, NodeSpec, std::less<>>& Templates() const { return templates_; }
   /// Every file read so far (names without the directory).

@@ -73,4 +73,23 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
   return report;
 }
 
+game::UIBase& BuildPanel(
+    engine::World& world, engine::SceneObject& parent, std::string_view json, std::string fileName,
+    const std::filesystem::path& dataDir,
+    const std::function<game::UIBase*(std::string_view, engine::SceneObject&)>& addPanel) {
+  game::UiLibrary& library = game::UiLibrary::Of(world);
+  const PanelFactory factory = addPanel ? PanelFactory(addPanel) : PanelFactory(&AddPanel);
+  UiReader reader(dataDir / "ui", library,
+                  [&](std::string_view name) { return IsPanel(name) || (addPanel != nullptr); });
+  reader.LoadTemplates("templates");
+  const NodeSpec spec = reader.ReadJson(json, std::move(fileName));
+  if (spec.panel.empty()) throw DataError(spec.file + ": the top level names no \"panel\"");
+  std::vector<BuiltPanel> panels;
+  BuildNode(world, spec, &parent.GetTransform(), factory, &panels);
+  if (panels.empty()) throw DataError(spec.file + ": no panel class \"" + spec.panel + "\"");
+  UiBuildReport report;
+  BindPanels(panels, library, report);
+  return *panels.front().panel;
+}
+
 }  // namespace content::ui

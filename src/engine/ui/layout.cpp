@@ -148,8 +148,8 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
       size = SetSizeIn(*crt, rect, {size.x, innerSize.y}, glm::bvec2(false, true));
     sizes.push_back(size);
   }
-  const vec2 block = BlockSize(g, sizes, innerSize.x) -
-                     vec2(g.padding.x + g.padding.y, g.padding.z + g.padding.w);
+  const vec2 block =
+      BlockSize(g, sizes, innerSize.x) - vec2(g.padding.x + g.padding.y, g.padding.z + g.padding.w);
   const int a = static_cast<int>(g.childAlignment);
   const int row = a / 3, col = a % 3;
   const float left = col == 0   ? inner.min.x
@@ -286,8 +286,7 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
 
 void UiSystem::State::EnsureLayout(UiSystem& ui) {
   const World::ScreenSize now = world.Screen();
-  if (!haveLayout || now.width != laidOutFor.width || now.height != laidOutFor.height)
-    ui.Layout();
+  if (!haveLayout || now.width != laidOutFor.width || now.height != laidOutFor.height) ui.Layout();
 }
 
 UiSystem::UiSystem(World& world) : s_(std::make_unique<State>(world)) {

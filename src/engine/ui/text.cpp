@@ -211,9 +211,9 @@ void Text::Populate(const Rect& rect, float pixelScale, GraphicMesh& out) {
   if (shadowColor.w > 0.0f) pass(shadowOffset, &shadowColor);
   if (outlineWidth > 0.0f && outlineColor.w > 0.0f) {
     // Eight offset copies make an outline of the glyph coverage, thick enough at UI sizes.
-    static constexpr float kDirs[8][2] = {{1, 0},  {-1, 0}, {0, 1},        {0, -1},
-                                          {0.71f, 0.71f}, {-0.71f, 0.71f}, {0.71f, -0.71f},
-                                          {-0.71f, -0.71f}};
+    static constexpr float kDirs[8][2] = {{1, 0},          {-1, 0},         {0, 1},
+                                          {0, -1},         {0.71f, 0.71f},  {-0.71f, 0.71f},
+                                          {0.71f, -0.71f}, {-0.71f, -0.71f}};
     for (const auto& d : kDirs) pass(vec2(d[0], d[1]) * outlineWidth, &outlineColor);
   }
   pass(vec2(0.0f), nullptr);

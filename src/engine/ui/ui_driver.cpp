@@ -18,10 +18,10 @@ SceneObject* Child(const Transform& t, std::string_view name) {
 }  // namespace
 
 UiDriver::UiDriver(World& world, const SceneObject* root)
-    : world_(world), root_(const_cast<SceneObject*>(root)), rooted_(root != nullptr) {}
+    : world_(&world), root_(const_cast<SceneObject*>(root)), rooted_(root != nullptr) {}
 
 SceneObject* UiDriver::Find(std::string_view path) const {
-  if (!rooted_) return world_.Find(path);
+  if (!rooted_) return world_->Find(path);
   const SceneObject* at = root_.Get();
   if (!at) return nullptr;
   while (!path.empty()) {
@@ -41,7 +41,7 @@ std::string UiDriver::PathOf(const SceneObject& o) {
 }
 
 vec2 UiDriver::ScreenPoint(const SceneObject& o) const {
-  return world_.System<UiSystem>().ScreenRect(o).Center();
+  return world_->System<UiSystem>().ScreenRect(o).Center();
 }
 
 std::string UiDriver::Check(std::string_view path) {
@@ -51,10 +51,10 @@ std::string UiDriver::Check(std::string_view path) {
     if (!p->ActiveSelf())
       return p == o ? fmt::format("{}: hidden (inactive)", path)
                     : fmt::format("{}: hidden ({} is inactive)", path, PathOf(*p));
-  UiSystem& ui = world_.System<UiSystem>();
+  UiSystem& ui = world_->System<UiSystem>();
   ui.Layout();
   const vec2 point = ScreenPoint(*o);
-  const World::ScreenSize screen = world_.Screen();
+  const World::ScreenSize screen = world_->Screen();
   if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(screen.width) ||
       point.y > static_cast<float>(screen.height))
     return fmt::format("{}: off the screen at ({:.0f}, {:.0f})", path, point.x, point.y);
@@ -81,7 +81,7 @@ std::string UiDriver::Press(std::string_view path) {
   std::string why = Check(path);
   if (!why.empty()) return why;
   const vec2 point = ScreenPoint(*Find(path));
-  Input& input = world_.System<Input>();
+  Input& input = world_->System<Input>();
   input.PointerDown(0, point);
   input.PointerUp(0, point);
   return {};
@@ -90,16 +90,16 @@ std::string UiDriver::Press(std::string_view path) {
 void UiDriver::Tap(std::string_view path, float frameSeconds) {
   const std::string why = Press(path);
   if (!why.empty()) throw UiDriverError("UI driver: " + why);
-  world_.Frame(frameSeconds);  // the press
-  world_.Frame(frameSeconds);  // the release: the click
+  world_->Frame(frameSeconds);  // the press
+  world_->Frame(frameSeconds);  // the release: the click
 }
 
 void UiDriver::TapScreen(vec2 screenPoint, float frameSeconds) {
-  Input& input = world_.System<Input>();
+  Input& input = world_->System<Input>();
   input.PointerDown(0, screenPoint);
   input.PointerUp(0, screenPoint);
-  world_.Frame(frameSeconds);
-  world_.Frame(frameSeconds);
+  world_->Frame(frameSeconds);
+  world_->Frame(frameSeconds);
 }
 
 }  // namespace engine

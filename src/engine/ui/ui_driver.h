@@ -53,7 +53,7 @@ class UiDriver {
   static std::string PathOf(const SceneObject& o);
 
  private:
-  World& world_;
+  World* world_;
   Ref<SceneObject> root_;
   bool rooted_;
 };

@@ -30,8 +30,7 @@ std::string UiArg::ToString() const {
     std::string operator()(const std::shared_ptr<const UiArgs>& a) const {
       std::string out = "[";
       if (a)
-        for (std::size_t i = 0; i < a->size(); ++i)
-          out += (i ? ", " : "") + (*a)[i].ToString();
+        for (std::size_t i = 0; i < a->size(); ++i) out += (i ? ", " : "") + (*a)[i].ToString();
       return out + "]";
     }
   };

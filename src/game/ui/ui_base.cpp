@@ -38,8 +38,7 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
   std::size_t i = 0;
   for (const std::string& a : args) {
     const std::string key = fmt::format("{{{}}}", i++);
-    for (std::size_t at = out.find(key); at != std::string::npos;
-         at = out.find(key, at + a.size()))
+    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + a.size()))
       out.replace(at, key.size(), a);
   }
   return out;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_main.h"
 
 #include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/tween/tween.h"
@@ -173,8 +174,7 @@ void UIMain::ShowFinger(engine::vec3 at, int siblingIndex) {
   finger.GetTransform().SetSiblingIndex(siblingIndex);
   engine::Ref<engine::SceneObject> ref(finger);
   if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kFingerSeconds,
-                        Action([ref] { SceneExtensions::DestroySelf(ref.Get()); }));
+    tasks->RunDelayTask(kFingerSeconds, Action([ref] { SceneExtensions::DestroySelf(ref.Get()); }));
 }
 
 void UIMain::SetTransLifePulse(bool on) {
@@ -211,8 +211,9 @@ engine::Image& UIMain::DigitImage(std::size_t index) {
   while (multiImages_.size() <= index) {
     engine::Image* last = multiImages_.back().Get();
     engine::SceneObject& proto = last->Owner();
-    engine::SceneObject& copy = GetWorld().CreateObject(
-        "GoldMultiImage" + std::to_string(multiImages_.size() + 1), proto.Parent() ? &proto.Parent()->GetTransform() : nullptr);
+    engine::SceneObject& copy =
+        GetWorld().CreateObject("GoldMultiImage" + std::to_string(multiImages_.size() + 1),
+                                proto.Parent() ? &proto.Parent()->GetTransform() : nullptr);
     const auto* prt = proto.GetComponent<engine::RectTransform>();
     auto& rt = copy.AddComponent<engine::RectTransform>();
     if (prt) {
@@ -268,7 +269,8 @@ void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {
 // ---- Floats and ripples -------------------------------------------------------------------------
 
 bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
-  const engine::Camera* cam = UIManager::Instance() ? UIManager::Instance()->UICamera.Get() : nullptr;
+  const engine::Camera* cam =
+      UIManager::Instance() ? UIManager::Instance()->UICamera.Get() : nullptr;
   return SceneExtensions::ScreenPointToLocalPointInRectangle(Owner().GetTransform(), screen, cam,
                                                              local);
 }
@@ -352,9 +354,9 @@ void UIMain::LimitTick() {
   // Past the end the countdown reads zero (the event above has stopped it).
   const auto left = static_cast<std::int64_t>(std::max(0.0, end.SecondsSince(now)));
   if (engine::Text* t = limitTimeText.Get())
-    t->SetText(FormatText(limitTimeFormat_, {std::to_string(left / 3600),
-                                             std::to_string(left / 60 % 60),
-                                             std::to_string(left % 60)}));
+    t->SetText(FormatText(
+        limitTimeFormat_,
+        {std::to_string(left / 3600), std::to_string(left / 60 % 60), std::to_string(left % 60)}));
 }
 
 void UIMain::ToLimitScene() {
