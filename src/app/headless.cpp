@@ -18,8 +18,8 @@
 #include <sys/resource.h>
 
 #include "app/autoplay.h"
-#include "app/reward_autoplay.h"
 #include "app/options.h"
+#include "app/reward_autoplay.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
