@@ -34,10 +34,10 @@ TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
   fs::remove_all(base);
   const fs::path store = base / "store";
   // A stored record from a good run.
-  ASSERT_EQ(test::RunProgram("--headless --seconds 1 --data-dir '" + store.string() +
-                             "' >/dev/null 2>&1")
-                .code,
-            0);
+  ASSERT_EQ(
+      test::RunProgram("--headless --seconds 1 --data-dir '" + store.string() + "' >/dev/null 2>&1")
+          .code,
+      0);
   const std::string record = Read(store / "settings.kv");
   ASSERT_FALSE(record.empty());
 
@@ -68,9 +68,9 @@ TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
     fs::remove_all(data);
     fs::copy(IDLECHOP_DATA_DIR, data, fs::copy_options::recursive);
     Replace(data / c.file, c.from, c.to);
-    const test::ProgramRun run = test::RunProgram("--headless --seconds 1 --data '" +
-                                                  data.string() + "' --data-dir '" +
-                                                  store.string() + "' 2>&1 >/dev/null");
+    const test::ProgramRun run =
+        test::RunProgram("--headless --seconds 1 --data '" + data.string() + "' --data-dir '" +
+                         store.string() + "' 2>&1 >/dev/null");
     EXPECT_EQ(run.code, 2) << run.out;
     EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;

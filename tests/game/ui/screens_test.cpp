@@ -99,8 +99,8 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
   EXPECT_FALSE(PlayerInput::Instance()->Enabled());
   EXPECT_FALSE(Main().Owner().ActiveSelf());
   // A tap on the field hits the start screen.
-  EXPECT_NE(engine::UiDriver::PathOf(*world.System<engine::UiSystem>().Raycast({360, 640})).find(
-                "UIStart"),
+  EXPECT_NE(engine::UiDriver::PathOf(*world.System<engine::UiSystem>().Raycast({360, 640}))
+                .find("UIStart"),
             std::string::npos);
   // Tapped before the splash has gone: the bar runs at once; the splash still goes at 3 s.
   ui.Tap("UIStart/LoginButton");
@@ -318,9 +318,9 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
       EXPECT_GE(std::min(s.x, s.y), 88.0f) << engine::UiDriver::PathOf(b->Owner());
     }
   };
-  for (engine::World::ScreenSize size : {engine::World::ScreenSize{720, 1280},
-                                         engine::World::ScreenSize{1080, 1920},
-                                         engine::World::ScreenSize{1280, 720}}) {
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     world.SetScreen(size);
     Run(kStep);
@@ -330,9 +330,9 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
   Player().ChangeGold(0, 123456789.0);  // the longest gold text: three digits and a unit
   Player().ChangeDiamond(99999);
   Player().ChangeGoldMultiple(0, 999);
-  for (engine::World::ScreenSize size : {engine::World::ScreenSize{720, 1280},
-                                         engine::World::ScreenSize{1080, 1920},
-                                         engine::World::ScreenSize{1280, 720}}) {
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
     SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
     world.SetScreen(size);
     Run(2.1f);  // finger hints gone
