@@ -99,8 +99,8 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
   EXPECT_FALSE(PlayerInput::Instance()->Enabled());
   EXPECT_FALSE(Main().Owner().ActiveSelf());
   // A tap on the field hits the start screen.
-  EXPECT_NE(engine::UiDriver::PathOf(*world.System<engine::UiSystem>().Raycast({360, 640})).find(
-                "UIStart"),
+  EXPECT_NE(engine::UiDriver::PathOf(*world.System<engine::UiSystem>().Raycast({360, 640}))
+                .find("UIStart"),
             std::string::npos);
   // Tapped before the splash has gone: the bar runs at once; the splash still goes at 3 s.
   ui.Tap("UIStart/LoginButton");
@@ -283,6 +283,60 @@ TEST_F(Screens, ButtonsOfPanelsStillToComeLogThatThePanelIsMissing) {
     engine::log::Capture log;
     ui.Tap(std::string("UIMain/RightColumn/") + button);
     EXPECT_TRUE(log.Contains("找不到UI:UI"));
+  }
+}
+
+// ---- Window sizes ---------------------------------------------------------------------------
+
+// At each window size every visible graphic of the start and main screens is on the screen,
+// every text fits its box, and every button is big enough for a thumb.
+TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
+  auto check = [&](const char* screen) {
+    SCOPED_TRACE(screen);
+    auto& uiSystem = world.System<engine::UiSystem>();
+    uiSystem.Layout();
+    const engine::World::ScreenSize size = world.Screen();
+    const auto graphics = world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Graphic>();
+    EXPECT_GE(graphics.size(), 7u);
+    for (auto* g : graphics) {
+      const engine::SceneObject& o = g->Owner();
+      const std::string path = engine::UiDriver::PathOf(o);
+      const engine::Rect r = uiSystem.ScreenRect(o);
+      EXPECT_GE(r.min.x, -0.5f) << path;
+      EXPECT_GE(r.min.y, -0.5f) << path;
+      EXPECT_LE(r.max.x, size.width + 0.5f) << path;
+      EXPECT_LE(r.max.y, size.height + 0.5f) << path;
+      if (auto* t = dynamic_cast<engine::Text*>(g); t && !t->GetText().empty()) {
+        const engine::vec2 box = o.GetComponent<engine::RectTransform>()->Size();
+        const engine::vec2 need = t->PreferredSize(t->wrap ? box.x : 0.0f);
+        EXPECT_LE(need.x, box.x + 1) << path << " \"" << t->GetText() << "\"";
+        EXPECT_LE(need.y, box.y + 1) << path << " \"" << t->GetText() << "\"";
+      }
+    }
+    for (auto* b : world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Button>()) {
+      const engine::vec2 s = b->Owner().GetComponent<engine::RectTransform>()->Size();
+      EXPECT_GE(std::min(s.x, s.y), 88.0f) << engine::UiDriver::PathOf(b->Owner());
+    }
+  };
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    world.SetScreen(size);
+    Run(kStep);
+    check("start");
+  }
+  LogIn();
+  Player().ChangeGold(0, 123456789.0);  // the longest gold text: three digits and a unit
+  Player().ChangeDiamond(99999);
+  Player().ChangeGoldMultiple(0, 999);
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    world.SetScreen(size);
+    Run(2.1f);  // finger hints gone
+    check("main");
   }
 }
 
