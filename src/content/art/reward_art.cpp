@@ -122,6 +122,15 @@ void UpArrow(cairo_t* cr, double x, double y, double r, engine::vec4 c) {
   cairo_stroke(cr);
 }
 
+/// A card's drop shadow, then the card's outline as the current path.
+void CardOutline(cairo_t* cr) {
+  const double w = kCardWidth, h = kCardHeight;
+  RoundedRect(cr, 4, 6, w - 8, h - 8, 18);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+  cairo_fill(cr);
+  RoundedRect(cr, 4, 2, w - 8, h - 8, 18);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Texture> DrawWheel(const std::vector<WheelSectorArt>& sectors, int size) {
@@ -219,10 +228,7 @@ std::shared_ptr<engine::Texture> DrawCardBack() {
   Canvas canvas(kCardWidth, kCardHeight);
   cairo_t* cr = canvas.Cr();
   const double w = kCardWidth, h = kCardHeight;
-  RoundedRect(cr, 4, 6, w - 8, h - 8, 18);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
-  cairo_fill(cr);
-  RoundedRect(cr, 4, 2, w - 8, h - 8, 18);
+  CardOutline(cr);
   const engine::vec4 back{0.93f, 0.45f, 0.16f, 1};
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   const engine::vec4 top = Shade(back, 0.2f), bottom = Shade(back, -0.15f);
@@ -269,10 +275,7 @@ std::shared_ptr<engine::Texture> DrawCardFace() {
   Canvas canvas(kCardWidth, kCardHeight);
   cairo_t* cr = canvas.Cr();
   const double w = kCardWidth, h = kCardHeight;
-  RoundedRect(cr, 4, 6, w - 8, h - 8, 18);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
-  cairo_fill(cr);
-  RoundedRect(cr, 4, 2, w - 8, h - 8, 18);
+  CardOutline(cr);
   SetColor(cr, kCream);
   cairo_fill_preserve(cr);
   SetColor(cr, kGold);
