@@ -7,8 +7,7 @@
 #include "game/core/audio_component.h"
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
-#include "game/economy/player_component.h"
-#include "game/economy/toast.h"
+#include "game/economy/prohit_helper.h"
 
 namespace game {
 
@@ -189,14 +188,9 @@ void UIRewardTip::Fill(const RewardTipArgs& args) {
 void UIRewardTip::Pay() {
   if (!payMode_ || paid_) return;
   if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
-  PlayerComponent& player = *PlayerComponent::Instance();
-  const float balance = player.GetUserData().DiamondNumber();
-  if (balance < static_cast<float>(price_)) {
-    Toast("钻石不足");
-    return;
-  }
+  // A shortage shows "钻石不足" and the pop-up stays; otherwise the price is taken.
+  if (!ProhitHelper::CheckDiamond(static_cast<float>(price_), true)) return;
   paid_ = true;
-  player.ChangeDiamond(balance - static_cast<float>(price_));
   const Action paid = onPaid_;
   if (paid) paid();
   OnClose();
