@@ -22,6 +22,8 @@ struct Options {
   bool autoplay = false;
   std::string screenshotFile;
   int frames = 30;
+  int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
+  int windowHeight = 1280;
 };
 
 /// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.

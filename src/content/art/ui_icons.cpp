@@ -390,8 +390,9 @@ void AddSplash(AtlasBuilder& a) {
     RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
     Fill(cr, 0x6A3A14, 0x2E1606, 2);
     cairo_restore(cr);
-    // Coins flying.
-    for (int i = 0; i < 5; ++i) Coin(cr, w * (0.18 + i * 0.16), h * (0.8 + (i % 2) * 0.05), 13);
+    // Coins flying up from the board.
+    for (int i = 0; i < 5; ++i)
+      Coin(cr, w * (0.16 + i * 0.17), h * (0.36 + (i % 2) * 0.04), 11 + (i % 3) * 2);
   });
 }
 
