@@ -37,7 +37,8 @@ void Coin(cairo_t* cr, double cx, double cy, double r) {
   SetColor(cr, Hex(0xD98E14));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  OutlinedText(cr, "$", cx, cy + r * 0.4, r * 1.05, Hex(0xFFF2B0), Hex(0xA86008), 1.5);
+  StrokedGlyphs(cr, "$", cx - r * 0.4, cy - r * 0.5, r * 0.8, r, r * 0.16, Hex(0xFFF2B0),
+                Hex(0xA86008), r * 0.05);
 }
 
 void Diamond(cairo_t* cr, double cx, double cy, double s) {
@@ -316,12 +317,14 @@ void AddIcons(AtlasBuilder& a) {
       [w](cairo_t* cr, double, double) { Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFD24A); });
   add("icon_boost_perfect", [w](cairo_t* cr, double, double) {
     Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFE066);
-    OutlinedText(cr, "!", w / 2, w * 0.66, w * 0.34, Hex(0xF0503C), Hex(0xFFFFFF), 2);
+    StrokedGlyphs(cr, "!", w * 0.38, w * 0.32, w * 0.24, w * 0.36, 7, Hex(0xF0503C), Hex(0xFFFFFF),
+                  2);
   });
   add("icon_boost_speed", [w](cairo_t* cr, double, double) { Bolt(cr, w); });
   add("icon_boost_gold", [w](cairo_t* cr, double, double) {
     Coin(cr, w * 0.42, w * 0.46, w * 0.3);
-    OutlinedText(cr, "x2", w * 0.7, w * 0.9, w * 0.34, Hex(0xFFFFFF), Hex(0x8A3A06), 3);
+    StrokedGlyphs(cr, "x2", w * 0.46, w * 0.56, w * 0.5, w * 0.4, 6, Hex(0xFFFFFF), Hex(0x8A3A06),
+                  3);
   });
   add("icon_lock", [w](cairo_t* cr, double, double) { Lock(cr, w); });
   add("icon_video", [w](cairo_t* cr, double, double) { Video(cr, w); });
@@ -333,12 +336,11 @@ void AddDigits(AtlasBuilder& a) {
     const std::string glyph = d < 10 ? std::to_string(d) : "x";
     a.Add(name, 48, 64, [glyph](cairo_t* cr, double w, double h) {
       // Gold with a dark outline and a drop shadow: readable over the play field.
-      cairo_save(cr);
-      cairo_translate(cr, 1.5, 3);
-      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0x3A1A00, 0.45f),
-                   Hex(0x3A1A00, 0.45f), 4);
-      cairo_restore(cr);
-      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0xFFD24A), Hex(0x5A2A00), 4);
+      const double stroke = w * 0.2, edge = w * 0.07;
+      StrokedGlyphs(cr, glyph.c_str(), w * 0.14 + 1.5, h * 0.1 + 3, w * 0.72, h * 0.78, stroke,
+                    Hex(0x3A1A00, 0.4f), Hex(0x3A1A00, 0.4f), edge);
+      StrokedGlyphs(cr, glyph.c_str(), w * 0.14, h * 0.1, w * 0.72, h * 0.78, stroke, Hex(0xFFD24A),
+                    Hex(0x5A2A00), edge);
     });
   }
 }
@@ -390,8 +392,9 @@ void AddSplash(AtlasBuilder& a) {
     RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
     Fill(cr, 0x6A3A14, 0x2E1606, 2);
     cairo_restore(cr);
-    // Coins flying.
-    for (int i = 0; i < 5; ++i) Coin(cr, w * (0.18 + i * 0.16), h * (0.8 + (i % 2) * 0.05), 13);
+    // Coins flying up from the board.
+    for (int i = 0; i < 5; ++i)
+      Coin(cr, w * (0.16 + i * 0.17), h * (0.36 + (i % 2) * 0.04), 11 + (i % 3) * 2);
   });
 }
 

@@ -15,7 +15,6 @@
 #include "game/play/effects.h"
 #include "game/play/reward_grant.h"
 #include "game/play/skill_boost.h"
-#include "game/ui/host_seam.h"
 #include "game/ui/panels/item_icon.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"

@@ -24,7 +24,7 @@
 #include "game/core/task.h"
 #include "game/play/reward_tables.h"
 #include "game/play/reward_types.h"
-#include "game/ui/host_seam.h"
+#include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -42,7 +42,7 @@ class UIMainBonus : public UIBase {
 
   RewardTables tables;  // the world's RewardConfig, read at Bind
   /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
-  std::function<void(std::string_view id, Action onSuccess)> showVideo = &host::ShowVideo;
+  VideoRequest showVideo = &ShowRewardVideo;
   std::vector<std::string> skillTips;  // the three boosts' descriptions
 
   void Bind(Binder& b) override;

@@ -20,7 +20,6 @@
 #include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
 #include "game/play/scene_helper.h"
-#include "game/ui/host_seam.h"
 #include "game/ui/panels/item_icon.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"

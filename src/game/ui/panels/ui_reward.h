@@ -25,7 +25,7 @@
 #include "game/core/task.h"
 #include "game/play/card_box.h"
 #include "game/play/reward_tables.h"
-#include "game/ui/host_seam.h"
+#include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -63,7 +63,7 @@ class UIReward : public UIBase {
   /// Prices, wheel sectors and keys (the world's RewardConfig, read at Bind).
   RewardTables tables;
   /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
-  std::function<void(std::string_view id, Action onSuccess)> showVideo = &host::ShowVideo;
+  VideoRequest showVideo = &ShowRewardVideo;
 
   void Bind(Binder& b) override;
   void OnInit() override;
