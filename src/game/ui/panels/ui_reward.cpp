@@ -57,7 +57,7 @@ void UIReward::Bind(Binder& b) {
     b.Get<engine::Image>(std::string("StageReward/") + take + "/Icon");
   }
   tryItemIcon = b.Get<engine::Image>("TryItemIcon");
-  goldText = b.Get<engine::Text>("GoldText");
+  goldText = b.Get<engine::Text>("RewardGoldText");
   keyText = b.Get<engine::Text>("KeyText");
   // The card box and its cards: the play components on the layout's objects, with the
   // cards' types and values from the tables.
