@@ -11,7 +11,6 @@
 #include "engine/math/bounds.h"
 #include "engine/platform/random.h"
 #include "engine/scene/component.h"
-#include "engine/scene/world.h"
 #include "game/core/task.h"
 #include "game/economy/user_data.h"
 
@@ -28,11 +27,13 @@ class Box : public engine::Component {
   /// The tappable volume in the box's own space (its collider).
   engine::Bounds tapBounds;
 
-  /// Shows the reward panel of `world` with a kind; without one the kind is written to the log.
-  static void SetRewardPanel(engine::World& world, std::function<void(int kind)> show);
+  /// Shows the current world's reward panel with a kind; until the panel is set the kind is
+  /// written to the log. Kept per world: a box shows its own world's panel.
+  static void SetRewardPanel(std::function<void(int kind)> show);
 
-  /// The tap: opens the box when enabled, not through the UI, and not opened yet.
-  void Tap();
+  /// A tap by finger `fingerId` (0: the mouse on the desktop): opens the box when enabled, not
+  /// opened yet, and this finger's touch is not over the UI.
+  void Tap(int fingerId = 0);
   void OpenBox();
 
   /// The reward kind of a box at `stage`, with `ownedKnives` of `storeKnives` knives owned.

@@ -112,7 +112,7 @@ void UIReward::OnInit() {
   OnClick(turnTalbleExitButton.Get(), &UIReward::OnClose);
   OnClick(cardExitButton.Get(), &UIReward::CloseCardBox);
   // The treasure box opens this panel with the kind by its stage.
-  Box::SetRewardPanel(GetWorld(), [self = engine::Ref<UIReward>(this)](int kind) {
+  Box::SetRewardPanel([self = engine::Ref<UIReward>(this)](int kind) {
     if (UIReward* r = self.Get()) r->OnShow(UiArg(static_cast<std::int32_t>(kind)));
   });
   EventComponent::Instance()->RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
