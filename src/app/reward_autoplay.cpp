@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/card_box.h"
 #include "game/play/card_reward.h"
 #include "game/ui/panels/ui_reward.h"
@@ -54,7 +55,12 @@ bool RewardAutoplay::Frame() {
   }
   const float diamonds = player->GetUserData().DiamondNumber();
   const bool pays = game::Game::Verssion() != game::VersionDefine::AdsVersion;
-  auto affords = [&](std::int32_t price) { return pays && diamonds >= static_cast<float>(price); };
+  // In the ads-only build a take costs a video, which only a host activity can show.
+  game::SDKManager* sdk = game::SDKManager::Instance();
+  const bool videos = !pays && sdk && sdk->OnAndroid();
+  auto affords = [&](std::int32_t price) {
+    return pays ? diamonds >= static_cast<float>(price) : videos;
+  };
 
   if (tipUp) {
     if (tip->InPayMode()) {

@@ -3,7 +3,8 @@
 // diamond variants it takes a reward when it has the diamonds and declines it otherwise, opens
 // every card it has keys for and buys the extra keys when it can, takes a boost when one is
 // offered and affordable, and taps the carrot. Announcements are tapped away. In the ads-only
-// variant (no video can complete without a host) it declines the offers.
+// variant it takes what a video pays for when a host activity is attached, and declines
+// otherwise (no video completes without one).
 //
 // Every tap goes through the UI driver: the object's screen point, the input, the UI ray cast.
 
