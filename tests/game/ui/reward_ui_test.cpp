@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "engine/fx/animation.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
@@ -24,6 +25,7 @@
 #include "game/play/card_box.h"
 #include "game/play/card_reward.h"
 #include "game/play/carrot_fly.h"
+#include "game/play/effects.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_scene.h"
 #include "game/play/scene_helper.h"
@@ -177,6 +179,8 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
   }
   const std::string view = std::string(kReward) + "CardBoxView/";
   EXPECT_EQ(TextOf(view + "CardKey/KeyText"), "钥匙 ×3");
+  auto* chest = ui.Find(view + "Chest")->GetComponent<engine::Animation>();
+  EXPECT_TRUE(chest->IsPlaying(TreasuerBox::kClip)) << "the decorative chest rocks while shown";
   EXPECT_FALSE(Visible(view + "CardAdsButton"));
   EXPECT_FALSE(Visible(view + "CardExitButton"));
   Run(2.0f);  // the cards' spin as they are shown

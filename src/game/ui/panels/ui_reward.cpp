@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
+#include "engine/fx/animation.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
@@ -16,6 +18,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/play/box.h"
 #include "game/play/card_reward.h"
+#include "game/play/effects.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
@@ -63,6 +66,19 @@ void UIReward::Bind(Binder& b) {
   // cards' types and values from the tables.
   if (engine::SceneObject* view = cardBox.Get(); view && !view->GetComponent<CardBox>())
     view->AddComponent<CardBox>();
+  // The decorative chest beside the keys: its clip rocks it and lifts it a little.
+  if (engine::SceneObject* chest = b.Object("Chest")) {
+    engine::AnimationClip rock(TreasuerBox::kClip, 1.2f, engine::WrapMode::kLoop);
+    engine::TransformTrack& t = rock.Track();
+    for (const auto& [time, angle, size] :
+         {std::tuple{0.0f, 0.0f, 1.0f}, std::tuple{0.3f, 9.0f, 1.08f}, std::tuple{0.6f, 0.0f, 1.0f},
+          std::tuple{0.9f, -9.0f, 1.08f}, std::tuple{1.2f, 0.0f, 1.0f}}) {
+      t.euler[2].AddKey({time, angle});
+      for (engine::Curve& axis : t.scale) axis.AddKey({time, size});
+    }
+    chest->AddComponent<engine::Animation>().AddClip(std::move(rock));
+    chest->AddComponent<TreasuerBox>();
+  }
   const std::vector<engine::SpritePtr> faces = b.Sprites("cardSprites", 3);
   const engine::AudioClipPtr flip = b.Sound("cardClip");
   for (std::size_t i = 0; i < tables.cards.size(); ++i) {
