@@ -247,10 +247,14 @@ void Card(AtlasBuilder& a) {
   a.Add("card_dark", 96, 96,
         [](cairo_t* cr, double w, double h) {
           RoundedRect(cr, 3, 3, w - 6, h - 6, 22);
-          cairo_set_source_rgba(cr, 0.16, 0.09, 0.04, 0.62);
+          cairo_pattern_t* g = cairo_pattern_create_linear(0, 3, 0, h - 3);
+          cairo_pattern_add_color_stop_rgba(g, 0, 0.30, 0.16, 0.06, 0.78);
+          cairo_pattern_add_color_stop_rgba(g, 1, 0.18, 0.09, 0.03, 0.78);
+          cairo_set_source(cr, g);
           cairo_fill_preserve(cr);
-          cairo_set_source_rgba(cr, 1, 0.85, 0.55, 0.45);
-          cairo_set_line_width(cr, 2);
+          cairo_pattern_destroy(g);
+          cairo_set_source_rgba(cr, 1, 0.82, 0.42, 0.75);
+          cairo_set_line_width(cr, 2.5);
           cairo_stroke(cr);
         },
         {30, 30, 30, 30});
