@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/sim_host.h"
-#include "game/economy/record_store.h"
 
 namespace engine {
 class World;
 }
+#include "game/economy/record_store.h"
 
 namespace app {
 

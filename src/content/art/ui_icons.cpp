@@ -1,6 +1,7 @@
 // The UI kit's icons (96 px), the gold multiple's digit faces and the splash picture.
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "content/art/ui_kit_internal.h"
@@ -17,6 +18,16 @@ void Fill(cairo_t* cr, unsigned rgb, unsigned outline, double width = 3) {
   cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
+}
+
+/// A closed path through points given in units of `w` (the icon's size).
+void Polygon(cairo_t* cr, double w, std::initializer_list<engine::vec2> points) {
+  bool first = true;
+  for (engine::vec2 p : points) {
+    first ? cairo_move_to(cr, w * p.x, w * p.y) : cairo_line_to(cr, w * p.x, w * p.y);
+    first = false;
+  }
+  cairo_close_path(cr);
 }
 
 void Coin(cairo_t* cr, double cx, double cy, double r) {
@@ -151,14 +162,14 @@ void Door(cairo_t* cr, double w, bool arrow) {
   cairo_arc(cr, w * 0.58, w * 0.52, w * 0.04, 0, kTwoPi);
   Fill(cr, 0xFFD24A, 0x5A3010, 1.5);
   if (!arrow) return;
-  cairo_move_to(cr, w * 0.5, w * 0.46);
-  cairo_line_to(cr, w * 0.7, w * 0.46);
-  cairo_line_to(cr, w * 0.7, w * 0.36);
-  cairo_line_to(cr, w * 0.9, w * 0.52);
-  cairo_line_to(cr, w * 0.7, w * 0.68);
-  cairo_line_to(cr, w * 0.7, w * 0.58);
-  cairo_line_to(cr, w * 0.5, w * 0.58);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.5f, 0.46f},
+           {0.7f, 0.46f},
+           {0.7f, 0.36f},
+           {0.9f, 0.52f},
+           {0.7f, 0.68f},
+           {0.7f, 0.58f},
+           {0.5f, 0.58f}});
   Fill(cr, 0x66CC44, 0x245E16, 2.5);
 }
 
@@ -201,13 +212,13 @@ void Key(cairo_t* cr, double w) {
   cairo_new_sub_path(cr);
   cairo_arc_negative(cr, w * 0.32, w * 0.36, w * 0.07, kTwoPi, 0);
   Fill(cr, 0xFFD24A, 0x8A5A06);
-  cairo_move_to(cr, w * 0.44, w * 0.48);
-  cairo_line_to(cr, w * 0.82, w * 0.86);
-  cairo_line_to(cr, w * 0.74, w * 0.94);
-  cairo_line_to(cr, w * 0.66, w * 0.86);
-  cairo_line_to(cr, w * 0.6, w * 0.92);
-  cairo_line_to(cr, w * 0.38, w * 0.56);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.44f, 0.48f},
+           {0.82f, 0.86f},
+           {0.74f, 0.94f},
+           {0.66f, 0.86f},
+           {0.6f, 0.92f},
+           {0.38f, 0.56f}});
   Fill(cr, 0xFFD24A, 0x8A5A06);
 }
 
@@ -257,13 +268,13 @@ void Star(cairo_t* cr, double cx, double cy, double r, unsigned face) {
 }
 
 void Bolt(cairo_t* cr, double w) {
-  cairo_move_to(cr, w * 0.58, w * 0.08);
-  cairo_line_to(cr, w * 0.22, w * 0.56);
-  cairo_line_to(cr, w * 0.46, w * 0.56);
-  cairo_line_to(cr, w * 0.38, w * 0.92);
-  cairo_line_to(cr, w * 0.78, w * 0.4);
-  cairo_line_to(cr, w * 0.54, w * 0.4);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.58f, 0.08f},
+           {0.22f, 0.56f},
+           {0.46f, 0.56f},
+           {0.38f, 0.92f},
+           {0.78f, 0.4f},
+           {0.54f, 0.4f}});
   Fill(cr, 0xFFE066, 0x8A5A06);
 }
 
@@ -279,16 +290,9 @@ void Lock(cairo_t* cr, double w) {
 void Video(cairo_t* cr, double w) {
   RoundedRect(cr, w * 0.12, w * 0.26, w * 0.56, w * 0.48, 8);
   Fill(cr, 0x3FA8FF, 0x12406A);
-  cairo_move_to(cr, w * 0.68, w * 0.44);
-  cairo_line_to(cr, w * 0.88, w * 0.3);
-  cairo_line_to(cr, w * 0.88, w * 0.7);
-  cairo_line_to(cr, w * 0.68, w * 0.56);
-  cairo_close_path(cr);
+  Polygon(cr, w, {{0.68f, 0.44f}, {0.88f, 0.3f}, {0.88f, 0.7f}, {0.68f, 0.56f}});
   Fill(cr, 0x3FA8FF, 0x12406A);
-  cairo_move_to(cr, w * 0.34, w * 0.38);
-  cairo_line_to(cr, w * 0.5, w * 0.5);
-  cairo_line_to(cr, w * 0.34, w * 0.62);
-  cairo_close_path(cr);
+  Polygon(cr, w, {{0.34f, 0.38f}, {0.5f, 0.5f}, {0.34f, 0.62f}});
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
 }
@@ -347,7 +351,7 @@ void AddDigits(AtlasBuilder& a) {
 
 void AddSplash(AtlasBuilder& a) {
   // Drawn at half the reference size; the start screen stretches it over the canvas.
-  a.Add("splash", 360, 640, [](cairo_t* cr, double w, double h) {
+  a.AddFilled("splash", 360, 640, [](cairo_t* cr, double w, double h) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.74, 0.36);
     cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.89, 0.66);

@@ -17,8 +17,14 @@ void AtlasBuilder::Add(std::string name, int w, int h, Painter paint, engine::ve
   entries_.push_back({std::move(name), w, h, std::move(paint), border});
 }
 
+void AtlasBuilder::AddFilled(std::string name, int w, int h, Painter paint) {
+  entries_.push_back({std::move(name), w, h, std::move(paint), engine::vec4(0), true});
+}
+
 UiAtlas AtlasBuilder::Build(int width) const {
-  constexpr int kGap = 2;  // transparent pixels between regions: no bleeding when filtered
+  // Pixels between regions: transparent, so that filtering never mixes two pictures; filled
+  // pictures paint half of the gap around them.
+  constexpr int kGap = 4, kBleed = 2;
   // Shelves, tallest first.
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
@@ -46,7 +52,8 @@ UiAtlas AtlasBuilder::Build(int width) const {
   for (const Placed& p : placed) {
     cairo_save(cr);
     cairo_translate(cr, p.x, p.y);
-    cairo_rectangle(cr, 0, 0, p.e->w, p.e->h);
+    const int b = p.e->bleed ? kBleed : 0;
+    cairo_rectangle(cr, -b, -b, p.e->w + 2 * b, p.e->h + 2 * b);
     cairo_clip(cr);
     cairo_new_path(cr);
     p.e->paint(cr, p.e->w, p.e->h);
@@ -247,10 +254,14 @@ void Card(AtlasBuilder& a) {
   a.Add("card_dark", 96, 96,
         [](cairo_t* cr, double w, double h) {
           RoundedRect(cr, 3, 3, w - 6, h - 6, 22);
-          cairo_set_source_rgba(cr, 0.16, 0.09, 0.04, 0.62);
+          cairo_pattern_t* g = cairo_pattern_create_linear(0, 3, 0, h - 3);
+          cairo_pattern_add_color_stop_rgba(g, 0, 0.30, 0.16, 0.06, 0.78);
+          cairo_pattern_add_color_stop_rgba(g, 1, 0.18, 0.09, 0.03, 0.78);
+          cairo_set_source(cr, g);
           cairo_fill_preserve(cr);
-          cairo_set_source_rgba(cr, 1, 0.85, 0.55, 0.45);
-          cairo_set_line_width(cr, 2);
+          cairo_pattern_destroy(g);
+          cairo_set_source_rgba(cr, 1, 0.82, 0.42, 0.75);
+          cairo_set_line_width(cr, 2.5);
           cairo_stroke(cr);
         },
         {30, 30, 30, 30});
@@ -274,16 +285,14 @@ void Card(AtlasBuilder& a) {
           DepthBody(cr, 22, 4, w - 44, h - 14, 16, Hex(0xF0703A), Hex(0x7A2A10), 8);
         },
         {64, 30, 64, 30});
-  a.Add("white", 8, 8, [](cairo_t* cr, double, double) {
+  a.AddFilled("white", 8, 8, [](cairo_t* cr, double, double) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   });
-  a.Add("dim", 8, 8,
-        [](cairo_t* cr, double, double) {
-          cairo_set_source_rgb(cr, 1, 1, 1);
-          cairo_paint(cr);
-        },
-        {3, 3, 3, 3});
+  a.AddFilled("dim", 8, 8, [](cairo_t* cr, double, double) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  });
 }
 
 void Buttons(AtlasBuilder& a) {
