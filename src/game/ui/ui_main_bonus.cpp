@@ -118,9 +118,12 @@ engine::SceneObject* UIMainBonus::SkillButton(int i) const {
 }
 
 engine::SpritePtr UIMainBonus::SkillSprite(int i) const {
+  // The boost's picture is the button's icon (the button itself is the coloured disc).
   engine::SceneObject* button = SkillButton(i);
-  engine::Image* image = button ? button->GetComponent<engine::Image>() : nullptr;
-  return image ? image->sprite : nullptr;
+  engine::Image* icon =
+      button ? SceneExtensions::FindInChild<engine::Image>(button, "Icon") : nullptr;
+  if (!icon && button) icon = button->GetComponent<engine::Image>();
+  return icon ? icon->sprite : nullptr;
 }
 
 UIRewardTip* UIMainBonus::Tip() const { return main_ ? main_->Get<UIRewardTip>() : nullptr; }

@@ -18,9 +18,11 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_driver.h"
 #include "game/economy/player_component.h"
+#include "game/play/carrot_fly.h"
 #include "game/ui/panels/ui_reward.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
+#include "game/ui/ui_main_bonus.h"
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
 
@@ -135,6 +137,23 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   const engine::vec3 cream(1.0f, 0.957f, 0.863f), orange(0.93f, 0.45f, 0.16f);
   EXPECT_GT(box.Count(card0, cream, 0.12f), box.Count(card0, orange, 0.2f));
   EXPECT_GT(box.Count(card1, orange, 0.25f), box.Count(card1, cream, 0.12f));
+}
+
+TEST_F(RewardShots, TheMainScreenWithABoostOfferARunningBoostTheTrialBadgeAndTheCarrot) {
+  UIMain& main = *UIManager::Instance()->Get<UIMain>();
+  UIMainBonus& bonus = *main.Get<UIMainBonus>();
+  bonus.UseSkill(2);
+  bonus.GetSKill(0);
+  bonus.TryItem(3);
+  if (CarrotFly* carrot = bonus.Carrot()) {
+    carrot->rewardType = RewardType::Diamond;
+    carrot->Owner().SetActive(true);
+  }
+  Run(2.2f);
+  const Shot shot = Take("reward-main.png");
+  // The badges read their seconds: white text over the dark plate.
+  EXPECT_GT(shot.Count(ScreenRect("UIMain/SkillItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
+  EXPECT_GT(shot.Count(ScreenRect("UIMain/TryItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
 }
 
 }  // namespace

@@ -425,6 +425,12 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
   ASSERT_EQ(Bonus().Boost()->ActiveSkill(), i);
   EXPECT_EQ(Record().DiamondNumber(), 0);
   EXPECT_TRUE(Main().skillItem->ActiveSelf());
+  auto icon = [&](const std::string& path) {
+    return ui.Find(path)->GetComponent<engine::Image>()->sprite;
+  };
+  EXPECT_EQ(icon("UIMain/SkillItem/Icon"),
+            icon("UIMain/SkillButtons/Skill" + std::to_string(i) + "/Icon"))
+      << "the badge shows the boost's picture";
   Run(1.0f);
   EXPECT_EQ(TextOf("UIMain/SkillItem/TimeText"), i == 2 ? "119s" : "89s");
 }
