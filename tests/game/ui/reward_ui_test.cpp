@@ -458,5 +458,20 @@ TEST_F(RewardUi, TheAdsVersionCarrotGrantsOnceAfterItsVideo) {
   EXPECT_TRUE(Tip().Owner().ActiveSelf());
 }
 
+TEST_F(RewardUi, ADiamondCarrotInTheCostVersionGrantsAtOnceWithoutVideoOrPrice) {
+  CarrotFly& carrot = *Main().carrotFlyButton->Owner().GetComponent<CarrotFly>();
+  carrot.rewardType = RewardType::Diamond;
+  carrot.Owner().SetActive(true);  // the scene starts with the carrot shown
+  Run(0.5f);
+  const float before = Record().DiamondNumber();
+  Tap("UIMain/CarrotFlyButton");
+  EXPECT_TRUE(videos.requests.empty());
+  EXPECT_FALSE(Tip().InPayMode());
+  const float got = Record().DiamondNumber() - before;
+  EXPECT_GE(got, 5);
+  EXPECT_LE(got, 19);
+  EXPECT_FALSE(carrot.Owner().ActiveSelf());
+}
+
 }  // namespace
 }  // namespace game
