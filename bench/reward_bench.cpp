@@ -1,14 +1,12 @@
-// The reward loop's costs: one reward tip shown and closed, with its sounds, tweens and the
-// close event a caller chains on it; and a minute of play in which the autoplay player opens a
-// box, takes its reward and a boost.
+// The reward tip's cost: one announcement shown and closed, with its sounds, tweens and the
+// close event a caller chains on it. (A minute of play with the reward loop running is
+// BM_HeadlessMinute/1.)
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplay.h"
 #include "content/global_scene.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
-#include "game/economy/player_component.h"
 #include "game/play/reward_types.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
@@ -45,32 +43,5 @@ void BM_RewardTipShow(benchmark::State& state) {
   engine::log::SetStderr(true);
 }
 BENCHMARK(BM_RewardTipShow)->Unit(benchmark::kMicrosecond);
-
-// BM_HeadlessMinute with the reward loop running: a box comes within seconds, the player opens
-// it through its reward panel, takes the reward and the boost offered after it.
-void BM_HeadlessMinuteRewards(benchmark::State& state) {
-  engine::log::SetStderr(false);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto world = std::make_unique<engine::World>(3);
-    content::BuildGlobal(*world);
-    testing_support::LogIn(*world, kStep);
-    game::PlayerComponent& player = *game::PlayerComponent::Instance();
-    player.ChangeDiamond(200);
-    player.ChangeBoxNumber(0, 96);
-    app::Autoplay autoplay(*world);
-    state.ResumeTiming();
-    for (int f = 0; f < 60 * 60; ++f) {
-      autoplay.Frame();
-      world->Frame(kStep);
-    }
-    benchmark::DoNotOptimize(world->LiveObjectCount());
-    state.PauseTiming();
-    world.reset();
-    state.ResumeTiming();
-  }
-  engine::log::SetStderr(true);
-}
-BENCHMARK(BM_HeadlessMinuteRewards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
