@@ -23,6 +23,7 @@
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/reward_autoplay.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -178,7 +179,7 @@ int RunHeadless(const Options& options) {
   engine::World world(opt.seed);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
-  content::BuildGlobal(world);
+  if (!BuildScene(world)) return kExitRefused;
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
 
@@ -216,6 +217,7 @@ int RunHeadless(const Options& options) {
   AddEconomy(summary);
   AddHost(summary);
   AddPlayField(summary, world, objectsPeak);
+  AddRewardFigures(summary);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

@@ -46,6 +46,20 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
   EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
 }
 
+TEST(Headless, AutoplayOpensEveryBoxThroughItsRewardPanelAndCountsTheRewardLoop) {
+  const nlohmann::json a = RunHeadless("--seconds 1200 --seed 4 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  ASSERT_TRUE(a.contains("rewards") && a.contains("boosts") && a.contains("carrots")) << a;
+  int shown = 0;
+  for (const char* kind : {"trial", "gold", "wheel", "cards"})
+    shown += a["rewards"][kind].get<int>();
+  EXPECT_GE(a["boxes"].get<int>(), 5);
+  EXPECT_EQ(shown, a["boxes"].get<int>()) << "every box brings its reward panel";
+  EXPECT_GT(a["rewards"]["cards"].get<int>(), 0) << "every third box is the card box";
+  EXPECT_GT(a["boosts"].get<int>(), 0) << "the player takes a boost when it can pay for one";
+  EXPECT_EQ(a["carrots"].get<int>(), 0) << "no carrot flies outside the ads-only build";
+}
+
 /// A copy of the game's data in a fresh directory, with `from` replaced by `to` in `file`.
 std::filesystem::path BrokenData(const std::string& file, const std::string& from,
                                  const std::string& to) {
@@ -73,7 +87,7 @@ TEST(Headless, BrokenOrMissingDataStopsTheProgramWithTheFileAndTheField) {
       {"a layer of nothing",
        BrokenData("station.json", "\"LayerMask\": [\"Fruit\"]", "\"LayerMask\": [\"Fruits\"]")
            .string(),
-       "idlechop: station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
+       "station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
       {"no data at all", "/nonexistent/idlechop-data", "idlechop: "},
   };
   for (const auto& c : cases) {
@@ -215,7 +229,9 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
     EXPECT_EQ(j["payments"]["orders_delivered"], 0);
     EXPECT_EQ(j["videos"]["asked"], 0);
   }
-  const nlohmann::json orders = RunHeadless("--seconds 2 --host sim --host-orders 1,3,9");
+  // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
+  const nlohmann::json orders =
+      RunHeadless("--seconds 3 --autoplay --host sim --host-orders 1,3,9");
   EXPECT_EQ(orders["payments"]["orders_delivered"], 2) << "order 9 names no offer";
   EXPECT_EQ(RunHeadless("--seconds 2")["variant"], "CostVersion") << "no host attached";
 }

@@ -18,7 +18,11 @@
 #include "game/play/fruit.h"
 #include "game/play/repeat_press_event_trigger.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/panels/ui_reward.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 #include "play_fixture.h"
+#include "support/login.h"
 
 namespace game::test {
 namespace {
@@ -102,6 +106,7 @@ TEST(PlayRun, TheSameSeedPlaysTheSameGame) {
   auto play = [](std::uint64_t seed) {
     engine::World world(seed);
     content::BuildGlobal(world);
+    testing_support::LogIn(world);
     for (int f = 0; f < 60 * 40; ++f) world.Frame(1.0f / 60.0f);
     const UserData& r = PlayerComponent::Instance()->GetUserData();
     const vec3 knife = GameScene::Instance()->CurrentScene->curKnife->GetTransform().Position();
@@ -359,7 +364,10 @@ TEST_F(PlayField, ABoxIsTappedOpenAndTheNextFruitFollows) {
   // The reward comes when the clip is four fifths through, then "OpenBoxEnd".
   RunUntil([&] { return GameScene::Instance()->BoxesOpened() == 1; }, 3);
   EXPECT_GT(anim->NormalizedTime(), Box::kRewardAt);
-  EXPECT_TRUE(log.Contains("宝箱奖励:4"));
+  // Stage 3: the reward panel shows the card box.
+  auto* reward = UIManager::Instance()->Get<UIMain>()->Get<UIReward>();
+  EXPECT_TRUE(reward->IsOpen());
+  EXPECT_EQ(reward->currentReward, UIReward::kCards);
   EXPECT_EQ(Scene().curBoxStage, 0);
   Run(3.1f);
   EXPECT_FALSE(Station().curFruit->CompareTag("Box"));
