@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
@@ -60,38 +61,6 @@ void AddEconomy(nlohmann::json& summary) {
   summary["perfect_slices"] = record.slicePerfectNum;
   summary["saves_written"] = player->SavesWritten();
 }
-
-/// The simulated player of --autoplay: taps a waiting treasure box open, and taps the play
-/// field now and then so the knife chops faster. Taps go through the engine's input like a
-/// finger's.
-class Autoplay {
- public:
-  explicit Autoplay(engine::World& world) : world_(world) {}
-  void Frame() {
-    game::GameScene* scene = game::GameScene::Instance();
-    game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
-    engine::Camera* cam = engine::Camera::Main(world_);
-    if (!station || !cam) return;
-    engine::SceneObject* onBoard = station->curFruit.Get();
-    if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
-      if (box->Enabled() && !box->task)
-        Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
-      return;
-    }
-    if (++frames_ % kFieldTapFrames == 0)
-      Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
-  }
-
- private:
-  static constexpr int kFieldTapFrames = 90;
-  void Tap(engine::vec3 screen) {
-    auto& input = world_.System<engine::Input>();
-    input.PointerDown(0, {screen.x, screen.y});
-    input.PointerUp(0, {screen.x, screen.y});
-  }
-  engine::World& world_;
-  std::int64_t frames_ = 0;
-};
 
 /// The build variant and what went through the host bridge.
 void AddHost(nlohmann::json& summary) {

@@ -1,0 +1,33 @@
+#include "app/autoplay.h"
+
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "game/play/box.h"
+#include "game/play/game_scene.h"
+
+namespace app {
+
+void Autoplay::Frame() {
+  game::GameScene* scene = game::GameScene::Instance();
+  game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+  engine::Camera* cam = engine::Camera::Main(world_);
+  if (!station || !cam) return;
+  engine::SceneObject* onBoard = station->curFruit.Get();
+  if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
+    if (box->Enabled() && !box->task)
+      Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
+    return;
+  }
+  due_ += 1.0 / 60.0;
+  if (due_ + 1e-9 < tapEvery_) return;  // sums of 1/60 miss a whole interval by a hair
+  due_ -= tapEvery_;
+  Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+}
+
+void Autoplay::Tap(engine::vec3 screen) {
+  auto& input = world_.System<engine::Input>();
+  input.PointerDown(0, {screen.x, screen.y});
+  input.PointerUp(0, {screen.x, screen.y});
+}
+
+}  // namespace app
