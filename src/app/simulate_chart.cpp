@@ -19,7 +19,7 @@ namespace {
 constexpr int kWidth = 1600, kHeight = 1000;
 constexpr double kLeft = 110, kRight = kWidth - 90;
 constexpr double kTopY0 = 70, kTopY1 = 520;   // income panel
-constexpr double kBotY0 = 590, kBotY1 = 920;  // levels panel
+constexpr double kBotY0 = 590, kBotY1 = 900;  // levels panel
 
 struct Rgb {
   double r, g, b;
@@ -156,15 +156,15 @@ class Chart {
     const double tstep = std::max(1.0, std::ceil(transHi_ / 8.0));
     for (double lv = 0; lv <= transHi_ + 1e-9; lv += tstep)
       Text(cr_, kRight + 8, YTrans(lv) + 5, fmt::format("{}", static_cast<int>(lv)), 14);
-    Text(cr_, kRight + 8, kBotY0 - 10, "rebirth", 13);
+    Text(cr_, kRight + 8, kBotY0 - 10, "reinc.", 13);
     cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
     Text(cr_, kLeft - 8, kBotY0 - 10, "level", 13, 1);
   }
 
   void HourAxis() {
     const double raw = hours_ / 12.0;
-    double step = 1.0 / 6.0;
-    for (double s : {0.25, 0.5, 1.0, 2.0, 4.0, 6.0, 12.0, 24.0})
+    double step = 1.0 / 60.0;
+    for (double s : {1.0 / 60, 5.0 / 60, 0.25, 0.5, 1.0, 2.0, 4.0, 6.0, 12.0, 24.0})
       if (s >= raw) {
         step = s;
         break;
@@ -172,8 +172,9 @@ class Chart {
     if (raw > 24.0) step = std::ceil(raw / 24.0) * 24.0;
     cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
     for (double h = 0; h <= hours_ + 1e-9; h += step)
-      Text(cr_, X(h * 3600.0), kBotY1 + 22, fmt::format("{:g} h", h), 14, 0.5);
-    Text(cr_, (kLeft + kRight) / 2, kBotY1 + 48, "played hours (time away is not drawn)", 15, 0.5);
+      Text(cr_, X(h * 3600.0), kBotY1 + 20,
+           step < 0.25 ? fmt::format("{:.0f} min", h * 60) : fmt::format("{:g} h", h), 14, 0.5);
+    Text(cr_, (kLeft + kRight) / 2, kBotY1 + 44, "played time (time away is not drawn)", 15, 0.5);
   }
 
   /// Lines break between sessions: the time away is not on the axis.
@@ -234,12 +235,12 @@ class Chart {
       const char* name;
       Rgb color;
     };
-    const Entry entries[] = {{"income/s", kIncome},    {"slice level", kSlice},
-                             {"auto 1", kAuto[0]},     {"auto 2", kAuto[1]},
-                             {"auto 3", kAuto[2]},     {"auto 4", kAuto[3]},
-                             {"rebirth level", kTrans}};
+    const Entry entries[] = {{"income/s", kIncome},          {"slice level", kSlice},
+                             {"auto 1", kAuto[0]},           {"auto 2", kAuto[1]},
+                             {"auto 3", kAuto[2]},           {"auto 4", kAuto[3]},
+                             {"reincarnation level", kTrans}};
     double x = kLeft;
-    const double y = kHeight - 22;
+    const double y = kHeight - 18;
     for (const Entry& e : entries) {
       Color(cr_, e.color);
       cairo_rectangle(cr_, x, y - 10, 24, 6);
