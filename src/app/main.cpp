@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   sim->add_option("--sessions-per-day", simulate.plan.sessionsPerDay, "sessions a day")
       ->check(CLI::Range(1, 96));
   sim->add_option("--session-minutes", simulate.plan.sessionMinutes, "game minutes a session")
-      ->check(CLI::Range(1.0, 24.0 * 60.0));
+      ->check(CLI::Range(1.0, 7 * 24.0 * 60.0));
   sim->add_option("--kill-every", simulate.plan.killEveryMinutes,
                   "kill a session (SIGKILL) at a random moment of every N played minutes")
       ->check(CLI::PositiveNumber);
