@@ -124,34 +124,29 @@ class Chart {
     }
   }
 
-  void IncomeAxis() {
+  /// A faint line across the panels' width at `y`, labelled on the left axis.
+  void GridLine(double y, const std::string& label) {
     cairo_set_line_width(cr_, 0.5);
+    cairo_set_source_rgba(cr_, 0.3, 0.3, 0.3, 0.35);
+    cairo_move_to(cr_, kLeft, y);
+    cairo_line_to(cr_, kRight, y);
+    cairo_stroke(cr_);
+    cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
+    Text(cr_, kLeft - 8, y + 5, label, 14, 1);
+  }
+
+  void IncomeAxis() {
     const int step = std::max(1, static_cast<int>(std::ceil((logHi_ - logLo_) / 12.0)));
-    for (double l = logLo_; l <= logHi_ + 1e-9; l += step) {
-      const double y = YIncome(std::pow(10.0, l));
-      cairo_set_source_rgba(cr_, 0.3, 0.3, 0.3, 0.35);
-      cairo_move_to(cr_, kLeft, y);
-      cairo_line_to(cr_, kRight, y);
-      cairo_stroke(cr_);
-      cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
-      Text(cr_, kLeft - 8, y + 5, fmt::format("1e{}", static_cast<int>(l)), 14, 1);
-    }
+    for (double l = logLo_; l <= logHi_ + 1e-9; l += step)
+      GridLine(YIncome(std::pow(10.0, l)), fmt::format("1e{}", static_cast<int>(l)));
     cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
-    Text(cr_, kLeft, 28, "income per second (gold/s, log scale) and levels over played hours", 20);
+    Text(cr_, kLeft, 28, "income per second (gold/s, log scale) and levels over played time", 20);
   }
 
   void LevelAxes() {
-    cairo_set_line_width(cr_, 0.5);
     const double step = std::max(1.0, std::ceil(levelHi_ / 50.0) * 10.0);
-    for (double lv = 0; lv <= levelHi_ + 1e-9; lv += step) {
-      const double y = YLevel(lv);
-      cairo_set_source_rgba(cr_, 0.3, 0.3, 0.3, 0.35);
-      cairo_move_to(cr_, kLeft, y);
-      cairo_line_to(cr_, kRight, y);
-      cairo_stroke(cr_);
-      cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
-      Text(cr_, kLeft - 8, y + 5, fmt::format("{}", static_cast<int>(lv)), 14, 1);
-    }
+    for (double lv = 0; lv <= levelHi_ + 1e-9; lv += step)
+      GridLine(YLevel(lv), fmt::format("{}", static_cast<int>(lv)));
     Color(cr_, kTrans);
     const double tstep = std::max(1.0, std::ceil(transHi_ / 8.0));
     for (double lv = 0; lv <= transHi_ + 1e-9; lv += tstep)
