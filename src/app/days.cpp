@@ -240,6 +240,7 @@ class DaysRun {
   DaysRun(const Options& opt, const DaysPlan& plan) : opt_(opt), plan_(plan) {}
 
   DaysResult Run(const std::function<void(const std::string&)>& progress) {
+    progress_ = progress;
     const std::vector<std::int64_t> kills = KillMoments(plan_, opt_.seed);
     auto nextKill = kills.begin();
     std::int64_t played = 0;  // frames over the run
@@ -393,6 +394,9 @@ class DaysRun {
           r.boxes = boxesBase_ + boxesSession_;
           r.items = static_cast<int>(Integer(w[15]));
           result_.timeline.push_back(r);
+          if (progress_ && result_.timeline.size() % 60 == 0)
+            progress_(fmt::format("{} played hours (session {}, income {:.3g}/s)",
+                                  result_.timeline.size() / 60, session_, r.incomePerSecond));
         }
         break;
       case 'P':
@@ -422,6 +426,7 @@ class DaysRun {
   const DaysPlan& plan_;
   DaysResult result_;
   std::set<std::string> seen_;
+  std::function<void(const std::string&)> progress_;
   int day_ = 0;
   int session_ = 0;
   std::int64_t boxesBase_ = 0;          // boxes opened in the sessions before this one

@@ -7,7 +7,9 @@
 #include <iostream>
 #include <system_error>
 
+#include <cairo.h>
 #include <fmt/format.h>
+#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 namespace app {
@@ -151,6 +153,10 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
                  WriteFile(simulate.outDir / "milestones.csv", MilestonesCsv(result), &error) &&
                  WriteFile(simulate.outDir / "process.csv", ProcessCsv(result), &error) &&
                  DrawTimeline(result, simulate.outDir / "timeline.png", &error);
+  // The chart's labels were the only text this process drew: cairo's font caches and
+  // fontconfig's are released so that the command ends owning nothing.
+  cairo_debug_reset_static_data();
+  FcFini();
   std::cout << Summary(result, simulate.plan, wall).dump() << std::endl;
   if (!written) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
