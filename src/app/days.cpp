@@ -124,7 +124,7 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
   Reporter out(fd);
   engine::log::SetStderr(false);  // the data directory's log has the lines
   if (!PrepareDataDir(opt.dataDir)) ::_exit(2);
-  {
+  try {
     engine::World world(spec.seed);
     world.GetClock().SetFixed(spec.clockStart);
     const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
@@ -181,6 +181,11 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
     world.NotifyQuit();  // the game is quit: stamped and saved
     noteSaves(spec.frames);
     out.Line("E");
+  } catch (const std::exception& e) {
+    // The game could not be built or played (its data files, the store): the parent says why.
+    out.Line("X {}", e.what());
+    engine::log::SetFile({});
+    ::_exit(2);
   }
   engine::log::SetFile({});
   ::_exit(0);
@@ -232,6 +237,7 @@ struct ProcessOutcome {
   bool stoppedForKill = false;
   bool finished = false;  // reported its end after the quit
   std::string loaded;     // the record's fingerprint after the first frame
+  std::string failure;    // why the game could not be played
   int exitCode = -1;
 };
 
@@ -345,7 +351,9 @@ class DaysRun {
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!outcome.stoppedForKill && (outcome.exitCode != 0 || !outcome.finished))
       result_.error =
-          fmt::format("session {} ended without its quit (exit status {})", session_, status);
+          outcome.failure.empty()
+              ? fmt::format("session {} ended without its quit (exit status {})", session_, status)
+              : fmt::format("session {}: {}", session_, outcome.failure);
     return outcome;
   }
 
@@ -411,6 +419,9 @@ class DaysRun {
         return true;
       case 'E':
         outcome.finished = true;
+        break;
+      case 'X':
+        outcome.failure = std::string(line.substr(std::min<std::size_t>(2, line.size())));
         break;
       default:
         break;
