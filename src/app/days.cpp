@@ -123,7 +123,14 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
 [[noreturn]] void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
   Reporter out(fd);
   engine::log::SetStderr(false);  // the data directory's log has the lines
-  if (!PrepareDataDir(opt.dataDir)) ::_exit(2);
+  if (!PrepareDataDir(opt.dataDir)) ::_exit(kExitRefused);
+  // Locked for this process's life; a kill releases the lock with the process.
+  std::string problem;
+  std::shared_ptr<game::SettingsRecordStore> store = OpenRecordStore(opt.dataDir, &problem);
+  if (!store) {
+    out.Line("X {}", problem);
+    ::_exit(kExitRefused);
+  }
   try {
     engine::World world(spec.seed);
     world.GetClock().SetFixed(spec.clockStart);
@@ -131,7 +138,7 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
     if (opt.prepareWorld) opt.prepareWorld(world);
     content::BuildGlobal(world);
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
-    player.SetRecordStore(std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+    player.SetRecordStore(store);
     Autoplay autoplay(world);
     std::set<std::string> reported;
     std::vector<std::string> reached;
@@ -185,7 +192,7 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
     // The game could not be built or played (its data files, the store): the parent says why.
     out.Line("X {}", e.what());
     engine::log::SetFile({});
-    ::_exit(2);
+    ::_exit(kExitRefused);
   }
   engine::log::SetFile({});
   ::_exit(0);

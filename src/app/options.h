@@ -10,6 +10,8 @@
 
 #include "app/sim_host.h"
 
+#include "game/economy/record_store.h"
+
 namespace app {
 
 struct Options {
@@ -39,6 +41,16 @@ std::filesystem::path DefaultDataDir();
 /// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
 /// stderr, when it cannot be used.
 bool PrepareDataDir(const std::filesystem::path& dir);
+
+/// The game's record store in `dir`, locked for the run. Null when the run must not start (an
+/// unreadable store, another copy of the game on the directory); `problem` then holds the
+/// line that says why, also written to stderr.
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
+                                                           std::string* problem);
+
+/// Exit codes shared by the run modes.
+inline constexpr int kExitRefused = 2;      // the store cannot be used, or bad input
+inline constexpr int kExitSavesFailed = 3;  // the run went on but some saves did not reach disk
 
 // Run modes; each returns the process exit code.
 int RunWindowed(const Options& options);

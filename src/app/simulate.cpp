@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 /// one this command made, and is not cleared.
 bool IsRunFile(const fs::path& file) {
   const std::string name = file.filename().string();
-  return name.starts_with("settings.kv") || name.starts_with("idlechop.log") ||
-         name.starts_with("UserData-unreadable-");
+  return name.starts_with("settings.kv") || name.starts_with("settings-damaged-") ||
+         name.starts_with("settings-unusable-") || name.starts_with("idlechop.log") ||
+         name == "idlechop.lock";
 }
 
 /// A fresh data directory for the run: the previous run's files go, anything else refuses.

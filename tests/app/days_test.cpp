@@ -41,7 +41,8 @@ class DaysTest : public ::testing::Test {
   }
   /// The record the run left in `dir`'s store.
   static game::UserData Stored(const fs::path& dir) {
-    engine::SettingsStore store(dir);
+    engine::SettingsStore store(dir, engine::RealFileSystem(),
+                                engine::SettingsStore::Access::kInspect);
     auto text = store.Get("UserData");
     EXPECT_TRUE(text.has_value());
     return game::PlayerPrefsSerializer::Decode<game::UserData>(text.value_or(""));
@@ -123,9 +124,9 @@ TEST_F(DaysTest, KilledSessionsLoseAtMostTheLastSaveIntervalAndNeverTheRecord) {
   EXPECT_EQ(r.timeline.size(), 3u);  // the played minutes go on across the restarts
   EXPECT_GT(r.savesChecked, 0);
   EXPECT_EQ(r.savesUnreadable, 0);
+  // Nothing was found damaged and kept aside.
   for (const auto& entry : fs::directory_iterator(root_ / "kills"))
-    EXPECT_FALSE(entry.path().filename().string().starts_with("UserData-unreadable"))
-        << entry.path();
+    EXPECT_FALSE(entry.path().filename().string().starts_with("settings-")) << entry.path();
 }
 
 }  // namespace
