@@ -104,16 +104,17 @@ std::int64_t RssKb() {
   return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-/// Whether the store's file holds a record that decodes.
+/// Whether the store's file holds a record that decodes (read as the save tool inspects it:
+/// no lock, nothing on disk changes).
 bool StoredRecordDecodes(const std::filesystem::path& dir) {
-  auto text = engine::RealFileSystem().Read(dir / engine::SettingsStore::kFileName);
-  if (!text) return false;
-  auto entries = engine::SettingsStore::Parse(*text);
-  if (!entries) return false;
-  auto value = entries->find("UserData");
-  if (value == entries->end()) return false;
+  const engine::SettingsStore store(dir, engine::RealFileSystem(),
+                                    engine::SettingsStore::Access::kInspect);
+  const std::optional<std::string> value = store.Get("UserData");
+  // The value must come from the file just written, not from the backup behind it.
+  if (store.Problem() || store.LoadedFrom() != engine::SettingsStore::Source::kMain || !value)
+    return false;
   try {
-    game::PlayerPrefsSerializer::Decode<game::UserData>(value->second);
+    game::PlayerPrefsSerializer::Decode<game::UserData>(*value);
     return true;
   } catch (const std::exception&) {
     return false;
