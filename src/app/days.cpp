@@ -140,7 +140,7 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
     content::BuildGlobal(world);
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
     player.SetRecordStore(store);
-    Autoplay autoplay(world);
+    Autoplay autoplay(world, opt.tapEvery);
     std::set<std::string> reported;
     std::vector<std::string> reached;
     std::int64_t saves = 0;

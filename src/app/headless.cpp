@@ -187,7 +187,7 @@ int RunHeadless(const Options& options) {
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world);
+  Autoplay autoplay(world, opt.tapEvery);
   for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
     if (opt.autoplay) autoplay.Frame();
     world.Frame(kStep);

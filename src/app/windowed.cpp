@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/stand_in_ui.h"
 #include "content/global_scene.h"
@@ -56,12 +57,10 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   engine::World world(opt.seed);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
-  if (!screenshot) {
-    if (auto audio = engine::CreateMixerBackend(&error))
-      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
-    else
-      engine::log::Info("no sound: {}", error);
-  }
+  // The audio device opens while the first frames are drawn; sounds wait for it silently.
+  if (!screenshot)
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   content::BuildGlobal(world);
@@ -72,6 +71,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   AddStandInCaption(world);
 
+  Autoplay autoplay(world, opt.tapEvery);  // screenshots only: a window has a real player
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -85,6 +85,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    world.System<engine::AudioSystem>().Backend().Update();
+    if (screenshot && opt.autoplay) autoplay.Frame();
     world.Frame(dt);
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
