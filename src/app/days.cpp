@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,7 +176,8 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
                  scene.autoProhit2Lv, scene.autoProhit3Lv, scene.autoProhit4Lv, scene.transLifeLv,
                  scene.goldMultiple, record.diamondNumber, gs ? gs->BoxesOpened() : 0,
                  main.FruitIds.size() + main.KnifeIds.size() + main.BoardIds.size());
-        out.Line("P {:.17g} {} {}", played(f), RssKb(), world.LiveObjectCount());
+        out.Line("P {:.17g} {} {} {}", played(f), RssKb(), ::mallinfo2().uordblks / 1024,
+                 world.LiveObjectCount());
       }
       if (f == spec.stopAt) {
         out.Line("K {:.17g}", played(f));
@@ -416,11 +418,12 @@ class DaysRun {
         }
         break;
       case 'P':
-        if (w.size() == 4)
+        if (w.size() == 5)
           result_.process.push_back({.playedSeconds = Number(w[1]),
                                      .session = session_,
                                      .rssKb = Integer(w[2]),
-                                     .liveObjects = Integer(w[3])});
+                                     .heapKb = Integer(w[3]),
+                                     .liveObjects = Integer(w[4])});
         break;
       case 'K':
         outcome.stoppedForKill = true;

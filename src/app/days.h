@@ -78,6 +78,7 @@ struct ProcessSample {
   double playedSeconds = 0;
   int session = 0;
   std::int64_t rssKb = 0;
+  std::int64_t heapKb = 0;  // allocated and not freed (malloc's count): growth here is a leak
   std::int64_t liveObjects = 0;
 };
 

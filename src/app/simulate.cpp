@@ -54,9 +54,10 @@ bool WriteFile(const fs::path& file, const std::string& text, std::string* error
 }
 
 std::string ProcessCsv(const DaysResult& result) {
-  std::string csv = "played_s,session,rss_kb,live_objects\n";
+  std::string csv = "played_s,session,rss_kb,heap_kb,live_objects\n";
   for (const ProcessSample& p : result.process)
-    csv += fmt::format("{},{},{},{}\n", G(p.playedSeconds), p.session, p.rssKb, p.liveObjects);
+    csv += fmt::format("{},{},{},{},{}\n", G(p.playedSeconds), p.session, p.rssKb, p.heapKb,
+                       p.liveObjects);
   return csv;
 }
 
