@@ -13,6 +13,7 @@
 #include "game/play/game_scene.h"
 #include "game/play/knife_ctrl.h"
 #include "game/play/scene_helper.h"
+#include "support/login.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class CutBench {
   CutBench() {
     engine::log::SetStderr(false);
     content::BuildGlobal(world_);
-    world_.Frame(kStep);
+    testing_support::LogIn(world_, kStep);
     station_ = GameScene().CurrentScene.Get();
     knife_ = station_->Knife();
     knife_->SetEnabled(false);  // the loop stops; the benchmark moves the knife itself
@@ -97,6 +98,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>(3);
     content::BuildGlobal(*world);
+    testing_support::LogIn(*world, kStep);
     state.ResumeTiming();
     for (int f = 0; f < 60 * 60; ++f) world->Frame(kStep);
     benchmark::DoNotOptimize(world->LiveObjectCount());

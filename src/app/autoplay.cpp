@@ -1,13 +1,37 @@
 #include "app/autoplay.h"
 
 #include "engine/input/input.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/ui/ui_start.h"
 
 namespace app {
 
+namespace {
+constexpr const char* kLoginButton = "UIStart/LoginButton";
+}
+
+Autoplay::Autoplay(engine::World& world, double tapEvery)
+    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery) {}
+
+bool Autoplay::LogIn() {
+  engine::SceneObject* button = ui_.Find(kLoginButton);
+  if (!button || !button->ActiveInHierarchy()) return false;
+  const std::string why = ui_.Press(kLoginButton);
+  if (!why.empty()) {
+    engine::log::Info("autoplay: cannot log in yet: {}", why);
+    return false;
+  }
+  return true;
+}
+
 void Autoplay::Frame() {
+  if (!loggedIn_) {
+    loggedIn_ = LogIn();
+    return;
+  }
   game::GameScene* scene = game::GameScene::Instance();
   game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   engine::Camera* cam = engine::Camera::Main(world_);

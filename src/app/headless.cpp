@@ -178,7 +178,7 @@ int RunHeadless(const Options& options) {
   engine::World world(opt.seed);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
-  content::BuildGlobal(world);
+  if (!BuildScene(world)) return kExitRefused;
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
 

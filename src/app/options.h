@@ -10,6 +10,9 @@
 
 #include "app/sim_host.h"
 
+namespace engine {
+class World;
+}
 #include "game/economy/record_store.h"
 
 namespace app {
@@ -31,6 +34,8 @@ struct Options {
   std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
+  int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
+  int windowHeight = 1280;
 };
 
 /// The simulated host of --host sim for these options, attached to `world` (null without
@@ -42,6 +47,11 @@ std::filesystem::path DefaultDataDir();
 /// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
 /// stderr, when it cannot be used.
 bool PrepareDataDir(const std::filesystem::path& dir);
+
+/// Builds "/Global" with the panels and the station from data/. A broken data file is one line
+/// on stderr naming the file and the path in it, and false: the run exits 2 before anything
+/// is loaded or saved.
+bool BuildScene(engine::World& world);
 
 /// The game's record store in `dir`, locked for the run. Null when the run must not start (an
 /// unreadable store, another copy of the game on the directory); `problem` then holds the

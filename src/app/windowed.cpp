@@ -11,7 +11,7 @@
 
 #include "app/autoplay.h"
 #include "app/options.h"
-#include "app/stand_in_ui.h"
+#include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
@@ -45,7 +45,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
-  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  auto window = engine::Window::Open(
+      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
     return 1;
@@ -63,15 +64,14 @@ int RunWindow(const Options& opt, bool screenshot) {
         engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  content::BuildGlobal(world);
+  if (!BuildScene(world)) return kExitRefused;
   if (!screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
   }
-  AddStandInCaption(world);
 
-  Autoplay autoplay(world, opt.tapEvery);  // screenshots only: a window has a real player
+  Autoplay autoplay(world, opt.tapEvery);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -86,7 +86,7 @@ int RunWindow(const Options& opt, bool screenshot) {
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     world.System<engine::AudioSystem>().Backend().Update();
-    if (screenshot && opt.autoplay) autoplay.Frame();
+    if (opt.autoplay) autoplay.Frame();
     world.Frame(dt);
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());

@@ -6,6 +6,7 @@
 #include "content/play_field.h"
 #include "content/sounds.h"
 #include "content/super_shop_data.h"
+#include "content/ui/ui_scene.h"
 #include "content/ui_queries.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
@@ -19,6 +20,7 @@
 #include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
+#include "game/ui/ui_manager.h"
 
 namespace content {
 namespace {
@@ -70,6 +72,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.AddComponent<game::PlayerComponent>();
   global.AddComponent<game::TaskComponent>();
   global.AddComponent<game::EventComponent>();
+  global.AddComponent<game::UIManager>();
   global.AddComponent<game::GameScene>();
   global.AddComponent<game::PlayerInput>();
   global.AddComponent<game::ObjectPool>();
@@ -81,6 +84,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   InstallUiQueries(world);
   const Sounds sounds = MakeSounds();
   AddAudio(world, global, audio, sounds);
+  ui::BuildUi(world, uiRoot, sounds, DataDir());
   BuildPlayField(world, global, sounds);
   return global;
 }

@@ -7,9 +7,10 @@
 
 namespace content {
 
-/// Builds "/Global" in `world`. Components wake together when the build ends, so every
-/// Instance() is set before GameMain starts the game in the first frame. Throws DataError when
-/// a data file is missing or broken; the program then stops with that line (exit code 2).
+/// Builds "/Global" in `world`: the core components, the panels of data/ui under "UIRoot" and
+/// the station. Components wake together when the build ends, so every Instance() is set
+/// before GameMain starts the game in the first frame. A broken data file throws DataError
+/// (content/data_reader.h) naming the file and the path; nothing has been saved then.
 engine::SceneObject& BuildGlobal(engine::World& world);
 
 }  // namespace content

@@ -73,7 +73,7 @@ TEST(Headless, BrokenOrMissingDataStopsTheProgramWithTheFileAndTheField) {
       {"a layer of nothing",
        BrokenData("station.json", "\"LayerMask\": [\"Fruit\"]", "\"LayerMask\": [\"Fruits\"]")
            .string(),
-       "idlechop: station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
+       "station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
       {"no data at all", "/nonexistent/idlechop-data", "idlechop: "},
   };
   for (const auto& c : cases) {
@@ -215,7 +215,9 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
     EXPECT_EQ(j["payments"]["orders_delivered"], 0);
     EXPECT_EQ(j["videos"]["asked"], 0);
   }
-  const nlohmann::json orders = RunHeadless("--seconds 2 --host sim --host-orders 1,3,9");
+  // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
+  const nlohmann::json orders =
+      RunHeadless("--seconds 3 --autoplay --host sim --host-orders 1,3,9");
   EXPECT_EQ(orders["payments"]["orders_delivered"], 2) << "order 9 names no offer";
   EXPECT_EQ(RunHeadless("--seconds 2")["variant"], "CostVersion") << "no host attached";
 }

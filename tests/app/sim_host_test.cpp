@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/economy/player_component.h"
 #include "game/host/sdk_manager.h"
+#include "support/login.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct SimWorld {
     engine::log::SetStderr(false);
     host = app::AttachSimHost(world, options);
     content::BuildGlobal(world);
-    Frame();
+    testing_support::LogIn(world);  // play begins, and owed orders are asked for, at login
   }
   ~SimWorld() { engine::log::SetStderr(true); }
   void Frame(float dt = 1.0f / 60.0f) { world.Frame(dt); }

@@ -14,6 +14,7 @@
 #include "engine/scene/world.h"
 #include "game/economy/player_component.h"
 #include "game/host/sdk_manager.h"
+#include "support/login.h"
 
 namespace game::test {
 
@@ -67,7 +68,7 @@ struct HostWorld {
     engine::log::SetStderr(false);
     if (host) world.System<engine::HostChannel>().Attach(host);
     content::BuildGlobal(world);
-    Frame();
+    testing_support::LogIn(world);  // play begins through the start screen's login
   }
   ~HostWorld() { engine::log::SetStderr(true); }
   void Frame() { world.Frame(1.0f / 60.0f); }
