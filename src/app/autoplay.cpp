@@ -14,7 +14,10 @@ constexpr const char* kLoginButton = "UIStart/LoginButton";
 }
 
 Autoplay::Autoplay(engine::World& world, double tapEvery)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery) {}
+    : world_(world),
+      ui_(world, world.Find("Global/UIRoot")),
+      rewards_(world),
+      tapEvery_(tapEvery) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
@@ -32,6 +35,7 @@ void Autoplay::Frame() {
     loggedIn_ = LogIn();
     return;
   }
+  if (rewards_.Frame()) return;  // a reward panel or tip has the player's attention
   game::GameScene* scene = game::GameScene::Instance();
   game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   engine::Camera* cam = engine::Camera::Main(world_);
