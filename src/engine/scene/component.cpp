@@ -31,6 +31,8 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && awoken_ && !destroyPending_ && owner_->ActiveInHierarchy();
 }
 
+void Component::Update() { GetWorld().DropFromUpdates(*this); }
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

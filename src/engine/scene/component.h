@@ -12,6 +12,8 @@
 //   OnDestroy  — once, when the world removes it (at the end of the frame it was destroyed in);
 // and the application notifications (pause, focus, quit) for components of active objects.
 // OnEnable and OnDisable always alternate, starting with OnEnable.
+// A component whose class does not override Update is left out of the frame's update pass after
+// its first (empty) call; one that does is called every frame as above.
 //
 // Components are created only through SceneObject::AddComponent, which supplies the owner; a
 // derived class needs no constructor of its own.
@@ -40,7 +42,7 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  virtual void Update();  // the base one takes the component out of the update pass
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -54,7 +56,10 @@ class Component : public Object {
   void NotifyActive(bool active);  // the owner's activity in the hierarchy changed
 
   SceneObject* owner_;
-  std::size_t registryIndex_ = 0;  // position in the world's update list
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  std::size_t registryIndex_ = 0;     // position in the world's list of every component
+  std::size_t startSlot_ = kNoSlot;   // position in the world's not-yet-started list
+  std::size_t updateSlot_ = kNoSlot;  // position in the world's update list
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -15,17 +15,20 @@ SceneObject* SceneObject::Parent() const {
   return transform_.Parent() ? &transform_.Parent()->Owner() : nullptr;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->Parent())
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const SceneObject* parent = Parent();
+  const bool value = activeSelf_ && (!parent || parent->activeInHierarchy_);
+  if (value == activeInHierarchy_) return;
+  activeInHierarchy_ = value;
+  for (Transform* child : transform_.Children()) child->Owner().RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  const bool before = ActiveInHierarchy();
+  const bool before = activeInHierarchy_;
   activeSelf_ = active;
-  const bool after = ActiveInHierarchy();
+  RefreshActiveInHierarchy();
+  const bool after = activeInHierarchy_;
   if (before != after) PropagateActive(after);
 }
 

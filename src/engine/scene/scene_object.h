@@ -35,7 +35,9 @@ class SceneObject final : public Object {
   SceneObject* Parent() const;
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  /// Active itself and every ancestor active. Kept up to date by SetActive and re-parenting,
+  /// before any OnEnable or OnDisable they cause runs, so reading it costs no parent walk.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   template <class T, class... Args>
@@ -63,6 +65,9 @@ class SceneObject final : public Object {
 
   void Attach(Component* component);
   void PropagateActive(bool active);  // to this subtree, skipping inactive-self children
+  // Recomputes the cached activity of this subtree from activeSelf_ and the parent's; stops
+  // where a value does not change (the descendants of an unchanged node are already right).
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -70,6 +75,7 @@ class SceneObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ and the parent's activeInHierarchy_
   bool survivesSceneLoads_ = false;
   bool destroyPending_ = false;
   Transform transform_;

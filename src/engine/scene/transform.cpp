@@ -83,6 +83,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
   }
   MarkDirty();
+  world.StructureChanged();
+  owner_->RefreshActiveInHierarchy();
   const bool isActive = owner_->ActiveInHierarchy();
   if (wasActive != isActive) owner_->PropagateActive(isActive);
 }
@@ -150,9 +152,7 @@ const mat4& Transform::LocalToWorld() const {
   return localToWorld_;
 }
 
-vec3 Transform::Position() const {
-  return parent_ ? vec3(LocalToWorld()[3]) : localPosition_;
-}
+vec3 Transform::Position() const { return parent_ ? vec3(LocalToWorld()[3]) : localPosition_; }
 
 void Transform::SetPosition(vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

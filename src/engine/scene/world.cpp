@@ -120,6 +120,26 @@ SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* pare
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
+  c->startSlot_ = unstarted_.size();
+  unstarted_.push_back(c);
+  c->updateSlot_ = updating_.size();
+  updating_.push_back(c);
+  StructureChanged();
+}
+
+void World::Forget(Component* c) {
+  components_[c->registryIndex_] = nullptr;
+  ++nullComponents_;
+  if (c->startSlot_ != Component::kNoSlot) unstarted_[c->startSlot_] = nullptr;
+  DropFromUpdates(*c);
+  StructureChanged();
+}
+
+void World::DropFromUpdates(Component& c) {
+  if (c.updateSlot_ == Component::kNoSlot) return;
+  updating_[c.updateSlot_] = nullptr;
+  c.updateSlot_ = Component::kNoSlot;
+  ++nullUpdating_;
 }
 
 void World::Destroy(SceneObject& obj) {
@@ -131,6 +151,7 @@ void World::Destroy(SceneObject& obj) {
 void World::Destroy(Component& c) {
   if (c.destroyPending_) return;
   c.destroyPending_ = true;
+  StructureChanged();  // lookups skip a component marked for destruction
   pendingComponents_.push_back(c.GetHandle());
 }
 
@@ -157,8 +178,7 @@ void World::DestroyComponentNow(Component& c) {
     Guard("OnDisable", name, [&] { c.OnDisable(); });
   }
   if (c.awoken_) Guard("OnDestroy", name, [&] { c.OnDestroy(); });
-  components_[c.registryIndex_] = nullptr;
-  ++nullComponents_;
+  Forget(&c);
   auto& list = c.Owner().components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);  // deletes c
@@ -167,6 +187,7 @@ void World::DestroyComponentNow(Component& c) {
 void World::DestroyNow(SceneObject& obj) {
   if (obj.ActiveInHierarchy()) {
     obj.activeSelf_ = false;  // OnDisable on the subtree; nothing wakes again
+    obj.RefreshActiveInHierarchy();
     obj.PropagateActive(false);
   }
   // OnDestroy of every awoken component in the subtree, parents before children.
@@ -187,15 +208,13 @@ void World::DestroyNow(SceneObject& obj) {
   } else {
     RemoveRoot(&obj);
   }
+  StructureChanged();
   DeleteTree(&obj);
 }
 
 void World::DeleteTree(SceneObject* obj) {
   for (Transform* c : obj->GetTransform().Children()) DeleteTree(&c->Owner());
-  for (auto& c : obj->components_) {
-    components_[c->registryIndex_] = nullptr;
-    ++nullComponents_;
-  }
+  for (auto& c : obj->components_) Forget(c.get());
   --objectCount_;
   delete obj;
 }
@@ -288,18 +307,41 @@ void World::DeliverMessages() {
 }
 
 void World::UpdateComponents() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // Snapshot semantics: a component added during a pass is not started before the next frame;
+  // one destroyed, disabled or deactivated during a pass is skipped from then on.
+  const std::size_t starting = unstarted_.size();
+  for (std::size_t i = 0; i < starting; ++i) {
+    Component* c = unstarted_[i];
     if (c && !c->started_ && c->IsActiveAndEnabled()) {
       c->started_ = true;
+      unstarted_[i] = nullptr;
+      c->startSlot_ = Component::kNoSlot;
       Guard("Start", c->Owner().Name(), [&] { c->Start(); });
     }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  std::size_t kept = 0;
+  for (Component* c : unstarted_) {
+    if (!c) continue;
+    c->startSlot_ = kept;
+    unstarted_[kept++] = c;
+  }
+  unstarted_.resize(kept);
+
+  const std::size_t updating = updating_.size();
+  for (std::size_t i = 0; i < updating; ++i) {
+    Component* c = updating_[i];
     if (c && c->started_ && c->IsActiveAndEnabled())
       Guard("Update", c->Owner().Name(), [&] { c->Update(); });
+  }
+  if (nullUpdating_ > 0) {
+    std::size_t out = 0;
+    for (Component* c : updating_) {
+      if (!c) continue;
+      c->updateSlot_ = out;
+      updating_[out++] = c;
+    }
+    updating_.resize(out);
+    nullUpdating_ = 0;
   }
 }
 

@@ -83,6 +83,10 @@ class World {
   std::size_t LiveObjectCount() const { return objectCount_; }
   const ObjectTable& Objects() const { return table_; }
   ObjectTable& Objects() { return table_; }
+  /// Grows whenever a component is added, marked for destruction or removed, or an object is
+  /// re-parented or removed. A cache of what lies on an object and its ancestors (the canvas
+  /// groups above a button) stays valid while this number is the one it was built at.
+  std::uint64_t StructureVersion() const { return structureVersion_; }
 
   /// Defers waking of new components until the scope ends (used while building trees).
   class BuildScope {
@@ -142,6 +146,9 @@ class World {
   friend class Transform;
 
   void Register(Component* c);
+  void Forget(Component* c);  // out of every list; the component is about to be deleted
+  void DropFromUpdates(Component& c);
+  void StructureChanged() { ++structureVersion_; }
   void DestroyNow(SceneObject& obj);
   void DeleteTree(SceneObject* obj);
   void CompactComponents();
@@ -158,6 +165,12 @@ class World {
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // in creation order; null where removed
   std::size_t nullComponents_ = 0;
+  // The frame's passes walk these, not every component. Both keep creation order, so Start and
+  // Update run in the order they would over components_.
+  std::vector<Component*> unstarted_;  // not started yet; null where started or removed
+  std::vector<Component*> updating_;   // not yet found to lack an Update; null where dropped
+  std::size_t nullUpdating_ = 0;
+  std::uint64_t structureVersion_ = 0;
   std::vector<Handle> pendingObjects_;
   std::vector<Handle> pendingComponents_;
   std::size_t objectCount_ = 0;

@@ -395,6 +395,12 @@ class Button : public Component, public IPointerHandler {
 
  private:
   void ApplyLook();
+  // The canvas group each object from this one up to the root shows (its first one), nearest
+  // first, as of the world's structure version groupsVersion_. Their flags are read live.
+  const std::vector<const CanvasGroup*>& Groups() const;
+  mutable std::vector<const CanvasGroup*> groups_;
+  mutable std::uint64_t groupsVersion_ = 0;
+  mutable bool groupsKnown_ = false;
   bool pressed_ = false;
   float visualScale_ = 1.0f;
   float scaleVelocity_ = 0.0f;

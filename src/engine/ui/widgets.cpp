@@ -19,10 +19,21 @@ void ClickEvent::Invoke() {
   for (const auto& l : listeners) l();
 }
 
+const std::vector<const CanvasGroup*>& Button::Groups() const {
+  const std::uint64_t version = GetWorld().StructureVersion();
+  if (groupsKnown_ && groupsVersion_ == version) return groups_;
+  groups_.clear();
+  for (const SceneObject* o = &Owner(); o; o = o->Parent())
+    if (const auto* g = o->GetComponent<CanvasGroup>()) groups_.push_back(g);
+  groupsVersion_ = version;
+  groupsKnown_ = true;
+  return groups_;
+}
+
 bool Button::IsInteractable() const {
   if (!interactable) return false;
-  for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
-    if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+  for (const CanvasGroup* g : Groups()) {
+    if (g->IsActiveAndEnabled()) {
       if (!g->interactable) return false;
       if (g->ignoreParentGroups) break;
     }
