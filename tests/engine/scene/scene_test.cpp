@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -268,6 +270,89 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
   EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
   world.Frame(0.016f);
   EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update"}));
+}
+
+TEST_F(SceneTest, ChangesDuringTheUpdatePassApplyToLaterComponentsAtOnce) {
+  // The first component switches off the ones after it in different ways during its Update;
+  // none of them is updated in that frame. An object activated late keeps its creation-order
+  // place in the pass.
+  SceneObject& early = world.CreateObject("early");
+  early.SetActive(false);
+  early.AddComponent<Probe>().label = "early";
+  struct Changer : Component {
+    std::function<void()> change;
+    void Update() override {
+      if (change) std::exchange(change, nullptr)();
+    }
+  };
+  auto& changer = world.CreateObject("changer").AddComponent<Changer>();
+  SceneObject& off = world.CreateObject("off");
+  off.SetActive(false);
+  SceneObject& a = world.CreateObject("a");
+  a.AddComponent<Probe>().label = "a";
+  SceneObject& b = world.CreateObject("b");
+  auto& pb = b.AddComponent<Probe>();
+  pb.label = "b";
+  SceneObject& c = world.CreateObject("c");
+  auto& pc = c.AddComponent<Probe>();
+  pc.label = "c";
+  SceneObject& d = world.CreateObject("d");
+  d.AddComponent<Probe>().label = "d";
+  world.Frame(0.016f);
+  early.SetActive(true);
+  trace.clear();
+  changer.change = [&] {
+    a.SetActive(false);
+    world.Destroy(pb);
+    pc.SetEnabled(false);
+    d.GetTransform().SetParent(&off.GetTransform());
+  };
+  world.Frame(0.016f);
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"early:Start", "early:Update", "a:OnDisable", "c:OnDisable",
+                                      "d:OnDisable", "b:OnDisable", "b:OnDestroy"}));
+  trace.clear();
+  a.SetActive(true);
+  pc.SetEnabled(true);
+  d.GetTransform().SetParent(nullptr);
+  world.Frame(0.016f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a:OnEnable", "c:OnEnable", "d:OnEnable",
+                                             "early:Update", "a:Update", "c:Update", "d:Update"}));
+}
+
+TEST_F(SceneTest, ActivityInHierarchyFollowsEveryAncestor) {
+  SceneObject& top = world.CreateObject("top");
+  SceneObject& mid = world.CreateObject("mid", &top.GetTransform());
+  SceneObject& leaf = world.CreateObject("leaf", &mid.GetTransform());
+  SceneObject& other = world.CreateObject("other");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool mid, leaf;
+  };
+  const Step steps[] = {
+      {"top off", [&] { top.SetActive(false); }, false, false},
+      {"leaf off under an inactive top", [&] { leaf.SetActive(false); }, false, false},
+      {"top on, leaf still off", [&] { top.SetActive(true); }, true, false},
+      {"leaf on", [&] { leaf.SetActive(true); }, true, true},
+      {"other off", [&] { other.SetActive(false); }, true, true},
+      {"mid moved under other", [&] { mid.GetTransform().SetParent(&other.GetTransform()); }, false,
+       false},
+      {"other on", [&] { other.SetActive(true); }, true, true},
+      {"mid off, leaf moved to top",
+       [&] {
+         mid.SetActive(false);
+         leaf.GetTransform().SetParent(&top.GetTransform());
+       },
+       false, true},
+      {"leaf made a root", [&] { leaf.GetTransform().SetParent(nullptr); }, false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(mid.ActiveInHierarchy(), s.mid);
+    EXPECT_EQ(leaf.ActiveInHierarchy(), s.leaf);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,42 @@ TEST_F(Ui, SlicedImagesKeepTheirCornersAtTheBordersSize) {
   EXPECT_NEAR(Area(list), 300 * 100, 1.0f);
   obj.GetComponent<RectTransform>()->sizeDelta = vec2(10, 10);  // smaller than the borders
   EXPECT_NEAR(Area(w_.System<UiSystem>().BuildDrawList()), 100, 0.01f);
+}
+
+TEST_F(Ui, AButtonFollowsTheCanvasGroupsAboveItAsTheTreeChanges) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400}, {0, 0});
+  SceneObject& obj = Widget("Button", &panel, {0.5f, 0.5f}, {100, 100}, {0, 0});
+  auto& button = obj.AddComponent<Button>();
+  SceneObject& elsewhere = Widget("Elsewhere", nullptr, {0.5f, 0.5f}, {10, 10}, {0, 0});
+  CanvasGroup* group = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool interactable;
+  };
+  const Step steps[] = {
+      {"no group", [] {}, true},
+      {"a closed group added above",
+       [&] { (group = &panel.AddComponent<CanvasGroup>())->interactable = false; }, false},
+      {"the group disabled", [&] { group->SetEnabled(false); }, true},
+      {"the group enabled", [&] { group->SetEnabled(true); }, false},
+      {"an open group that ignores its parents on the button",
+       [&] { obj.AddComponent<CanvasGroup>().ignoreParentGroups = true; }, true},
+      {"that group marked for destruction", [&] { w_.Destroy(*obj.GetComponent<CanvasGroup>()); },
+       false},
+      {"the button moved out of the panel",
+       [&] { obj.GetTransform().SetParent(&elsewhere.GetTransform()); }, true},
+      {"moved back", [&] { obj.GetTransform().SetParent(&panel.GetTransform()); }, false},
+      {"the closed group destroyed", [&] { w_.Destroy(*group); }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    w_.Frame(0.016f);
+    EXPECT_EQ(button.IsInteractable(), s.interactable);
+    EXPECT_EQ(obj.GetComponent<Image>()->Tint(),
+              s.interactable ? button.normalColor : button.disabledColor);
+  }
 }
 
 TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
