@@ -56,6 +56,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   if (!BuildScene(world)) return 2;
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
@@ -77,6 +78,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     last = now;
     if (opt.autoplay) autoplay.Frame();
     world.Frame(dt);
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
+    }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
       const bool ok = WriteScreenshot(*renderer, opt);

@@ -1,15 +1,23 @@
 #include "game/ui/host_seam.h"
 
-#include "engine/platform/log.h"
+#include "game/host/sdk_manager.h"
 
 namespace game::host {
 
-bool GetPaySwitch() { return false; }
-
-void ShowVideo(std::string_view id, Action) {
-  engine::log::Info("video {} requested: no host activity, nothing is shown", id);
+bool GetPaySwitch() {
+  SDKManager* sdk = SDKManager::Instance();
+  return sdk && sdk->GetPaySwitch();
 }
 
-void PayOrderAttachStart() {}
+void ShowVideo(std::string_view id, Action onSuccess) {
+  if (SDKManager* sdk = SDKManager::Instance())
+    sdk->ShowVideo(std::string(id), [onSuccess = std::move(onSuccess)] {
+      if (onSuccess) onSuccess();
+    });
+}
+
+void PayOrderAttachStart() {
+  if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
+}
 
 }  // namespace game::host

@@ -1,8 +1,7 @@
 #pragma once
-// The screens' calls into the host bridge. The bridge (SDKManager) is not part of this build
-// yet; until it is, these answer as a desktop run without a host activity does: no pay switch,
-// videos never complete, nothing pending to settle. Panels call these, so that the bridge
-// replaces one file, not every panel.
+// The screens' calls into the host bridge, forwarded to SDKManager on /Global. Without the
+// bridge component (a bare world in a test) they answer as a desktop run without a host
+// activity does: no pay switch, videos never complete, nothing pending to settle.
 
 #include <string_view>
 
