@@ -47,7 +47,9 @@ bool BuildScene(engine::World& world) {
     return true;
   } catch (const content::DataError& e) {
     std::fprintf(stderr, "idlechop: bad data: %s\n", e.what());
+    engine::log::SetStderr(false);  // the line above is the one on stderr; the log file keeps it
     engine::log::Error("bad data: {}", e.what());
+    engine::log::SetStderr(true);
     return false;
   }
 }
