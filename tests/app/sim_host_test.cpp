@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/economy/player_component.h"
 #include "game/host/sdk_manager.h"
+#include "support/login.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST(SimHost, ThePaymentOverlayPaysOrCancels) {
 
 TEST(SimHost, OwedOrdersAreDeliveredAndTheBackKeyQuits) {
   SimWorld w({.orders = {2}});
-  w.Frame();
+  testing_support::LogIn(w.world);  // owed orders are asked for once play begins
+  w.Frame();                        // and delivered in the next frame
   const float diamonds = game::PlayerComponent::Instance()->GetUserData().DiamondNumber();
   ASSERT_GE(w.Sdk().diamondOffers.size(), 2u);
   EXPECT_EQ(diamonds, w.Sdk().diamondOffers[1].Diamonds());
