@@ -14,6 +14,7 @@
 #include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -56,6 +57,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   if (!BuildScene(world)) return 2;
   if (!screenshot)

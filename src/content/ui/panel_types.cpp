@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "game/ui/panels/ui_store.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
@@ -21,6 +22,7 @@ game::UIBase* Make(engine::SceneObject& o) {
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIMain", &Make<game::UIMain>},
     {"UIStart", &Make<game::UIStart>},
+    {"UIStore", &Make<game::UIStore>},
     {"UITip", &Make<game::UITip>},
 };
 

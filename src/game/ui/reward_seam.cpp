@@ -1,0 +1,14 @@
+#include "game/ui/reward_seam.h"
+
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
+
+namespace game::reward {
+
+void Announce(UiArgs args) {
+  UIManager* ui = UIManager::Instance();
+  UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
+  if (UIBase* tip = main ? main->Find("UIRewardTip") : nullptr) tip->OnShow(UiArg(std::move(args)));
+}
+
+}  // namespace game::reward
