@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--tap", opt.taps, "after the login, tap these UI paths in order (UIMain/…)");
 
   std::string saveAction, saveFile;
   CLI::App* save = cli.add_subcommand("save", "inspect, export or import the stored record");

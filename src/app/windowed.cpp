@@ -64,7 +64,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     game::PlayerComponent::Instance()->SetRecordStore(
         std::make_shared<game::SettingsRecordStore>(opt.dataDir));
 
-  Autoplay autoplay(world);
+  Autoplay autoplay(world, opt.autoplay, opt.taps);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -78,7 +78,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
-    if (opt.autoplay) autoplay.Frame();
+    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
     if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
       world.NotifyQuit();

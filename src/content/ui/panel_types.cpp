@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/ui/panels/ui_store.h"
+#include "game/ui/panels/ui_super_shop.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
@@ -23,6 +24,7 @@ constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIMain", &Make<game::UIMain>},
     {"UIStart", &Make<game::UIStart>},
     {"UIStore", &Make<game::UIStore>},
+    {"UISuperShop", &Make<game::UISuperShop>},
     {"UITip", &Make<game::UITip>},
 };
 

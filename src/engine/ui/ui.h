@@ -357,6 +357,9 @@ class ScrollRect : public Component, public IDragHandler, public IPointerHandler
   void OnPointerDown(const PointerEvent& e) override;
   /// Moves the content by `delta` reference pixels, then clamps it; returns how far it moved.
   vec2 ScrollBy(vec2 delta);
+  /// Scrolls (at once, clamped) so that `descendant`'s rectangle is centred in the viewport
+  /// where the content allows; lays the UI out first.
+  void ScrollIntoView(const SceneObject& descendant);
   /// Reference pixels per second of the glide (0 at rest and while dragged).
   vec2 Velocity() const { return velocity_; }
   void StopMovement() { velocity_ = vec2(0.0f); }

@@ -120,6 +120,15 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
 
 void ScrollRect::OnPointerDown(const PointerEvent&) { velocity_ = vec2(0.0f); }
 
+void ScrollRect::ScrollIntoView(const SceneObject& descendant) {
+  auto& ui = GetWorld().System<UiSystem>();
+  ui.Layout();
+  const Rect view = ui.ScreenRect(Owner());
+  const Rect item = ui.ScreenRect(descendant);
+  velocity_ = vec2(0.0f);
+  ScrollBy((view.Center() - item.Center()) / ui.ScaleFactor());
+}
+
 void ScrollRect::Update() {
   if (dragging_ || velocity_ == vec2(0.0f)) return;
   const float dt = std::min(GetWorld().GetTime().unscaledDeltaTime, 1.0f / 20.0f);

@@ -7,8 +7,22 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween.h"
+#include "game/play/game_scene.h"
 
 namespace game {
+
+void PauseKnife(bool paused) {
+  GameScene* scene = GameScene::Instance();
+  PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+  engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
+  if (!knife) return;
+  auto& tweens = knife->GetWorld().System<engine::TweenSystem>();
+  if (paused)
+    tweens.PauseAll(*knife);
+  else
+    tweens.ResumeAll(*knife);
+}
 
 std::string DiamondText(float diamonds) {
   if (std::isnan(diamonds)) return "NaN";

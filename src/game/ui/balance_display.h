@@ -12,6 +12,10 @@
 
 namespace game {
 
+/// Pauses (or resumes) every tween of the current station's knife holder: the shops stop the
+/// knife while they are open.
+void PauseKnife(bool paused);
+
 /// The diamond balance as shown: the fraction dropped ("12" for 12.9); "∞"/"NaN" as the gold
 /// display shows them.
 std::string DiamondText(float diamonds);

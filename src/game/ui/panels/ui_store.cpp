@@ -373,24 +373,12 @@ void UIStore::OpenTab(ShopType tab) {
 
 void UIStore::OnShow(const UiArg&) {
   PopIn();
-  PauseKnife(true);
+  game::PauseKnife(true);
 }
 
 void UIStore::OnClose() {
   DropOut();
-  PauseKnife(false);
-}
-
-void UIStore::PauseKnife(bool paused) {
-  GameScene* scene = GameScene::Instance();
-  PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
-  engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
-  if (!knife) return;
-  auto& tweens = GetWorld().System<engine::TweenSystem>();
-  if (paused)
-    tweens.PauseAll(*knife);
-  else
-    tweens.ResumeAll(*knife);
+  game::PauseKnife(false);
 }
 
 void UIStore::InitScene(const PlayerDataPtr& playerData) {

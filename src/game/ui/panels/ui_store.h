@@ -119,7 +119,6 @@ class UIStore : public UIBase {
   void BuildCells();
   void RefreshList(ShopType kind);
   engine::SceneObject* View(ShopType kind) const;
-  void PauseKnife(bool paused);
 
   std::array<std::vector<engine::Ref<ShopItem>>, 3> items_;
   DigitRow multiDigits_;
