@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "game/ui/panels/ui_setting.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/panels/ui_super_shop.h"
 #include "game/ui/ui_main.h"
@@ -23,6 +24,7 @@ game::UIBase* Make(engine::SceneObject& o) {
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIMain", &Make<game::UIMain>},
     {"UIStart", &Make<game::UIStart>},
+    {"UISetting", &Make<game::UISetting>},
     {"UIStore", &Make<game::UIStore>},
     {"UISuperShop", &Make<game::UISuperShop>},
     {"UITip", &Make<game::UITip>},

@@ -104,6 +104,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Stamps offLineTime and writes the record; a failure is logged and play goes on.
   /// Does nothing before the record exists.
   void SaveRecord();
+  /// Replaces the live record with `record` (an imported save): the current record is saved
+  /// first, so the store's backup holds it; then the new one is adjusted as a loaded record is
+  /// for a new run, saved, and its current scene is started ("InitScene") with every display
+  /// refreshed.
+  void ReplaceRecord(UserData record);
   /// Saves that reached the store during this run.
   std::int64_t SavesWritten() const { return savesWritten_; }
 

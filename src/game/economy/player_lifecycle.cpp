@@ -152,6 +152,21 @@ void PlayerComponent::SaveRecord() {
     engine::log::Error("the record was not saved; the stored one is kept");
 }
 
+void PlayerComponent::ReplaceRecord(UserData record) {
+  SaveRecord();  // the store's previous file becomes the backup: the record as it was
+  userData_ = std::make_unique<UserData>(std::move(record));
+  AdjustForNewRun(*userData_, Now(), Game::Verssion());
+  SaveRecord();
+  EventComponent* bus = EventComponent::Instance();
+  if (!bus) return;
+  UserData& d = *userData_;
+  bus->SendEvent(EventID::InitScene, d.GetPlayerDataPtr(d.currentScene));
+  bus->SendEvent(EventID::DiamondChange, d);
+  bus->SendEvent(EventID::ChangeSliceNum, d);
+  bus->SendEvent(EventID::ChangeSliceFruitNum, d);
+  bus->SendEvent(EventID::ChangePerfectSliceNum, d);
+}
+
 void PlayerComponent::OnApplicationPause(bool paused) {
   engine::log::Info("Pause{}", paused ? "True" : "False");
   if (paused) SaveRecord();
