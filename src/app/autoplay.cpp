@@ -111,7 +111,8 @@ bool Autoplay::PlanStorePurchase() {
   const game::ShopItem* best = nullptr;
   for (game::PriceType currency : {game::PriceType::Gold, game::PriceType::Diamond}) {
     const double budget = currency == game::PriceType::Gold ? gold : diamonds;
-    for (game::ShopType kind : {game::ShopType::Fruit, game::ShopType::Knife, game::ShopType::Board})
+    for (game::ShopType kind :
+         {game::ShopType::Fruit, game::ShopType::Knife, game::ShopType::Board})
       for (const auto& ref : store->Items(kind)) {
         const game::ShopItem* item = ref.Get();
         if (!item || item->HasState() != 0 || item->priceType != currency || item->price > budget)
@@ -123,7 +124,8 @@ bool Autoplay::PlanStorePurchase() {
   if (!best) return false;
   const int k = static_cast<int>(best->shopType);
   const std::string base = kStore;
-  const std::string cell = base + kScrolls[k] + "/" + kViews[k] + "/Item" + std::to_string(best->id);
+  const std::string cell =
+      base + kScrolls[k] + "/" + kViews[k] + "/Item" + std::to_string(best->id);
   engine::Ref<game::UIStore> storeRef(store);
   const int id = best->id;
   const game::ShopType kind = best->shopType;
@@ -133,9 +135,10 @@ bool Autoplay::PlanStorePurchase() {
                      game::UIStore* s = storeRef.Get();
                      if (!s) return;
                      const auto& items = s->Items(kind);
-                     engine::ScrollRect* scroll = kind == game::ShopType::Fruit   ? s->fruitScroll.Get()
-                                                  : kind == game::ShopType::Knife ? s->knifeScroll.Get()
-                                                                                  : s->boardScroll.Get();
+                     engine::ScrollRect* scroll =
+                         kind == game::ShopType::Fruit   ? s->fruitScroll.Get()
+                         : kind == game::ShopType::Knife ? s->knifeScroll.Get()
+                                                         : s->boardScroll.Get();
                      if (scroll && static_cast<std::size_t>(id) < items.size() && items[id])
                        scroll->ScrollIntoView(items[id]->Owner());
                    }});
@@ -148,7 +151,8 @@ bool Autoplay::PlanGoldOffer() {
   game::UIMain* main = Main();
   auto* shop = main ? main->Get<game::UISuperShop>() : nullptr;
   auto* store = main ? main->Get<game::UIStore>() : nullptr;
-  if (!shop || !store || !main->superShopButton || !main->superShopButton->Owner().ActiveInHierarchy())
+  if (!shop || !store || !main->superShopButton ||
+      !main->superShopButton->Owner().ActiveInHierarchy())
     return false;
   game::UserData& record = game::PlayerComponent::Instance()->GetUserData();
   const double gold = record[0].goldNumber;
@@ -169,7 +173,8 @@ bool Autoplay::PlanGoldOffer() {
     if (gold + perSecond * offer->value * 3600.0 < next) continue;
     const std::string base = kSuperShop;
     plan_.push_back({"UIMain/RightColumn/SuperShopButton", kPanelFrames, {}});
-    plan_.push_back({base + "GoldContent/Offer" + std::to_string(i + 1) + "/BuyButton", kPanelFrames, {}});
+    plan_.push_back(
+        {base + "GoldContent/Offer" + std::to_string(i + 1) + "/BuyButton", kPanelFrames, {}});
     plan_.push_back({base + "CloseButton", kPanelFrames, {}});
     ++purchases_;
     return true;

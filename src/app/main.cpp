@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
   app::Options opt;
   bool headless = false;
-  std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders,
-      hostAnswer = "success";
+  std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders, hostAnswer = "success";
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
   cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");

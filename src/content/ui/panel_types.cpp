@@ -22,12 +22,9 @@ game::UIBase* Make(engine::SceneObject& o) {
 
 // Every panel class a layout may name. A new panel adds its line here.
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
-    {"UIMain", &Make<game::UIMain>},
-    {"UIStart", &Make<game::UIStart>},
-    {"UISetting", &Make<game::UISetting>},
-    {"UIStore", &Make<game::UIStore>},
-    {"UISuperShop", &Make<game::UISuperShop>},
-    {"UITip", &Make<game::UITip>},
+    {"UIMain", &Make<game::UIMain>},           {"UIStart", &Make<game::UIStart>},
+    {"UISetting", &Make<game::UISetting>},     {"UIStore", &Make<game::UIStore>},
+    {"UISuperShop", &Make<game::UISuperShop>}, {"UITip", &Make<game::UITip>},
 };
 
 }  // namespace

@@ -193,8 +193,7 @@ void UIMain::SetTransLifePulse(bool on) {
 }
 
 void UIMain::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get())
-    t->SetText(DiamondText(userData.DiamondNumber()));
+  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
 }
 
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {

@@ -145,7 +145,8 @@ void UISetting::SliceFruitNumChange(UserData& userData) {
 }
 
 void UISetting::SlicePerfectNumChange(UserData& userData) {
-  if (engine::Text* t = slicePerfectText.Get()) t->SetText(std::to_string(userData.slicePerfectNum));
+  if (engine::Text* t = slicePerfectText.Get())
+    t->SetText(std::to_string(userData.slicePerfectNum));
 }
 
 void UISetting::Switch(engine::AudioSource* source, engine::Image* hand) {

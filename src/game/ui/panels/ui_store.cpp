@@ -27,9 +27,12 @@ constexpr std::int32_t kMainScene = 0;
 
 std::string_view ListEvent(ShopType kind) {
   switch (kind) {
-    case ShopType::Fruit: return EventID::FruitsChange;
-    case ShopType::Knife: return EventID::KnifesChange;
-    case ShopType::Board: return EventID::BoardsChange;
+    case ShopType::Fruit:
+      return EventID::FruitsChange;
+    case ShopType::Knife:
+      return EventID::KnifesChange;
+    case ShopType::Board:
+      return EventID::BoardsChange;
   }
   return EventID::FruitsChange;
 }
@@ -39,11 +42,16 @@ constexpr int kGoldFace = 0, kVideoFace = 1, kDiamondFace = 2, kRandomFace = 3;
 
 int FaceOf(PriceType t) {
   switch (t) {
-    case PriceType::Gold: return kGoldFace;
-    case PriceType::Diamond: return kDiamondFace;
-    case PriceType::Ads: return kVideoFace;
-    case PriceType::Random: return kRandomFace;
-    default: return -1;  // Mission, AddAds: no price face
+    case PriceType::Gold:
+      return kGoldFace;
+    case PriceType::Diamond:
+      return kDiamondFace;
+    case PriceType::Ads:
+      return kVideoFace;
+    case PriceType::Random:
+      return kRandomFace;
+    default:
+      return -1;  // Mission, AddAds: no price face
   }
 }
 
@@ -151,8 +159,12 @@ void ShopItem::NoHaveState() {
   engine::SceneObject* priceOf =
       face >= 0 ? SceneExtensions::FindInChild(Child(noHave, face), "PriceText") : nullptr;
   switch (priceType) {
-    case PriceType::Gold: SetText(priceOf, MathHelper::ToGoldUnitStr(price)); break;
-    case PriceType::Diamond: SetText(priceOf, fmt::format("{:.0f}", std::trunc(price))); break;
+    case PriceType::Gold:
+      SetText(priceOf, MathHelper::ToGoldUnitStr(price));
+      break;
+    case PriceType::Diamond:
+      SetText(priceOf, fmt::format("{:.0f}", std::trunc(price)));
+      break;
     case PriceType::Ads:
       SetText(priceOf, FormatText(s->texts.adsCount, {std::to_string(Count(perEntry, id)),
                                                       fmt::format("{:.0f}", price)}));
@@ -162,7 +174,8 @@ void ShopItem::NoHaveState() {
               FormatText(s->texts.addAdsBadge,
                          {std::to_string(record.watchAdsNum), fmt::format("{:.0f}", price)}));
       break;
-    default: break;
+    default:
+      break;
   }
   if (priceType != PriceType::Mission && priceType != PriceType::AddAds)
     SetText(SceneExtensions::FindInChild(Face("NoUse"), "Text"),
@@ -221,7 +234,8 @@ void ShopItem::PayPrice() {
         });
       }
       break;
-    default: break;  // Random, Mission, AddAds: nothing to pay
+    default:
+      break;  // Random, Mission, AddAds: nothing to pay
   }
 }
 
@@ -239,9 +253,15 @@ void ShopItem::GetItem() {
   if (!player || !player->HasUserData()) return;
   // Items are the main scene's: the limited scene's grants are kept for after the event.
   switch (shopType) {
-    case ShopType::Fruit: player->AddFruit(kMainScene, id); break;
-    case ShopType::Knife: player->AddKnife(kMainScene, id); break;
-    case ShopType::Board: player->AddBoard(kMainScene, id); break;
+    case ShopType::Fruit:
+      player->AddFruit(kMainScene, id);
+      break;
+    case ShopType::Knife:
+      player->AddKnife(kMainScene, id);
+      break;
+    case ShopType::Board:
+      player->AddBoard(kMainScene, id);
+      break;
   }
   reward::Announce({UiArg(reward::kGetItem),
                     UiArg(s ? s->texts.gotHeading[static_cast<int>(shopType)] : std::string()),
@@ -254,9 +274,15 @@ void ShopItem::UseItem() {
   if (!player || !player->HasUserData() || !bus) return;
   const PlayerDataPtr& scene = player->GetUserData().GetPlayerDataPtr(kMainScene);
   switch (shopType) {
-    case ShopType::Fruit: scene->currentFruit = id; break;
-    case ShopType::Knife: scene->currentKnife = id; break;
-    case ShopType::Board: scene->currentBoard = id; break;
+    case ShopType::Fruit:
+      scene->currentFruit = id;
+      break;
+    case ShopType::Knife:
+      scene->currentKnife = id;
+      break;
+    case ShopType::Board:
+      scene->currentBoard = id;
+      break;
   }
   bus->SendEvent(ListEvent(shopType), scene);
 }
@@ -288,8 +314,7 @@ void UIStore::Bind(Binder& b) {
   texts.addAdsBadge = b.Text("store.addAdsBadge");
   texts.goldLess = b.Text("tip.goldLess");
   texts.diamondLess = b.Text("tip.diamondLess");
-  texts.gotHeading = {b.Text("store.gotFruit"), b.Text("store.gotKnife"),
-                      b.Text("store.gotBoard")};
+  texts.gotHeading = {b.Text("store.gotFruit"), b.Text("store.gotKnife"), b.Text("store.gotBoard")};
 }
 
 void UIStore::OnInit() {
@@ -320,9 +345,12 @@ void UIStore::OnInit() {
 
 engine::SceneObject* UIStore::View(ShopType kind) const {
   switch (kind) {
-    case ShopType::Fruit: return fruitsView.Get();
-    case ShopType::Knife: return knifesView.Get();
-    case ShopType::Board: return boardsView.Get();
+    case ShopType::Fruit:
+      return fruitsView.Get();
+    case ShopType::Knife:
+      return knifesView.Get();
+    case ShopType::Board:
+      return boardsView.Get();
   }
   return nullptr;
 }

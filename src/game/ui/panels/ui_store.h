@@ -40,7 +40,7 @@ class ShopItem : public engine::Component {
   double price = 0;
   ShopType shopType = ShopType::Fruit;
   PriceType priceType = PriceType::Gold;
-  engine::TemplatePtr itemTemplate;  // what the play field copies into the station
+  engine::TemplatePtr itemTemplate;           // what the play field copies into the station
   engine::Ref<engine::SceneObject> lockIcon;  // child 0 badge (child "Text"), child 1 lock
   engine::Ref<engine::Text> priceText;
   engine::Ref<engine::Button> useButton;  // children 0 "NoHave", 1 "NoUse", 2 in use

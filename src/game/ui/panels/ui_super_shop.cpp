@@ -23,7 +23,8 @@ namespace {
 const engine::SpritePtr& Pick(const std::vector<engine::SpritePtr>& sprites, int i) {
   static const engine::SpritePtr none;
   if (sprites.empty()) return none;
-  return sprites[static_cast<std::size_t>(std::clamp<int>(i, 0, static_cast<int>(sprites.size()) - 1))];
+  return sprites[static_cast<std::size_t>(
+      std::clamp<int>(i, 0, static_cast<int>(sprites.size()) - 1))];
 }
 
 void SetSprite(const engine::Ref<engine::Image>& image, const engine::SpritePtr& sprite) {
@@ -79,8 +80,8 @@ void SuperShopItem::RefreshCounter() {
   UISuperShop* s = shop.Get();
   PlayerComponent* player = PlayerComponent::Instance();
   if (!s || !leftImage || SuperItemType != game::SuperItemType::Diamond) return;
-  const bool bought = IsLimited() && player && player->HasUserData() &&
-                      player->GetUserData().isLimitShop;
+  const bool bought =
+      IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop;
   if (auto* t = SceneExtensions::FindInChild<engine::Text>(&leftImage->Owner(), "Text"))
     t->SetText(bought ? s->texts.limitGone : s->texts.limitLeft);
 }

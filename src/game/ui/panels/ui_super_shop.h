@@ -71,8 +71,8 @@ class UISuperShop : public UIBase {
   std::vector<engine::SpritePtr> goldMultiSprites;
   engine::Ref<engine::Text> goldText, diamondText, nightPriceText;
   engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
-  std::vector<engine::SpritePtr> diamondIcon, diamondDesImages, diamondLeftImage,
-      diamondRightImage, goldIcons, goldDesImages;
+  std::vector<engine::SpritePtr> diamondIcon, diamondDesImages, diamondLeftImage, diamondRightImage,
+      goldIcons, goldDesImages;
   engine::TemplatePtr diamondCell, goldCell;
 
   /// Scene data set by content before start-up.
