@@ -35,6 +35,8 @@ struct Options {
   /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
   /// the UI driver, one every 40 frames (a screenshot of an open panel).
   std::vector<std::string> taps;
+  int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
+  int windowHeight = 1280;
 };
 
 /// The simulated host of --host sim for these options, attached to `world` (null without

@@ -38,7 +38,8 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 int RunWindow(const Options& opt, bool screenshot) {
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   std::string error;
-  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  auto window = engine::Window::Open(
+      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
     return 1;

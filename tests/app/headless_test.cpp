@@ -58,10 +58,10 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
     EXPECT_EQ(j["payments"]["orders_delivered"], 0);
     EXPECT_EQ(j["videos"]["asked"], 0);
   }
+  // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
   const nlohmann::json orders =
-      RunHeadless("--seconds 5 --autoplay --host sim --host-orders 1,3,9");
-  EXPECT_EQ(orders["payments"]["orders_delivered"], 2)
-      << "asked once the player logs in; order 9 names no offer";
+      RunHeadless("--seconds 3 --autoplay --host sim --host-orders 1,3,9");
+  EXPECT_EQ(orders["payments"]["orders_delivered"], 2) << "order 9 names no offer";
   EXPECT_EQ(RunHeadless("--seconds 2")["variant"], "CostVersion") << "no host attached";
 }
 

@@ -23,7 +23,7 @@ struct SimWorld {
     engine::log::SetStderr(false);
     host = app::AttachSimHost(world, options);
     content::BuildGlobal(world);
-    Frame();
+    testing_support::LogIn(world);  // play begins, and owed orders are asked for, at login
   }
   ~SimWorld() { engine::log::SetStderr(true); }
   void Frame(float dt = 1.0f / 60.0f) { world.Frame(dt); }
@@ -108,8 +108,7 @@ TEST(SimHost, ThePaymentOverlayPaysOrCancels) {
 
 TEST(SimHost, OwedOrdersAreDeliveredAndTheBackKeyQuits) {
   SimWorld w({.orders = {2}});
-  testing_support::LogIn(w.world);  // owed orders are asked for once play begins
-  w.Frame();                        // and delivered in the next frame
+  w.Frame();
   const float diamonds = game::PlayerComponent::Instance()->GetUserData().DiamondNumber();
   ASSERT_GE(w.Sdk().diamondOffers.size(), 2u);
   EXPECT_EQ(diamonds, w.Sdk().diamondOffers[1].Diamonds());

@@ -62,16 +62,13 @@ class FakeHost : public engine::HostPlayerClass,
 };
 
 /// The game's root object in a fresh world, with `host` attached (none when null), after the
-/// start-up frame and the player's login through the start screen. `startUpCalls` is what the
-/// host saw before the login.
+/// start-up frame.
 struct HostWorld {
   explicit HostWorld(std::shared_ptr<FakeHost> h = std::make_shared<FakeHost>()) : host(h) {
     engine::log::SetStderr(false);
     if (host) world.System<engine::HostChannel>().Attach(host);
     content::BuildGlobal(world);
-    Frame();
-    if (host) startUpCalls = host->calls;
-    testing_support::LogIn(world);
+    testing_support::LogIn(world);  // play begins through the start screen's login
   }
   ~HostWorld() { engine::log::SetStderr(true); }
   void Frame() { world.Frame(1.0f / 60.0f); }
@@ -85,7 +82,6 @@ struct HostWorld {
 
   std::shared_ptr<FakeHost> host;
   engine::World world;
-  std::vector<std::string> startUpCalls;
 };
 
 }  // namespace game::test

@@ -1,7 +1,6 @@
 // The host bridge: start-up and the variants, requests with and without a host, callbacks that
 // make no sense, failing host calls, and requests in flight across pause and restart.
 
-#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -38,10 +37,9 @@ TEST(SdkStartUp, TheSwitchesChooseTheVariantAndAFailingSwitchReadsFalse) {
     HostWorld w(host);
     EXPECT_EQ(Game::Verssion(), c.variant) << c.ads << c.shop;
     EXPECT_EQ(host->calls.front(), "field currentActivity") << "InitSDK runs before the switches";
-    // The variant asks the shop switch only when ads are on; the main screen asks it once more
-    // at start-up for its super shop button.
-    EXPECT_EQ(std::count(w.startUpCalls.begin(), w.startUpCalls.end(), "isShowShopButton()"),
-              c.shopAsked + 1);
+    // The start-up's variant asks it (shopAsked), and the main screen asks it for its super-shop
+    // button when it initialises and when play begins.
+    EXPECT_EQ(host->Count("isShowShopButton"), c.shopAsked + 2);
     EXPECT_EQ(log.Contains("switch broken"), c.throwing != nullptr);
     EXPECT_EQ(host->Count("payOrderAttachStart"), 1) << "orders are asked for once play begins";
   }
