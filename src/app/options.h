@@ -13,6 +13,7 @@
 namespace engine {
 class World;
 }
+#include "game/economy/record_store.h"
 
 namespace app {
 
@@ -53,6 +54,16 @@ bool PrepareDataDir(const std::filesystem::path& dir);
 /// on stderr naming the file and the path in it, and false: the run exits 2 before anything
 /// is loaded or saved.
 bool BuildScene(engine::World& world);
+
+/// The game's record store in `dir`, locked for the run. Null when the run must not start (an
+/// unreadable store, another copy of the game on the directory); `problem` then holds the
+/// line that says why, also written to stderr.
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
+                                                           std::string* problem);
+
+/// Exit codes shared by the run modes.
+inline constexpr int kExitRefused = 2;      // the store cannot be used, or bad input
+inline constexpr int kExitSavesFailed = 3;  // the run went on but some saves did not reach disk
 
 // Run modes; each returns the process exit code.
 int RunWindowed(const Options& options);

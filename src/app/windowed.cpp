@@ -36,8 +36,16 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 }
 
 int RunWindow(const Options& opt, bool screenshot) {
-  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  std::shared_ptr<game::SettingsRecordStore> store;
+  // A failed save is told once, after the frame in which it happened (a save may run inside
+  // the window's event handling). Until the toast panel exists, a message box says it.
+  std::string saveFailure;
   std::string error;
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+    engine::Window::ShowError("idlechop", error);
+    return kExitRefused;
+  }
   auto window = engine::Window::Open(
       {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
@@ -60,10 +68,12 @@ int RunWindow(const Options& opt, bool screenshot) {
   world.SetScreen(window->DrawableSize());
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  if (!BuildScene(world)) return 2;
-  if (!screenshot)
-    game::PlayerComponent::Instance()->SetRecordStore(
-        std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  if (!BuildScene(world)) return kExitRefused;
+  if (!screenshot) {
+    game::PlayerComponent* player = game::PlayerComponent::Instance();
+    player->SetRecordStore(store);
+    player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
+  }
 
   Autoplay autoplay(world, opt.autoplay, opt.taps);
   using Clock = std::chrono::steady_clock;
@@ -81,6 +91,11 @@ int RunWindow(const Options& opt, bool screenshot) {
     last = now;
     if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
+    if (!saveFailure.empty()) {
+      std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
+      engine::Window::ShowError("idlechop", saveFailure, window.get());
+      saveFailure.clear();
+    }
     if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
       world.NotifyQuit();
       break;
@@ -95,7 +110,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
+  if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   engine::log::SetFile({});
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->SavesFailed() > 0) {
+    std::fprintf(stderr,
+                 "idlechop: %lld saves failed; the stored record in %s is older than "
+                 "this session\n",
+                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+    return kExitSavesFailed;
+  }
   return 0;
 }
 

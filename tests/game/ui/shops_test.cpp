@@ -426,7 +426,7 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   player.ChangeGold(0, 1234);
   g.ui.Tap(std::string(kSetting) + "ExportButton");
   const std::string exported = *clip.GetText();
-  EXPECT_EQ(PlayerPrefsSerializer::Decode<UserData>(exported)[0].goldNumber, 1234);
+  EXPECT_EQ(DecodeStoredRecord(exported)[0].goldNumber, 1234);
 
   player.ChangeGold(0, 999);
   for (const char* bad : {"", "not base64 at all", "AAEAAAD/////AQAAAAAAAAAM"}) {
@@ -446,10 +446,17 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   EXPECT_EQ(player.GetUserData()[0].goldNumber, 1234);
   EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->goldText->GetText(), "1.23K");
   // Stored: the imported record, with the one it replaced as the backup.
-  engine::SettingsStore store(dir);
-  EXPECT_EQ(PlayerPrefsSerializer::Decode<UserData>(*store.Get(kUserDataKey))[0].goldNumber, 1234);
-  EXPECT_EQ(PlayerPrefsSerializer::Decode<UserData>(*store.GetBackup(kUserDataKey))[0].goldNumber,
-            999);
+  const auto gold = [](const std::filesystem::path& d) {
+    engine::SettingsStore store(d, engine::RealFileSystem(), engine::SettingsStore::Access::kInspect);
+    return DecodeStoredRecord(*store.Get(kUserDataKey))[0].goldNumber;
+  };
+  EXPECT_EQ(gold(dir), 1234);
+  const auto backup = dir / "backup-as-main";
+  std::filesystem::create_directories(backup);
+  engine::SettingsStore inspect(dir, engine::RealFileSystem(),
+                                engine::SettingsStore::Access::kInspect);
+  std::filesystem::copy_file(inspect.BackupPath(), backup / engine::SettingsStore::kFileName);
+  EXPECT_EQ(gold(backup), 999);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,7 +1,5 @@
 #include "game/ui/panels/ui_setting.h"
 
-#include <cctype>
-
 #include <fmt/format.h>
 
 #include "engine/platform/clipboard.h"
@@ -169,22 +167,17 @@ void UISetting::SwitchMusic() {
 void UISetting::ExportSave() {
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
-  const std::string text =
-      nrbf::Base64Encode(SerializeHelper::SerializeToBinary(player->GetUserData()));
+  const std::string text = nrbf::Base64Encode(EncodeUserData(player->GetUserData()));
   const bool ok = GetWorld().System<engine::Clipboard>().SetText(text);
   Toast(ok ? texts.exported : texts.exportFail);
 }
 
 void UISetting::ImportSave() {
   const std::optional<std::string> clip = GetWorld().System<engine::Clipboard>().GetText();
-  std::string text = clip.value_or("");
-  // Surrounding white space (a copied line's end) is not part of the record.
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  text.erase(0, start);
+  // The record's base64 text; white space around or inside it (a copied line) is allowed.
+  const std::string text = clip.value_or("");
   try {
-    pending_ = PlayerPrefsSerializer::Decode<UserData>(text);
+    pending_ = DecodeStoredRecord(text);  // the check `idlechop save import` makes
   } catch (const nrbf::FormatError& e) {
     engine::log::Info("save import refused: {}", e.what());
     pending_.reset();

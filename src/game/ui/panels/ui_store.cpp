@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kMainScene = 0;
 
-std::string_view ListEvent(ShopType kind) {
+const EventID::Scene& ListEvent(ShopType kind) {
   switch (kind) {
     case ShopType::Fruit:
       return EventID::FruitsChange;
