@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
@@ -400,12 +401,19 @@ TEST(Setting, OwnedCountsCountersAndTwoIndependentSwitches) {
   EXPECT_EQ(s.audioHnad->sprite, s.offSprite);
 }
 
-/// A game whose record lives in a settings store of its own directory.
+/// A store whose writes all fail (a full disk).
+struct FullDisk : RecordStore {
+  std::unique_ptr<UserData> Load() override { return nullptr; }
+  bool Save(const UserData&) override { return false; }
+};
+
+/// A game whose record lives in a settings store of its own directory (or `store`).
 struct StoredGame {
-  explicit StoredGame(const std::filesystem::path& dir) {
+  explicit StoredGame(const std::filesystem::path& dir, std::shared_ptr<RecordStore> store = {}) {
     engine::log::SetStderr(false);
     content::BuildGlobal(world);
-    PlayerComponent::Instance()->SetRecordStore(std::make_shared<SettingsRecordStore>(dir));
+    PlayerComponent::Instance()->SetRecordStore(store ? store
+                                                      : std::make_shared<SettingsRecordStore>(dir));
     testing_support::LogIn(world);
     ui = engine::UiDriver(world, world.Find("Global/UIRoot"));
   }
@@ -415,7 +423,8 @@ struct StoredGame {
 };
 
 TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChangesNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "idlechop-setting-import";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("idlechop-setting-import-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   StoredGame g(dir);
   PlayerComponent& player = *PlayerComponent::Instance();
@@ -447,7 +456,8 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->goldText->GetText(), "1.23K");
   // Stored: the imported record, with the one it replaced as the backup.
   const auto gold = [](const std::filesystem::path& d) {
-    engine::SettingsStore store(d, engine::RealFileSystem(), engine::SettingsStore::Access::kInspect);
+    engine::SettingsStore store(d, engine::RealFileSystem(),
+                                engine::SettingsStore::Access::kInspect);
     return DecodeStoredRecord(*store.Get(kUserDataKey))[0].goldNumber;
   };
   EXPECT_EQ(gold(dir), 1234);
@@ -458,6 +468,21 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   std::filesystem::copy_file(inspect.BackupPath(), backup / engine::SettingsStore::kFileName);
   EXPECT_EQ(gold(backup), 999);
   std::filesystem::remove_all(dir);
+}
+
+TEST(Setting, AnImportThatCannotKeepTheCurrentRecordChangesNothing) {
+  StoredGame g({}, std::make_shared<FullDisk>());
+  PlayerComponent& player = *PlayerComponent::Instance();
+  player.ChangeGold(0, 1234);
+  g.world.System<engine::Clipboard>().SetText(
+      nrbf::Base64Encode(EncodeUserData(player.GetUserData())));
+  player.ChangeGold(0, 999);
+  g.ui.Tap("UIMain/RightColumn/SettingButton");
+  for (int i = 0; i < 40; ++i) g.world.Frame(1.0f / 60);
+  g.ui.Tap(std::string(kSetting) + "ImportButton");
+  g.ui.Tap("UIMain/UISetting/ConfirmImport/Card/OkButton");
+  EXPECT_EQ(player.GetUserData()[0].goldNumber, 999);
+  EXPECT_EQ(UIManager::Instance()->Get<UITip>()->text->GetText(), "当前进度无法保存，没有导入");
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ void UISetting::Bind(Binder& b) {
   texts.exportFail = b.Text("setting.exportFail");
   texts.importBad = b.Text("setting.importBad");
   texts.imported = b.Text("setting.imported");
+  texts.importFail = b.Text("setting.importFail");
 }
 
 void UISetting::OnInit() {
@@ -192,10 +193,8 @@ void UISetting::ConfirmImport() {
   if (!pending_) return;
   UserData record = std::move(*pending_);
   pending_.reset();
-  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData()) {
-    player->ReplaceRecord(std::move(record));
-    Toast(texts.imported);
-  }
+  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData())
+    Toast(player->ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
 }
 
 void UISetting::CancelImport() {

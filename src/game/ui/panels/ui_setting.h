@@ -33,7 +33,7 @@ class UISetting : public UIBase {
   engine::Ref<engine::Button> confirmOk, confirmCancel;
 
   struct Texts {
-    std::string exported, exportFail, importBad, imported;
+    std::string exported, exportFail, importBad, imported, importFail;
   } texts;
 
   void Bind(Binder& b) override;
