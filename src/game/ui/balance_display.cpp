@@ -8,6 +8,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
+#include "game/core/math_helper.h"
+#include "game/economy/user_data.h"
 #include "game/play/game_scene.h"
 
 namespace game {
@@ -22,6 +24,14 @@ void PauseKnife(bool paused) {
     tweens.PauseAll(*knife);
   else
     tweens.ResumeAll(*knife);
+}
+
+void ShowGold(engine::Text* text, const std::shared_ptr<PlayerData>& scene) {
+  if (text && scene) text->SetText(MathHelper::ToGoldUnitStr(scene->goldNumber));
+}
+
+void ShowDiamonds(engine::Text* text, const UserData& record) {
+  if (text) text->SetText(DiamondText(record.DiamondNumber()));
 }
 
 std::string DiamondText(float diamonds) {

@@ -5,6 +5,7 @@
 // beside the last one as needed.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,17 @@
 
 namespace game {
 
+class PlayerData;
+class UserData;
+
 /// Pauses (or resumes) every tween of the current station's knife holder: the shops stop the
 /// knife while they are open.
 void PauseKnife(bool paused);
+
+/// The gold of a scene on a balance text (MathHelper::ToGoldUnitStr); nothing for nulls.
+void ShowGold(engine::Text* text, const std::shared_ptr<PlayerData>& scene);
+/// The diamond balance on a balance text (DiamondText).
+void ShowDiamonds(engine::Text* text, const UserData& record);
 
 /// The diamond balance as shown: the fraction dropped ("12" for 12.9); "∞"/"NaN" as the gold
 /// display shows them.

@@ -94,13 +94,10 @@ void UISetting::InitScene(const PlayerDataPtr& playerData) {
 }
 
 void UISetting::GoldChange(const PlayerDataPtr& playerData) {
-  if (engine::Text* t = goldText.Get(); t && playerData)
-    t->SetText(MathHelper::ToGoldUnitStr(playerData->goldNumber));
+  ShowGold(goldText.Get(), playerData);
 }
 
-void UISetting::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
-}
+void UISetting::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
 
 void UISetting::ShowOwned(engine::Text* text, engine::Image* bar, std::size_t owned,
                           std::size_t total, bool skipFirst) {

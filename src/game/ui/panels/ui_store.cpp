@@ -438,14 +438,9 @@ void UIStore::FruitsChange(const PlayerDataPtr&) { RefreshList(ShopType::Fruit);
 void UIStore::KnifesChange(const PlayerDataPtr&) { RefreshList(ShopType::Knife); }
 void UIStore::BoardsChange(const PlayerDataPtr&) { RefreshList(ShopType::Board); }
 
-void UIStore::GoldChange(const PlayerDataPtr& playerData) {
-  if (engine::Text* t = goldText.Get(); t && playerData)
-    t->SetText(MathHelper::ToGoldUnitStr(playerData->goldNumber));
-}
+void UIStore::GoldChange(const PlayerDataPtr& playerData) { ShowGold(goldText.Get(), playerData); }
 
-void UIStore::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
-}
+void UIStore::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
 
 void UIStore::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;

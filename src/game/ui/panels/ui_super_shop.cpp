@@ -248,13 +248,10 @@ void UISuperShop::InitScene(const PlayerDataPtr& playerData) {
 }
 
 void UISuperShop::GoldChange(const PlayerDataPtr& playerData) {
-  if (engine::Text* t = goldText.Get(); t && playerData)
-    t->SetText(MathHelper::ToGoldUnitStr(playerData->goldNumber));
+  ShowGold(goldText.Get(), playerData);
 }
 
-void UISuperShop::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
-}
+void UISuperShop::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
 
 void UISuperShop::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (playerData) multiDigits_.Show(playerData->goldMultiple);
