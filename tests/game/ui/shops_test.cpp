@@ -143,6 +143,13 @@ TEST(Store, TheRandomEntryIsUsedWithoutPayingAndBoughtItemsGoOnTheStation) {
   // The owned knife 1 is used again with a tap on its icon.
   w.ui.Tap(w.Cell(ShopType::Knife, 1, "IconButton"));
   EXPECT_EQ(w.Scene0().currentKnife, 1);
+  // The knife stands still while the store is open and chops again once it closes.
+  const int slices = w.Record().sliceNum;
+  w.Run(3);
+  EXPECT_EQ(w.Record().sliceNum, slices);
+  w.ui.Tap(std::string(kStore) + "CloseButton");
+  w.Run(4);
+  EXPECT_GT(w.Record().sliceNum, slices);
 }
 
 TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
