@@ -31,8 +31,9 @@ game::UIMain* Main() {
 }
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world, bool play, std::vector<std::string> taps)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")), play_(play) {
+Autoplay::Autoplay(engine::World& world, double tapEvery, bool play,
+                   std::vector<std::string> taps)
+    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery), play_(play) {
   for (std::string& path : taps) plan_.push_back({std::move(path), kPanelFrames, {}});
 }
 
@@ -88,10 +89,11 @@ void Autoplay::Frame() {
       Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
     return;
   }
-  ++frames_;
-  if (frames_ % kShopFrames == 0) PlanShopping();
-  if (frames_ % kFieldTapFrames == 0)
-    Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+  if (++frames_ % kShopFrames == 0) PlanShopping();
+  due_ += 1.0 / 60.0;
+  if (due_ + 1e-9 < tapEvery_) return;  // sums of 1/60 miss a whole interval by a hair
+  due_ -= tapEvery_;
+  Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
 }
 
 void Autoplay::PlanShopping() {

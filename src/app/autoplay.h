@@ -1,7 +1,8 @@
 #pragma once
 // The simulated player of --autoplay, the one place where its choices live: it logs in by
-// tapping the start screen's login button, taps a waiting treasure box open, taps the play field
-// now and then so the knife chops faster, and every few seconds shops as a player would: in the
+// tapping the start screen's login button, taps a waiting treasure box open, taps the middle of
+// the play field every `tapEvery` seconds of game time so the knife chops faster, and every few
+// seconds shops as a player would: in the
 // store the cheapest item not owned that it can afford (gold first, then diamonds), which the
 // purchase puts in use; in the super shop (shown only when the host sells) a gold offer paid
 // with diamonds when its gold makes the next item affordable.
@@ -25,7 +26,10 @@ namespace app {
 
 class Autoplay {
  public:
-  Autoplay(engine::World& world, bool play = true, std::vector<std::string> taps = {});
+  static constexpr double kDefaultTapEvery = 1.5;
+  /// Frames are taken as 1/60 s each (headless runs and screenshots step at that rate).
+  explicit Autoplay(engine::World& world, double tapEvery = kDefaultTapEvery, bool play = true,
+                    std::vector<std::string> taps = {});
   /// Queues this frame's taps; call before World::Frame.
   void Frame();
 
@@ -33,7 +37,6 @@ class Autoplay {
   int Purchases() const { return purchases_; }
 
  private:
-  static constexpr int kFieldTapFrames = 90;  // 1.5 s at 60 frames per second
   static constexpr int kShopFrames = 300;     // a look at the shops every 5 s
   static constexpr int kPanelFrames = 40;     // a panel's opening (0.5 s) and a little more
 
@@ -52,6 +55,8 @@ class Autoplay {
 
   engine::World& world_;
   engine::UiDriver ui_;
+  double tapEvery_;
+  double due_ = 0;  // game time since the last tap on the field
   bool play_;
   std::deque<Step> plan_;
   int wait_ = 0;

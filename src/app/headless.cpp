@@ -178,7 +178,7 @@ int RunHeadless(const Options& options) {
   engine::World world(opt.seed);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
-  if (!BuildScene(world)) return 2;
+  if (!BuildScene(world)) return kExitRefused;
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
 
@@ -187,7 +187,7 @@ int RunHeadless(const Options& options) {
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world, opt.autoplay, opt.taps);
+  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
     if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(kStep);

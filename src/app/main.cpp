@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
   std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders, hostAnswer = "success";
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives")->check(kNotEmpty);
-  cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");
+  cli.add_option("--data", gameData,
+                 "where the game's data files are (default: beside the program; "
+                 "IDLECHOP_DATA overrides)")
+      ->check(kNotEmpty);
   cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
   cli.add_option("--ads", ads, "the simulated host's ad switch")
       ->check(CLI::IsMember({"on", "off"}));
@@ -58,7 +61,10 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"success", "fail", "none"}));
   cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")->check(kGameSeconds);
-  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap and buy (headless)");
+  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap (headless and screenshots)");
+  cli.add_option("--tap-every", opt.tapEvery,
+                 "with --autoplay: seconds between the simulated player's taps on the field")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--seed", opt.seed, "seed of the random source");
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
       ->check(kNotEmpty);
@@ -104,9 +110,17 @@ int main(int argc, char** argv) {
                    : hostAnswer == "none" ? app::SimHostOptions::Answer::kNone
                                           : app::SimHostOptions::Answer::kSuccess;
 
-  if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
-  if (*economy) return app::RunEconomySheet(levels);
-  if (headless) return app::RunHeadless(opt);
-  if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
-  return app::RunWindowed(opt);
+  if (!gameData.empty()) content::SetDataDir(gameData);
+
+  try {
+    if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
+    if (*economy) return app::RunEconomySheet(levels);
+    if (headless) return app::RunHeadless(opt);
+    if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
+    return app::RunWindowed(opt);
+  } catch (const content::DataError& e) {
+    // A game without its data would start empty and look like it works: it does not start.
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    return 2;
+  }
 }

@@ -28,6 +28,7 @@ struct Options {
   std::uint64_t seed = 1;
   double seconds = 60;
   bool autoplay = false;
+  double tapEvery = 1.5;  // --tap-every: seconds between the simulated player's field taps
   /// Runs on the new world before the scene is built (a program that embeds the game attaches
   /// its own host here).
   std::function<void(engine::World&)> prepareWorld;

@@ -59,12 +59,10 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   engine::World world(opt.seed);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
-  if (!screenshot) {
-    if (auto audio = engine::CreateMixerBackend(&error))
-      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
-    else
-      engine::log::Info("no sound: {}", error);
-  }
+  // The audio device opens while the first frames are drawn; sounds wait for it silently.
+  if (!screenshot)
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
@@ -75,7 +73,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
   }
 
-  Autoplay autoplay(world, opt.autoplay, opt.taps);
+  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -89,6 +87,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    world.System<engine::AudioSystem>().Backend().Update();
     if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
     if (!saveFailure.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
@@ -43,6 +44,44 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
   EXPECT_GT(a["boxes"].get<int>(), 0) << "the simulated player opens the box at 100 slices";
   EXPECT_GT(a["slices"].get<int>(), 100);
   EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
+}
+
+/// A copy of the game's data in a fresh directory, with `from` replaced by `to` in `file`.
+std::filesystem::path BrokenData(const std::string& file, const std::string& from,
+                                 const std::string& to) {
+  const auto dir = std::filesystem::temp_directory_path() / "idlechop-broken-data";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(std::getenv("IDLECHOP_DATA"), dir,
+                        std::filesystem::copy_options::recursive);
+  const auto path = dir / file;
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::trunc) << text;
+  return dir;
+}
+
+TEST(Headless, BrokenOrMissingDataStopsTheProgramWithTheFileAndTheField) {
+  ASSERT_NE(std::getenv("IDLECHOP_DATA"), nullptr) << "the test runs under ctest";
+  const struct {
+    const char* what;
+    std::string data;
+    const char* line;
+  } cases[] = {
+      {"a layer of nothing",
+       BrokenData("station.json", "\"LayerMask\": [\"Fruit\"]", "\"LayerMask\": [\"Fruits\"]")
+           .string(),
+       "station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
+      {"no data at all", "/nonexistent/idlechop-data", "idlechop: "},
+  };
+  for (const auto& c : cases) {
+    const test::ProgramRun run =
+        test::RunProgram("--headless --seconds 1 --data '" + c.data + "' 2>&1 >/dev/null");
+    EXPECT_EQ(run.code, 2) << c.what << ": " << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << ": " << run.out;
+  }
 }
 
 }  // namespace
