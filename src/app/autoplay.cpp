@@ -31,8 +31,7 @@ game::UIMain* Main() {
 }
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world, double tapEvery, bool play,
-                   std::vector<std::string> taps)
+Autoplay::Autoplay(engine::World& world, double tapEvery, bool play, std::vector<std::string> taps)
     : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery), play_(play) {
   for (std::string& path : taps) plan_.push_back({std::move(path), kPanelFrames, {}});
 }

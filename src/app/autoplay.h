@@ -37,8 +37,8 @@ class Autoplay {
   int Purchases() const { return purchases_; }
 
  private:
-  static constexpr int kShopFrames = 300;     // a look at the shops every 5 s
-  static constexpr int kPanelFrames = 40;     // a panel's opening (0.5 s) and a little more
+  static constexpr int kShopFrames = 300;  // a look at the shops every 5 s
+  static constexpr int kPanelFrames = 40;  // a panel's opening (0.5 s) and a little more
 
   struct Step {
     std::string path;
