@@ -32,7 +32,11 @@ game::UIMain* Main() {
 }  // namespace
 
 Autoplay::Autoplay(engine::World& world, double tapEvery, bool play, std::vector<std::string> taps)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery), play_(play) {
+    : world_(world),
+      ui_(world, world.Find("Global/UIRoot")),
+      rewards_(world),
+      tapEvery_(tapEvery),
+      play_(play) {
   for (std::string& path : taps) plan_.push_back({std::move(path), kPanelFrames, {}});
 }
 
@@ -76,6 +80,7 @@ void Autoplay::Frame() {
     loggedIn_ = LogIn();
     return;
   }
+  if (rewards_.Frame()) return;  // a reward panel or tip has the player's attention
   if (RunPlan()) return;
   if (!play_) return;
   game::GameScene* scene = game::GameScene::Instance();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reward_autoplay.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
@@ -55,6 +56,7 @@ class Autoplay {
 
   engine::World& world_;
   engine::UiDriver ui_;
+  RewardAutoplay rewards_;
   double tapEvery_;
   double due_ = 0;  // game time since the last tap on the field
   bool play_;

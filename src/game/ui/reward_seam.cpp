@@ -1,5 +1,6 @@
 #include "game/ui/reward_seam.h"
 
+#include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -8,7 +9,8 @@ namespace game::reward {
 void Announce(UiArgs args) {
   UIManager* ui = UIManager::Instance();
   UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
-  if (UIBase* tip = main ? main->Find("UIRewardTip") : nullptr) tip->OnShow(UiArg(std::move(args)));
+  if (UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr)
+    tip->OnShow(UiArg(std::move(args)));
 }
 
 }  // namespace game::reward

@@ -88,6 +88,15 @@ struct Shops : HostWorld {
       if (!p->ActiveSelf()) return "(hidden)";
     return o ? o->GetComponent<engine::Text>()->GetText() : "(missing)";
   }
+  /// A tap on the reward tip that announces a purchase (a tap anywhere on it closes it); false
+  /// when none shows.
+  bool CloseTip() {
+    engine::SceneObject* tip = ui.Find("UIMain/UIRewardTip");
+    if (!tip || !tip->ActiveSelf()) return false;
+    ui.Tap("UIMain/UIRewardTip");
+    Run(0.6f);
+    return true;
+  }
   void VideoAnswer(const char* method = "OnShowVideoSuccessed") {
     Send(method, "7");
     Frame();
@@ -134,6 +143,7 @@ TEST(Store, TheRandomEntryIsUsedWithoutPayingAndBoughtItemsGoOnTheStation) {
   EXPECT_EQ(w.Scene0().goldNumber, 50000);
   // A knife bought with gold is in use at once and on the station's holder.
   w.TapCell(ShopType::Knife, 2);
+  EXPECT_TRUE(w.CloseTip()) << "the purchase is announced";
   EXPECT_EQ(w.Scene0().goldNumber, 0);
   EXPECT_EQ(w.Scene0().currentKnife, 2);
   EXPECT_EQ(w.Face(ShopType::Knife, 1), 1);
@@ -162,9 +172,10 @@ TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
     Shops w;
     w.Player().ChangeGold(0, c.gold);
     w.OpenStore();
-    const std::string cell = w.Cell(ShopType::Fruit, 2);
-    w.ui.Tap(cell);
-    w.ui.Tap(cell);  // a double tap: the second uses what the first bought
+    const engine::vec2 at = w.ui.ScreenPoint(*w.ui.Find(w.Cell(ShopType::Fruit, 2)));
+    w.ui.TapScreen(at);
+    w.ui.TapScreen(at);  // a double tap: the second lands on the announcement (or asks again)
+    EXPECT_EQ(w.CloseTip(), false) << "the second tap closed it";
     EXPECT_EQ(w.Scene0().goldNumber, c.bought ? 0 : c.gold);
     EXPECT_EQ(w.Scene0().currentFruit, c.bought ? 2 : 1);
     EXPECT_EQ(std::count(w.Scene0().FruitIds.begin(), w.Scene0().FruitIds.end(), 2),
@@ -183,6 +194,7 @@ TEST(Store, ATapDuringTheOpeningBuysOnceAndATapThatBecomesADragBuysNothing) {
   w.TapCell(ShopType::Fruit, 3);
   EXPECT_EQ(w.Scene0().goldNumber, 1e9 - 12000);
   w.Run(0.6f);
+  EXPECT_TRUE(w.CloseTip());
   // A press on a cell that moves up the list scrolls it and buys nothing.
   const std::string cell = w.Cell(ShopType::Fruit, 4);
   engine::SceneObject* content = w.Store().fruitsView.Get();
@@ -326,9 +338,10 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
   w.Send("OnPaySuccessed", "1");
   w.Frame();
   EXPECT_EQ(w.Record().DiamondNumber(), 60.0f);
+  EXPECT_EQ(w.TipText(), "支付成功");
+  EXPECT_TRUE(w.CloseTip());
   EXPECT_TRUE(w.Record().isLimitShop);
   EXPECT_EQ(counter(), "0  1");
-  EXPECT_EQ(w.TipText(), "支付成功");
   w.ui.Tap(offer);
   EXPECT_EQ(w.host->Count("pay("), 2) << "bought today: no request";
   // A failed payment of another offer grants nothing.
@@ -360,6 +373,7 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   w.ui.Tap(gold);
   EXPECT_EQ(w.Record().DiamondNumber(), 5.0f);
   EXPECT_EQ(w.Scene0().goldNumber - before, perSecond * 2 * 3600);
+  EXPECT_TRUE(w.CloseTip());
 
   EXPECT_EQ(w.Record().limitHours, 2);
   w.ui.Tap(std::string(kSuper) + "NightMgr/NightButton");

@@ -263,7 +263,7 @@ void ShopItem::GetItem() {
       player->AddBoard(kMainScene, id);
       break;
   }
-  reward::Announce({UiArg(reward::kGetItem),
+  reward::Announce({reward::Kind(RewardType::GetItem),
                     UiArg(s ? s->texts.gotHeading[static_cast<int>(shopType)] : std::string()),
                     UiArg(iconSprite), UiArg(std::string())});
 }

@@ -118,7 +118,7 @@ void SuperShopItem::GetDiamond() {
   }
   const float diamonds = value * static_cast<float>(multi);
   player->ChangeDiamond(record.DiamondNumber() + diamonds);
-  reward::Announce({UiArg(reward::kDiamond), UiArg(), UiArg(), UiArg(diamonds)});
+  reward::Announce({reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
 }
 
 void SuperShopItem::GetGold() {
@@ -129,7 +129,7 @@ void SuperShopItem::GetGold() {
   const std::int32_t scene = record.currentScene;
   const double gain = ProhitHelper::GetProhitPreSec() * static_cast<double>(value) * 3600.0;
   player->ChangeGold(scene, record[scene].goldNumber + gain);
-  reward::Announce({UiArg(reward::kGold), UiArg(), UiArg(), UiArg(gain)});
+  reward::Announce({reward::Kind(RewardType::Gold), UiArg(), UiArg(), UiArg(gain)});
 }
 
 // --- UISuperShop ---------------------------------------------------------------------------
