@@ -188,9 +188,9 @@ int RunHeadless(const Options& options) {
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world, opt.tapEvery);
+  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
-    if (opt.autoplay) autoplay.Frame();
+    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(kStep);
     if (host && SimHostQuitRequested(*host)) {
       engine::log::Info("the host activity quits the game");

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
       ->check(kNotEmpty);
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--tap", opt.taps, "after the login, tap these UI paths in order (UIMain/…)");
   std::string size;
   cli.add_option("--size", size, "window size WxH in pixels (default 720x1280)")
       ->check([](const std::string& v) -> std::string {

@@ -34,6 +34,9 @@ struct Options {
   std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
+  /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
+  /// the UI driver, one every 40 frames (a screenshot of an open panel).
+  std::vector<std::string> taps;
   int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
   int windowHeight = 1280;
 };

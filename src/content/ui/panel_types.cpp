@@ -5,6 +5,9 @@
 
 #include "game/ui/panels/ui_reward.h"
 #include "game/ui/panels/ui_reward_tip.h"
+#include "game/ui/panels/ui_setting.h"
+#include "game/ui/panels/ui_store.h"
+#include "game/ui/panels/ui_super_shop.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_main_bonus.h"
 #include "game/ui/ui_start.h"
@@ -22,9 +25,11 @@ game::UIBase* Make(engine::SceneObject& o) {
 
 // Every panel class a layout may name. A new panel adds its line here.
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
-    {"UIMain", &Make<game::UIMain>},     {"UIMainBonus", &Make<game::UIMainBonus>},
-    {"UIReward", &Make<game::UIReward>}, {"UIRewardTip", &Make<game::UIRewardTip>},
-    {"UIStart", &Make<game::UIStart>},   {"UITip", &Make<game::UITip>},
+    {"UIMain", &Make<game::UIMain>},       {"UIMainBonus", &Make<game::UIMainBonus>},
+    {"UIReward", &Make<game::UIReward>},   {"UIRewardTip", &Make<game::UIRewardTip>},
+    {"UISetting", &Make<game::UISetting>}, {"UIStart", &Make<game::UIStart>},
+    {"UIStore", &Make<game::UIStore>},     {"UISuperShop", &Make<game::UISuperShop>},
+    {"UITip", &Make<game::UITip>},
 };
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
 
 TEST_F(Screens, ButtonsOfPanelsStillToComeLogThatThePanelIsMissing) {
   LogIn();
-  for (const char* button : {"ShopButton", "SettingButton", "TransLifeButton"}) {
+  for (const char* button : {"TransLifeButton"}) {
     SCOPED_TRACE(button);
     engine::log::Capture log;
     ui.Tap(std::string("UIMain/RightColumn/") + button);
