@@ -33,15 +33,20 @@ bool Component::IsActiveAndEnabled() const {
 
 void Component::Update() { GetWorld().DropFromUpdates(*this); }
 
+void Component::SetEnableNotified(bool on) {
+  enableNotified_ = on;
+  GetWorld().EnableChanged(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!awoken_ || !owner_->ActiveInHierarchy()) return;
   if (enabled && !enableNotified_) {
-    enableNotified_ = true;
+    SetEnableNotified(true);
     OnEnable();
   } else if (!enabled && enableNotified_) {
-    enableNotified_ = false;
+    SetEnableNotified(false);
     OnDisable();
   }
 }
@@ -54,11 +59,11 @@ void Component::NotifyActive(bool active) {
       Awake();
     }
     if (enabled_ && !enableNotified_ && owner_->ActiveInHierarchy()) {
-      enableNotified_ = true;
+      SetEnableNotified(true);
       OnEnable();
     }
   } else if (enableNotified_) {
-    enableNotified_ = false;
+    SetEnableNotified(false);
     OnDisable();
   }
 }

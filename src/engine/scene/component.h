@@ -2,21 +2,27 @@
 // Components: behaviour attached to a scene object.
 //
 // Life cycle, driven by the world:
-//   Awake      — the creation step: once, when the component exists on an object that is active
-//                in the hierarchy (deferred until the object first becomes active; deferred to the
-//                end of a template build so that a whole tree exists first);
+//   Awake      — the creation step: once, when the component exists on an
+//   object that is active
+//                in the hierarchy (deferred until the object first becomes
+//                active; deferred to the end of a template build so that a
+//                whole tree exists first);
 //   OnEnable   — after Awake, and whenever it becomes active-and-enabled again;
-//   Start      — once, at the first frame update in which it is active-and-enabled, before Update;
-//   Update     — every frame while active-and-enabled;
-//   OnDisable  — when it stops being active-and-enabled (also just before destruction);
-//   OnDestroy  — once, when the world removes it (at the end of the frame it was destroyed in);
-// and the application notifications (pause, focus, quit) for components of active objects.
-// OnEnable and OnDisable always alternate, starting with OnEnable.
-// A component whose class does not override Update is left out of the frame's update pass after
-// its first (empty) call; one that does is called every frame as above.
+//   Start      — once, at the first frame update in which it is
+//   active-and-enabled, before Update; Update     — every frame while
+//   active-and-enabled; OnDisable  — when it stops being active-and-enabled
+//   (also just before destruction); OnDestroy  — once, when the world removes
+//   it (at the end of the frame it was destroyed in);
+// and the application notifications (pause, focus, quit) for components of
+// active objects. OnEnable and OnDisable always alternate, starting with
+// OnEnable. A component whose class does not override Update is left out of the
+// frame's update pass after its first (empty) call; one that does is called
+// every frame as above.
 //
-// Components are created only through SceneObject::AddComponent, which supplies the owner; a
-// derived class needs no constructor of its own.
+// Components are created only through SceneObject::AddComponent, which supplies
+// the owner; a derived class needs no constructor of its own.
+
+#include <cstdint>
 
 #include "engine/scene/object.h"
 
@@ -53,13 +59,13 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
 
-  void NotifyActive(bool active);  // the owner's activity in the hierarchy changed
+  void NotifyActive(bool active);   // the owner's activity in the hierarchy changed
+  void SetEnableNotified(bool on);  // and tells the world, which keeps its frame lists by it
 
   SceneObject* owner_;
-  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
-  std::size_t registryIndex_ = 0;     // position in the world's list of every component
-  std::size_t startSlot_ = kNoSlot;   // position in the world's not-yet-started list
-  std::size_t updateSlot_ = kNoSlot;  // position in the world's update list
+  std::size_t registryIndex_ = 0;  // position in the world's list of every component
+  std::uint64_t serial_ = 0;       // creation order: the order of the frame's passes
+  bool lacksUpdate_ = false;       // its class does not override Update
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -120,26 +120,32 @@ SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* pare
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
-  c->startSlot_ = unstarted_.size();
-  unstarted_.push_back(c);
-  c->updateSlot_ = updating_.size();
-  updating_.push_back(c);
+  c->serial_ = nextSerial_++;
   StructureChanged();
 }
 
 void World::Forget(Component* c) {
   components_[c->registryIndex_] = nullptr;
   ++nullComponents_;
-  if (c->startSlot_ != Component::kNoSlot) unstarted_[c->startSlot_] = nullptr;
-  DropFromUpdates(*c);
+  startable_.erase(c->serial_);
+  updatable_.erase(c->serial_);
   StructureChanged();
 }
 
 void World::DropFromUpdates(Component& c) {
-  if (c.updateSlot_ == Component::kNoSlot) return;
-  updating_[c.updateSlot_] = nullptr;
-  c.updateSlot_ = Component::kNoSlot;
-  ++nullUpdating_;
+  c.lacksUpdate_ = true;
+  updatable_.erase(c.serial_);
+}
+
+void World::EnableChanged(Component& c) {
+  if (!c.enableNotified_) {
+    startable_.erase(c.serial_);
+    updatable_.erase(c.serial_);
+  } else if (!c.started_) {
+    startable_.emplace(c.serial_, &c);
+  } else if (!c.lacksUpdate_) {
+    updatable_.emplace(c.serial_, &c);
+  }
 }
 
 void World::Destroy(SceneObject& obj) {
@@ -174,7 +180,7 @@ void World::FlushDestroyed() {
 void World::DestroyComponentNow(Component& c) {
   const std::string name = c.Owner().Name();
   if (c.enableNotified_) {
-    c.enableNotified_ = false;
+    c.SetEnableNotified(false);
     Guard("OnDisable", name, [&] { c.OnDisable(); });
   }
   if (c.awoken_) Guard("OnDestroy", name, [&] { c.OnDestroy(); });
@@ -190,7 +196,8 @@ void World::DestroyNow(SceneObject& obj) {
     obj.RefreshActiveInHierarchy();
     obj.PropagateActive(false);
   }
-  // OnDestroy of every awoken component in the subtree, parents before children.
+  // OnDestroy of every awoken component in the subtree, parents before
+  // children.
   std::vector<SceneObject*> order{&obj};
   for (std::size_t i = 0; i < order.size(); ++i)
     for (Transform* c : order[i]->GetTransform().Children()) order.push_back(&c->Owner());
@@ -278,8 +285,8 @@ void World::RemoveHook(HookId id) {
 }
 
 void World::RunHooks(FramePhase phase) {
-  // A snapshot: hooks added during the phase run from the next frame; a hook removed during the
-  // phase (by itself or another) does not run again.
+  // A snapshot: hooks added during the phase run from the next frame; a hook
+  // removed during the phase (by itself or another) does not run again.
   runningHooks_.clear();
   for (const Hook& h : hooks_)
     if (h.phase == phase) runningHooks_.push_back(h);
@@ -307,41 +314,29 @@ void World::DeliverMessages() {
 }
 
 void World::UpdateComponents() {
-  // Snapshot semantics: a component added during a pass is not started before the next frame;
-  // one destroyed, disabled or deactivated during a pass is skipped from then on.
-  const std::size_t starting = unstarted_.size();
-  for (std::size_t i = 0; i < starting; ++i) {
-    Component* c = unstarted_[i];
-    if (c && !c->started_ && c->IsActiveAndEnabled()) {
+  // Snapshot semantics, as a walk over every component in creation order would
+  // give: one created during the frame's passes waits for the next frame; one
+  // enabled during a pass is visited in it when it comes later in creation
+  // order; one destroyed, disabled or deactivated is skipped from then on. Each
+  // step looks up the next serial afresh, as a callback may change either list.
+  const std::uint64_t limit = nextSerial_;
+  for (auto it = startable_.begin(); it != startable_.end() && it->first < limit;) {
+    Component* c = it->second;
+    const std::uint64_t next = it->first + 1;
+    if (!c->started_ && c->IsActiveAndEnabled()) {
       c->started_ = true;
-      unstarted_[i] = nullptr;
-      c->startSlot_ = Component::kNoSlot;
+      startable_.erase(it);
+      if (!c->lacksUpdate_) updatable_.emplace(c->serial_, c);
       Guard("Start", c->Owner().Name(), [&] { c->Start(); });
     }
+    it = startable_.lower_bound(next);
   }
-  std::size_t kept = 0;
-  for (Component* c : unstarted_) {
-    if (!c) continue;
-    c->startSlot_ = kept;
-    unstarted_[kept++] = c;
-  }
-  unstarted_.resize(kept);
-
-  const std::size_t updating = updating_.size();
-  for (std::size_t i = 0; i < updating; ++i) {
-    Component* c = updating_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled())
+  for (auto it = updatable_.begin(); it != updatable_.end() && it->first < limit;) {
+    Component* c = it->second;
+    const std::uint64_t next = it->first + 1;
+    if (c->started_ && c->IsActiveAndEnabled())
       Guard("Update", c->Owner().Name(), [&] { c->Update(); });
-  }
-  if (nullUpdating_ > 0) {
-    std::size_t out = 0;
-    for (Component* c : updating_) {
-      if (!c) continue;
-      c->updateSlot_ = out;
-      updating_[out++] = c;
-    }
-    updating_.resize(out);
-    nullUpdating_ = 0;
+    it = updatable_.lower_bound(next);
   }
 }
 

@@ -1,16 +1,20 @@
 #pragma once
-// The world: every scene object, the frame loop and the engine services (time, clock, random).
+// The world: every scene object, the frame loop and the engine services (time,
+// clock, random).
 //
 // One frame (World::Frame):
-//   1. input hooks (the platform layer has already turned its events into input state)
+//   1. input hooks (the platform layer has already turned its events into input
+//   state)
 //   2. host messages posted from any thread are delivered, in order
 //   3. component Start and Update
 //   4. scheduler hooks, 5. tween hooks, 6. physics hooks, 7. animation hooks
 //   8. objects and components destroyed during the frame are removed
-// Rendering (windowed runs) happens after Frame returns. A failure inside one component update,
-// hook or message is logged and the frame goes on with the next one.
+// Rendering (windowed runs) happens after Frame returns. A failure inside one
+// component update, hook or message is logged and the frame goes on with the
+// next one.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,8 +35,8 @@ namespace engine {
 
 enum class FramePhase { kInput, kScheduler, kTweens, kPhysics, kAnimation, kCount };
 
-/// A per-world engine service (tweens, physics, particles …), created on first use by
-/// World::System<T>() and destroyed after every object.
+/// A per-world engine service (tweens, physics, particles …), created on first
+/// use by World::System<T>() and destroyed after every object.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
@@ -45,15 +49,16 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The world static game helpers work on: the world whose frame, notification, template
-  /// build or teardown is running (the innermost, when one world's code runs another's);
-  /// otherwise the most recently constructed world still alive. Never a destroyed world: when
-  /// worlds die in any order, Current() is the newest of the ones left.
+  /// The world static game helpers work on: the world whose frame,
+  /// notification, template build or teardown is running (the innermost, when
+  /// one world's code runs another's); otherwise the most recently constructed
+  /// world still alive. Never a destroyed world: when worlds die in any order,
+  /// Current() is the newest of the ones left.
   static World& Current();
   static bool HasCurrent();
 
-  /// Makes `w` the current world while alive (the frame and the notifications use it; so can
-  /// a host that drives one of several worlds).
+  /// Makes `w` the current world while alive (the frame and the notifications
+  /// use it; so can a host that drives one of several worlds).
   class CurrentScope {
    public:
     explicit CurrentScope(World& w);
@@ -64,31 +69,37 @@ class World {
 
   // Objects.
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
-  /// A fresh tree from `t`; its root is named exactly t.name, or t.name + "(Clone)" when
-  /// `isClone`. The root has no parent unless `parent` is given.
+  /// A fresh tree from `t`; its root is named exactly t.name, or t.name +
+  /// "(Clone)" when `isClone`. The root has no parent unless `parent` is given.
   SceneObject& Instantiate(const Template& t, bool isClone = false, Transform* parent = nullptr);
-  /// Marks `obj` and its subtree for removal at the end of the current frame (or at the next
-  /// FlushDestroyed). Until then it stays usable; afterwards every Ref to it is null.
+  /// Marks `obj` and its subtree for removal at the end of the current frame
+  /// (or at the next FlushDestroyed). Until then it stays usable; afterwards
+  /// every Ref to it is null.
   void Destroy(SceneObject& obj);
   void Destroy(Component& component);
-  /// Removes everything marked for destruction now (the frame does this in its last step).
+  /// Removes everything marked for destruction now (the frame does this in its
+  /// last step).
   void FlushDestroyed();
-  /// Destroys every root object that does not carry the survives-scene-loads mark.
+  /// Destroys every root object that does not carry the survives-scene-loads
+  /// mark.
   void UnloadScene();
 
-  /// "/Global" or "Global": a root by name; "Global/UIRoot/Main": a path below a root.
+  /// "/Global" or "Global": a root by name; "Global/UIRoot/Main": a path below
+  /// a root.
   SceneObject* Find(std::string_view path) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   std::size_t LiveObjectCount() const { return objectCount_; }
   const ObjectTable& Objects() const { return table_; }
   ObjectTable& Objects() { return table_; }
-  /// Grows whenever a component is added, marked for destruction or removed, or an object is
-  /// re-parented or removed. A cache of what lies on an object and its ancestors (the canvas
-  /// groups above a button) stays valid while this number is the one it was built at.
+  /// Grows whenever a component is added, marked for destruction or removed, or
+  /// an object is re-parented or removed. A cache of what lies on an object and
+  /// its ancestors (the canvas groups above a button) stays valid while this
+  /// number is the one it was built at.
   std::uint64_t StructureVersion() const { return structureVersion_; }
 
-  /// Defers waking of new components until the scope ends (used while building trees).
+  /// Defers waking of new components until the scope ends (used while building
+  /// trees).
   class BuildScope {
    public:
     explicit BuildScope(World& w);
@@ -105,7 +116,8 @@ class World {
   using HookId = int;
   HookId AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
-  /// Thread-safe: `message` runs on the game thread in step 2 of the next frame.
+  /// Thread-safe: `message` runs on the game thread in step 2 of the next
+  /// frame.
   void Post(std::function<void()> message);
 
   // Application notifications, delivered to the components of active objects.
@@ -131,8 +143,9 @@ class World {
   template <class T>
   T* FindSystem() const;
 
-  /// Per-world slots for components of which a world holds one (the game's single-instance
-  /// components): one number per kind, from NewSlot(), the same in every world.
+  /// Per-world slots for components of which a world holds one (the game's
+  /// single-instance components): one number per kind, from NewSlot(), the same
+  /// in every world.
   static std::size_t NewSlot();
   Component* SlotValue(std::size_t slot) const {
     return slot < slots_.size() ? slots_[slot] : nullptr;
@@ -148,6 +161,7 @@ class World {
   void Register(Component* c);
   void Forget(Component* c);  // out of every list; the component is about to be deleted
   void DropFromUpdates(Component& c);
+  void EnableChanged(Component& c);
   void StructureChanged() { ++structureVersion_; }
   void DestroyNow(SceneObject& obj);
   void DeleteTree(SceneObject* obj);
@@ -165,11 +179,13 @@ class World {
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // in creation order; null where removed
   std::size_t nullComponents_ = 0;
-  // The frame's passes walk these, not every component. Both keep creation order, so Start and
-  // Update run in the order they would over components_.
-  std::vector<Component*> unstarted_;  // not started yet; null where started or removed
-  std::vector<Component*> updating_;   // not yet found to lack an Update; null where dropped
-  std::size_t nullUpdating_ = 0;
+  // The frame's passes walk only these, keyed by creation serial so that Start
+  // and Update run in the order they would over every component. A component is
+  // in one of them while it is active and enabled (its OnEnable delivered):
+  // startable_ until it starts, then updatable_ unless its class has no Update.
+  std::map<std::uint64_t, Component*> startable_;
+  std::map<std::uint64_t, Component*> updatable_;
+  std::uint64_t nextSerial_ = 0;
   std::uint64_t structureVersion_ = 0;
   std::vector<Handle> pendingObjects_;
   std::vector<Handle> pendingComponents_;
