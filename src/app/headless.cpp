@@ -145,6 +145,9 @@ int RunHeadless(const Options& options) {
   if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
   engine::World world(opt.seed);
+  // The game's calendar runs on game time: the limited scene's two days, its countdown and the
+  // daily offer pass in a long run as they would for a player.
+  world.GetClock().FollowFrames(engine::Clock::SystemNow());
   content::BuildGlobal(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(

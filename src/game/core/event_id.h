@@ -41,6 +41,10 @@ struct EventID {
   static constexpr std::string_view WatchAdsNumChange = "WatchAdsNumChange";
   static constexpr std::string_view WatchItemAdsNum = "WatchItemAdsNum";
   static constexpr std::string_view GetItem = "GetItem";
+  /// Sent with the scene's PlayerDataPtr just before a reincarnation replaces that state or a
+  /// scene switch leaves it: whatever runs on the old state (a timed boost) ends here, while the
+  /// state it changed is still the scene's.
+  static constexpr std::string_view SceneLeave = "SceneLeave";
 };
 
 }  // namespace game

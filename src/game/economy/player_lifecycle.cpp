@@ -128,6 +128,7 @@ void PlayerComponent::TryItem(std::int32_t i) {
 void PlayerComponent::ChangeScene(std::int32_t id) {
   UserData& ud = GetUserData();
   if (id == ud.currentScene) return;
+  SendSceneEvent(EventID::SceneLeave, ud.GetPlayerDataPtr(ud.currentScene));
   ud.currentScene = id;
   ud[1].currentKnife = ud[0].currentKnife;  // the limited scene uses the main scene's knife
   SendSceneEvent(EventID::InitScene, ud.GetPlayerDataPtr(id));

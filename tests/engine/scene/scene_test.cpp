@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -49,8 +49,8 @@ TEST_F(SceneTest, LifeCycleRunsInOrderAcrossFrames) {
   EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
   world.Frame(0.016f);
   world.Frame(0.016f);
-  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update",
-                                             "p:Update"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update", "p:Update"}));
   trace.clear();
   world.Destroy(o);
   EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
@@ -233,13 +233,22 @@ TEST_F(SceneTest, HooksAndMessagesRunInFrameOrder) {
   world.AddHook(FramePhase::kInput, [&] { order.push_back("input"); });
   world.Post([&] { order.push_back("message"); });
   world.Frame(0.5f);
-  EXPECT_EQ(order, (std::vector<std::string>{"input", "message", "scheduler", "tweens",
-                                             "animation"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"input", "message", "scheduler", "tweens", "animation"}));
   world.GetTime().timeScale = 2.0f;
   world.Frame(0.5f);
   EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 1.0f);
   EXPECT_FLOAT_EQ(world.GetTime().unscaledDeltaTime, 0.5f);
   EXPECT_DOUBLE_EQ(world.GetTime().time, 1.5);
+  // A clock that follows frames moves by the unscaled frame time, before the frame's hooks run.
+  const DateTime start = DateTime::FromCivil(2026, 12, 24, 23, 59, 59);
+  world.GetClock().FollowFrames(start);
+  DateTime seen;
+  world.AddHook(FramePhase::kScheduler, [&] { seen = world.GetClock().Now(); });
+  world.Frame(0.5f);
+  world.Frame(0.5f);
+  EXPECT_EQ(seen, start.AddSeconds(1.0));
+  EXPECT_EQ(seen.Day(), 25);
 }
 
 TEST_F(SceneTest, ApplicationNotificationsReachActiveComponents) {
