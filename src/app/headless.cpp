@@ -17,7 +17,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include "app/autoplay_progress.h"
 #include "app/options.h"
+#include "app/progress_log.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -65,8 +67,9 @@ void AddEconomy(nlohmann::json& summary) {
 /// finger's.
 class Autoplay {
  public:
-  explicit Autoplay(engine::World& world) : world_(world) {}
+  explicit Autoplay(engine::World& world) : world_(world), progress_(world) {}
   void Frame() {
+    progress_.Frame();
     game::GameScene* scene = game::GameScene::Instance();
     game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
     engine::Camera* cam = engine::Camera::Main(world_);
@@ -89,6 +92,7 @@ class Autoplay {
     input.PointerUp(0, {screen.x, screen.y});
   }
   engine::World& world_;
+  autoplay::ProgressPlayer progress_;
   std::int64_t frames_ = 0;
 };
 
@@ -144,11 +148,13 @@ int RunHeadless(const Options& options) {
   }
   if (!PrepareDataDir(opt.dataDir)) return 1;
   const auto wallStart = std::chrono::steady_clock::now();
+  ProgressLog progress;  // outlives the world, whose bus holds its listeners
   engine::World world(opt.seed);
   // The game's calendar runs on game time: the limited scene's two days, its countdown and the
   // daily offer pass in a long run as they would for a player.
   world.GetClock().FollowFrames(engine::Clock::SystemNow());
   content::BuildGlobal(world);
+  progress.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(
       std::make_shared<game::SettingsRecordStore>(opt.dataDir));
@@ -178,6 +184,7 @@ int RunHeadless(const Options& options) {
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
   AddEconomy(summary);
+  summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);

@@ -21,6 +21,12 @@ nlohmann::json RunHeadless(const std::string& args) {
   if (j.is_object()) {
     j.erase("wall_seconds");
     j.erase("rss_peak_kb");
+    // The calendar starts at the machine's clock.
+    j.erase("calendar");
+    if (j.contains("limited_scene")) {
+      j["limited_scene"].erase("unlocked_at");
+      j["limited_scene"].erase("ends_at");
+    }
   }
   return j;
 }
