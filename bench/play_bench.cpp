@@ -13,6 +13,7 @@
 #include "game/play/game_scene.h"
 #include "game/play/knife_ctrl.h"
 #include "game/play/scene_helper.h"
+#include "support/login.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void BM_FruitCut(benchmark::State& state) {
   engine::log::SetStderr(false);
   engine::World world(11);
   content::BuildGlobal(world);
-  world.Frame(kStep);
+  testing_support::LogIn(world, kStep);
   game::PlayerScene& station = *game::GameScene::Instance()->CurrentScene;
   game::KnifeCtrl& knife = *station.Knife();
   knife.SetEnabled(false);  // the loop stops; the benchmark moves the knife itself
@@ -54,6 +55,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
     state.PauseTiming();
     auto world = std::make_unique<engine::World>(3);
     content::BuildGlobal(*world);
+    testing_support::LogIn(*world, kStep);
     state.ResumeTiming();
     for (int f = 0; f < 60 * 60; ++f) world->Frame(kStep);
     benchmark::DoNotOptimize(world->LiveObjectCount());

@@ -4,10 +4,10 @@
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
 #include "game/core/game.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
-#include "game/economy/prohit_helper.h"
 
 namespace app::autoplay {
 
@@ -17,6 +17,10 @@ void ProgressPlayer::Frame() {
   if (!player || !player->HasUserData()) return;
   game::UserData& record = player->GetUserData();
   const std::int32_t sceneID = record.currentScene;
+  // A new scene state (a reincarnation, a switch) starts its own wait for upgrades.
+  if (sceneID != lastScene_ || record[sceneID].transLifeLv != lastLevel_) stuckSeconds_ = 0.0;
+  lastScene_ = sceneID;
+  lastLevel_ = record[sceneID].transLifeLv;
   BuyUpgrades(record[sceneID], sceneID);
   ProgressView view;
   view.gold = record[sceneID].goldNumber;
@@ -50,27 +54,54 @@ void ProgressPlayer::BuyUpgrades(game::PlayerData& scene, std::int32_t sceneID) 
   stuckSeconds_ = bought ? 0.0 : stuckSeconds_ + kDecideFrames / 60.0;
 }
 
+namespace {
+constexpr std::string_view kStartScreen = "UIStart";
+constexpr std::string_view kTransLifeButton = "UIMain/RightColumn/TransLifeButton";
+constexpr std::string_view kLimitButton = "UIMain/RightColumn/LimitButton";
+constexpr std::string_view kTransLife = "UIMain/UITransLife";
+constexpr std::string_view kNormalTrans = "UIMain/UITransLife/Card/NormalTrans";
+constexpr std::string_view kSuperTrans = "UIMain/UITransLife/Card/SuperTrans";
+constexpr std::string_view kTransLifeClose = "UIMain/UITransLife/Card/CloseButton";
+constexpr std::string_view kSliceMatch = "UIMain/UISliceMatch";
+constexpr std::string_view kJoin = "UIMain/UISliceMatch/Card/JointButton";
+constexpr std::string_view kSliceMatchClose = "UIMain/UISliceMatch/Card/CloseButton";
+}  // namespace
+
+bool ProgressPlayer::Shown(std::string_view path) const {
+  const engine::SceneObject* o = ui_.Find(path);
+  return o && o->ActiveInHierarchy();
+}
+
+void ProgressPlayer::Press(std::string_view path) {
+  const std::string why = ui_.Press(path);
+  if (!why.empty()) engine::log::Info("autoplay: {}", why);
+}
+
 void ProgressPlayer::Take(Progress step) {
-  game::PlayerComponent& player = *game::PlayerComponent::Instance();
-  game::UserData& record = player.GetUserData();
-  const std::int32_t sceneID = record.currentScene;
+  if (Shown(kStartScreen)) return;  // a loading screen: nothing to tap until it ends
   switch (step) {
     case Progress::kNone:
+      // A panel left open (its step taken elsewhere, or no longer wanted) is closed.
+      if (Shown(kSliceMatch))
+        Press(kSliceMatchClose);
+      else if (Shown(kTransLife))
+        Press(kTransLifeClose);
       break;
     case Progress::kJoinLimit:
-      record.isOpenLitmit = true;
-      [[fallthrough]];
     case Progress::kEnterLimit:
-      player.ChangeScene(game::LimitSceneHelper::kSceneID);
+      if (Shown(kTransLife))
+        Press(kTransLifeClose);
+      else
+        Press(Shown(kSliceMatch) ? kJoin : kLimitButton);
       break;
     case Progress::kSuperReincarnate:
-      if (!game::ProhitHelper::CheckDiamond(kSuperTransDiamonds, true)) break;
-      player.ChangeTransLifeLv(sceneID, record[sceneID].transLifeLv + 1, true);
-      stuckSeconds_ = 0.0;
-      break;
     case Progress::kReincarnate:
-      player.ChangeTransLifeLv(sceneID, record[sceneID].transLifeLv + 1, false);
-      stuckSeconds_ = 0.0;
+      if (Shown(kSliceMatch))
+        Press(kSliceMatchClose);
+      else if (!Shown(kTransLife))
+        Press(kTransLifeButton);
+      else
+        Press(step == Progress::kSuperReincarnate ? kSuperTrans : kNormalTrans);
       break;
   }
 }

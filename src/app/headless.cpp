@@ -17,7 +17,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
-#include "app/autoplay_progress.h"
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/progress_log.h"
 #include "content/global_scene.h"
@@ -61,40 +61,6 @@ void AddEconomy(nlohmann::json& summary) {
   summary["perfect_slices"] = record.slicePerfectNum;
   summary["saves_written"] = player->SavesWritten();
 }
-
-/// The simulated player of --autoplay: taps a waiting treasure box open, and taps the play
-/// field now and then so the knife chops faster. Taps go through the engine's input like a
-/// finger's.
-class Autoplay {
- public:
-  explicit Autoplay(engine::World& world) : world_(world), progress_(world) {}
-  void Frame() {
-    progress_.Frame();
-    game::GameScene* scene = game::GameScene::Instance();
-    game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
-    engine::Camera* cam = engine::Camera::Main(world_);
-    if (!station || !cam) return;
-    engine::SceneObject* onBoard = station->curFruit.Get();
-    if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
-      if (box->Enabled() && !box->task)
-        Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
-      return;
-    }
-    if (++frames_ % kFieldTapFrames == 0)
-      Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
-  }
-
- private:
-  static constexpr int kFieldTapFrames = 90;
-  void Tap(engine::vec3 screen) {
-    auto& input = world_.System<engine::Input>();
-    input.PointerDown(0, {screen.x, screen.y});
-    input.PointerUp(0, {screen.x, screen.y});
-  }
-  engine::World& world_;
-  autoplay::ProgressPlayer progress_;
-  std::int64_t frames_ = 0;
-};
 
 /// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
 void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size_t objectsPeak) {
@@ -153,7 +119,7 @@ int RunHeadless(const Options& options) {
   // The game's calendar runs on game time: the limited scene's two days, its countdown and the
   // daily offer pass in a long run as they would for a player.
   world.GetClock().FollowFrames(engine::Clock::SystemNow());
-  content::BuildGlobal(world);
+  if (!BuildScene(world)) return 2;
   progress.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(

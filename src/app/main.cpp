@@ -1,19 +1,22 @@
 // idlechop: parses the command line and hands over to one run mode.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
 #include "app/options.h"
+#include "content/data_reader.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"idlechop — an idle chopping game"};
   cli.require_subcommand(0, 1);
   app::Options opt;
   bool headless = false;
-  std::string host, ads = "on", shop = "on", dataDir;
+  std::string host, ads = "on", shop = "on", dataDir, gameData;
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
+  cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");
   cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
   cli.add_option("--ads", ads, "the simulated host's ad switch")
       ->check(CLI::IsMember({"on", "off"}));
@@ -42,6 +45,9 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(cli, argc, argv);
 
+  if (gameData.empty())
+    if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) gameData = env;
+  if (!gameData.empty()) content::SetDataDir(gameData);
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";

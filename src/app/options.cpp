@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "content/data_reader.h"
+#include "content/global_scene.h"
 #include "engine/platform/log.h"
+#include "engine/scene/world.h"
 
 namespace app {
 
@@ -26,6 +29,17 @@ bool PrepareDataDir(const std::filesystem::path& dir) {
   }
   engine::log::SetFile(dir / "idlechop.log");
   return true;
+}
+
+bool BuildScene(engine::World& world) {
+  try {
+    content::BuildGlobal(world);
+    return true;
+  } catch (const content::DataError& e) {
+    std::fprintf(stderr, "idlechop: bad data: %s\n", e.what());
+    engine::log::Error("bad data: {}", e.what());
+    return false;
+  }
 }
 
 }  // namespace app

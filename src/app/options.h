@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+namespace engine {
+class World;
+}
+
 namespace app {
 
 struct Options {
@@ -25,6 +29,11 @@ std::filesystem::path DefaultDataDir();
 /// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
 /// stderr, when it cannot be used.
 bool PrepareDataDir(const std::filesystem::path& dir);
+
+/// Builds "/Global" with the panels and the station from data/. A broken data file is one line
+/// on stderr naming the file and the path in it, and false: the run exits 2 before anything
+/// is loaded or saved.
+bool BuildScene(engine::World& world);
 
 // Run modes; each returns the process exit code.
 int RunWindowed(const Options& options);

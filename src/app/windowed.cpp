@@ -9,8 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/options.h"
-#include "app/stand_in_ui.h"
+#include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
@@ -55,12 +56,12 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
-  content::BuildGlobal(world);
+  if (!BuildScene(world)) return 2;
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
         std::make_shared<game::SettingsRecordStore>(opt.dataDir));
-  AddStandInCaption(world);
 
+  Autoplay autoplay(world);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -74,6 +75,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    if (opt.autoplay) autoplay.Frame();
     world.Frame(dt);
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {

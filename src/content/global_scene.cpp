@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "content/data_reader.h"
 #include "content/play_field.h"
 #include "content/sounds.h"
+#include "content/ui/ui_scene.h"
 #include "content/ui_queries.h"
 #include "engine/audio/audio.h"
 #include "engine/ui/ui.h"
@@ -15,6 +17,7 @@
 #include "game/economy/player_component.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
+#include "game/ui/ui_manager.h"
 
 namespace content {
 namespace {
@@ -52,6 +55,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.AddComponent<game::PlayerComponent>();
   global.AddComponent<game::TaskComponent>();
   global.AddComponent<game::EventComponent>();
+  global.AddComponent<game::UIManager>();
   global.AddComponent<game::GameScene>();
   global.AddComponent<game::PlayerInput>();
   global.AddComponent<game::ObjectPool>();
@@ -63,6 +67,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   InstallUiQueries(world);
   const Sounds sounds = MakeSounds();
   AddAudio(world, global, audio, sounds);
+  ui::BuildUi(world, uiRoot, sounds, DataDir());
   BuildPlayField(world, global, sounds);
   return global;
 }

@@ -7,8 +7,10 @@
 
 namespace content {
 
-/// Builds "/Global" in `world`. Components wake together when the build ends, so every
-/// Instance() is set before GameMain starts the game in the first frame.
+/// Builds "/Global" in `world`: the core components, the panels of data/ui under "UIRoot" and
+/// the station. Components wake together when the build ends, so every Instance() is set
+/// before GameMain starts the game in the first frame. A broken data file throws DataError
+/// (content/data_reader.h) naming the file and the path; nothing has been saved then.
 engine::SceneObject& BuildGlobal(engine::World& world);
 
 }  // namespace content

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/font.h"
+#include "engine/ui/internal/font.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -183,14 +183,40 @@ const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
   return layout_;
 }
 
+vec2 Text::PreferredSize(float width, float pixelScale) {
+  // Measured on a box of the asked width (wrapping there) or unbounded; the drawing lays the
+  // text out again for its own box, once, when that differs.
+  const float w = width > 0.0f ? width : 1e6f;
+  const Rect box{vec2(0.0f), vec2(w, 1e6f)};
+  const bool keepWrap = wrap;
+  if (width <= 0.0f) wrap = false;
+  const vec2 size = Layout(box, pixelScale).size;
+  wrap = keepWrap;
+  return size;
+}
+
 void Text::Populate(const Rect& rect, float pixelScale, GraphicMesh& out) {
   const TextLayout& l = Layout(rect, pixelScale);
   const auto& pages = GetWorld().System<UiSystem>().Fonts().Pages();
   const vec4 tint = Tint();
-  for (const TextLayout::Glyph& g : l.glyphs) {
-    out.Begin(pages[static_cast<std::size_t>(g.page)]);
-    out.Quad(g.rect, g.uv, g.color * tint);
+  auto pass = [&](vec2 offset, const vec4* flat) {
+    for (const TextLayout::Glyph& g : l.glyphs) {
+      out.Begin(pages[static_cast<std::size_t>(g.page)]);
+      const Rect r{g.rect.min + offset, g.rect.max + offset};
+      vec4 c = flat ? *flat : g.color;
+      if (flat) c.w *= g.color.w;
+      out.Quad(r, g.uv, c * tint);
+    }
+  };
+  if (shadowColor.w > 0.0f) pass(shadowOffset, &shadowColor);
+  if (outlineWidth > 0.0f && outlineColor.w > 0.0f) {
+    // Eight offset copies make an outline of the glyph coverage, thick enough at UI sizes.
+    static constexpr float kDirs[8][2] = {{1, 0},          {-1, 0},         {0, 1},
+                                          {0, -1},         {0.71f, 0.71f},  {-0.71f, 0.71f},
+                                          {0.71f, -0.71f}, {-0.71f, -0.71f}};
+    for (const auto& d : kDirs) pass(vec2(d[0], d[1]) * outlineWidth, &outlineColor);
   }
+  pass(vec2(0.0f), nullptr);
 }
 
 }  // namespace engine

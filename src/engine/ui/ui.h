@@ -25,6 +25,13 @@
 // UI ray cast returns the topmost raycast target under a point; objects that are inactive, and
 // subtrees of a canvas group that does not block ray casts or whose alpha is 0, are not hit.
 //
+// Layout once per frame. The layout pass (placing rectangles, layout groups, content fitters,
+// press feedback, canvas groups and masks) runs once per frame and is cached: at the start of
+// the frame's input phase, unless the draw list of the previous frame already laid out the
+// same state. Ray casts, pointer dispatch and IsPointerOverUI read that cache, so a panel
+// opened by a handler becomes hittable from the next frame on, as it becomes visible. Code
+// outside the frame (tests, tools) that changed the tree calls Layout() to refresh the cache.
+//
 // Layout, hit testing and the draw list need no window: headless runs and tests use them as is.
 
 #include <cstdint>
@@ -118,6 +125,49 @@ class CanvasGroup : public Component {
 /// rectangle's bounding box on the screen). Masks nest: the clip is their intersection.
 class RectMask : public Component {};
 
+/// Where a block sits in a rectangle (texts, layout groups).
+enum class TextAnchor {
+  kUpperLeft,
+  kUpperCenter,
+  kUpperRight,
+  kMiddleLeft,
+  kMiddleCenter,
+  kMiddleRight,
+  kLowerLeft,
+  kLowerCenter,
+  kLowerRight,
+};
+
+/// Places the active direct children that have a RectTransform one after another: in a column
+/// (vertical), a row (horizontal) or a grid of `cellSize` cells, inside `padding` (left, right,
+/// top, bottom) with `spacing` between them, the block aligned in the rectangle by
+/// `childAlignment`. The children's anchors and pivots are left alone; their positions are
+/// driven every layout (a child's own anchored position is overwritten). With
+/// controlChildWidth (vertical) or controlChildHeight (horizontal) children span the inner
+/// width or height.
+class LayoutGroup : public Component {
+ public:
+  enum class Kind { kVertical, kHorizontal, kGrid };
+  Kind kind = Kind::kVertical;
+  vec4 padding{0.0f};  // left, right, top, bottom
+  vec2 spacing{0.0f};  // x between columns, y between rows (vertical uses y, horizontal x)
+  vec2 cellSize{100.0f};
+  /// Grid: columns per row; 0 fits as many as the width holds.
+  int constraintCount = 0;
+  TextAnchor childAlignment = TextAnchor::kUpperLeft;
+  bool controlChildWidth = false;
+  bool controlChildHeight = false;
+};
+
+/// Sizes its object to its content on each axis it fits: the block of a LayoutGroup on the
+/// same object, else the text of a Text on it, else the bounds of its children's rectangles.
+/// Fitting an axis overrides sizeDelta on it (anchors should meet on that axis).
+class ContentSizeFitter : public Component {
+ public:
+  bool fitWidth = false;
+  bool fitHeight = false;
+};
+
 class Canvas : public Component {
  public:
   int sortOrder = 0;        // root canvases only: higher draws later (on top)
@@ -196,18 +246,6 @@ class Image : public Graphic {
   float fillAmount_ = 1.0f;
 };
 
-enum class TextAnchor {
-  kUpperLeft,
-  kUpperCenter,
-  kUpperRight,
-  kMiddleLeft,
-  kMiddleCenter,
-  kMiddleRight,
-  kLowerLeft,
-  kLowerCenter,
-  kLowerRight,
-};
-
 /// The laid-out glyphs of a text, in the text's local space (reference pixels).
 struct TextLayout {
   struct Glyph {
@@ -232,8 +270,18 @@ class Text : public Graphic {
   bool richText = true;
   float lineSpacing = 1.0f;
 
+  /// An outline of `outlineWidth` reference pixels drawn around every glyph (0: none), and a
+  /// drop shadow at `shadowOffset` (alpha 0: none); both keep big numbers readable over the
+  /// 3D scene. Rich-text colours do not change them.
+  vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float outlineWidth = 0.0f;
+  vec4 shadowColor{0.0f};
+  vec2 shadowOffset{0.0f, -3.0f};
+
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
+  /// The size the text needs (reference pixels) when wrapped at `width` (0: no wrapping).
+  vec2 PreferredSize(float width, float pixelScale = 1.0f);
 
   /// Lays the text out for `box` (its rectangle) at `pixelScale` screen pixels per reference
   /// pixel, reusing the previous layout when nothing changed.
@@ -314,10 +362,14 @@ class ClickEvent {
   std::vector<std::function<void()>> listeners_;
 };
 
+/// A button: clicks, a pressed and disabled tint, and a press feedback that scales the object's
+/// drawing (not its Transform, which tweens may own) to `pressScale` while held and springs
+/// back with a small overshoot when released.
 class Button : public Component, public IPointerHandler {
  public:
   ClickEvent onClick;
   bool interactable = true;
+  float pressScale = 0.94f;  // 1: no press feedback
   /// The graphic that shows the pressed look; the first Graphic of the object when unset.
   Ref<Graphic> targetGraphic;
   vec4 normalColor{1.0f};
@@ -327,6 +379,8 @@ class Button : public Component, public IPointerHandler {
   /// Its own flag and those of the canvas groups above it.
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_; }
+  /// The drawing scale of the press feedback right now (1 at rest).
+  float VisualScale() const { return visualScale_; }
 
   void OnPointerDown(const PointerEvent&) override;
   void OnPointerUp(const PointerEvent&) override;
@@ -341,6 +395,27 @@ class Button : public Component, public IPointerHandler {
  private:
   void ApplyLook();
   bool pressed_ = false;
+  float visualScale_ = 1.0f;
+  float scaleVelocity_ = 0.0f;
+};
+
+/// A button with an on/off state: a click flips isOn, shows `graphic` only while on, and tells
+/// the listeners the new state. SetIsOn changes the state without a click (listeners hear it
+/// when it changes).
+class Toggle : public Button {
+ public:
+  Ref<SceneObject> graphic;
+  std::vector<std::function<void(bool)>> onValueChanged;
+
+  bool IsOn() const { return isOn_; }
+  void SetIsOn(bool on);
+  void OnPointerClick(const PointerEvent&) override;
+
+ protected:
+  void Awake() override;
+
+ private:
+  bool isOn_ = true;
 };
 
 /// The world's UI: canvases, layout, the ray cast, pointer dispatch and the draw list.
@@ -354,12 +429,21 @@ class UiSystem : public WorldSystem {
   /// The root canvas's rectangle size in reference pixels.
   vec2 CanvasSize() const;
 
-  /// Places every rect transform under the root canvases for the current screen.
+  /// Places every rect transform under the root canvases for the current screen and caches
+  /// the result for ray casts (see "Layout once per frame" above).
   void Layout();
-  /// The topmost raycast target under `screenPoint` (after a layout), or null.
+  /// The topmost raycast target under `screenPoint` in the cached layout (laid out first when
+  /// there is none yet, or the screen changed), or null.
   SceneObject* Raycast(vec2 screenPoint);
   /// Layout, then every visible graphic as screen-space triangles, in drawing order.
   const UiDrawList& BuildDrawList();
+  /// Layouts run so far (tests check that queries do not lay out again).
+  std::int64_t LayoutCount() const;
+
+  /// The screen-space bounding box of a UI object's rectangle.
+  Rect ScreenRect(const SceneObject& o);
+  /// The object whose pointer handlers a press on `hit` reaches (itself or an ancestor), or null.
+  static SceneObject* PointerTarget(SceneObject* hit);
 
   /// Screen pixels of a point in the local space of a UI object (after a layout).
   vec2 LocalToScreen(const Transform& t, vec2 local);

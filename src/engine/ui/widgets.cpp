@@ -1,6 +1,7 @@
-// Canvas groups, canvases, click events and buttons.
+// Canvas groups, canvases, click events, buttons and toggles.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
@@ -34,10 +35,26 @@ void Button::Awake() {
   ApplyLook();
 }
 
-void Button::Update() { ApplyLook(); }
+void Button::Update() {
+  ApplyLook();
+  // The press feedback: a stiff spring towards the held or rest scale, so the release
+  // overshoots a little. Unscaled time: the feedback runs while the game is slowed or paused.
+  const float target = pressed_ ? pressScale : 1.0f;
+  if (visualScale_ == target && scaleVelocity_ == 0.0f) return;
+  const float dt = std::min(GetWorld().GetTime().unscaledDeltaTime, 1.0f / 30.0f);
+  constexpr float kStiffness = 900.0f, kDamping = 28.0f;
+  scaleVelocity_ += (kStiffness * (target - visualScale_) - kDamping * scaleVelocity_) * dt;
+  visualScale_ += scaleVelocity_ * dt;
+  if (std::abs(target - visualScale_) < 1e-3f && std::abs(scaleVelocity_) < 1e-2f) {
+    visualScale_ = target;
+    scaleVelocity_ = 0.0f;
+  }
+}
 
 void Button::OnDisable() {
   pressed_ = false;
+  visualScale_ = 1.0f;
+  scaleVelocity_ = 0.0f;
   ApplyLook();
 }
 
@@ -63,6 +80,25 @@ void Button::OnPointerExit(const PointerEvent&) {
 
 void Button::OnPointerClick(const PointerEvent&) {
   if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+void Toggle::Awake() {
+  Button::Awake();
+  if (SceneObject* g = graphic.Get()) g->SetActive(isOn_);
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (SceneObject* g = graphic.Get()) g->SetActive(on);
+  if (on == isOn_) return;
+  isOn_ = on;
+  const auto listeners = onValueChanged;  // a listener may add listeners
+  for (const auto& l : listeners) l(on);
+}
+
+void Toggle::OnPointerClick(const PointerEvent& e) {
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
+  SetIsOn(!isOn_);
+  Button::OnPointerClick(e);
 }
 
 void ScrollRect::OnDrag(const PointerEvent& e) {

@@ -8,6 +8,8 @@
 #include "game/economy/player_component.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_start.h"
 
 namespace game {
 
@@ -34,18 +36,14 @@ void GameMain::StartUp() {
   if (auto* tasks = global.GetComponent<TaskComponent>()) tasks->Init();
   if (auto* events = global.GetComponent<EventComponent>()) events->Init();
   // 8. The panel manager initialises every panel under "UIRoot" (their listeners come next).
+  if (auto* ui = global.GetComponent<UIManager>()) ui->Init();
   // 9. The play scene registers its listeners last.
   if (auto* scene = global.GetComponent<GameScene>()) scene->Init();
   // 10. Input.
   if (auto* input = global.GetComponent<PlayerInput>()) input->Init();
-  // 11. The start screen is shown. Until it exists, play starts at once: the first "InitScene"
-  // for the current scene, as the start screen's login button sends it.
-  if (auto* player = global.GetComponent<PlayerComponent>(); player && player->HasUserData()) {
-    if (auto* events = global.GetComponent<EventComponent>()) {
-      UserData& record = player->GetUserData();
-      events->SendEvent(EventID::InitScene, record.GetPlayerDataPtr(record.currentScene));
-    }
-  }
+  // 11. The start screen is shown; its login button sends the first "InitScene".
+  if (auto* ui = global.GetComponent<UIManager>())
+    if (auto* start = ui->Get<UIStart>()) start->OnShow({});
 }
 
 }  // namespace game

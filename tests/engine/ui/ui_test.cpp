@@ -157,13 +157,42 @@ TEST_F(Ui, RaycastFindsTheTopmostTargetThatBlocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
+    ui.Layout();  // outside a frame, a change is seen after a layout
     EXPECT_EQ(ui.Raycast(centre), &button);
     EXPECT_EQ(ui.Raycast({360, 820}), c.panelStillThere ? &panel : nullptr);
     c.undo();
+    ui.Layout();
     EXPECT_EQ(ui.Raycast(centre), &panel);
   }
   image->color.w = 0;  // an invisible image still catches touches
+  ui.Layout();
   EXPECT_EQ(ui.Raycast(centre), &panel);
+}
+
+TEST_F(Ui, TheLayoutRunsOncePerFrameAndRayCastsReadIt) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400}, {0, 0});
+  auto& ui = w_.System<UiSystem>();
+  w_.Frame(0.016f);
+  const std::int64_t afterFrame = ui.LayoutCount();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ui.Raycast({360, 640}), &panel);
+  w_.System<Input>().SetMousePosition({360, 640});
+  EXPECT_TRUE(IsPointerOverUI(w_));
+  EXPECT_EQ(ui.LayoutCount(), afterFrame);  // no ray cast laid it out again
+  // A drawing frame: the draw list lays out, and the next frame's input phase reuses it.
+  ui.BuildDrawList();
+  w_.Frame(0.016f);
+  EXPECT_EQ(ui.LayoutCount(), afterFrame + 1);
+  // A change in the frame shows in the next frame's layout, not in this frame's ray casts.
+  panel.SetActive(false);
+  EXPECT_EQ(ui.Raycast({360, 640}), &panel);
+  w_.Frame(0.016f);
+  EXPECT_EQ(ui.Raycast({360, 640}), nullptr);
+  // A destroyed object is never returned from a cache made before its removal.
+  panel.SetActive(true);
+  ui.Layout();
+  w_.Destroy(panel);
+  w_.FlushDestroyed();
+  EXPECT_EQ(ui.Raycast({360, 640}), nullptr);
 }
 
 TEST_F(Ui, ButtonsClickWhenReleasedOverThemAndShowTheirPressedLook) {

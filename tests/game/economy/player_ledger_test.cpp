@@ -236,6 +236,21 @@ TEST_F(LedgerTest, LeavingAStateComesBeforeItIsReplacedOrLeft) {
   EXPECT_EQ(currentAtLeave, (std::vector<int>{0, 0, 1}));
 }
 
+// "InitScene" means "rebuild what is played": a scene not being played is not announced with
+// it, or the field and the income would switch to it.
+TEST_F(LedgerTest, ReincarnatingTheSceneNotPlayedWaitsForTheSwitch) {
+  EventRecorder rec(*bus, kLedgerEvents);
+  player->ChangeTransLifeLv(1, 2, false);
+  EXPECT_EQ(Scene(1).transLifeLv, 2);
+  EXPECT_EQ(rec.Names(), (Names{"SceneLeave", "TransLifeLvChange"}));
+  rec.seen.clear();
+  player->ChangeScene(1);
+  ASSERT_EQ(rec.seen.size(), 4u);  // leave, then the new state's InitScene with its listeners
+  EXPECT_EQ(rec.seen.back().name, "InitScene");
+  EXPECT_EQ(rec.seen.back().scene.transLifeLv, 2);
+  EXPECT_EQ(Scene(1).goldMultiple, 2);
+}
+
 TEST_F(LedgerTest, ReincarnationToTheSameLevelDoesNothing) {
   Scene(0).goldNumber = 1000;
   const PlayerDataPtr before = Record().GetPlayerDataPtr(0);

@@ -16,6 +16,7 @@
 #include "game/play/knife_ctrl.h"
 #include "game/play/player_input.h"
 #include "game/play/player_scene.h"
+#include "support/login.h"
 
 namespace game::test {
 
@@ -26,7 +27,9 @@ class PlayField : public ::testing::Test {
   void SetUp() override {
     engine::log::SetStderr(false);
     content::BuildGlobal(world);
-    Frame();  // start-up runs and the first "InitScene" builds the station
+    // Start-up runs; the login through the start screen sends the first "InitScene", which
+    // builds the station.
+    testing_support::LogIn(world, kStep);
     ASSERT_NE(GameScene::Instance(), nullptr);
     ASSERT_TRUE(GameScene::Instance()->CurrentScene);
   }

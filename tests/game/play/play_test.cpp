@@ -15,6 +15,7 @@
 #include "game/play/repeat_press_event_trigger.h"
 #include "game/play/scene_helper.h"
 #include "play_fixture.h"
+#include "support/login.h"
 
 namespace game::test {
 namespace {
@@ -98,6 +99,7 @@ TEST(PlayRun, TheSameSeedPlaysTheSameGame) {
   auto play = [](std::uint64_t seed) {
     engine::World world(seed);
     content::BuildGlobal(world);
+    testing_support::LogIn(world);
     for (int f = 0; f < 60 * 40; ++f) world.Frame(1.0f / 60.0f);
     const UserData& r = PlayerComponent::Instance()->GetUserData();
     const vec3 knife = GameScene::Instance()->CurrentScene->curKnife->GetTransform().Position();

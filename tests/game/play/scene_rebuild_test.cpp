@@ -20,22 +20,32 @@ std::size_t SubtreeSize(const engine::Transform& t) {
 
 class SceneRebuild : public PlayField {
  protected:
-  /// Live objects that are not the pool's: the pool keeps its sound players and effects for
-  /// reuse, idle or playing, and owns them whatever the field does.
+  /// Live objects that are neither the pool's (it keeps its sound players and effects for
+  /// reuse, idle or playing, whatever the field does) nor the main screen's short-lived floats,
+  /// ripples and finger hints (each destroyed by its own timer).
   std::size_t FieldAndScene() {
     world.FlushDestroyed();
-    std::size_t pooled = 0;
+    std::size_t transient = 0;
     for (engine::SceneObject* root : world.Roots())
       if (ObjectPool::Instance()->QueuedCount(root->Name()) > 0 ||
           root->Name().rfind("Juice", 0) == 0 || root->Name() == "AudioPlayer")
-        pooled += SubtreeSize(root->GetTransform());
-    return world.LiveObjectCount() - pooled;
+        transient += SubtreeSize(root->GetTransform());
+    if (engine::SceneObject* main = world.Find("Global/UIRoot/UIMain")) {
+      const engine::Transform& t = main->GetTransform();
+      for (int i = 0; i < t.ChildCount(); ++i) {
+        const std::string& name = t.GetChild(i)->Owner().Name();
+        for (const char* kind : {"SliceGoldTip", "ClickEffect", "FingerEffect"})
+          if (name.rfind(kind, 0) == 0) transient += SubtreeSize(*t.GetChild(i));
+      }
+    }
+    return world.LiveObjectCount() - transient;
   }
   PlayerComponent& Player() { return *PlayerComponent::Instance(); }
 };
 
 TEST_F(SceneRebuild, NoObjectOfTheOldFieldIsLeftBehind) {
-  Record()[0].FruitIds.push_back(31);  // a limited-scene fruit won in the main scene
+  Record()[0].FruitIds.push_back(31);   // a limited-scene fruit won in the main scene
+  Player().ChangeSliceProhitLv(0, 51);  // the limited scene opens for two days
   Record().isOpenLitmit = true;
   const std::size_t fresh = FieldAndScene();
   const std::size_t station = SubtreeSize(Station().GetTransform());

@@ -104,7 +104,9 @@ void UISliceMatch::InitScene(const PlayerDataPtr&) { ShowProgress(); }
 void UISliceMatch::TransLifeLvChange(const PlayerDataPtr& playerData) {
   ShowProgress();
   PlayerComponent* player = Player();
-  if (!player || player->GetUserData().currentScene != LimitSceneHelper::kSceneID) return;
+  // Only a reincarnation of the limited scene completes a mission.
+  if (!player || player->GetUserData().GetPlayerDataPtr(LimitSceneHelper::kSceneID) != playerData)
+    return;
   LimitSceneHelper::GrantMission(*player, playerData->transLifeLv);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Glyphs for the UI's texts (internal to engine/ui and the renderer).
+// Glyphs for the UI's texts. Internal to engine/ui: the renderer sees only the atlas pages.
 //
 // One CJK font, found through fontconfig (a Chinese sans-serif; fonts-wqy-microhei on Debian)
 // unless IDLECHOP_FONT or SetFontPath names a file. Each glyph is rendered once per pixel size

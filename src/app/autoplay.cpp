@@ -1,0 +1,56 @@
+#include "app/autoplay.h"
+
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "game/play/box.h"
+#include "game/play/game_scene.h"
+#include "game/ui/ui_start.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kLoginButton = "UIStart/LoginButton";
+}
+
+Autoplay::Autoplay(engine::World& world)
+    : world_(world), ui_(world, world.Find("Global/UIRoot")), progress_(world, ui_) {}
+
+bool Autoplay::LogIn() {
+  engine::SceneObject* button = ui_.Find(kLoginButton);
+  if (!button || !button->ActiveInHierarchy()) return false;
+  const std::string why = ui_.Press(kLoginButton);
+  if (!why.empty()) {
+    engine::log::Info("autoplay: cannot log in yet: {}", why);
+    return false;
+  }
+  return true;
+}
+
+void Autoplay::Frame() {
+  if (!loggedIn_) {
+    loggedIn_ = LogIn();
+    return;
+  }
+  progress_.Frame();
+  game::GameScene* scene = game::GameScene::Instance();
+  game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+  engine::Camera* cam = engine::Camera::Main(world_);
+  if (!station || !cam) return;
+  engine::SceneObject* onBoard = station->curFruit.Get();
+  if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
+    if (box->Enabled() && !box->task)
+      Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
+    return;
+  }
+  if (++frames_ % kFieldTapFrames == 0)
+    Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+}
+
+void Autoplay::Tap(engine::vec3 screen) {
+  auto& input = world_.System<engine::Input>();
+  input.PointerDown(0, {screen.x, screen.y});
+  input.PointerUp(0, {screen.x, screen.y});
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The simulated player of --autoplay: logs in by tapping the start screen's login button, taps
+// a waiting treasure box open, and taps the play field now and then so the knife chops faster.
+// Every tap goes through the engine's input like a finger's; UI taps go through the UI driver,
+// so a covered or hidden button is not pressed.
+
+#include <cstdint>
+
+#include "app/autoplay_progress.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
+
+namespace app {
+
+class Autoplay {
+ public:
+  explicit Autoplay(engine::World& world);
+  /// Queues this frame's taps; call before World::Frame.
+  void Frame();
+
+ private:
+  static constexpr int kFieldTapFrames = 90;  // 1.5 s at 60 frames per second
+  void Tap(engine::vec3 screen);
+  bool LogIn();
+
+  engine::World& world_;
+  engine::UiDriver ui_;
+  autoplay::ProgressPlayer progress_;
+  std::int64_t frames_ = 0;
+  bool loggedIn_ = false;
+};
+
+}  // namespace app

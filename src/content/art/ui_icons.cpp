@@ -1,0 +1,398 @@
+// The UI kit's icons (96 px), the gold multiple's digit faces and the splash picture.
+
+#include <cmath>
+#include <string>
+
+#include "content/art/ui_kit_internal.h"
+
+namespace content::art {
+namespace {
+
+constexpr int kIcon = 96;
+
+void Fill(cairo_t* cr, unsigned rgb, unsigned outline, double width = 3) {
+  SetColor(cr, Hex(rgb));
+  cairo_fill_preserve(cr);
+  SetColor(cr, Hex(outline));
+  cairo_set_line_width(cr, width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+void Coin(cairo_t* cr, double cx, double cy, double r) {
+  cairo_arc(cr, cx, cy + 3, r, 0, kTwoPi);
+  SetColor(cr, Hex(0xB86E0A));
+  cairo_fill(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+  cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.93, 0.5);
+  cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.7, 0.12);
+  cairo_arc(cr, cx, cy, r, 0, kTwoPi);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  SetColor(cr, Hex(0x8A4C06));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r * 0.68, 0, kTwoPi);
+  SetColor(cr, Hex(0xD98E14));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  OutlinedText(cr, "$", cx, cy + r * 0.4, r * 1.05, Hex(0xFFF2B0), Hex(0xA86008), 1.5);
+}
+
+void Diamond(cairo_t* cr, double cx, double cy, double s) {
+  cairo_move_to(cr, cx - s, cy - s * 0.35);
+  cairo_line_to(cr, cx - s * 0.5, cy - s * 0.85);
+  cairo_line_to(cr, cx + s * 0.5, cy - s * 0.85);
+  cairo_line_to(cr, cx + s, cy - s * 0.35);
+  cairo_line_to(cr, cx, cy + s);
+  cairo_close_path(cr);
+  Fill(cr, 0x3FC8FF, 0x12598A);
+  cairo_move_to(cr, cx - s, cy - s * 0.35);
+  cairo_line_to(cr, cx + s, cy - s * 0.35);
+  cairo_move_to(cr, cx - s * 0.5, cy - s * 0.85);
+  cairo_line_to(cr, cx - s * 0.25, cy - s * 0.35);
+  cairo_line_to(cr, cx, cy + s);
+  cairo_line_to(cr, cx + s * 0.25, cy - s * 0.35);
+  cairo_line_to(cr, cx + s * 0.5, cy - s * 0.85);
+  cairo_set_source_rgba(cr, 0.07, 0.35, 0.54, 0.8);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx - s * 0.62, cy - s * 0.45);
+  cairo_line_to(cr, cx - s * 0.35, cy - s * 0.72);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+}
+
+void CircleArrows(cairo_t* cr, double cx, double cy, double r) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int k = 0; k < 2; ++k) {
+    const double a0 = k * kHalfPi * 2 + 0.35, a1 = a0 + kHalfPi * 2 - 0.9;
+    for (int pass = 0; pass < 2; ++pass) {
+      cairo_arc(cr, cx, cy, r, a0, a1);
+      SetColor(cr, pass == 0 ? Hex(0x4A2480) : Hex(0xFFE066));
+      cairo_set_line_width(cr, pass == 0 ? 14 : 8);
+      cairo_stroke(cr);
+    }
+    const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+    const double tx = -std::sin(a1), ty = std::cos(a1);
+    const double nx = std::cos(a1), ny = std::sin(a1);
+    cairo_move_to(cr, ex + tx * 14, ey + ty * 14);
+    cairo_line_to(cr, ex + nx * 12, ey + ny * 12);
+    cairo_line_to(cr, ex - nx * 12, ey - ny * 12);
+    cairo_close_path(cr);
+    Fill(cr, 0xFFE066, 0x4A2480, 3);
+  }
+}
+
+void Gear(cairo_t* cr, double cx, double cy, double r) {
+  const int teeth = 8;
+  for (int i = 0; i < teeth * 2; ++i) {
+    const double a0 = i * kTwoPi / (teeth * 2), a1 = (i + 1) * kTwoPi / (teeth * 2);
+    const double rr = i % 2 == 0 ? r : r * 0.78;
+    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a0), cy + rr * std::sin(a0));
+    cairo_arc(cr, cx, cy, rr, a0, a1);
+  }
+  cairo_close_path(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, cx, cy, r * 0.34, kTwoPi, 0);
+  Fill(cr, 0xE4E8EE, 0x3E4652, 3);
+}
+
+void Store(cairo_t* cr, double w) {
+  RoundedRect(cr, w * 0.18, w * 0.42, w * 0.64, w * 0.42, 6);
+  Fill(cr, 0xFFF4DC, 0x7A4A1E);
+  RoundedRect(cr, w * 0.42, w * 0.58, w * 0.16, w * 0.26, 3);
+  Fill(cr, 0xB8642A, 0x7A4A1E, 2);
+  for (int i = 0; i < 5; ++i) {
+    const double x = w * (0.12 + i * 0.152);
+    cairo_move_to(cr, x, w * 0.2);
+    cairo_line_to(cr, x + w * 0.152, w * 0.2);
+    cairo_line_to(cr, x + w * 0.152, w * 0.4);
+    cairo_arc(cr, x + w * 0.076, w * 0.4, w * 0.076, 0, kHalfPi * 2);
+    cairo_close_path(cr);
+    Fill(cr, i % 2 ? 0xFFFFFF : 0xF0503C, 0x7A2A10, 2);
+  }
+}
+
+void Gift(cairo_t* cr, double w) {
+  RoundedRect(cr, w * 0.2, w * 0.42, w * 0.6, w * 0.42, 6);
+  Fill(cr, 0xA872F0, 0x3E1C70);
+  RoundedRect(cr, w * 0.14, w * 0.3, w * 0.72, w * 0.16, 5);
+  Fill(cr, 0xC49AF8, 0x3E1C70);
+  cairo_rectangle(cr, w * 0.44, w * 0.3, w * 0.12, w * 0.54);
+  Fill(cr, 0xFFD24A, 0x8A5A06, 2);
+  for (int s = -1; s <= 1; s += 2) {
+    cairo_move_to(cr, w * 0.5, w * 0.3);
+    cairo_curve_to(cr, w * (0.5 + s * 0.1), w * 0.08, w * (0.5 + s * 0.3), w * 0.14,
+                   w * (0.5 + s * 0.04), w * 0.3);
+    Fill(cr, 0xFFD24A, 0x8A5A06, 2);
+  }
+}
+
+void Clock(cairo_t* cr, double cx, double cy, double r) {
+  cairo_arc(cr, cx, cy, r, 0, kTwoPi);
+  Fill(cr, 0xFFF4DC, 0x7A2A10, 4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, cx, cy);
+  cairo_line_to(cr, cx, cy - r * 0.62);
+  cairo_move_to(cr, cx, cy);
+  cairo_line_to(cr, cx + r * 0.45, cy + r * 0.2);
+  SetColor(cr, Hex(0x7A2A10));
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+}
+
+void Door(cairo_t* cr, double w, bool arrow) {
+  RoundedRect(cr, w * 0.22, w * 0.14, w * 0.46, w * 0.72, 5);
+  Fill(cr, 0xB8642A, 0x5A3010);
+  cairo_arc(cr, w * 0.58, w * 0.52, w * 0.04, 0, kTwoPi);
+  Fill(cr, 0xFFD24A, 0x5A3010, 1.5);
+  if (!arrow) return;
+  cairo_move_to(cr, w * 0.5, w * 0.46);
+  cairo_line_to(cr, w * 0.7, w * 0.46);
+  cairo_line_to(cr, w * 0.7, w * 0.36);
+  cairo_line_to(cr, w * 0.9, w * 0.52);
+  cairo_line_to(cr, w * 0.7, w * 0.68);
+  cairo_line_to(cr, w * 0.7, w * 0.58);
+  cairo_line_to(cr, w * 0.5, w * 0.58);
+  cairo_close_path(cr);
+  Fill(cr, 0x66CC44, 0x245E16, 2.5);
+}
+
+void Carrot(cairo_t* cr, double w) {
+  for (int i = -1; i <= 1; ++i) {
+    cairo_move_to(cr, w * 0.62, w * 0.34);
+    cairo_curve_to(cr, w * (0.66 + i * 0.12), w * 0.12, w * (0.78 + i * 0.1), w * 0.1,
+                   w * (0.8 + i * 0.08), w * 0.06);
+    cairo_curve_to(cr, w * 0.74, w * 0.22, w * 0.7, w * 0.3, w * 0.66, w * 0.38);
+    Fill(cr, 0x5CC83A, 0x245E16, 2);
+  }
+  cairo_move_to(cr, w * 0.14, w * 0.88);
+  cairo_curve_to(cr, w * 0.3, w * 0.7, w * 0.5, w * 0.38, w * 0.58, w * 0.3);
+  cairo_curve_to(cr, w * 0.7, w * 0.28, w * 0.76, w * 0.36, w * 0.72, w * 0.44);
+  cairo_curve_to(cr, w * 0.6, w * 0.56, w * 0.34, w * 0.78, w * 0.14, w * 0.88);
+  Fill(cr, 0xFF8A1E, 0x8A3A06);
+}
+
+void Finger(cairo_t* cr, double w) {
+  // A hand pointing up-left, the index finger extended.
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.5, w * 0.5);
+  cairo_rotate(cr, -0.5);
+  RoundedRect(cr, -w * 0.08, -w * 0.44, w * 0.16, w * 0.5, w * 0.08);
+  Fill(cr, 0xFFE0C0, 0x6A3A1A);
+  RoundedRect(cr, -w * 0.2, -w * 0.04, w * 0.42, w * 0.42, w * 0.12);
+  Fill(cr, 0xFFE0C0, 0x6A3A1A);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, w * (0.0 + i * 0.07), w * 0.02);
+    cairo_line_to(cr, w * (0.0 + i * 0.07), w * 0.14);
+  }
+  SetColor(cr, Hex(0x6A3A1A));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void Key(cairo_t* cr, double w) {
+  cairo_arc(cr, w * 0.32, w * 0.36, w * 0.18, 0, kTwoPi);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, w * 0.32, w * 0.36, w * 0.07, kTwoPi, 0);
+  Fill(cr, 0xFFD24A, 0x8A5A06);
+  cairo_move_to(cr, w * 0.44, w * 0.48);
+  cairo_line_to(cr, w * 0.82, w * 0.86);
+  cairo_line_to(cr, w * 0.74, w * 0.94);
+  cairo_line_to(cr, w * 0.66, w * 0.86);
+  cairo_line_to(cr, w * 0.6, w * 0.92);
+  cairo_line_to(cr, w * 0.38, w * 0.56);
+  cairo_close_path(cr);
+  Fill(cr, 0xFFD24A, 0x8A5A06);
+}
+
+void Box(cairo_t* cr, double w) {
+  RoundedRect(cr, w * 0.14, w * 0.42, w * 0.72, w * 0.42, 6);
+  Fill(cr, 0xB8642A, 0x5A2E0C);
+  cairo_move_to(cr, w * 0.14, w * 0.44);
+  cairo_curve_to(cr, w * 0.14, w * 0.14, w * 0.86, w * 0.14, w * 0.86, w * 0.44);
+  cairo_close_path(cr);
+  Fill(cr, 0xD07A34, 0x5A2E0C);
+  cairo_rectangle(cr, w * 0.14, w * 0.4, w * 0.72, w * 0.08);
+  Fill(cr, 0xF2C94C, 0x7A5206, 2);
+  RoundedRect(cr, w * 0.42, w * 0.4, w * 0.16, w * 0.2, 3);
+  Fill(cr, 0xF6E6A0, 0x7A5206, 2);
+}
+
+void Wheel(cairo_t* cr, double cx, double cy, double r) {
+  const unsigned colors[6] = {0xF0503C, 0xFFD24A, 0x5CC83A, 0x3FA8FF, 0xA872F0, 0xFF9A2E};
+  for (int i = 0; i < 6; ++i) {
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, r, i * kTwoPi / 6, (i + 1) * kTwoPi / 6);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(colors[i]));
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, cx, cy, r, 0, kTwoPi);
+  SetColor(cr, Hex(0x5A2E0C));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r * 0.18, 0, kTwoPi);
+  Fill(cr, 0xFFF4DC, 0x5A2E0C, 2);
+  cairo_move_to(cr, cx - 8, cy - r - 6);
+  cairo_line_to(cr, cx + 8, cy - r - 6);
+  cairo_line_to(cr, cx, cy - r + 10);
+  cairo_close_path(cr);
+  Fill(cr, 0xF0503C, 0x5A1010, 2);
+}
+
+void Star(cairo_t* cr, double cx, double cy, double r, unsigned face) {
+  for (int i = 0; i < 10; ++i) {
+    const double a = -kHalfPi + i * kTwoPi / 10, rr = i % 2 ? r * 0.45 : r;
+    i == 0 ? cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a))
+           : cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+  }
+  cairo_close_path(cr);
+  Fill(cr, face, 0x8A5A06);
+}
+
+void Bolt(cairo_t* cr, double w) {
+  cairo_move_to(cr, w * 0.58, w * 0.08);
+  cairo_line_to(cr, w * 0.22, w * 0.56);
+  cairo_line_to(cr, w * 0.46, w * 0.56);
+  cairo_line_to(cr, w * 0.38, w * 0.92);
+  cairo_line_to(cr, w * 0.78, w * 0.4);
+  cairo_line_to(cr, w * 0.54, w * 0.4);
+  cairo_close_path(cr);
+  Fill(cr, 0xFFE066, 0x8A5A06);
+}
+
+void Lock(cairo_t* cr, double w) {
+  cairo_arc(cr, w * 0.5, w * 0.42, w * 0.18, kHalfPi * 2, 0);
+  SetColor(cr, Hex(0x5E5852));
+  cairo_set_line_width(cr, 8);
+  cairo_stroke(cr);
+  RoundedRect(cr, w * 0.24, w * 0.42, w * 0.52, w * 0.4, 6);
+  Fill(cr, 0xFFD24A, 0x6A4A06);
+}
+
+void Video(cairo_t* cr, double w) {
+  RoundedRect(cr, w * 0.12, w * 0.26, w * 0.56, w * 0.48, 8);
+  Fill(cr, 0x3FA8FF, 0x12406A);
+  cairo_move_to(cr, w * 0.68, w * 0.44);
+  cairo_line_to(cr, w * 0.88, w * 0.3);
+  cairo_line_to(cr, w * 0.88, w * 0.7);
+  cairo_line_to(cr, w * 0.68, w * 0.56);
+  cairo_close_path(cr);
+  Fill(cr, 0x3FA8FF, 0x12406A);
+  cairo_move_to(cr, w * 0.34, w * 0.38);
+  cairo_line_to(cr, w * 0.5, w * 0.5);
+  cairo_line_to(cr, w * 0.34, w * 0.62);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void AddIcons(AtlasBuilder& a) {
+  const double w = kIcon;
+  auto add = [&](const char* name, AtlasBuilder::Painter p) { a.Add(name, kIcon, kIcon, p); };
+  add("icon_gold", [w](cairo_t* cr, double, double) { Coin(cr, w / 2, w / 2 - 2, w * 0.38); });
+  add("icon_diamond", [w](cairo_t* cr, double, double) { Diamond(cr, w / 2, w / 2, w * 0.4); });
+  add("icon_translife",
+      [w](cairo_t* cr, double, double) { CircleArrows(cr, w / 2, w / 2, w * 0.3); });
+  add("icon_store", [w](cairo_t* cr, double, double) { Store(cr, w); });
+  add("icon_supershop", [w](cairo_t* cr, double, double) { Gift(cr, w); });
+  add("icon_settings", [w](cairo_t* cr, double, double) { Gear(cr, w / 2, w / 2, w * 0.38); });
+  add("icon_limit", [w](cairo_t* cr, double, double) { Clock(cr, w / 2, w / 2, w * 0.36); });
+  add("icon_limit_exit", [w](cairo_t* cr, double, double) { Door(cr, w, true); });
+  add("icon_exit", [w](cairo_t* cr, double, double) { Door(cr, w, false); });
+  add("icon_carrot", [w](cairo_t* cr, double, double) { Carrot(cr, w); });
+  add("icon_finger", [w](cairo_t* cr, double, double) { Finger(cr, w); });
+  add("icon_key", [w](cairo_t* cr, double, double) { Key(cr, w); });
+  add("icon_box", [w](cairo_t* cr, double, double) { Box(cr, w); });
+  add("icon_wheel", [w](cairo_t* cr, double, double) { Wheel(cr, w / 2, w / 2 + 4, w * 0.36); });
+  add("icon_star",
+      [w](cairo_t* cr, double, double) { Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFD24A); });
+  add("icon_boost_perfect", [w](cairo_t* cr, double, double) {
+    Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFE066);
+    OutlinedText(cr, "!", w / 2, w * 0.66, w * 0.34, Hex(0xF0503C), Hex(0xFFFFFF), 2);
+  });
+  add("icon_boost_speed", [w](cairo_t* cr, double, double) { Bolt(cr, w); });
+  add("icon_boost_gold", [w](cairo_t* cr, double, double) {
+    Coin(cr, w * 0.42, w * 0.46, w * 0.3);
+    OutlinedText(cr, "x2", w * 0.7, w * 0.9, w * 0.34, Hex(0xFFFFFF), Hex(0x8A3A06), 3);
+  });
+  add("icon_lock", [w](cairo_t* cr, double, double) { Lock(cr, w); });
+  add("icon_video", [w](cairo_t* cr, double, double) { Video(cr, w); });
+}
+
+void AddDigits(AtlasBuilder& a) {
+  for (int d = 0; d <= 10; ++d) {
+    const std::string name = d < 10 ? "digit_" + std::to_string(d) : "digit_x";
+    const std::string glyph = d < 10 ? std::to_string(d) : "x";
+    a.Add(name, 48, 64, [glyph](cairo_t* cr, double w, double h) {
+      // Gold with a dark outline and a drop shadow: readable over the play field.
+      cairo_save(cr);
+      cairo_translate(cr, 1.5, 3);
+      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0x3A1A00, 0.45f),
+                   Hex(0x3A1A00, 0.45f), 4);
+      cairo_restore(cr);
+      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0xFFD24A), Hex(0x5A2A00), 4);
+    });
+  }
+}
+
+void AddSplash(AtlasBuilder& a) {
+  // Drawn at half the reference size; the start screen stretches it over the canvas.
+  a.Add("splash", 360, 640, [](cairo_t* cr, double w, double h) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.74, 0.36);
+    cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.89, 0.66);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.95, 0.86);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    // Rays from the centre.
+    for (int i = 0; i < 16; ++i) {
+      const double a0 = i * kTwoPi / 16, a1 = a0 + kTwoPi / 32;
+      cairo_move_to(cr, w / 2, h * 0.42);
+      cairo_line_to(cr, w / 2 + 800 * std::cos(a0), h * 0.42 + 800 * std::sin(a0));
+      cairo_line_to(cr, w / 2 + 800 * std::cos(a1), h * 0.42 + 800 * std::sin(a1));
+      cairo_close_path(cr);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.13);
+      cairo_fill(cr);
+    }
+    // A board with a watermelon slice, an orange and a cleaver.
+    RoundedRect(cr, w * 0.12, h * 0.5, w * 0.76, h * 0.2, 18);
+    Fill(cr, 0xC98A4A, 0x6A3A14, 4);
+    cairo_arc(cr, w * 0.36, h * 0.58, w * 0.17, kHalfPi * 2, kTwoPi);
+    cairo_close_path(cr);
+    Fill(cr, 0x3E9A2A, 0x1E5A12, 3);
+    cairo_arc(cr, w * 0.36, h * 0.58, w * 0.14, kHalfPi * 2, kTwoPi);
+    cairo_close_path(cr);
+    Fill(cr, 0xF0503C, 0xC02A1E, 2);
+    for (int i = 0; i < 5; ++i) {
+      cairo_arc(cr, w * (0.27 + i * 0.045), h * (0.56 - (i % 2) * 0.015), 2.5, 0, kTwoPi);
+      cairo_set_source_rgb(cr, 0.15, 0.08, 0.05);
+      cairo_fill(cr);
+    }
+    cairo_arc(cr, w * 0.66, h * 0.56, w * 0.11, 0, kTwoPi);
+    Fill(cr, 0xFF9A2E, 0xA8500A, 3);
+    cairo_arc(cr, w * 0.66, h * 0.56, w * 0.07, 0, kTwoPi);
+    cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.56, h * 0.43);
+    cairo_rotate(cr, -0.35);
+    RoundedRect(cr, -w * 0.2, -h * 0.045, w * 0.32, h * 0.09, 6);
+    Fill(cr, 0xDDE3EA, 0x3E4652, 3);
+    RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
+    Fill(cr, 0x6A3A14, 0x2E1606, 2);
+    cairo_restore(cr);
+    // Coins flying.
+    for (int i = 0; i < 5; ++i) Coin(cr, w * (0.18 + i * 0.16), h * (0.8 + (i % 2) * 0.05), 13);
+  });
+}
+
+}  // namespace content::art

@@ -1,0 +1,35 @@
+#pragma once
+// The UI art kit: every picture the panels use, drawn with cairo at start-up into one atlas.
+//
+// Names (the layout files refer to sprites by these):
+//   panels   card (cream, rounded, outlined, with depth; sliced), card_dark, ribbon (title
+//            ribbon; sliced), dim (white: tinted for dim layers), white, shadow_round
+//   buttons  btn_green, btn_orange, btn_blue, btn_grey, btn_red (sliced, a darker bottom edge),
+//            round_orange, round_blue, round_green, round_purple, round_red (96 px discs), close
+//   plates   plate_on (affordable, green), plate_off (grey); card_owned, card_locked (item
+//            card faces; sliced); bar_bg, bar_fill (progress bars; sliced), badge (count bubble)
+//   icons    icon_gold, icon_diamond, icon_translife, icon_store, icon_supershop, icon_settings,
+//            icon_limit, icon_limit_exit, icon_exit, icon_carrot, icon_finger, icon_key, icon_box,
+//            icon_wheel, icon_boost_perfect, icon_boost_speed, icon_boost_gold, icon_lock,
+//            icon_video, icon_star
+//   digits   digit_0 … digit_9 (the gold multiple's faces), digit_x (the "×" before them)
+//   effects  ripple (touch ring), sparkle
+//   splash   splash (the start screen's picture; the title is a text over it)
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/texture.h"
+#include "engine/ui/ui.h"
+
+namespace content::art {
+
+struct UiAtlas {
+  std::shared_ptr<engine::Texture> texture;
+  std::vector<engine::SpritePtr> sprites;  // each a region of `texture`
+};
+
+/// Draws the kit (tens of milliseconds; once per run).
+UiAtlas DrawUiKit();
+
+}  // namespace content::art

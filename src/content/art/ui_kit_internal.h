@@ -1,0 +1,52 @@
+#pragma once
+// The UI kit's atlas builder and shared painters. Internal to the content art code.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "content/art/canvas.h"
+#include "content/art/ui_kit.h"
+
+namespace content::art {
+
+/// Sprites are added with a size and a painter; Build packs them into shelves of one atlas and
+/// runs each painter with the origin at its region's top-left and drawing clipped to it.
+class AtlasBuilder {
+ public:
+  using Painter = std::function<void(cairo_t* cr, double w, double h)>;
+  /// `border`: left, bottom, right, top (sliced sprites).
+  void Add(std::string name, int w, int h, Painter paint, engine::vec4 border = engine::vec4(0));
+  UiAtlas Build(int width) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    int w, h;
+    Painter paint;
+    engine::vec4 border;
+  };
+  std::vector<Entry> entries_;
+};
+
+engine::vec4 Hex(unsigned rgb, float alpha = 1.0f);
+
+/// A rounded body with depth: a soft shadow, a darker bottom edge of `edge` pixels, a face
+/// lighter at the top, an outline and a highlight. Fills (x, y, w, h) including the shadow.
+void DepthBody(cairo_t* cr, double x, double y, double w, double h, double radius,
+               engine::vec4 face, engine::vec4 outline, double edge);
+/// A soft drop shadow of a rounded rectangle (a few widening translucent layers).
+void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
+                double alpha);
+/// Text drawn with cairo's own font (digits, Latin marks), filled and outlined.
+void OutlinedText(cairo_t* cr, const char* text, double cx, double baseline, double size,
+                  engine::vec4 fill, engine::vec4 outline, double outlineWidth);
+
+// The icon painters (ui_icons.cpp), each into a w × h box.
+void AddIcons(AtlasBuilder& atlas);
+void AddDigits(AtlasBuilder& atlas);
+void AddSplash(AtlasBuilder& atlas);
+
+}  // namespace content::art

@@ -1,0 +1,51 @@
+#include "content/ui/panel_types.h"
+
+#include <functional>
+#include <utility>
+
+#include "game/ui/panels/ui_slice_match.h"
+#include "game/ui/panels/ui_trans_life.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_start.h"
+#include "game/ui/ui_tip.h"
+
+namespace content::ui {
+namespace {
+
+using Maker = game::UIBase* (*)(engine::SceneObject&);
+
+template <class P>
+game::UIBase* Make(engine::SceneObject& o) {
+  return &o.AddComponent<P>();
+}
+
+// Every panel class a layout may name. A new panel adds its line here.
+constexpr std::pair<std::string_view, Maker> kPanels[] = {
+    {"UIMain", &Make<game::UIMain>},
+    {"UISliceMatch", &Make<game::UISliceMatch>},
+    {"UITransLife", &Make<game::UITransLife>},
+    {"UIStart", &Make<game::UIStart>},
+    {"UITip", &Make<game::UITip>},
+};
+
+}  // namespace
+
+game::UIBase* AddPanel(std::string_view name, engine::SceneObject& o) {
+  for (const auto& [n, make] : kPanels)
+    if (n == name) return make(o);
+  return nullptr;
+}
+
+std::vector<std::string_view> PanelTypes() {
+  std::vector<std::string_view> out;
+  for (const auto& [n, make] : kPanels) out.push_back(n);
+  return out;
+}
+
+bool IsPanel(std::string_view name) {
+  for (const auto& [n, make] : kPanels)
+    if (n == name) return true;
+  return false;
+}
+
+}  // namespace content::ui

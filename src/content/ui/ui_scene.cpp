@@ -1,0 +1,93 @@
+#include "content/ui/ui_scene.h"
+
+#include "content/data_reader.h"
+#include "content/ui/panel_types.h"
+#include "content/ui/ui_build.h"
+#include "content/ui/ui_reader.h"
+#include "game/ui/binder.h"
+
+namespace content::ui {
+
+const art::UiAtlas& UiKit() {
+  static const art::UiAtlas kit = art::DrawUiKit();
+  return kit;
+}
+
+void LoadTexts(game::UiLibrary& library, const std::filesystem::path& file) {
+  const DataFile data = DataFile::Load(file);
+  const Node root = data.Root();
+  if (!root.Json().is_object()) root.Fail("expected an object of texts");
+  for (const auto& [key, value] : root.Json().items()) library.SetText(key, root[key].String());
+}
+
+namespace {
+
+void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
+                 const std::filesystem::path& dataDir) {
+  for (const engine::SpritePtr& s : UiKit().sprites) library.AddSprite(s);
+  library.AddSound("chop", sounds.chop);
+  library.AddSound("coin", sounds.coin);
+  library.AddSound("panelOpen", sounds.panelOpen);
+  library.AddSound("panelClose", sounds.panelClose);
+  library.AddSound("wheelTick", sounds.wheelTick);
+  library.AddSound("cardFlip", sounds.cardFlip);
+  LoadTexts(library, dataDir / "texts.json");
+}
+
+// Every panel's Bind, with all that is missing reported together.
+void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& library,
+                UiBuildReport& report) {
+  std::string errors;
+  for (const BuiltPanel& p : panels) {
+    game::Binder binder(p.panel->Owner(), p.spec->fields, library);
+    p.panel->Bind(binder);
+    const std::vector<std::string> missing = binder.Finish();
+    report.panels.push_back(p.panel->ClassName());
+    if (missing.empty()) continue;
+    std::string line = p.spec->file + ": " + p.spec->path + (p.spec->path.empty() ? "" : " ") +
+                       "(" + p.panel->ClassName() + "): missing ";
+    for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
+    errors += (errors.empty() ? "" : " | ") + line;
+  }
+  if (!errors.empty()) throw DataError(errors);
+}
+
+}  // namespace
+
+UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const Sounds& sounds,
+                      const std::filesystem::path& dataDir) {
+  game::UiLibrary& library = game::UiLibrary::Of(world);
+  FillLibrary(library, sounds, dataDir);
+  UiReader reader(dataDir / "ui", library, &IsPanel);
+  reader.LoadTemplates("templates");
+  for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));
+  const std::vector<NodeSpec> roots = reader.LoadChildren("root");
+  std::vector<BuiltPanel> panels;
+  for (const NodeSpec& spec : roots)
+    BuildNode(world, spec, &uiRoot.GetTransform(), &AddPanel, &panels);
+  UiBuildReport report;
+  BindPanels(panels, library, report);
+  report.files = reader.Files();
+  return report;
+}
+
+game::UIBase& BuildPanel(
+    engine::World& world, engine::SceneObject& parent, std::string_view json, std::string fileName,
+    const std::filesystem::path& dataDir,
+    const std::function<game::UIBase*(std::string_view, engine::SceneObject&)>& addPanel) {
+  game::UiLibrary& library = game::UiLibrary::Of(world);
+  const PanelFactory factory = addPanel ? PanelFactory(addPanel) : PanelFactory(&AddPanel);
+  UiReader reader(dataDir / "ui", library,
+                  [&](std::string_view name) { return IsPanel(name) || (addPanel != nullptr); });
+  reader.LoadTemplates("templates");
+  const NodeSpec spec = reader.ReadJson(json, std::move(fileName));
+  if (spec.panel.empty()) throw DataError(spec.file + ": the top level names no \"panel\"");
+  std::vector<BuiltPanel> panels;
+  BuildNode(world, spec, &parent.GetTransform(), factory, &panels);
+  if (panels.empty()) throw DataError(spec.file + ": no panel class \"" + spec.panel + "\"");
+  UiBuildReport report;
+  BindPanels(panels, library, report);
+  return *panels.front().panel;
+}
+
+}  // namespace content::ui

@@ -1,0 +1,111 @@
+#include "game/ui/ui_base.h"
+
+#include <fmt/format.h>
+
+#include "engine/platform/log.h"
+#include "engine/tween/tween.h"
+#include "game/core/audio_component.h"
+#include "game/core/scene_extensions.h"
+
+namespace game {
+
+// ---- PanelRegistry ----------------------------------------------------------------------------
+
+bool PanelRegistry::Add(UIBase& panel) {
+  std::string name = panel.ClassName();
+  auto it = panels_.find(name);
+  if (it != panels_.end() && it->second) {
+    engine::log::Info("已存在{}", name);
+    return false;
+  }
+  panels_[std::move(name)] = engine::Ref<UIBase>(panel);
+  return true;
+}
+
+UIBase* PanelRegistry::Peek(std::string_view name) const {
+  auto it = panels_.find(name);
+  return it == panels_.end() ? nullptr : it->second.Get();
+}
+
+UIBase* PanelRegistry::Find(std::string_view name) const {
+  UIBase* p = Peek(name);
+  if (!p) engine::log::Info("找不到UI:{}", name);
+  return p;
+}
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string> args) {
+  std::string out(pattern);
+  std::size_t i = 0;
+  for (const std::string& a : args) {
+    const std::string key = fmt::format("{{{}}}", i++);
+    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + a.size()))
+      out.replace(at, key.size(), a);
+  }
+  return out;
+}
+
+// ---- UIBase -----------------------------------------------------------------------------------
+
+void UIBase::OnInit() { Owner().SetActive(false); }
+void UIBase::OnShow(const UiArg&) { Owner().SetActive(true); }
+void UIBase::OnShowing() { Owner().SetActive(true); }
+void UIBase::OnClose() { Owner().SetActive(false); }
+void UIBase::OnClosing() { Owner().SetActive(false); }
+
+void UIBase::Add(UIBase& panel) {
+  if (!uis.Add(panel)) return;
+  SceneExtensions::SetParent(panel.Owner(), &Owner(), false);
+}
+
+void UIBase::ShowPanel(std::string_view className) {
+  if (UIBase* p = uis.Find(className)) p->OnShow({});
+}
+
+engine::CanvasGroup& UIBase::Group() {
+  if (auto* g = Owner().GetComponent<engine::CanvasGroup>()) return *g;
+  return Owner().AddComponent<engine::CanvasGroup>();
+}
+
+namespace {
+constexpr float kTransitionSeconds = 0.5f;
+constexpr float kDropDistance = 20.0f;  // world units: off the screen
+}  // namespace
+
+void UIBase::PopIn(bool sound) {
+  UIBase::OnShow({});
+  if (AudioComponent* audio = AudioComponent::Instance(); audio && sound) audio->OpenUISound();
+  engine::CanvasGroup& group = Group();
+  group.alpha = 0.0f;
+  engine::FadeTo(group, 1.0f, kTransitionSeconds);
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  Owner().GetTransform().SetLocalScale(engine::vec3(1.2f));
+  tweens.Scale(Owner(), 1.0f, kTransitionSeconds);
+}
+
+void UIBase::DropOut(std::function<void()> done, bool sound) {
+  if (AudioComponent* audio = AudioComponent::Instance(); audio && sound) audio->CloseUISound();
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  engine::Ref<engine::SceneObject> self(Owner());
+  const float y = Owner().GetTransform().Position().y;
+  tweens.MoveY(Owner(), y - kDropDistance, kTransitionSeconds)
+      .OnComplete([self, done = std::move(done)] {
+        engine::SceneObject* o = self.Get();
+        if (!o) return;
+        o->GetWorld().System<engine::TweenSystem>().RewindAll(*o);
+        o->SetActive(false);
+        if (done) done();
+      });
+}
+
+void UIBase::SlideIn() {
+  Owner().SetActive(true);
+  engine::CanvasGroup& group = Group();
+  group.alpha = 0.0f;
+  engine::FadeTo(group, 1.0f, kTransitionSeconds);
+  engine::Transform& t = Owner().GetTransform();
+  const engine::vec3 p = t.Position();
+  t.SetPosition({p.x, p.y - kDropDistance, p.z});
+  GetWorld().System<engine::TweenSystem>().MoveY(Owner(), p.y, kTransitionSeconds);
+}
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#pragma once
+// Panels: every screen and dialog is a scene object with one UIBase-derived component. Panels
+// exist from start-up and are only shown (activated) and hidden (deactivated).
+//
+// Registries. UIManager registers the direct children of "UIRoot"; a panel registers its own
+// direct children where it chooses to (UIMain does). Both are keyed by the panel's class name
+// ("UIStore"), so a caller can reach a panel by its class (Get<UIStore>()) or, where the class
+// is not part of the build yet, by its name (Find("UIStore")). A registry holds at most one
+// panel per class and never drops its panels while the game runs.
+//
+// Writing a panel (see data/ui/ for the trees):
+//   class UISetting : public UIBase {
+//    public:
+//     void Bind(Binder& b) override { closeButton = b.Get<engine::Button>("CloseButton"); }
+//     void OnInit() override { UIBase::OnInit(); OnClick(closeButton, &UISetting::OnClose); }
+//     void OnShow(const UiArg& arg) override { PopIn(); … }
+//     void OnClose() override { DropOut(); }
+//    private:
+//     engine::Ref<engine::Button> closeButton;
+//   };
+// and one line in content's panel table (content/ui/panel_types.cpp).
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/ui.h"
+#include "game/ui/binder.h"
+#include "game/ui/type_name.h"
+#include "game/ui/ui_arg.h"
+
+namespace game {
+
+class UIBase;
+
+/// Panels by class name. `Add` refuses a second panel of a class ("已存在{0}"); `Get` logs
+/// "找不到UI:{0}" and returns null for a class it does not hold.
+class PanelRegistry {
+ public:
+  /// Stores `panel`; false (logged, nothing changed) when its class is already there.
+  bool Add(UIBase& panel);
+  /// The panel of class `name`, or null (logged).
+  UIBase* Find(std::string_view name) const;
+  /// The same without the log line (tests, optional panels).
+  UIBase* Peek(std::string_view name) const;
+  template <class T>
+  T* Get() const {
+    return dynamic_cast<T*>(Find(ShortTypeName(typeid(T))));
+  }
+  template <class T>
+  void Remove() {
+    panels_.erase(ShortTypeName(typeid(T)));
+  }
+  std::size_t Count() const { return panels_.size(); }
+
+ private:
+  std::map<std::string, engine::Ref<UIBase>, std::less<>> panels_;
+};
+
+class UIBase : public engine::Component {
+ public:
+  /// Binds the panel's fields to its tree (children by name, layout fields, texts, templates).
+  /// Called once by the content loader right after the tree is built, before OnInit.
+  virtual void Bind(Binder&) {}
+
+  /// Once, at start-up, by the owner of the panel's registry. Default: deactivate.
+  virtual void OnInit();
+  /// Opening. Default: activate; the argument is ignored.
+  virtual void OnShow(const UiArg& arg = {});
+  virtual void OnShowing();
+  /// Closing. Default: deactivate.
+  virtual void OnClose();
+  virtual void OnClosing();
+
+  /// Registers `panel` in this panel's registry and re-parents its object under this one
+  /// (local values kept). A second panel of a class is refused with "已存在{0}".
+  void Add(UIBase& panel);
+  template <class T>
+  T* Get() const {
+    return uis.Get<T>();
+  }
+  /// A sub-panel by class name: for panels whose class the build does not have yet.
+  UIBase* Find(std::string_view className) const { return uis.Find(className); }
+  template <class T>
+  void Remove() {
+    uis.Remove<T>();
+  }
+  const PanelRegistry& Registry() const { return uis; }
+  /// "UIMain": the registry key and the name in log lines.
+  std::string ClassName() const { return ShortTypeName(typeid(*this)); }
+
+ protected:
+  // The shared transitions (0.5 s each).
+  /// Activate, open sound, alpha 0 → 1 and scale 1.2 → 1.
+  void PopIn(bool sound = true);
+  /// Close sound, 20 world units down; at the end the position is restored and the panel is
+  /// deactivated; `done` runs then.
+  void DropOut(std::function<void()> done = {}, bool sound = true);
+  /// Activate, alpha 0 → 1, 20 world units up into place. No sound.
+  void SlideIn();
+  /// The panel's canvas group (added when the layout has none).
+  engine::CanvasGroup& Group();
+
+  /// Wires a click of `button` to a member of this panel (held weakly: a destroyed panel's
+  /// listener does nothing). A null button does nothing: Bind has reported it.
+  template <class P>
+  void OnClick(engine::Button* button, void (P::*method)()) {
+    if (!button) return;
+    engine::Ref<P> self(static_cast<P*>(this));
+    button->onClick.AddListener([self, method] {
+      if (P* p = self.Get()) (p->*method)();
+    });
+  }
+  /// Wires a click to `f`, which runs only while this panel exists.
+  template <class F>
+  void OnClickDo(engine::Button* button, F&& f) {
+    if (!button) return;
+    engine::Ref<UIBase> self(this);
+    button->onClick.AddListener([self, f = std::forward<F>(f)] {
+      if (self) f();
+    });
+  }
+  /// Shows the sub-panel `className` with no argument, or logs that it is missing.
+  void ShowPanel(std::string_view className);
+
+  PanelRegistry uis;
+};
+
+/// `pattern` with "{0}", "{1}" … replaced by the arguments (the texts' placeholders).
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string> args);
+
+/// Shows or hides an object; nothing for null.
+inline void SetActive(engine::SceneObject* o, bool active) {
+  if (o) o->SetActive(active);
+}
+template <class T>
+void SetActive(const engine::Ref<T>& c, bool active) {
+  if (T* p = c.Get()) p->Owner().SetActive(active);
+}
+
+}  // namespace game

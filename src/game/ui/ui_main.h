@@ -1,0 +1,99 @@
+#pragma once
+// UIMain: the main screen during play. Shows the current scene's gold, diamonds, reincarnation
+// level, gold multiple (digit images) and box progress; floats the gain of every slice and a
+// ripple at every touch; shows the finger hints; opens the shops, settings and reincarnation;
+// switches between the main scene (0) and the limited scene (1) behind the loading screen and
+// counts the limited time down. It owns the sub-panel registry of the game: every panel among
+// its direct children.
+//
+// The boosts, the flying carrot and the trial badge (skillButtons, skillItem, tryItem,
+// carrotFlyButton) are bound here; their behaviour is added with their own panels.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/scene/template.h"
+#include "engine/ui/ui.h"
+#include "game/core/task.h"
+#include "game/economy/user_data.h"
+#include "game/ui/ui_base.h"
+
+namespace game {
+
+class UIMain : public UIBase {
+ public:
+  static constexpr float kFingerSeconds = 2.0f;
+  static constexpr float kFingerCoolDown = 7.0f;
+  static constexpr float kGainSeconds = 0.5f;
+  static constexpr float kGainRise = 0.5f;  // world units: 50 reference pixels
+  static constexpr float kRippleSeconds = 0.1f;
+
+  engine::Ref<engine::Text> goldText;
+  engine::Ref<engine::Text> diamondText;
+  engine::Ref<engine::Text> transLifeLvText;
+  engine::Ref<engine::Text> limitTimeText;
+  engine::Ref<engine::Button> shopButton;
+  engine::Ref<engine::Button> superShopButton;
+  engine::Ref<engine::Button> transLifeButton;
+  engine::Ref<engine::Button> limitButton;
+  engine::Ref<engine::Button> limitExitButton;
+  engine::Ref<engine::Button> settingButton;
+  engine::Ref<engine::Button> carrotFlyButton;
+  engine::Ref<engine::Image> boxNumberSlider;
+  engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
+  engine::Ref<engine::SceneObject> skillButtons;
+  engine::TemplatePtr sliceGoldTip;
+  engine::TemplatePtr clickEffect;
+  engine::TemplatePtr fingerEffect;
+  engine::Ref<engine::SceneObject> tryItem;
+  engine::Ref<engine::SceneObject> skillItem;
+  std::vector<engine::SpritePtr> limitButtonSprites;  // [0] main scene, [1] limited scene
+  std::vector<engine::SpritePtr> goldMultiSprites;    // digit faces 0 … 9
+  engine::vec4 perfectColor{1.0f};
+  bool isGoldFinger = false;
+  bool isTransFinger = false;
+  TaskPtr litmitTask;
+
+  void Bind(Binder& b) override;
+  /// Registers and initialises the sub-panels, then wires the buttons and the events.
+  void OnInit() override;
+  void OnClose() override;
+
+  // Bus handlers.
+  void InitScene(const PlayerDataPtr& playerData);
+  void GoldChange(const PlayerDataPtr& playerData);
+  void DiamondChange(UserData& userData);
+  void TransLifeLvChange(const PlayerDataPtr& playerData);
+  void GoldMultipleChange(const PlayerDataPtr& playerData);
+  void BoxNumberChange(const PlayerDataPtr& playerData);
+  void SliceGold(std::int32_t i, engine::vec3 scrennPosition);
+  void PointClick(engine::vec2 mousePosition);
+  void ChangeLimitSceneOpen(UserData& userData);
+
+  // Buttons.
+  void ToLimitScene();
+  void ExitLimitScene();
+
+  /// The digit images in use, most significant first (three, more for multiples ≥ 1000).
+  const std::vector<engine::Ref<engine::Image>>& GoldMultiImages() const { return multiImages_; }
+
+ private:
+  void RegisterSubPanels();
+  void WireButtons();
+  void SubscribeEvents();
+  /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
+  void ShowFinger(engine::vec3 at, int siblingIndex);
+  void SetTransLifePulse(bool on);
+  /// Shows the loading screen for a scene switch; `done` runs when the bar completes.
+  void SwitchScene(std::int32_t sceneId, bool toLimit);
+  bool LocalPoint(engine::vec2 screen, engine::vec2& local) const;
+  engine::Image& DigitImage(std::size_t index);
+  /// One second of the limit countdown.
+  void LimitTick();
+
+  std::vector<engine::Ref<engine::Image>> multiImages_;
+  std::string limitTimeFormat_;  // "{0}时:{1}分:{2}秒"
+};
+
+}  // namespace game

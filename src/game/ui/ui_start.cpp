@@ -1,0 +1,95 @@
+#include "game/ui/ui_start.h"
+
+#include <algorithm>
+
+#include "game/core/audio_component.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/play/player_input.h"
+#include "game/ui/host_seam.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+void UIStart::Bind(Binder& b) {
+  progress = b.Object("Progress");
+  progressBar = b.Get<engine::Image>("ProgressBar");
+  startImage = b.Get<engine::Image>("StartImage");
+  loginButton = b.Get<engine::Button>("LoginButton");
+}
+
+void UIStart::OnInit() {
+  SetActive(progress.Get(), false);
+  SetActive(startImage, true);
+  engine::Ref<engine::Image> splash = startImage;
+  if (TaskComponent* tasks = TaskComponent::Instance())
+    tasks->RunDelayTask(kSplashSeconds, Action([splash] { SetActive(splash, false); }));
+  OnClick(loginButton.Get(), &UIStart::Login);
+}
+
+void UIStart::OnShow(const UiArg&) {
+  Owner().SetActive(true);
+  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(false);
+}
+
+void UIStart::OnClose() {
+  Owner().SetActive(false);
+  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(true);
+}
+
+engine::Tween UIStart::Loading(float time) {
+  SetActive(progress.Get(), true);
+  engine::Image* bar = progressBar.Get();
+  if (!bar) return {};
+  bar->SetFillAmount(0.0f);
+  return engine::FillTo(*bar, 1.0f, time);
+}
+
+void UIStart::Login() {
+  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  SetActive(loginButton, false);
+  engine::Ref<UIStart> self(this);
+  Loading(kLoginLoadSeconds).SetEase(engine::Ease::kLinear).OnComplete([self] {
+    if (UIStart* s = self.Get()) s->FinishLogin();
+  });
+}
+
+void UIStart::FinishLogin() {
+  OnClose();
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  // Login always starts play; a clock that reads earlier than the last stamp gives no offline
+  // income (seconds clamped to 0 … limitHours hours).
+  InitGame();
+  UserData& record = player->GetUserData();
+  if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
+  const double cap = static_cast<double>(record.limitHours) * 3600.0;
+  const double away =
+      std::clamp(GetWorld().GetClock().Now().SecondsSince(record.offLineTime), 0.0, cap);
+  if (away <= 0.0) return;  // nothing earned: no offer
+  UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
+  if (UIBase* offline = main ? main->Find("UIOfflineProhit") : nullptr)
+    offline->OnShow(UiArg(away * ProhitHelper::GetProhitPreSec()));
+}
+
+void UIStart::InitGame() {
+  PlayerComponent* player = PlayerComponent::Instance();
+  EventComponent* bus = EventComponent::Instance();
+  if (player && player->HasUserData() && bus) {
+    UserData& record = player->GetUserData();
+    PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
+    bus->SendEvent(EventID::InitScene, scene);
+  }
+  if (UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr) {
+    main->OnShow({});
+    if (UIBase* p = main->Find("UIProhit")) p->OnShow({});
+    if (UIBase* p = main->Find("UIAutoProhit")) p->OnShow({});
+  }
+  host::PayOrderAttachStart();
+}
+
+}  // namespace game

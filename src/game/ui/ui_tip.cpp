@@ -1,0 +1,37 @@
+#include "game/ui/ui_tip.h"
+
+#include "game/core/audio_component.h"
+#include "game/core/task_component.h"
+
+namespace game {
+
+void UITip::Bind(Binder& b) {
+  text = b.Get<engine::Text>("Text");
+  goldLessClip = b.Sound("goldLessClip");
+}
+
+void UITip::OnInit() {
+  UIBase::OnInit();
+  engine::Ref<UITip> self(this);
+  previous_ = SetToastHandler([self](std::string_view message) {
+    if (UITip* tip = self.Get()) tip->OnShow(UiArg(std::string(message)));
+  });
+  handlerInstalled_ = true;
+}
+
+void UITip::OnDestroy() {
+  if (handlerInstalled_) SetToastHandler(std::move(previous_));
+  handlerInstalled_ = false;
+}
+
+void UITip::OnShow(const UiArg& arg) {
+  if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(goldLessClip);
+  Owner().SetActive(true);
+  if (engine::Text* t = text.Get()) t->SetText(arg.ToString());
+  if (TaskComponent* tasks = TaskComponent::Instance())
+    tasks->RunDelayTask(kShowSeconds, Action(this, &UITip::OnClose));
+}
+
+void UITip::OnClose() { Owner().SetActive(false); }
+
+}  // namespace game
