@@ -57,7 +57,7 @@ nlohmann::json ProgressLog::Summary(engine::World& world) const {
   for (const auto& [scene, n] : reincarnations_) reincarnations[std::to_string(scene)] = n;
   nlohmann::json limited = {
       {"entered", entered_}, {"returned", returned_}, {"missions", missions_}, {"closed", closed_}};
-  if (const game::UserData* record = Record()) {
+  if (game::UserData* record = Record()) {
     limited["unlocked"] = !record->limitEndTime.IsUnset();
     limited["joined"] = record->isOpenLitmit;
     limited["open"] = game::LimitSceneHelper::IsOpen(*record, now);
@@ -66,6 +66,11 @@ nlohmann::json ProgressLog::Summary(engine::World& world) const {
       limited["ends_at"] = record->limitEndTime.ToIso();
     }
     limited["scene_at_end"] = record->currentScene;
+    // What the missions left in the main scene, to use after the event.
+    const game::PlayerData& main = (*record)[0];
+    limited["main_scene_fruits"] = main.FruitIds;
+    limited["main_scene_boards"] = main.BoardIds;
+    limited["diamonds"] = record->DiamondNumber();
   }
   return {{"calendar", {{"start", start_.ToIso()}, {"end", now.ToIso()}}},
           {"reincarnations", std::move(reincarnations)},

@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/run_program.h"
+#include "engine/platform/clock.h"
+#include "game/economy/record_store.h"
+#include "game/economy/user_data_start.h"
 
 namespace {
 
@@ -42,6 +47,71 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
   EXPECT_GT(a["boxes"].get<int>(), 0) << "the simulated player opens the box at 100 slices";
   EXPECT_GT(a["slices"].get<int>(), 100);
   EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
+}
+
+/// A data directory holding a record of a main scene at slice level 50 (the limited scene one
+/// level away) or, with `limitEndsIn` > 0, of a player who joined the limited scene that ends
+/// that many seconds from now.
+std::filesystem::path RecordAtSliceLevel50(const std::string& name, double limitEndsIn) {
+  const auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  game::UserData record = game::InitData();
+  game::PlayerData& main = record[0];
+  main.sliceProhitLv = 50;
+  main.autoProhit1Lv = 20;
+  main.goldNumber = 3000;
+  if (limitEndsIn > 0) {
+    const engine::DateTime now = engine::Clock::SystemNow();
+    record.limitEndTime = now.AddSeconds(limitEndsIn);
+    record.litmitTime = record.limitEndTime.AddDays(-2);
+    record.isOpenLitmit = true;
+  }
+  EXPECT_TRUE(game::SettingsRecordStore(dir).Save(record));
+  return dir;
+}
+
+void ExpectTheLimitedScenePlayedAndLeft(const nlohmann::json& run, int reincarnations) {
+  const nlohmann::json& limited = run["limited_scene"];
+  EXPECT_GE(limited["entered"].get<int>(), 1);
+  EXPECT_GE(run["reincarnations"]["1"].get<int>(), reincarnations);
+  const auto missions = limited["missions"].get<std::vector<int>>();
+  ASSERT_GE(missions.size(), 2u);
+  EXPECT_EQ(missions[0], 2);
+  EXPECT_EQ(missions[1], 3);
+  // The end brought the player back; the mode is closed and its rewards stay in the main scene.
+  EXPECT_TRUE(limited["closed"].get<bool>());
+  EXPECT_FALSE(limited["open"].get<bool>());
+  EXPECT_FALSE(limited["joined"].get<bool>());
+  EXPECT_GE(limited["returned"].get<int>(), 1);
+  EXPECT_EQ(limited["scene_at_end"].get<int>(), 0);
+  const auto boards = limited["main_scene_boards"].get<std::vector<int>>();
+  EXPECT_NE(std::find(boards.begin(), boards.end(), 21), boards.end());
+}
+
+// The last quarter hour of the event, played by the simulated player through the screens: it
+// enters, reincarnates there, collects missions and is brought back when the time is up.
+TEST(Headless, TheLimitedSceneIsPlayedUntilItsEndAndLeft) {
+  const auto dir = RecordAtSliceLevel50("idlechop-headless-limit-end", 15 * 60);
+  const nlohmann::json run =
+      RunHeadless("--seconds 1200 --seed 4 --autoplay --data-dir '" + dir.string() + "'");
+  ASSERT_TRUE(run.is_object());
+  ExpectTheLimitedScenePlayedAndLeft(run, 2);
+  std::filesystem::remove_all(dir);
+}
+
+// Two days of game time from a record at slice level 50: the limited scene opens, is played
+// and ends on the game's calendar. About twenty minutes here; run it with
+// --gtest_also_run_disabled_tests.
+TEST(Headless, DISABLED_FortyEightHoursFromSliceLevelFifty) {
+  const auto dir = RecordAtSliceLevel50("idlechop-headless-48h", 0);
+  const nlohmann::json run =
+      RunHeadless("--seconds 172800 --seed 5 --autoplay --data-dir '" + dir.string() + "'");
+  ASSERT_TRUE(run.is_object());
+  EXPECT_TRUE(run["limited_scene"]["unlocked"].get<bool>());
+  ExpectTheLimitedScenePlayedAndLeft(run, 2);
+  std::printf("%s\n", run.dump(1).c_str());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
