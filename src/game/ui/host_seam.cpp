@@ -6,7 +6,20 @@ namespace game::host {
 
 bool GetPaySwitch() { return false; }
 
-void ShowVideo(std::string_view id, Action) {
+namespace {
+VideoHost& Host() {
+  static VideoHost host;
+  return host;
+}
+}  // namespace
+
+void SetVideoHost(VideoHost host) { Host() = std::move(host); }
+
+void ShowVideo(std::string_view id, Action onSuccess) {
+  if (VideoHost& host = Host()) {
+    host(id, std::move(onSuccess));
+    return;
+  }
   engine::log::Info("video {} requested: no host activity, nothing is shown", id);
 }
 

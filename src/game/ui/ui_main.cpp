@@ -10,6 +10,7 @@
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
+#include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/ui/host_seam.h"
@@ -383,6 +384,12 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
     UIMain* m = self.Get();
     if (!m) return;
     if (UIStart* s = StartScreen()) s->OnClose();
+    // The limited scene may have ended while the bar ran: then the player stays in the main
+    // scene, which the end has already put back in order.
+    PlayerComponent* p = Player();
+    if (toLimit &&
+        (!p || !LimitSceneHelper::IsOpen(p->GetUserData(), m->GetWorld().GetClock().Now())))
+      return;
     if (engine::Button* b = m->limitButton.Get())
       if (auto* img = b->Owner().GetComponent<engine::Image>();
           img && m->limitButtonSprites.size() == 2)
