@@ -32,6 +32,22 @@ void Autoplay::Frame() {
     loggedIn_ = LogIn();
     return;
   }
+  if (!script_.empty()) {
+    if (++frames_ % 30 != 0 || scripted_ >= script_.size()) return;
+    const std::string& path = script_[scripted_];
+    if (path == "-") {  // half a second more for what the last tap started
+      ++scripted_;
+      return;
+    }
+    // A tap that cannot reach its object yet (the loading screen still covers it) is tried
+    // again half a second later.
+    const std::string why = ui_.Press(path);
+    if (why.empty())
+      ++scripted_;
+    else
+      engine::log::Info("--tap waits: {}", why);
+    return;
+  }
   progress_.Frame();
   game::GameScene* scene = game::GameScene::Instance();
   game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;

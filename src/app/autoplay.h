@@ -5,6 +5,8 @@
 // so a covered or hidden button is not pressed.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/autoplay_progress.h"
 #include "engine/scene/world.h"
@@ -17,6 +19,9 @@ class Autoplay {
   explicit Autoplay(engine::World& world);
   /// Queues this frame's taps; call before World::Frame.
   void Frame();
+  /// Instead of playing: after login, taps `paths` (below UIRoot) one every half second, to
+  /// bring a screen up for a screenshot; "-" waits half a second.
+  void Script(std::vector<std::string> paths) { script_ = std::move(paths); }
 
  private:
   static constexpr int kFieldTapFrames = 90;  // 1.5 s at 60 frames per second
@@ -28,6 +33,8 @@ class Autoplay {
   autoplay::ProgressPlayer progress_;
   std::int64_t frames_ = 0;
   bool loggedIn_ = false;
+  std::vector<std::string> script_;
+  std::size_t scripted_ = 0;
 };
 
 }  // namespace app

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap and buy (headless)");
   cli.add_option("--seed", opt.seed, "seed of the random source");
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
+  cli.add_option(
+      "--tap", opt.taps,
+      "screenshot: after login, tap these UI paths (below UIRoot), one every half second "
+      "(- waits)");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -22,6 +23,7 @@ struct Options {
   bool autoplay = false;
   std::string screenshotFile;
   int frames = 30;
+  std::vector<std::string> taps;  // --tap: UI paths a screenshot taps after login
 };
 
 /// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.

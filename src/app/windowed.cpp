@@ -34,6 +34,17 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
   return true;
 }
 
+/// The stored record, never written: screenshots show a game without playing it on.
+class ReadOnlyRecordStore : public game::RecordStore {
+ public:
+  explicit ReadOnlyRecordStore(std::filesystem::path dir) : store_(std::move(dir)) {}
+  std::unique_ptr<game::UserData> Load() override { return store_.Load(); }
+  bool Save(const game::UserData&) override { return true; }
+
+ private:
+  game::SettingsRecordStore store_;
+};
+
 int RunWindow(const Options& opt, bool screenshot) {
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   std::string error;
@@ -60,8 +71,12 @@ int RunWindow(const Options& opt, bool screenshot) {
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
         std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  else if (opt.dataDirGiven)  // a screenshot of a stored game, which it leaves as it was
+    game::PlayerComponent::Instance()->SetRecordStore(
+        std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
 
   Autoplay autoplay(world);
+  if (screenshot) autoplay.Script(opt.taps);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -75,7 +90,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
-    if (opt.autoplay) autoplay.Frame();
+    if (opt.autoplay || (screenshot && !opt.taps.empty())) autoplay.Frame();
     world.Frame(dt);
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
