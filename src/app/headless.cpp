@@ -27,6 +27,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
 
@@ -60,6 +61,17 @@ void AddEconomy(nlohmann::json& summary) {
   summary["slices"] = record.sliceNum;
   summary["perfect_slices"] = record.slicePerfectNum;
   summary["saves_written"] = player->SavesWritten();
+}
+
+/// The build variant and what went through the host bridge.
+void AddHost(nlohmann::json& summary) {
+  summary["variant"] = game::Game::Verssion();
+  game::SDKManager* sdk = game::SDKManager::Instance();
+  const game::SDKManager::Counters c = sdk ? sdk->Count() : game::SDKManager::Counters{};
+  summary["videos"] = {{"asked", c.videosAsked}, {"succeeded", c.videosSucceeded}};
+  summary["payments"] = {{"asked", c.paymentsAsked},
+                         {"succeeded", c.paymentsSucceeded},
+                         {"orders_delivered", c.ordersDelivered}};
 }
 
 /// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
@@ -119,6 +131,8 @@ int RunHeadless(const Options& options) {
   // The game's calendar runs on game time: the limited scene's two days, its countdown and the
   // daily offer pass in a long run as they would for a player.
   world.GetClock().FollowFrames(engine::Clock::SystemNow());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
+  if (opt.prepareWorld) opt.prepareWorld(world);
   if (!BuildScene(world)) return 2;
   progress.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
@@ -134,6 +148,10 @@ int RunHeadless(const Options& options) {
   for (std::int64_t f = 1; f <= frames; ++f) {
     if (opt.autoplay) autoplay.Frame();
     world.Frame(kStep);
+    if (host && SimHostQuitRequested(*host)) {
+      engine::log::Info("the host activity quits the game");
+      break;
+    }
     objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
     if (f % progressEvery == 0 || f == frames)
       std::fprintf(stderr, "headless: %3d%% %lld / %lld frames\n",
@@ -150,6 +168,7 @@ int RunHeadless(const Options& options) {
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
   AddEconomy(summary);
+  AddHost(summary);
   summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
   std::cout << summary.dump() << std::endl;

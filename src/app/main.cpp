@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
   app::Options opt;
   bool headless = false;
-  std::string host, ads = "on", shop = "on", dataDir, gameData;
+  std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders, hostAnswer = "success";
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
   cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");
@@ -22,6 +22,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--shop", shop, "the simulated host's shop switch")
       ->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--host-orders", hostOrders, "paid orders the simulated host still owes, e.g. 1,3")
+      ->check([](const std::string& text) {
+        std::vector<int> orders;
+        return app::ParseOrderList(text, orders) ? "" : "expected positive order numbers: 1,3";
+      });
+  cli.add_option("--host-answer", hostAnswer, "how the simulated host answers when headless")
+      ->check(CLI::IsMember({"success", "fail", "none"}));
   cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
       ->check(CLI::PositiveNumber);
@@ -55,13 +62,12 @@ int main(int argc, char** argv) {
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";
-  // The host bridge and its simulated activity do not exist yet: say so rather than ignore.
-  if (opt.hostSim)
-    std::fprintf(stderr,
-                 "idlechop: the simulated host activity is not built yet; playing without a host "
-                 "(no videos or payments, variant CostVersion)\n");
   opt.adsSwitch = ads == "on";
   opt.shopSwitch = shop == "on";
+  app::ParseOrderList(hostOrders, opt.hostOrders);
+  opt.hostAnswer = hostAnswer == "fail"   ? app::SimHostOptions::Answer::kFail
+                   : hostAnswer == "none" ? app::SimHostOptions::Answer::kNone
+                                          : app::SimHostOptions::Answer::kSuccess;
 
   if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
   if (*economy) return app::RunEconomySheet(levels);

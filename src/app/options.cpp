@@ -19,6 +19,16 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "idlechop-data";
 }
 
+std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world,
+                                    bool interactive) {
+  if (!options.hostSim) return nullptr;
+  return AttachSimHost(world, {.ads = options.adsSwitch,
+                               .shop = options.shopSwitch,
+                               .orders = options.hostOrders,
+                               .answer = options.hostAnswer,
+                               .interactive = interactive});
+}
+
 bool PrepareDataDir(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

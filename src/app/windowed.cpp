@@ -67,6 +67,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   if (!BuildScene(world)) return 2;
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
@@ -92,6 +93,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     last = now;
     if (opt.autoplay || (screenshot && !opt.taps.empty())) autoplay.Frame();
     world.Frame(dt);
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
+    }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
       const bool ok = WriteScreenshot(*renderer, opt);

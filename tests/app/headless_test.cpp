@@ -1,10 +1,10 @@
 // `idlechop --headless`: a run with a seed and no data directory plays the same game every time
 // and leaves no record behind; with --autoplay boxes are opened and chopping goes on past them.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +112,43 @@ TEST(Headless, DISABLED_FortyEightHoursFromSliceLevelFifty) {
   ExpectTheLimitedScenePlayedAndLeft(run, 2);
   std::printf("%s\n", run.dump(1).c_str());
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
+  struct Case {
+    const char* switches;
+    const char* variant;
+  };
+  const Case cases[] = {{"--ads on --shop off", "AdsVersion"},
+                        {"--ads on --shop on", "AdsAndCostVersion"},
+                        {"--ads off --shop on", "CostVersion"}};
+  for (const Case& c : cases) {
+    const nlohmann::json j =
+        RunHeadless(std::string("--seconds 60 --autoplay --host sim ") + c.switches);
+    ASSERT_TRUE(j.is_object()) << c.switches;
+    EXPECT_EQ(j["variant"], c.variant);
+    EXPECT_EQ(j["payments"]["orders_delivered"], 0);
+    EXPECT_EQ(j["videos"]["asked"], 0);
+  }
+  // Owed orders are asked for once play begins, at the login through the start screen.
+  const nlohmann::json orders =
+      RunHeadless("--seconds 6 --autoplay --host sim --host-orders 1,3,9");
+  EXPECT_EQ(orders["payments"]["orders_delivered"], 2) << "order 9 names no offer";
+  EXPECT_EQ(RunHeadless("--seconds 2")["variant"], "CostVersion") << "no host attached";
+}
+
+TEST(HeadlessHostSim, BadHostOptionsAreRefusedWithAClearError) {
+  for (const char* bad : {"--host-orders 1,x", "--host-orders 0", "--host-orders 1,",
+                          "--host-answer maybe", "--host other"}) {
+    const test::ProgramRun run =
+        test::RunProgram(std::string("--headless --seconds 1 ") + bad + " 2>&1");
+    EXPECT_NE(run.code, 0) << bad;
+    EXPECT_NE(run.out.find("--host"), std::string::npos) << bad << ": " << run.out;
+  }
 }
 
 }  // namespace

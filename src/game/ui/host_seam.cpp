@@ -1,10 +1,16 @@
 #include "game/ui/host_seam.h"
 
+#include <string>
+
 #include "engine/platform/log.h"
+#include "game/host/sdk_manager.h"
 
 namespace game::host {
 
-bool GetPaySwitch() { return false; }
+bool GetPaySwitch() {
+  SDKManager* sdk = SDKManager::Instance();
+  return sdk && sdk->GetPaySwitch();
+}
 
 namespace {
 VideoHost& Host() {
@@ -20,9 +26,15 @@ void ShowVideo(std::string_view id, Action onSuccess) {
     host(id, std::move(onSuccess));
     return;
   }
-  engine::log::Info("video {} requested: no host activity, nothing is shown", id);
+  if (SDKManager* sdk = SDKManager::Instance()) {
+    sdk->ShowVideo(std::string(id), [onSuccess = std::move(onSuccess)]() mutable { onSuccess(); });
+    return;
+  }
+  engine::log::Info("video {} requested: no host bridge, nothing is shown", id);
 }
 
-void PayOrderAttachStart() {}
+void PayOrderAttachStart() {
+  if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
+}
 
 }  // namespace game::host

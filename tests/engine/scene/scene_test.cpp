@@ -303,3 +303,52 @@ TEST(FrameHooks, ChangesDuringAPhaseApplyFromTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records which world was current when a component's code ran.
+class WhereAmI : public Component {
+ public:
+  std::vector<World*> seen;
+  void Awake() override { seen.push_back(&World::Current()); }
+  void Update() override { seen.push_back(&World::Current()); }
+  void OnApplicationQuit() override { seen.push_back(&World::Current()); }
+};
+
+TEST(CurrentWorld, IsTheNewestLiveWorldAndNeverADestroyedOne) {
+  World base;
+  // Worlds that die in creation order, and in the reverse order.
+  for (bool creationOrder : {true, false}) {
+    SCOPED_TRACE(creationOrder ? "creation order" : "reverse order");
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), b.get());
+    if (creationOrder) {
+      a.reset();
+      EXPECT_EQ(&World::Current(), b.get());
+      b.reset();
+    } else {
+      b.reset();
+      EXPECT_EQ(&World::Current(), a.get());
+      a.reset();
+    }
+    EXPECT_EQ(&World::Current(), &base);
+  }
+}
+
+TEST(CurrentWorld, IsTheWorldWhoseCodeRuns) {
+  World older;
+  World newer;  // a second world made while the first lives (a host activity made again)
+  WhereAmI& probe = older.CreateObject("probe").AddComponent<WhereAmI>();
+  older.Frame(0.016f);
+  older.NotifyQuit();
+  EXPECT_EQ(probe.seen, (std::vector<World*>{&older, &older, &older}));  // Awake, Update, Quit
+  EXPECT_EQ(&World::Current(), &newer) << "outside a world's code: the newest";
+  {
+    World::CurrentScope scope(older);
+    EXPECT_EQ(&World::Current(), &older);
+  }
+  EXPECT_EQ(&World::Current(), &newer);
+}
+
+}  // namespace
