@@ -43,6 +43,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void InitGameData();
 
   bool HasUserData() const { return userData_ != nullptr; }
+  /// The instance once its record exists (start-up step 5 on), else null.
+  static PlayerComponent* WithRecord() {
+    PlayerComponent* p = Instance();
+    return p && p->HasUserData() ? p : nullptr;
+  }
   /// The live record; exists from Init on.
   UserData& GetUserData() {
     assert(userData_ && "the record exists only after PlayerComponent::Init");

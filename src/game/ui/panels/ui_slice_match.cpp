@@ -13,15 +13,6 @@
 #include "game/ui/ui_manager.h"
 
 namespace game {
-namespace {
-
-PlayerComponent* Player() {
-  PlayerComponent* p = PlayerComponent::Instance();
-  return p && p->HasUserData() ? p : nullptr;
-}
-
-}  // namespace
-
 void UISliceMatch::Bind(Binder& b) {
   closeButton = b.Get<engine::Button>("CloseButton");
   jointButton = b.Get<engine::Button>("JointButton");
@@ -74,7 +65,7 @@ void UISliceMatch::OnInit() {
 
 void UISliceMatch::OnShow(const UiArg&) {
   PopIn(false);
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   const bool inLimited = player && player->GetUserData().currentScene == LimitSceneHelper::kSceneID;
   if (engine::Button* b = jointButton.Get())
     if (auto* img = b->Owner().GetComponent<engine::Image>())
@@ -86,7 +77,7 @@ void UISliceMatch::OnShow(const UiArg&) {
 void UISliceMatch::OnClose() { DropOut({}, false); }
 
 void UISliceMatch::JoinLimit() {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (player) {
     UserData& record = player->GetUserData();
     // Joining needs an open mode: a panel left open past the end joins nothing.
@@ -103,7 +94,7 @@ void UISliceMatch::InitScene(const PlayerDataPtr&) { ShowProgress(); }
 
 void UISliceMatch::TransLifeLvChange(const PlayerDataPtr& playerData) {
   ShowProgress();
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   // Only a reincarnation of the limited scene completes a mission.
   if (!player || player->GetUserData().GetPlayerDataPtr(LimitSceneHelper::kSceneID) != playerData)
     return;
@@ -116,7 +107,7 @@ void UISliceMatch::ChangeLimitSceneOpen(UserData& userData) {
 }
 
 void UISliceMatch::ShowProgress() {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return;
   // The missions count the limited scene's reincarnations, whichever scene is played.
   const std::int32_t level = player->GetUserData()[LimitSceneHelper::kSceneID].transLifeLv;

@@ -10,19 +10,9 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/ui/host_seam.h"
-#include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
 namespace game {
-namespace {
-
-PlayerComponent* Player() {
-  PlayerComponent* p = PlayerComponent::Instance();
-  return p && p->HasUserData() ? p : nullptr;
-}
-
-}  // namespace
-
 void UITransLife::Bind(Binder& b) {
   normalTrans = b.Get<engine::Button>("NormalTrans");
   superTrans = b.Get<engine::Button>("SuperTrans");
@@ -56,7 +46,7 @@ void UITransLife::OnInit() {
 
 void UITransLife::OnShow(const UiArg&) {
   PopIn();
-  if (PlayerComponent* player = Player())
+  if (PlayerComponent* player = PlayerComponent::WithRecord())
     InitScene(player->GetUserData().GetPlayerDataPtr(player->GetUserData().currentScene));
 }
 
@@ -78,7 +68,7 @@ void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {
 }
 
 bool UITransLife::CanAfford() {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return false;
   const PlayerData& scene = player->GetUserData().Current();
   if (ProhitHelper::GetTransLifeGold(scene.transLifeLv) > scene.goldNumber) {
@@ -110,12 +100,12 @@ void UITransLife::SuperTrans() {
 }
 
 void UITransLife::StartTrans(bool isSuper) {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (transforming_ || !player) return;
   transforming_ = true;
   const std::int32_t sceneID = player->GetUserData().currentScene;
   OnClose();
-  UIStart* start = UIManager::Instance() ? UIManager::Instance()->Get<UIStart>() : nullptr;
+  UIStart* start = UIStart::Get();
   if (!start) {
     Finish(sceneID, isSuper);
     return;
@@ -128,12 +118,11 @@ void UITransLife::StartTrans(bool isSuper) {
 }
 
 void UITransLife::Finish(std::int32_t sceneID, bool isSuper) {
-  if (UIManager* ui = UIManager::Instance())
-    if (UIStart* start = ui->Get<UIStart>()) start->OnClose();
+  if (UIStart* start = UIStart::Get()) start->OnClose();
   transforming_ = false;
   // The scene pressed in reincarnates (its price is paid): the normal reincarnation starts from
   // no gold, the super one keeps half.
-  if (PlayerComponent* player = Player())
+  if (PlayerComponent* player = PlayerComponent::WithRecord())
     player->ChangeTransLifeLv(sceneID, player->GetUserData()[sceneID].transLifeLv + 1, isSuper);
 }
 
