@@ -100,13 +100,14 @@ TEST(Headless, TheLimitedSceneIsPlayedUntilItsEndAndLeft) {
   std::filesystem::remove_all(dir);
 }
 
-// Two days of game time from a record at slice level 50: the limited scene opens, is played
-// and ends on the game's calendar. About twenty minutes here; run it with
+// Two days of game time from a record at slice level 50: the limited scene opens a few seconds
+// in (the first upgrade bought after the login), is played and ends on the game's calendar two
+// days later, so the run lasts 48 hours and five minutes. About half an hour here; run it with
 // --gtest_also_run_disabled_tests.
 TEST(Headless, DISABLED_FortyEightHoursFromSliceLevelFifty) {
   const auto dir = RecordAtSliceLevel50("idlechop-headless-48h", 0);
   const nlohmann::json run =
-      RunHeadless("--seconds 172800 --seed 5 --autoplay --data-dir '" + dir.string() + "'");
+      RunHeadless("--seconds 173100 --seed 5 --autoplay --data-dir '" + dir.string() + "'");
   ASSERT_TRUE(run.is_object());
   EXPECT_TRUE(run["limited_scene"]["unlocked"].get<bool>());
   ExpectTheLimitedScenePlayedAndLeft(run, 2);
