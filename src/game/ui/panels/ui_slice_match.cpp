@@ -13,6 +13,7 @@
 #include "game/ui/ui_manager.h"
 
 namespace game {
+
 void UISliceMatch::Bind(Binder& b) {
   closeButton = b.Get<engine::Button>("CloseButton");
   jointButton = b.Get<engine::Button>("JointButton");

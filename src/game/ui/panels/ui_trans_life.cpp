@@ -13,6 +13,7 @@
 #include "game/ui/ui_start.h"
 
 namespace game {
+
 void UITransLife::Bind(Binder& b) {
   normalTrans = b.Get<engine::Button>("NormalTrans");
   superTrans = b.Get<engine::Button>("SuperTrans");
