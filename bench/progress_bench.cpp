@@ -7,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/economy/player_component.h"
+#include "support/login.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ void BM_Reincarnate(benchmark::State& state) {
   engine::log::SetStderr(false);
   engine::World world(5);
   content::BuildGlobal(world);
-  for (int f = 0; f < 120; ++f) world.Frame(kStep);  // started, chopping
+  testing_support::LogIn(world, kStep);              // the start screen's login: play begins
+  for (int f = 0; f < 120; ++f) world.Frame(kStep);  // chopping
   game::PlayerComponent& player = *game::PlayerComponent::Instance();
   int level = 2;
   for (auto _ : state) {

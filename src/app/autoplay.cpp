@@ -13,8 +13,11 @@ namespace {
 constexpr const char* kLoginButton = "UIStart/LoginButton";
 }
 
-Autoplay::Autoplay(engine::World& world)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")), progress_(world, ui_) {}
+Autoplay::Autoplay(engine::World& world, double tapEvery)
+    : world_(world),
+      ui_(world, world.Find("Global/UIRoot")),
+      progress_(world, ui_),
+      tapEvery_(tapEvery) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
@@ -59,8 +62,10 @@ void Autoplay::Frame() {
       Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
     return;
   }
-  if (++frames_ % kFieldTapFrames == 0)
-    Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+  due_ += 1.0 / 60.0;
+  if (due_ + 1e-9 < tapEvery_) return;  // sums of 1/60 miss a whole interval by a hair
+  due_ -= tapEvery_;
+  Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
 }
 
 void Autoplay::Tap(engine::vec3 screen) {

@@ -46,10 +46,19 @@ bool BuildScene(engine::World& world) {
     content::BuildGlobal(world);
     return true;
   } catch (const content::DataError& e) {
-    std::fprintf(stderr, "idlechop: bad data: %s\n", e.what());
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
     engine::log::Error("bad data: {}", e.what());
     return false;
   }
+}
+
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
+                                                           std::string* problem) {
+  auto store = std::make_shared<game::SettingsRecordStore>(dir);
+  if (!store->Problem()) return store;
+  *problem = store->Problem()->Describe();
+  std::fprintf(stderr, "idlechop: %s\n", problem->c_str());
+  return nullptr;
 }
 
 }  // namespace app

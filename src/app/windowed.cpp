@@ -1,6 +1,7 @@
 // The windowed loop on the real clock, and screenshots (a fixed 1/60 s step, then a PNG).
 // Both build the game's scene as the headless loop does; a window run keeps its record in the
-// data directory, a screenshot starts from a first-run record and saves nothing.
+// data directory, a screenshot starts from a first-run record (or the stored one of --data-dir)
+// and saves nothing.
 
 #include <chrono>
 #include <cstdio>
@@ -46,8 +47,16 @@ class ReadOnlyRecordStore : public game::RecordStore {
 };
 
 int RunWindow(const Options& opt, bool screenshot) {
-  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  std::shared_ptr<game::SettingsRecordStore> store;
+  // A failed save is told once, after the frame in which it happened (a save may run inside
+  // the window's event handling). Until the toast panel exists, a message box says it.
+  std::string saveFailure;
   std::string error;
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+    engine::Window::ShowError("idlechop", error);
+    return kExitRefused;
+  }
   auto window = engine::Window::Open({.hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
@@ -60,23 +69,24 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   engine::World world(opt.seed);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
-  if (!screenshot) {
-    if (auto audio = engine::CreateMixerBackend(&error))
-      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
-    else
-      engine::log::Info("no sound: {}", error);
-  }
+  // The audio device opens while the first frames are drawn; sounds wait for it silently.
+  if (!screenshot)
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  if (!BuildScene(world)) return 2;
-  if (!screenshot)
-    game::PlayerComponent::Instance()->SetRecordStore(
-        std::make_shared<game::SettingsRecordStore>(opt.dataDir));
-  else if (opt.dataDirGiven)  // a screenshot of a stored game, which it leaves as it was
+  if (!BuildScene(world)) return kExitRefused;
+  if (!screenshot) {
+    game::PlayerComponent* player = game::PlayerComponent::Instance();
+    player->SetRecordStore(store);
+    player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
+  } else if (opt.dataDirGiven) {  // a screenshot of a stored game, which it leaves as it was
     game::PlayerComponent::Instance()->SetRecordStore(
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
+  }
 
-  Autoplay autoplay(world);
+  // Screenshots only: a window has a real player.
+  Autoplay autoplay(world, opt.tapEvery);
   if (screenshot) autoplay.Script(opt.taps);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -91,8 +101,14 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
-    if (opt.autoplay || (screenshot && !opt.taps.empty())) autoplay.Frame();
+    world.System<engine::AudioSystem>().Backend().Update();
+    if (screenshot && (opt.autoplay || !opt.taps.empty())) autoplay.Frame();
     world.Frame(dt);
+    if (!saveFailure.empty()) {
+      std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
+      engine::Window::ShowError("idlechop", saveFailure, window.get());
+      saveFailure.clear();
+    }
     if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
       world.NotifyQuit();
       break;
@@ -107,7 +123,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
+  if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   engine::log::SetFile({});
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->SavesFailed() > 0) {
+    std::fprintf(stderr,
+                 "idlechop: %lld saves failed; the stored record in %s is older than "
+                 "this session\n",
+                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+    return kExitSavesFailed;
+  }
   return 0;
 }
 
