@@ -1,5 +1,7 @@
 #include "app/autoplay_policy.h"
 
+#include <cmath>
+
 #include "game/economy/prohit_helper.h"
 
 namespace app::autoplay {
@@ -11,7 +13,9 @@ std::optional<Upgrade> BestAffordableUpgrade(const game::PlayerData& scene,
   const double multiple = scene.goldMultiple;
   std::optional<Upgrade> best;
   auto consider = [&](int line, double price, double gain) {
-    if (!(price > 0.0) || price > scene.goldNumber || !(gain > 0.0)) return;
+    // An infinite price buys nothing, even with infinite gold.
+    if (!(price > 0.0) || !std::isfinite(price) || price > scene.goldNumber || !(gain > 0.0))
+      return;
     if (!best || gain / price > best->gain / best->price) best = Upgrade{line, price, gain};
   };
   const std::int32_t slice = scene.sliceProhitLv;

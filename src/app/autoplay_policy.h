@@ -24,7 +24,7 @@ struct Upgrade {
 
 /// The upgrade with the best payback (extra gold per second per gold spent) among those that
 /// `scene.goldNumber` affords, the slice line's extra income counted at `slicesPerSecond`;
-/// nothing when none is affordable.
+/// nothing when none is affordable. A level whose price is infinite is never affordable.
 std::optional<Upgrade> BestAffordableUpgrade(const game::PlayerData& scene, double slicesPerSecond);
 
 struct ProgressView {
