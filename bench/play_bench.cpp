@@ -2,14 +2,17 @@
 // without rendering.
 
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
+#include "app/autoplay.h"
 #include "content/global_scene.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
 #include "game/play/game_scene.h"
 #include "game/play/knife_ctrl.h"
 #include "game/play/scene_helper.h"
@@ -91,7 +94,11 @@ void BM_FreshSliceStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);
 
+// A minute of play after the login. Argument 1: with the reward loop running — a box comes
+// within seconds and the autoplay player opens it through its reward panel, takes the reward
+// and the boost offered after it.
 void BM_HeadlessMinute(benchmark::State& state) {
+  const bool rewards = state.range(0) == 1;
   engine::log::SetStderr(false);
   for (auto _ : state) {
     // The scene is built outside the timing: the minute is the game loop alone.
@@ -99,8 +106,17 @@ void BM_HeadlessMinute(benchmark::State& state) {
     auto world = std::make_unique<engine::World>(3);
     content::BuildGlobal(*world);
     testing_support::LogIn(*world, kStep);
+    std::optional<app::Autoplay> player;
+    if (rewards) {
+      game::PlayerComponent::Instance()->ChangeDiamond(200);
+      game::PlayerComponent::Instance()->ChangeBoxNumber(0, 96);
+      player.emplace(*world);
+    }
     state.ResumeTiming();
-    for (int f = 0; f < 60 * 60; ++f) world->Frame(kStep);
+    for (int f = 0; f < 60 * 60; ++f) {
+      if (player) player->Frame();
+      world->Frame(kStep);
+    }
     benchmark::DoNotOptimize(world->LiveObjectCount());
     state.PauseTiming();
     world.reset();
@@ -108,6 +124,6 @@ void BM_HeadlessMinute(benchmark::State& state) {
   }
   engine::log::SetStderr(true);
 }
-BENCHMARK(BM_HeadlessMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessMinute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

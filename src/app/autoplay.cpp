@@ -16,6 +16,7 @@ constexpr const char* kLoginButton = "UIStart/LoginButton";
 Autoplay::Autoplay(engine::World& world, double tapEvery)
     : world_(world),
       ui_(world, world.Find("Global/UIRoot")),
+      rewards_(world),
       progress_(world, ui_),
       tapEvery_(tapEvery) {}
 
@@ -51,6 +52,7 @@ void Autoplay::Frame() {
       engine::log::Info("--tap waits: {}", why);
     return;
   }
+  if (rewards_.Frame()) return;  // a reward panel or tip has the player's attention
   progress_.Frame();
   game::GameScene* scene = game::GameScene::Instance();
   game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;

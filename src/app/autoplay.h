@@ -1,7 +1,8 @@
 #pragma once
 // The simulated player of --autoplay: logs in by tapping the start screen's login button, taps
-// a waiting treasure box open, taps the middle of the play field every `tapEvery` seconds so the
-// knife chops faster, and plays the economy and progression (autoplay_progress.h).
+// a waiting treasure box open, taps the middle of the play field every `tapEvery` seconds of
+// game time so the knife chops faster, takes rewards (reward_autoplay.h) and plays the economy
+// and progression (autoplay_progress.h).
 // Every tap goes through the engine's input like a finger's; UI taps go through the UI driver,
 // so a covered or hidden button is not pressed.
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay_progress.h"
+#include "app/reward_autoplay.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
@@ -33,6 +35,7 @@ class Autoplay {
 
   engine::World& world_;
   engine::UiDriver ui_;
+  RewardAutoplay rewards_;
   autoplay::ProgressPlayer progress_;
   double tapEvery_;
   double due_ = 0;  // game time since the last tap on the field

@@ -24,6 +24,7 @@
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "app/progress_log.h"
+#include "app/reward_autoplay.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -183,7 +184,7 @@ int RunHeadless(const Options& options) {
   world.GetClock().FollowFrames(engine::Clock::SystemNow());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
-  if (!BuildScene(world)) return 2;
+  if (!BuildScene(world)) return kExitRefused;
   progress.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
@@ -223,6 +224,7 @@ int RunHeadless(const Options& options) {
   AddHost(summary);
   summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
+  AddRewardFigures(summary);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

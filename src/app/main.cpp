@@ -74,6 +74,16 @@ int main(int argc, char** argv) {
       "(- waits)");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
+  std::string size;
+  cli.add_option("--size", size, "window size WxH in pixels (default 720x1280)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
+            w > 8192 || h > 8192)
+          return "expected WxH, 64 to 8192 pixels each (for example 1080x1920)";
+        return {};
+      });
 
   std::string saveAction, saveFile;
   CLI::App* save = cli.add_subcommand("save", "inspect, export or import the stored record");
@@ -92,6 +102,7 @@ int main(int argc, char** argv) {
   if (gameData.empty())
     if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) gameData = env;
   if (!gameData.empty()) content::SetDataDir(gameData);
+  if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";

@@ -46,8 +46,10 @@ bool BuildScene(engine::World& world) {
     content::BuildGlobal(world);
     return true;
   } catch (const content::DataError& e) {
-    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    std::fprintf(stderr, "idlechop: bad data: %s\n", e.what());
+    engine::log::SetStderr(false);  // the line above is the one on stderr; the log file keeps it
     engine::log::Error("bad data: {}", e.what());
+    engine::log::SetStderr(true);
     return false;
   }
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/sim_host.h"
-#include "game/economy/record_store.h"
 
 namespace engine {
 class World;
 }
+#include "game/economy/record_store.h"
 
 namespace app {
 
@@ -35,6 +35,8 @@ struct Options {
   std::string screenshotFile;
   int frames = 30;
   std::vector<std::string> taps;  // --tap: UI paths a screenshot taps after login
+  int windowWidth = 720;          // --size WxH: the window (and screenshot) in pixels
+  int windowHeight = 1280;
 };
 
 /// The simulated host of --host sim for these options, attached to `world` (null without

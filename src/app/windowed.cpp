@@ -57,7 +57,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
-  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  auto window = engine::Window::Open(
+      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
     return 1;
@@ -85,7 +86,6 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
-  // Screenshots only: a window has a real player.
   Autoplay autoplay(world, opt.tapEvery);
   if (screenshot) autoplay.Script(opt.taps);
   using Clock = std::chrono::steady_clock;
@@ -102,7 +102,7 @@ int RunWindow(const Options& opt, bool screenshot) {
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     world.System<engine::AudioSystem>().Backend().Update();
-    if (screenshot && (opt.autoplay || !opt.taps.empty())) autoplay.Frame();
+    if (opt.autoplay || (screenshot && !opt.taps.empty())) autoplay.Frame();
     world.Frame(dt);
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());

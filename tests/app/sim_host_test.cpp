@@ -23,7 +23,7 @@ struct SimWorld {
     engine::log::SetStderr(false);
     host = app::AttachSimHost(world, options);
     content::BuildGlobal(world);
-    testing_support::LogIn(world);  // play begins: the start screen's login
+    testing_support::LogIn(world);  // play begins, and owed orders are asked for, at login
   }
   ~SimWorld() { engine::log::SetStderr(true); }
   void Frame(float dt = 1.0f / 60.0f) { world.Frame(dt); }

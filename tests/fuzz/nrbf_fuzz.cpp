@@ -1,6 +1,6 @@
 // libFuzzer target: any input is a stream (and, separately, a stored text, range checks
-// included) that must end in a record or a FormatError. A record that does decode must survive being written and read
-// again unchanged.
+// included) that must end in a record or a FormatError. A record that does decode must survive
+// being written and read again unchanged.
 
 #include <cstdint>
 #include <cstdlib>

@@ -19,6 +19,10 @@ class AtlasBuilder {
   using Painter = std::function<void(cairo_t* cr, double w, double h)>;
   /// `border`: left, bottom, right, top (sliced sprites).
   void Add(std::string name, int w, int h, Painter paint, engine::vec4 border = engine::vec4(0));
+  /// A picture that fills its whole region and is stretched far (backdrops, the splash): its
+  /// painter also covers a margin around the region, so that filtering at the edges samples
+  /// the picture, not the transparent gap (which would fade the edges of a stretched image).
+  void AddFilled(std::string name, int w, int h, Painter paint);
   UiAtlas Build(int width) const;
 
  private:
@@ -27,6 +31,7 @@ class AtlasBuilder {
     int w, h;
     Painter paint;
     engine::vec4 border;
+    bool bleed = false;
   };
   std::vector<Entry> entries_;
 };
@@ -40,9 +45,10 @@ void DepthBody(cairo_t* cr, double x, double y, double w, double h, double radiu
 /// A soft drop shadow of a rounded rectangle (a few widening translucent layers).
 void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
                 double alpha);
-/// Text drawn with cairo's own font (digits, Latin marks), filled and outlined.
-void OutlinedText(cairo_t* cr, const char* text, double cx, double baseline, double size,
-                  engine::vec4 fill, engine::vec4 outline, double outlineWidth);
+/// Digits and the marks "x", "$", "!" as rounded strokes in the box (x, y, w, h), one cell per
+/// character: an outline stroke, then the fill stroke over it.
+void StrokedGlyphs(cairo_t* cr, const char* text, double x, double y, double w, double h,
+                   double stroke, engine::vec4 fill, engine::vec4 outline, double outlineWidth);
 
 // The icon painters (ui_icons.cpp), each into a w × h box.
 void AddIcons(AtlasBuilder& atlas);

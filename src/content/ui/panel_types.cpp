@@ -3,9 +3,12 @@
 #include <functional>
 #include <utility>
 
+#include "game/ui/panels/ui_reward.h"
+#include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/panels/ui_slice_match.h"
 #include "game/ui/panels/ui_trans_life.h"
 #include "game/ui/ui_main.h"
+#include "game/ui/ui_main_bonus.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
 
@@ -22,6 +25,9 @@ game::UIBase* Make(engine::SceneObject& o) {
 // Every panel class a layout may name. A new panel adds its line here.
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIMain", &Make<game::UIMain>},
+    {"UIMainBonus", &Make<game::UIMainBonus>},
+    {"UIReward", &Make<game::UIReward>},
+    {"UIRewardTip", &Make<game::UIRewardTip>},
     {"UISliceMatch", &Make<game::UISliceMatch>},
     {"UITransLife", &Make<game::UITransLife>},
     {"UIStart", &Make<game::UIStart>},

@@ -2,6 +2,7 @@
 
 #include "content/data_reader.h"
 #include "content/ui/panel_types.h"
+#include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
 #include "game/ui/binder.h"
@@ -44,8 +45,10 @@ void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& li
     const std::vector<std::string> missing = binder.Finish();
     report.panels.push_back(p.panel->ClassName());
     if (missing.empty()) continue;
-    std::string line = p.spec->file + ": " + p.spec->path + (p.spec->path.empty() ? "" : " ") +
-                       "(" + p.panel->ClassName() + "): missing ";
+    const std::string where = p.spec->path.empty()
+                                  ? p.panel->ClassName()
+                                  : p.spec->path + " (" + p.panel->ClassName() + ")";
+    std::string line = p.spec->file + ": " + where + ": missing ";
     for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
     errors += (errors.empty() ? "" : " | ") + line;
   }
@@ -58,6 +61,7 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
+  AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));

@@ -42,10 +42,6 @@ struct EventID {
   static inline const Scene BoxNumberChange{"BoxNumberChange"};
   static inline const Scene TransLifeLvChange{"TransLifeLvChange"};
   static inline const Scene AutoProhit{"AutoProhit"};
-  /// Just before a reincarnation replaces the scene's state or a scene switch leaves it, with
-  /// that state: whatever runs on it (a timed boost) ends here, while the state it changed is
-  /// still the scene's.
-  static inline const Scene SceneLeave{"SceneLeave"};
   static inline const Scene ChangeSliceNumForScene{"ChangeSliceNumber"};
   static inline const Scene ChangeSliceFruitNumForScene{"ChangeSliceFruitNumber"};
 
@@ -80,6 +76,10 @@ struct EventID {
   static inline const Event<ShopType, std::int32_t> GetItem{"GetItem"};
   /// The variant text.
   static inline const Event<std::string> VersionChange{"VersionChange"};
+  /// Sent with the scene's PlayerDataPtr just before a reincarnation replaces that state or a
+  /// scene switch leaves it: whatever runs on the old state (a timed boost) ends here, while the
+  /// state it changed is still the scene's.
+  static inline const Scene SceneLeave{"SceneLeave"};
 };
 
 }  // namespace game

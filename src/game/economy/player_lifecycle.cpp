@@ -144,7 +144,15 @@ void PlayerComponent::SaveRecord() {
   // A failed save keeps the previous stored record; play goes on and the next save retries.
   bool saved = false;
   try {
-    saved = store_->Save(*userData_);
+    if (saveAdjusters_.empty()) {
+      saved = store_->Save(*userData_);
+    } else {
+      // A deep copy, so the adjusters never touch the live scene states.
+      UserData copy = *userData_;
+      for (auto& [id, scene] : copy.playerDatas) scene = std::make_shared<PlayerData>(*scene);
+      for (const Callback<UserData&>& adjust : saveAdjusters_) adjust(copy);
+      saved = store_->Save(copy);
+    }
   } catch (const std::exception& e) {
     engine::log::Error("saving the record failed: {}", e.what());
   }

@@ -13,11 +13,19 @@
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
-#include "game/ui/host_seam.h"
+#include "game/host/sdk_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
 namespace game {
+namespace {
+
+bool PaySwitch() {
+  SDKManager* sdk = SDKManager::Instance();
+  return sdk && sdk->GetPaySwitch();
+}
+
+}  // namespace
 
 void UIMain::Bind(Binder& b) {
   goldText = b.Get<engine::Text>("GoldText");
@@ -53,7 +61,7 @@ void UIMain::Bind(Binder& b) {
 
 void UIMain::OnInit() {
   RegisterSubPanels();
-  SetActive(superShopButton, host::GetPaySwitch());
+  SetActive(superShopButton, PaySwitch());
   WireButtons();
   SubscribeEvents();
 }
@@ -119,7 +127,7 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
   ChangeLimitSceneOpen(record);
   if (record.currentScene == 1)
     SetActive(superShopButton, false);
-  else if (record.currentScene == 0 && host::GetPaySwitch())
+  else if (record.currentScene == 0 && PaySwitch())
     SetActive(superShopButton, true);
 }
 

@@ -64,16 +64,11 @@ class FakeHost : public engine::HostPlayerClass,
 /// The game's root object in a fresh world, with `host` attached (none when null), after the
 /// start-up frame.
 struct HostWorld {
-  /// Start-up, then (with `logIn`) the login through the start screen, where play begins.
-  explicit HostWorld(std::shared_ptr<FakeHost> h = std::make_shared<FakeHost>(), bool logIn = true)
-      : host(h) {
+  explicit HostWorld(std::shared_ptr<FakeHost> h = std::make_shared<FakeHost>()) : host(h) {
     engine::log::SetStderr(false);
     if (host) world.System<engine::HostChannel>().Attach(host);
     content::BuildGlobal(world);
-    if (logIn)
-      testing_support::LogIn(world);
-    else
-      Frame();
+    testing_support::LogIn(world);  // play begins through the start screen's login
   }
   ~HostWorld() { engine::log::SetStderr(true); }
   void Frame() { world.Frame(1.0f / 60.0f); }

@@ -34,13 +34,13 @@ TEST(SdkStartUp, TheSwitchesChooseTheVariantAndAFailingSwitchReadsFalse) {
     host->shop = c.shop;
     if (c.throwing) host->throws[c.throwing] = "switch broken";
     engine::log::Capture log;
-    HostWorld w(host, false);  // the start-up alone: the variant's own questions
+    HostWorld w(host);
     EXPECT_EQ(Game::Verssion(), c.variant) << c.ads << c.shop;
     EXPECT_EQ(host->calls.front(), "field currentActivity") << "InitSDK runs before the switches";
-    EXPECT_EQ(host->Count("isShowShopButton"), c.shopAsked + 1) << "and the main screen's";
+    // The start-up's variant asks it (shopAsked), and the main screen asks it for its super-shop
+    // button when it initialises and when play begins.
+    EXPECT_EQ(host->Count("isShowShopButton"), c.shopAsked + 2);
     EXPECT_EQ(log.Contains("switch broken"), c.throwing != nullptr);
-    EXPECT_EQ(host->Count("payOrderAttachStart"), 0);
-    testing_support::LogIn(w.world);
     EXPECT_EQ(host->Count("payOrderAttachStart"), 1) << "orders are asked for once play begins";
   }
 }

@@ -19,7 +19,6 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/play/game_scene.h"
-#include "game/ui/host_seam.h"
 #include "game/ui/panels/ui_slice_match.h"
 #include "game/ui/panels/ui_trans_life.h"
 #include "game/ui/ui_main.h"
@@ -47,10 +46,9 @@ class Progression : public ::testing::Test {
     testing_support::LogIn(world, kStep);
     ui.emplace(world, world.Find("Global/UIRoot"));
   }
-  void TearDown() override {
-    host::SetVideoHost({});
-    engine::log::SetStderr(true);
-  }
+  void TearDown() override { engine::log::SetStderr(true); }
+  /// The host activity's side of the super reincarnation's video.
+  void SetVideoHost(VideoRequest host) { Trans().showVideo = std::move(host); }
 
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) world.Frame(kStep);
@@ -115,7 +113,7 @@ TEST_F(Progression, ANewGameShowsThePriceAndOneAndTwoTimes) {
 
 TEST_F(Progression, BelowThePriceEveryButtonSaysGoldIsShortBeforeAnythingElse) {
   int videos = 0;
-  host::SetVideoHost([&](std::string_view, Action) { ++videos; });
+  SetVideoHost([&](std::string_view, Action) { ++videos; });
   Record().SetDiamondNumber(100);
   for (Variant v : {kCost, kAdsAndCost, kAds}) {
     SCOPED_TRACE(v);
@@ -184,7 +182,7 @@ TEST_F(Progression, TheSuperOneWithoutDiamondsOrWithAFailedVideoDoesNothing) {
 
   Game::SwitchVerssion(kAds);
   std::vector<Action> pending;
-  host::SetVideoHost([&](std::string_view id, Action done) {
+  SetVideoHost([&](std::string_view id, Action done) {
     EXPECT_EQ(id, "2");
     pending.push_back(std::move(done));  // a video that fails never calls back
   });
@@ -202,7 +200,7 @@ TEST_F(Progression, TheSuperOneWithoutDiamondsOrWithAFailedVideoDoesNothing) {
 
 TEST_F(Progression, AHostThatAllowsNoAdsStartsTheSuperOneAtOnce) {
   Game::SwitchVerssion(kAds);
-  host::SetVideoHost([](std::string_view, Action done) { done(); });
+  SetVideoHost([](std::string_view, Action done) { done(); });
   SetGold(Price() * 3);
   OpenTransLife();
   ui->Tap(kSuper, kStep);

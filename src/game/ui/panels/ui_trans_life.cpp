@@ -9,7 +9,6 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
-#include "game/ui/host_seam.h"
 #include "game/ui/ui_start.h"
 
 namespace game {
@@ -18,7 +17,7 @@ void UITransLife::Bind(Binder& b) {
   normalTrans = b.Get<engine::Button>("NormalTrans");
   superTrans = b.Get<engine::Button>("SuperTrans");
   closeButton = b.Get<engine::Button>("CloseButton");
-  goldText = b.Get<engine::Text>("GoldText");
+  goldText = b.Get<engine::Text>("PriceText");  // not "GoldText": the main screen binds that name
   currentMulti = b.Get<engine::Text>("CurrentMulti");
   nextMulti = b.Get<engine::Text>("NextMulti");
   superIcon_ = b.Get<engine::Image>("SuperTrans/Icon");
@@ -95,9 +94,10 @@ void UITransLife::SuperTrans() {
   }
   // A failed or cancelled video does nothing; a host that allows no ads runs this at once.
   engine::Ref<UITransLife> self(this);
-  host::ShowVideo(kVideoId, Action([self] {
-                    if (UITransLife* p = self.Get(); p && !p->transforming_) p->StartTrans(true);
-                  }));
+  if (!showVideo) return;
+  showVideo(kVideoId, Action([self] {
+              if (UITransLife* p = self.Get(); p && !p->transforming_) p->StartTrans(true);
+            }));
 }
 
 void UITransLife::StartTrans(bool isSuper) {

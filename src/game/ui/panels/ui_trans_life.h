@@ -14,6 +14,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/economy/user_data.h"
+#include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -31,6 +32,8 @@ class UITransLife : public UIBase {
   engine::Ref<engine::Text> currentMulti;
   engine::Ref<engine::Text> nextMulti;
   std::vector<engine::SpritePtr> buttonSprites;  // [0] variants with sales, [1] ads-only
+  /// How the super reincarnation's video is asked for (tests put a stand-in host here).
+  VideoRequest showVideo = ShowRewardVideo;
 
   void Bind(Binder& b) override;
   /// Wires the buttons, registers "InitScene" and "GoldMultipleChange", and sets the super
