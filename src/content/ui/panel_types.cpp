@@ -3,6 +3,11 @@
 #include <functional>
 #include <utility>
 
+#include "game/ui/panels/ui_auto_prohit.h"
+#include "game/ui/panels/ui_box_prohit.h"
+#include "game/ui/panels/ui_free_level_up.h"
+#include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_prohit.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
@@ -19,7 +24,12 @@ game::UIBase* Make(engine::SceneObject& o) {
 
 // Every panel class a layout may name. A new panel adds its line here.
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
+    {"UIAutoProhit", &Make<game::UIAutoProhit>},
+    {"UIBoxProhit", &Make<game::UIBoxProhit>},
+    {"UIFreeLevelUp", &Make<game::UIFreeLevelUp>},
     {"UIMain", &Make<game::UIMain>},
+    {"UIOfflineProhit", &Make<game::UIOfflineProhit>},
+    {"UIProhit", &Make<game::UIProhit>},
     {"UIStart", &Make<game::UIStart>},
     {"UITip", &Make<game::UITip>},
 };

@@ -1,0 +1,109 @@
+#include "game/ui/panels/ui_free_level_up.h"
+
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/game.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
+#include "game/ui/host_seam.h"
+
+namespace game {
+
+void UIFreeLevelUp::Bind(Binder& b) {
+  adsButton = b.Get<engine::Button>("AdsButton");
+  exitButton = b.Get<engine::Button>("ExitButton");
+  btnIcon_ = b.Get<engine::Image>("AdsButton/Icon");
+  btnText_ = b.Get<engine::Text>("AdsButton/Text");
+  iconImage = b.Get<engine::Image>("IconImage");
+  contentText = b.Get<engine::Text>("ContentText");
+  iconSprites = b.Sprites("iconSprites", 5);
+  btnSprites = b.Sprites("btnSprites", 2);
+  price = static_cast<float>(b.Number("price"));
+  contentTexts.clear();
+  for (int i = 0; i < 5; ++i)
+    contentTexts.push_back(b.Text("freeLevelUp.content" + std::to_string(i)));
+  btnTexts = {b.Text("freeLevelUp.btnCost"), b.Text("freeLevelUp.btnAds")};
+  doneFormat_ = b.Text("freeLevelUp.done");
+}
+
+void UIFreeLevelUp::OnInit() {
+  if (EventComponent* bus = EventComponent::Instance())
+    bus->RegisterEvent(EventID::VersionChange, this, &UIFreeLevelUp::VerssionChange);
+  OnClick(adsButton.Get(), &UIFreeLevelUp::ClickItem);
+  OnClick(exitButton.Get(), &UIFreeLevelUp::OnClose);
+  VerssionChange(Game::Verssion());
+}
+
+void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
+  int index = -1;
+  if (verssion == VersionDefine::CostVersion) index = 0;
+  if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion)
+    index = 1;
+  if (index < 0) return;
+  if (engine::Image* icon = btnIcon_.Get()) icon->sprite = btnSprites[index];
+  if (engine::Text* text = btnText_.Get()) text->SetText(btnTexts[index]);
+}
+
+void UIFreeLevelUp::OnShow(const UiArg& arg) {
+  Owner().SetActive(true);
+  closing_ = false;
+  SetActive(exitButton, false);
+  const std::uint64_t opening = ++opening_;
+  engine::Ref<UIFreeLevelUp> self(this);
+  if (TaskComponent* tasks = TaskComponent::Instance())
+    tasks->RunDelayTask(kExitDelaySeconds, Action([self, opening] {
+                          UIFreeLevelUp* p = self.Get();
+                          if (p && p->opening_ == opening) SetActive(p->exitButton, true);
+                        }));
+  SlideIn();
+  currentIndex = static_cast<std::int32_t>(arg.Number(-1));
+  claimable_ = currentIndex >= 0 && currentIndex < 5;
+  if (!claimable_) return;
+  if (engine::Image* icon = iconImage.Get()) icon->sprite = iconSprites[currentIndex];
+  if (engine::Text* text = contentText.Get()) text->SetText(contentTexts[currentIndex]);
+}
+
+void UIFreeLevelUp::ClickItem() {
+  if (!claimable_) return;
+  const std::string& verssion = Game::Verssion();
+  if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
+    engine::Ref<UIFreeLevelUp> self(this);
+    const std::uint64_t opening = opening_;
+    host::ShowVideo("3", Action([self, opening] {
+                      UIFreeLevelUp* p = self.Get();
+                      if (p && p->opening_ == opening) p->GetReward();
+                    }));
+    return;
+  }
+  if (verssion != VersionDefine::CostVersion) return;
+  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足"; the offer stays
+  GetReward();
+}
+
+void UIFreeLevelUp::GetReward() {
+  if (!claimable_) return;
+  claimable_ = false;
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (player && player->HasUserData()) {
+    UserData& record = player->GetUserData();
+    const std::int32_t sceneID = record.currentScene;
+    if (currentIndex == 0)
+      player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
+    else
+      player->ChangeAutoProhitLv(sceneID, currentIndex,
+                                 record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
+    Toast(FormatText(doneFormat_, {std::to_string(kFreeLevels)}));
+  }
+  OnClose();
+}
+
+void UIFreeLevelUp::OnClose() {
+  claimable_ = false;
+  if (closing_ || !Owner().ActiveSelf()) return;  // one slide-out per opening
+  closing_ = true;
+  SlideOut();
+}
+
+}  // namespace game
