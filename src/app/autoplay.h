@@ -1,10 +1,17 @@
 #pragma once
-// The simulated player of --autoplay: logs in by tapping the start screen's login button, taps
-// a waiting treasure box open, and taps the play field now and then so the knife chops faster.
+// The simulated player of --autoplay: logs in by tapping the start screen's login button,
+// claims the offline offer, taps a waiting treasure box open, taps the play field now and then
+// so the knife chops faster, and buys like a thrifty player: whenever it can afford one, the
+// upgrade with the best payback (autoplay::BestAffordableUpgrade, the one buying decision of
+// the autoplay), by pressing its card and holding it while that line stays the best
+// affordable one (the card buys again every 0.1 s). A free level-up offer is taken where it
+// costs nothing (a video) and otherwise closed once its close button shows.
+//
 // Every tap goes through the engine's input like a finger's; UI taps go through the UI driver,
 // so a covered or hidden button is not pressed.
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
@@ -19,13 +26,27 @@ class Autoplay {
 
  private:
   static constexpr int kFieldTapFrames = 90;  // 1.5 s at 60 frames per second
+  static constexpr int kDialogFrames = 6;     // how often an open dialog is looked at
   void Tap(engine::vec3 screen);
   bool LogIn();
+  /// Answers an open dialog (offline offer, free level-up). True when one is open.
+  bool AnswerDialog();
+  /// Starts, keeps or ends the hold on the best affordable upgrade's card.
+  void Buy();
+  void Release();
+  /// Presses `path` when a finger could; false otherwise.
+  bool Press(std::string_view path);
+  bool Visible(std::string_view path) const;
+  /// A waiting box's screen point, if one waits.
+  bool BoxWaiting(engine::vec3& screen) const;
 
   engine::World& world_;
   engine::UiDriver ui_;
   std::int64_t frames_ = 0;
+  std::int64_t quietUntil_ = 0;  // a queued release or tap is still on its way
   bool loggedIn_ = false;
+  int holdLine_ = -1;  // the card held, -1: none
+  engine::vec2 holdPoint_{0.0f};
 };
 
 }  // namespace app

@@ -151,9 +151,7 @@ bool UIProhit::ProhitLevelUp(int i) {
     return false;
   }
   OfferFreeLevelUp(i);
-  Tally& tally = tallies_[sceneID];
-  ++tally.purchases;
-  tally.goldSpent += price;
+  ++tallies_[sceneID].purchases;
   player->ChangeGold(sceneID, gold - price);
   if (i == 0)
     player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + 1);

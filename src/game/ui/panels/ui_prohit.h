@@ -39,10 +39,9 @@ class UIProhit : public UIBase {
   float sliceFreeRate = 0.12f;
   float autoFreeRate = 0.4f;
 
-  /// Levels bought on the cards of one scene, and the gold they cost.
+  /// Levels bought on the cards of one scene.
   struct Tally {
     std::int64_t purchases = 0;
-    double goldSpent = 0;
   };
 
   void Bind(Binder& b) override;
