@@ -74,7 +74,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
                     : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
   if (engine::Text* t = detailText.Get())
     t->SetText(FormatText(
-        detailFormat_, {HoursText("{0}:{1}:{2}", counted), MathHelper::ToGoldUnitStr(perSecond)}));
+        detailFormat_, {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
   if (Game::Verssion() == VersionDefine::CostVersion) {
     if (engine::SceneObject* b = diamondButton ? &diamondButton->Owner() : nullptr) {
       if (auto* rt = b->GetComponent<engine::RectTransform>())
