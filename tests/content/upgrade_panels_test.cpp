@@ -16,6 +16,7 @@
 #include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
 #include "game/ui/panels/ui_auto_prohit.h"
 #include "game/ui/panels/ui_box_prohit.h"
 #include "game/ui/panels/ui_free_level_up.h"
@@ -175,18 +176,26 @@ TEST_F(UpgradePanels, AHoldThatRunsOutOfGoldStopsWithOneToast) {
   // slices add a few gold, never a fourth price.
   SetGold(ProhitHelper::GetSliceLvGold(1) + ProhitHelper::GetSliceLvGold(2) +
           ProhitHelper::GetSliceLvGold(3) + 0.5);
+  int toasts = 0;
+  game::ToastHandler shown = game::SetToastHandler(nullptr);
+  game::SetToastHandler([&](std::string_view text) {
+    ++toasts;
+    shown(text);
+  });
   Hold(kSlice);
   Run(11 * kStep);  // three purchases (frames 1, 4, 7), the shortage at frame 10
   EXPECT_EQ(Scene().sliceProhitLv, 4);
   EXPECT_TRUE(ToastShown());
+  EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "金币不足");
   EXPECT_GE(Scene().goldNumber, 0.0);
-  // Still held: a toast at every repeat would keep it up; the one toast closes after 1 s.
-  Run(1.6f);
-  EXPECT_FALSE(ToastShown());
+  Run(1.6f);  // still held
+  EXPECT_EQ(toasts, 1) << "one toast per hold";
+  EXPECT_FALSE(ToastShown()) << "closed 1 s after the shortage";
   Release();
   world.Frame(kStep);
   EXPECT_EQ(Scene().sliceProhitLv, 4);
   EXPECT_GE(Scene().goldNumber, 0.0);
+  game::SetToastHandler(std::move(shown));
 }
 
 TEST_F(UpgradePanels, TheFreeOfferOpensOncePerHoldHidesItsCloseFor2sAndGrants20Levels) {

@@ -9,6 +9,7 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
 #include "game/play/repeat_press_event_trigger.h"
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/ui_main.h"
@@ -161,12 +162,11 @@ bool UIProhit::ProhitLevelUp(int i) {
 }
 
 void UIProhit::ShowShortage() {
+  Toast(goldLess_);  // the toast panel (UITip) shows it
   UIManager* manager = UIManager::Instance();
   UITip* tip = manager ? manager->Get<UITip>() : nullptr;
-  if (!tip) return;
-  tip->OnShow(UiArg(goldLess_));
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kShortageToastSeconds, Action(tip, &UITip::OnClose));
+  TaskComponent* tasks = TaskComponent::Instance();
+  if (tip && tasks) tasks->RunDelayTask(kShortageToastSeconds, Action(tip, &UITip::OnClose));
 }
 
 void UIProhit::OfferFreeLevelUp(int i) {
