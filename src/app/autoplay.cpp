@@ -121,8 +121,13 @@ bool Autoplay::BoxWaiting(engine::vec3& screen) const {
 
 void Autoplay::Frame() {
   if (!loggedIn_) {
-    loggedIn_ = LogIn();
-    return;
+    game::UIManager* manager = game::UIManager::Instance();
+    game::UIMain* main = manager ? manager->Get<game::UIMain>() : nullptr;
+    loggedIn_ = main && main->Owner().ActiveSelf();  // somebody else logged in
+    if (!loggedIn_) {
+      loggedIn_ = LogIn();
+      return;
+    }
   }
   ++frames_;
   if (frames_ < quietUntil_) return;

@@ -38,4 +38,30 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
   EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
 }
 
+TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
+  // Five minutes of play: the knife's level and at least two automatic lines rise, every level
+  // bought is a tap on a card, and gold goes out as well as in.
+  const nlohmann::json a = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  const nlohmann::json b = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a, b);
+  const nlohmann::json& scene = a["scenes"]["0"];
+  EXPECT_GT(scene["slice_lv"].get<int>(), 10);
+  int rising = 0;
+  int levels = scene["slice_lv"].get<int>() - 1;
+  for (const auto& lv : scene["auto_lv"]) {
+    rising += lv.get<int>() > 0;
+    levels += lv.get<int>();
+  }
+  EXPECT_GE(rising, 2);
+  EXPECT_EQ(scene["purchases"].get<int>(), levels)
+      << "no free level-up is claimed without diamonds";
+  const double earned = scene["gold_earned"].get<double>();
+  const double spent = scene["gold_spent"].get<double>();
+  EXPECT_GT(spent, 0.0);
+  EXPECT_LE(spent, earned);
+  EXPECT_NEAR(scene["gold"].get<double>(), earned - spent, 1e-9 * earned)
+      << "a first run starts at 0 gold";
+}
+
 }  // namespace
