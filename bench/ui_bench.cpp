@@ -1,9 +1,17 @@
 // UI layout and draw-list building, and text layout with cached glyphs.
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
+#include "content/art/ui_kit.h"
+#include "content/global_scene.h"
+#include "engine/platform/log.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "support/login.h"
 
 namespace {
 
@@ -69,5 +77,53 @@ void BM_TextLayout(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextLayout);
+
+// The game's own UI: every panel built, the main screen open after the login, and 30 gain
+// floats alive (their tweens are not stepped, so they stay).
+std::unique_ptr<World> PlayingWorld() {
+  log::SetStderr(false);
+  auto w = std::make_unique<World>(2);
+  content::BuildGlobal(*w);
+  testing_support::LogIn(*w);
+  for (int i = 0; i < 30; ++i)
+    game::EventComponent::Instance()->SendEvent(game::EventID::SliceProhit, i % 2,
+                                                vec3(100 + 17 * i, 300 + 23 * i, 0));
+  log::SetStderr(true);
+  return w;
+}
+
+void BM_UiFrameFull(benchmark::State& state) {
+  auto w = PlayingWorld();
+  UiSystem& ui = w->System<UiSystem>();
+  ui.BuildDrawList();  // glyphs rendered once
+  for (auto _ : state) benchmark::DoNotOptimize(ui.BuildDrawList().vertices.data());
+  state.counters["vertices"] = static_cast<double>(ui.BuildDrawList().vertices.size());
+}
+BENCHMARK(BM_UiFrameFull)->Unit(benchmark::kMicrosecond);
+
+void BM_UiRaycastFull(benchmark::State& state) {
+  auto w = PlayingWorld();
+  UiSystem& ui = w->System<UiSystem>();
+  ui.Layout();
+  // A miss over the field (every target is tried) and hits on the top bar and a button.
+  const vec2 points[] = {{360, 640}, {600, 900}, {100, 1200}, {660, 1010}};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ui.Raycast(points[i++ % 4]));
+}
+BENCHMARK(BM_UiRaycastFull);
+
+// Start-up without a window: the art kit drawn, then "/Global" with the station and "UIRoot"
+// with every panel (the scene uses the kit drawn once per run).
+void BM_StartUp(benchmark::State& state) {
+  log::SetStderr(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(content::art::DrawUiKit().texture.get());
+    World w(1);
+    content::BuildGlobal(w);
+    benchmark::DoNotOptimize(w.LiveObjectCount());
+  }
+  log::SetStderr(true);
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,3 +20,22 @@ endif()
 if(IDLECHOP_BENCH)
   find_package(CGAL REQUIRED)  # the slicer's reference in the benchmarks only
 endif()
+# The JDK (openjdk-17-jdk-headless): JNI headers for the Java host bridge, javac and java for its
+# test. Found beside javac, so the JDK that compiles the Java side also serves the headers.
+find_package(Java 17 COMPONENTS Development Runtime)
+if(Java_FOUND)
+  get_filename_component(idlechop_javac_real ${Java_JAVAC_EXECUTABLE} REALPATH)
+  get_filename_component(idlechop_jdk_bin ${idlechop_javac_real} DIRECTORY)
+  get_filename_component(idlechop_jdk ${idlechop_jdk_bin} DIRECTORY)
+  find_path(IDLECHOP_JNI_INCLUDE jni.h HINTS ${idlechop_jdk}/include NO_DEFAULT_PATH)
+  find_path(IDLECHOP_JNI_MD_INCLUDE jni_md.h HINTS ${idlechop_jdk}/include/linux NO_DEFAULT_PATH)
+  get_filename_component(idlechop_java_real ${Java_JAVA_EXECUTABLE} REALPATH)
+  set(IDLECHOP_JAVA ${idlechop_jdk_bin}/java)
+endif()
+if(NOT Java_FOUND OR NOT IDLECHOP_JNI_INCLUDE OR NOT IDLECHOP_JNI_MD_INCLUDE)
+  message(WARNING "no JDK found: the JNI host bridge and its test are SKIPPED "
+                  "(scripts/deps installs openjdk-17-jdk-headless)")
+  set(IDLECHOP_HAVE_JNI OFF)
+else()
+  set(IDLECHOP_HAVE_JNI ON)
+endif()

@@ -27,6 +27,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
 #include "game/ui/panels/ui_prohit.h"
@@ -70,6 +71,17 @@ void AddEconomy(nlohmann::json& summary, const GoldFlow& flow) {
   summary["slices"] = record.sliceNum;
   summary["perfect_slices"] = record.slicePerfectNum;
   summary["saves_written"] = player->SavesWritten();
+}
+
+/// The build variant and what went through the host bridge.
+void AddHost(nlohmann::json& summary) {
+  summary["variant"] = game::Game::Verssion();
+  game::SDKManager* sdk = game::SDKManager::Instance();
+  const game::SDKManager::Counters c = sdk ? sdk->Count() : game::SDKManager::Counters{};
+  summary["videos"] = {{"asked", c.videosAsked}, {"succeeded", c.videosSucceeded}};
+  summary["payments"] = {{"asked", c.paymentsAsked},
+                         {"succeeded", c.paymentsSucceeded},
+                         {"orders_delivered", c.ordersDelivered}};
 }
 
 /// The play field's figures: finished fruits, opened boxes, live scene objects, peak memory.
@@ -126,6 +138,8 @@ int RunHeadless(const Options& options) {
   const auto wallStart = std::chrono::steady_clock::now();
   GoldFlow flow;  // outlives the world, whose bus holds its listeners
   engine::World world(opt.seed);
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
+  if (opt.prepareWorld) opt.prepareWorld(world);
   if (!BuildScene(world)) return 2;
   flow.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
@@ -141,6 +155,10 @@ int RunHeadless(const Options& options) {
   for (std::int64_t f = 1; f <= frames; ++f) {
     if (opt.autoplay) autoplay.Frame();
     world.Frame(kStep);
+    if (host && SimHostQuitRequested(*host)) {
+      engine::log::Info("the host activity quits the game");
+      break;
+    }
     objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
     if (f % progressEvery == 0 || f == frames)
       std::fprintf(stderr, "headless: %3d%% %lld / %lld frames\n",
@@ -157,6 +175,7 @@ int RunHeadless(const Options& options) {
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
   AddEconomy(summary, flow);
+  AddHost(summary);
   AddPlayField(summary, world, objectsPeak);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
   app::Options opt;
   bool headless = false;
-  std::string host, ads = "on", shop = "on", dataDir, gameData;
+  std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders, hostAnswer = "success";
 
   cli.add_option("--data-dir", dataDir, "where the settings store lives");
   cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");
@@ -22,6 +22,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--shop", shop, "the simulated host's shop switch")
       ->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--host-orders", hostOrders, "paid orders the simulated host still owes, e.g. 1,3")
+      ->check([](const std::string& text) {
+        std::vector<int> orders;
+        return app::ParseOrderList(text, orders) ? "" : "expected positive order numbers: 1,3";
+      });
+  cli.add_option("--host-answer", hostAnswer, "how the simulated host answers when headless")
+      ->check(CLI::IsMember({"success", "fail", "none"}));
   cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
       ->check(CLI::PositiveNumber);
@@ -30,6 +37,16 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
+  std::string size;
+  cli.add_option("--size", size, "window size WxH in pixels (default 720x1280)")
+      ->check([](const std::string& v) -> std::string {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
+            w > 8192 || h > 8192)
+          return "expected WxH, 64 to 8192 pixels each (for example 1080x1920)";
+        return {};
+      });
 
   std::string saveAction, saveFile;
   CLI::App* save = cli.add_subcommand("save", "inspect, export or import the stored record");
@@ -48,16 +65,16 @@ int main(int argc, char** argv) {
   if (gameData.empty())
     if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) gameData = env;
   if (!gameData.empty()) content::SetDataDir(gameData);
+  if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
   opt.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   opt.dataDirGiven = !dataDir.empty();
   opt.hostSim = host == "sim";
-  // The host bridge and its simulated activity do not exist yet: say so rather than ignore.
-  if (opt.hostSim)
-    std::fprintf(stderr,
-                 "idlechop: the simulated host activity is not built yet; playing without a host "
-                 "(no videos or payments, variant CostVersion)\n");
   opt.adsSwitch = ads == "on";
   opt.shopSwitch = shop == "on";
+  app::ParseOrderList(hostOrders, opt.hostOrders);
+  opt.hostAnswer = hostAnswer == "fail"   ? app::SimHostOptions::Answer::kFail
+                   : hostAnswer == "none" ? app::SimHostOptions::Answer::kNone
+                                          : app::SimHostOptions::Answer::kSuccess;
 
   if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
   if (*economy) return app::RunEconomySheet(levels);

@@ -19,6 +19,16 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "idlechop-data";
 }
 
+std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world,
+                                    bool interactive) {
+  if (!options.hostSim) return nullptr;
+  return AttachSimHost(world, {.ads = options.adsSwitch,
+                               .shop = options.shopSwitch,
+                               .orders = options.hostOrders,
+                               .answer = options.hostAnswer,
+                               .interactive = interactive});
+}
+
 bool PrepareDataDir(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -37,7 +47,9 @@ bool BuildScene(engine::World& world) {
     return true;
   } catch (const content::DataError& e) {
     std::fprintf(stderr, "idlechop: bad data: %s\n", e.what());
+    engine::log::SetStderr(false);  // the line above is the one on stderr; the log file keeps it
     engine::log::Error("bad data: {}", e.what());
+    engine::log::SetStderr(true);
     return false;
   }
 }

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "app/sim_host.h"
 
 namespace engine {
 class World;
@@ -17,12 +22,23 @@ struct Options {
   bool hostSim = false;           // --host sim
   bool adsSwitch = true;          // --ads on|off (simulated host only)
   bool shopSwitch = true;         // --shop on|off (simulated host only)
+  std::vector<int> hostOrders;    // --host-orders 1,3 (simulated host only)
+  SimHostOptions::Answer hostAnswer = SimHostOptions::Answer::kSuccess;  // --host-answer
   std::uint64_t seed = 1;
   double seconds = 60;
   bool autoplay = false;
+  /// Runs on the new world before the scene is built (a program that embeds the game attaches
+  /// its own host here).
+  std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
+  int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
+  int windowHeight = 1280;
 };
+
+/// The simulated host of --host sim for these options, attached to `world` (null without
+/// --host sim); `interactive` in a window.
+std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world, bool interactive);
 
 /// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.
 std::filesystem::path DefaultDataDir();

@@ -37,7 +37,8 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 int RunWindow(const Options& opt, bool screenshot) {
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   std::string error;
-  auto window = engine::Window::Open({.hidden = screenshot}, &error);
+  auto window = engine::Window::Open(
+      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
     std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
     return 1;
@@ -56,6 +57,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::log::Info("no sound: {}", error);
   }
   world.SetScreen(window->DrawableSize());
+  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   if (!BuildScene(world)) return 2;
   if (!screenshot)
     game::PlayerComponent::Instance()->SetRecordStore(
@@ -77,6 +79,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     last = now;
     if (opt.autoplay) autoplay.Frame();
     world.Frame(dt);
+    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
+      world.NotifyQuit();
+      break;
+    }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
       const bool ok = WriteScreenshot(*renderer, opt);

@@ -5,9 +5,11 @@
 #include "content/data_reader.h"
 #include "content/play_field.h"
 #include "content/sounds.h"
+#include "content/super_shop_data.h"
 #include "content/ui/ui_scene.h"
 #include "content/ui_queries.h"
 #include "engine/audio/audio.h"
+#include "engine/platform/log.h"
 #include "engine/ui/ui.h"
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
@@ -15,6 +17,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
 #include "game/ui/ui_manager.h"
@@ -44,6 +47,17 @@ void AddAudio(engine::World& world, engine::SceneObject& global, game::AudioComp
   audio.audioTemplate = AudioPlayerTemplate();
 }
 
+/// The host bridge, with the diamond offers that paid orders deliver. Without the offers the
+/// game still runs; an order then names no offer and is not confirmed to the host.
+void AddHostBridge(engine::SceneObject& global) {
+  auto& sdk = global.AddComponent<game::SDKManager>();
+  try {
+    sdk.diamondOffers = LoadDiamondOffers(DataDir() / "super_shop.json");
+  } catch (const DataError& e) {
+    engine::log::Error("{}; paid orders cannot be delivered", e.what());
+  }
+}
+
 }  // namespace
 
 engine::SceneObject& BuildGlobal(engine::World& world) {
@@ -52,6 +66,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   global.MarkSurvivesSceneLoads();
   // The order of the core components is their creation order.
   global.AddComponent<game::GameMain>();
+  AddHostBridge(global);
   global.AddComponent<game::PlayerComponent>();
   global.AddComponent<game::TaskComponent>();
   global.AddComponent<game::EventComponent>();

@@ -65,3 +65,45 @@ TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
+  struct Case {
+    const char* switches;
+    const char* variant;
+  };
+  const Case cases[] = {{"--ads on --shop off", "AdsVersion"},
+                        {"--ads on --shop on", "AdsAndCostVersion"},
+                        {"--ads off --shop on", "CostVersion"}};
+  for (const Case& c : cases) {
+    const nlohmann::json j =
+        RunHeadless(std::string("--seconds 60 --autoplay --host sim ") + c.switches);
+    ASSERT_TRUE(j.is_object()) << c.switches;
+    EXPECT_EQ(j["variant"], c.variant);
+    EXPECT_EQ(j["payments"]["orders_delivered"], 0);
+    // The buying player takes the free level-up offer for a video where videos are shown.
+    if (std::string(c.variant) == "CostVersion")
+      EXPECT_EQ(j["videos"]["asked"], 0);
+    else
+      EXPECT_GT(j["videos"]["asked"].get<int>(), 0) << c.switches;
+    EXPECT_EQ(j["videos"]["asked"], j["videos"]["succeeded"]);
+  }
+  // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
+  const nlohmann::json orders =
+      RunHeadless("--seconds 3 --autoplay --host sim --host-orders 1,3,9");
+  EXPECT_EQ(orders["payments"]["orders_delivered"], 2) << "order 9 names no offer";
+  EXPECT_EQ(RunHeadless("--seconds 2")["variant"], "CostVersion") << "no host attached";
+}
+
+TEST(HeadlessHostSim, BadHostOptionsAreRefusedWithAClearError) {
+  for (const char* bad : {"--host-orders 1,x", "--host-orders 0", "--host-orders 1,",
+                          "--host-answer maybe", "--host other"}) {
+    const test::ProgramRun run =
+        test::RunProgram(std::string("--headless --seconds 1 ") + bad + " 2>&1");
+    EXPECT_NE(run.code, 0) << bad;
+    EXPECT_NE(run.out.find("--host"), std::string::npos) << bad << ": " << run.out;
+  }
+}
+
+}  // namespace

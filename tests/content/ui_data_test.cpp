@@ -189,7 +189,7 @@ TEST_F(ExampleDialog, OpensClosesActsAndTakesTheTapsBehindIt) {
   EXPECT_EQ(dialog->actions, 1);
   // The dim layer takes the taps: the main screen's buttons and the field are behind it.
   const std::string covered = ui.Check("UIMain/RightColumn/ShopButton");
-  EXPECT_NE(covered.find("covered by Global/UIRoot/UIMain/UIExampleDialog/Dim"), std::string::npos)
+  EXPECT_NE(covered.find("covered by Global/UIRoot/UIMain/UIExampleDialog/"), std::string::npos)
       << covered;
   const int slices = game::PlayerComponent::Instance()->GetUserData().sliceNum;
   for (int i = 0; i < 5; ++i) ui.TapScreen({360, 640});

@@ -1,6 +1,7 @@
 // The UI kit's icons (96 px), the gold multiple's digit faces and the splash picture.
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "content/art/ui_kit_internal.h"
@@ -17,6 +18,16 @@ void Fill(cairo_t* cr, unsigned rgb, unsigned outline, double width = 3) {
   cairo_set_line_width(cr, width);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
+}
+
+/// A closed path through points given in units of `w` (the icon's size).
+void Polygon(cairo_t* cr, double w, std::initializer_list<engine::vec2> points) {
+  bool first = true;
+  for (engine::vec2 p : points) {
+    first ? cairo_move_to(cr, w * p.x, w * p.y) : cairo_line_to(cr, w * p.x, w * p.y);
+    first = false;
+  }
+  cairo_close_path(cr);
 }
 
 void Coin(cairo_t* cr, double cx, double cy, double r) {
@@ -37,7 +48,8 @@ void Coin(cairo_t* cr, double cx, double cy, double r) {
   SetColor(cr, Hex(0xD98E14));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  OutlinedText(cr, "$", cx, cy + r * 0.4, r * 1.05, Hex(0xFFF2B0), Hex(0xA86008), 1.5);
+  StrokedGlyphs(cr, "$", cx - r * 0.4, cy - r * 0.5, r * 0.8, r, r * 0.16, Hex(0xFFF2B0),
+                Hex(0xA86008), r * 0.05);
 }
 
 void Diamond(cairo_t* cr, double cx, double cy, double s) {
@@ -150,14 +162,14 @@ void Door(cairo_t* cr, double w, bool arrow) {
   cairo_arc(cr, w * 0.58, w * 0.52, w * 0.04, 0, kTwoPi);
   Fill(cr, 0xFFD24A, 0x5A3010, 1.5);
   if (!arrow) return;
-  cairo_move_to(cr, w * 0.5, w * 0.46);
-  cairo_line_to(cr, w * 0.7, w * 0.46);
-  cairo_line_to(cr, w * 0.7, w * 0.36);
-  cairo_line_to(cr, w * 0.9, w * 0.52);
-  cairo_line_to(cr, w * 0.7, w * 0.68);
-  cairo_line_to(cr, w * 0.7, w * 0.58);
-  cairo_line_to(cr, w * 0.5, w * 0.58);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.5f, 0.46f},
+           {0.7f, 0.46f},
+           {0.7f, 0.36f},
+           {0.9f, 0.52f},
+           {0.7f, 0.68f},
+           {0.7f, 0.58f},
+           {0.5f, 0.58f}});
   Fill(cr, 0x66CC44, 0x245E16, 2.5);
 }
 
@@ -200,13 +212,13 @@ void Key(cairo_t* cr, double w) {
   cairo_new_sub_path(cr);
   cairo_arc_negative(cr, w * 0.32, w * 0.36, w * 0.07, kTwoPi, 0);
   Fill(cr, 0xFFD24A, 0x8A5A06);
-  cairo_move_to(cr, w * 0.44, w * 0.48);
-  cairo_line_to(cr, w * 0.82, w * 0.86);
-  cairo_line_to(cr, w * 0.74, w * 0.94);
-  cairo_line_to(cr, w * 0.66, w * 0.86);
-  cairo_line_to(cr, w * 0.6, w * 0.92);
-  cairo_line_to(cr, w * 0.38, w * 0.56);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.44f, 0.48f},
+           {0.82f, 0.86f},
+           {0.74f, 0.94f},
+           {0.66f, 0.86f},
+           {0.6f, 0.92f},
+           {0.38f, 0.56f}});
   Fill(cr, 0xFFD24A, 0x8A5A06);
 }
 
@@ -256,13 +268,13 @@ void Star(cairo_t* cr, double cx, double cy, double r, unsigned face) {
 }
 
 void Bolt(cairo_t* cr, double w) {
-  cairo_move_to(cr, w * 0.58, w * 0.08);
-  cairo_line_to(cr, w * 0.22, w * 0.56);
-  cairo_line_to(cr, w * 0.46, w * 0.56);
-  cairo_line_to(cr, w * 0.38, w * 0.92);
-  cairo_line_to(cr, w * 0.78, w * 0.4);
-  cairo_line_to(cr, w * 0.54, w * 0.4);
-  cairo_close_path(cr);
+  Polygon(cr, w,
+          {{0.58f, 0.08f},
+           {0.22f, 0.56f},
+           {0.46f, 0.56f},
+           {0.38f, 0.92f},
+           {0.78f, 0.4f},
+           {0.54f, 0.4f}});
   Fill(cr, 0xFFE066, 0x8A5A06);
 }
 
@@ -278,16 +290,9 @@ void Lock(cairo_t* cr, double w) {
 void Video(cairo_t* cr, double w) {
   RoundedRect(cr, w * 0.12, w * 0.26, w * 0.56, w * 0.48, 8);
   Fill(cr, 0x3FA8FF, 0x12406A);
-  cairo_move_to(cr, w * 0.68, w * 0.44);
-  cairo_line_to(cr, w * 0.88, w * 0.3);
-  cairo_line_to(cr, w * 0.88, w * 0.7);
-  cairo_line_to(cr, w * 0.68, w * 0.56);
-  cairo_close_path(cr);
+  Polygon(cr, w, {{0.68f, 0.44f}, {0.88f, 0.3f}, {0.88f, 0.7f}, {0.68f, 0.56f}});
   Fill(cr, 0x3FA8FF, 0x12406A);
-  cairo_move_to(cr, w * 0.34, w * 0.38);
-  cairo_line_to(cr, w * 0.5, w * 0.5);
-  cairo_line_to(cr, w * 0.34, w * 0.62);
-  cairo_close_path(cr);
+  Polygon(cr, w, {{0.34f, 0.38f}, {0.5f, 0.5f}, {0.34f, 0.62f}});
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_fill(cr);
 }
@@ -316,12 +321,14 @@ void AddIcons(AtlasBuilder& a) {
       [w](cairo_t* cr, double, double) { Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFD24A); });
   add("icon_boost_perfect", [w](cairo_t* cr, double, double) {
     Star(cr, w / 2, w / 2 + 2, w * 0.42, 0xFFE066);
-    OutlinedText(cr, "!", w / 2, w * 0.66, w * 0.34, Hex(0xF0503C), Hex(0xFFFFFF), 2);
+    StrokedGlyphs(cr, "!", w * 0.38, w * 0.32, w * 0.24, w * 0.36, 7, Hex(0xF0503C), Hex(0xFFFFFF),
+                  2);
   });
   add("icon_boost_speed", [w](cairo_t* cr, double, double) { Bolt(cr, w); });
   add("icon_boost_gold", [w](cairo_t* cr, double, double) {
     Coin(cr, w * 0.42, w * 0.46, w * 0.3);
-    OutlinedText(cr, "x2", w * 0.7, w * 0.9, w * 0.34, Hex(0xFFFFFF), Hex(0x8A3A06), 3);
+    StrokedGlyphs(cr, "x2", w * 0.46, w * 0.56, w * 0.5, w * 0.4, 6, Hex(0xFFFFFF), Hex(0x8A3A06),
+                  3);
   });
   add("icon_lock", [w](cairo_t* cr, double, double) { Lock(cr, w); });
   add("icon_video", [w](cairo_t* cr, double, double) { Video(cr, w); });
@@ -333,12 +340,11 @@ void AddDigits(AtlasBuilder& a) {
     const std::string glyph = d < 10 ? std::to_string(d) : "x";
     a.Add(name, 48, 64, [glyph](cairo_t* cr, double w, double h) {
       // Gold with a dark outline and a drop shadow: readable over the play field.
-      cairo_save(cr);
-      cairo_translate(cr, 1.5, 3);
-      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0x3A1A00, 0.45f),
-                   Hex(0x3A1A00, 0.45f), 4);
-      cairo_restore(cr);
-      OutlinedText(cr, glyph.c_str(), w / 2, h * 0.8, h * 0.8, Hex(0xFFD24A), Hex(0x5A2A00), 4);
+      const double stroke = w * 0.2, edge = w * 0.07;
+      StrokedGlyphs(cr, glyph.c_str(), w * 0.14 + 1.5, h * 0.1 + 3, w * 0.72, h * 0.78, stroke,
+                    Hex(0x3A1A00, 0.4f), Hex(0x3A1A00, 0.4f), edge);
+      StrokedGlyphs(cr, glyph.c_str(), w * 0.14, h * 0.1, w * 0.72, h * 0.78, stroke, Hex(0xFFD24A),
+                    Hex(0x5A2A00), edge);
     });
   }
 }
@@ -390,8 +396,9 @@ void AddSplash(AtlasBuilder& a) {
     RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
     Fill(cr, 0x6A3A14, 0x2E1606, 2);
     cairo_restore(cr);
-    // Coins flying.
-    for (int i = 0; i < 5; ++i) Coin(cr, w * (0.18 + i * 0.16), h * (0.8 + (i % 2) * 0.05), 13);
+    // Coins flying up from the board.
+    for (int i = 0; i < 5; ++i)
+      Coin(cr, w * (0.16 + i * 0.17), h * (0.36 + (i % 2) * 0.04), 11 + (i % 3) * 2);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "content/art/ui_kit_internal.h"
 
@@ -103,20 +104,120 @@ void DepthBody(cairo_t* cr, double x, double y, double w, double h, double radiu
   cairo_stroke(cr);
 }
 
-void OutlinedText(cairo_t* cr, const char* text, double cx, double baseline, double size,
-                  engine::vec4 fill, engine::vec4 outline, double outlineWidth) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr, text, &ext);
-  cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, baseline);
-  cairo_text_path(cr, text);
-  SetColor(cr, outline);
-  cairo_set_line_width(cr, outlineWidth * 2);
+namespace {
+
+// The strokes of a glyph in a unit box (x right, y down), as cairo paths. Rounded strokes in the
+// manner of a game's number font; no font (and so no fontconfig) is involved.
+void GlyphPath(cairo_t* cr, char c) {
+  auto ellipse = [cr](double cx, double cy, double rx, double ry) {
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, kTwoPi);
+    cairo_restore(cr);
+  };
+  switch (c) {
+    case '0':
+      ellipse(0.5, 0.5, 0.28, 0.4);
+      break;
+    case '1':
+      cairo_move_to(cr, 0.3, 0.26);
+      cairo_line_to(cr, 0.56, 0.1);
+      cairo_line_to(cr, 0.56, 0.9);
+      break;
+    case '2':
+      cairo_move_to(cr, 0.22, 0.3);
+      cairo_curve_to(cr, 0.22, 0.04, 0.78, 0.04, 0.78, 0.3);
+      cairo_curve_to(cr, 0.78, 0.52, 0.24, 0.7, 0.2, 0.9);
+      cairo_line_to(cr, 0.8, 0.9);
+      break;
+    case '3':
+      cairo_move_to(cr, 0.22, 0.2);
+      cairo_curve_to(cr, 0.4, 0.02, 0.8, 0.08, 0.76, 0.3);
+      cairo_curve_to(cr, 0.73, 0.45, 0.52, 0.48, 0.42, 0.48);
+      cairo_curve_to(cr, 0.92, 0.5, 0.86, 0.92, 0.5, 0.92);
+      cairo_curve_to(cr, 0.36, 0.92, 0.25, 0.86, 0.2, 0.8);
+      break;
+    case '4':
+      cairo_move_to(cr, 0.64, 0.9);
+      cairo_line_to(cr, 0.64, 0.1);
+      cairo_line_to(cr, 0.16, 0.64);
+      cairo_line_to(cr, 0.86, 0.64);
+      break;
+    case '5':
+      cairo_move_to(cr, 0.78, 0.1);
+      cairo_line_to(cr, 0.3, 0.1);
+      cairo_line_to(cr, 0.25, 0.46);
+      cairo_curve_to(cr, 0.5, 0.34, 0.86, 0.44, 0.8, 0.68);
+      cairo_curve_to(cr, 0.76, 0.96, 0.34, 0.98, 0.2, 0.82);
+      break;
+    case '6':
+      cairo_move_to(cr, 0.74, 0.14);
+      cairo_curve_to(cr, 0.42, 0.02, 0.2, 0.32, 0.22, 0.64);
+      ellipse(0.5, 0.66, 0.28, 0.25);
+      break;
+    case '7':
+      cairo_move_to(cr, 0.2, 0.1);
+      cairo_line_to(cr, 0.8, 0.1);
+      cairo_line_to(cr, 0.42, 0.9);
+      break;
+    case '8':
+      ellipse(0.5, 0.3, 0.22, 0.19);
+      ellipse(0.5, 0.69, 0.27, 0.22);
+      break;
+    case '9':
+      ellipse(0.5, 0.34, 0.27, 0.25);
+      cairo_move_to(cr, 0.77, 0.36);
+      cairo_curve_to(cr, 0.8, 0.68, 0.6, 0.94, 0.26, 0.88);
+      break;
+    case 'x':
+      cairo_move_to(cr, 0.24, 0.38);
+      cairo_line_to(cr, 0.76, 0.9);
+      cairo_move_to(cr, 0.76, 0.38);
+      cairo_line_to(cr, 0.24, 0.9);
+      break;
+    case '$':
+      cairo_move_to(cr, 0.74, 0.26);
+      cairo_curve_to(cr, 0.6, 0.1, 0.24, 0.14, 0.28, 0.36);
+      cairo_curve_to(cr, 0.32, 0.56, 0.74, 0.46, 0.74, 0.68);
+      cairo_curve_to(cr, 0.74, 0.9, 0.36, 0.92, 0.24, 0.74);
+      cairo_move_to(cr, 0.5, 0.04);
+      cairo_line_to(cr, 0.5, 0.96);
+      break;
+    case '!':
+      cairo_move_to(cr, 0.5, 0.1);
+      cairo_line_to(cr, 0.5, 0.62);
+      cairo_move_to(cr, 0.5, 0.88);
+      cairo_line_to(cr, 0.5, 0.89);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void StrokedGlyphs(cairo_t* cr, const char* text, double x, double y, double w, double h,
+                   double stroke, engine::vec4 fill, engine::vec4 outline, double outlineWidth) {
+  const std::size_t n = std::strlen(text);
+  const double cell = n ? w / static_cast<double>(n) : w;
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke_preserve(cr);
-  SetColor(cr, fill);
-  cairo_fill(cr);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < n; ++i) {
+      cairo_save(cr);
+      cairo_translate(cr, x + cell * static_cast<double>(i), y);
+      cairo_scale(cr, cell, h);
+      GlyphPath(cr, text[i]);
+      cairo_restore(cr);
+    }
+    SetColor(cr, pass == 0 ? outline : fill);
+    cairo_set_line_width(cr, pass == 0 ? stroke + 2 * outlineWidth : stroke);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
 }
 
 namespace {
@@ -146,10 +247,14 @@ void Card(AtlasBuilder& a) {
   a.Add("card_dark", 96, 96,
         [](cairo_t* cr, double w, double h) {
           RoundedRect(cr, 3, 3, w - 6, h - 6, 22);
-          cairo_set_source_rgba(cr, 0.16, 0.09, 0.04, 0.62);
+          cairo_pattern_t* g = cairo_pattern_create_linear(0, 3, 0, h - 3);
+          cairo_pattern_add_color_stop_rgba(g, 0, 0.30, 0.16, 0.06, 0.78);
+          cairo_pattern_add_color_stop_rgba(g, 1, 0.18, 0.09, 0.03, 0.78);
+          cairo_set_source(cr, g);
           cairo_fill_preserve(cr);
-          cairo_set_source_rgba(cr, 1, 0.85, 0.55, 0.45);
-          cairo_set_line_width(cr, 2);
+          cairo_pattern_destroy(g);
+          cairo_set_source_rgba(cr, 1, 0.82, 0.42, 0.75);
+          cairo_set_line_width(cr, 2.5);
           cairo_stroke(cr);
         },
         {30, 30, 30, 30});

@@ -40,9 +40,10 @@ void DepthBody(cairo_t* cr, double x, double y, double w, double h, double radiu
 /// A soft drop shadow of a rounded rectangle (a few widening translucent layers).
 void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
                 double alpha);
-/// Text drawn with cairo's own font (digits, Latin marks), filled and outlined.
-void OutlinedText(cairo_t* cr, const char* text, double cx, double baseline, double size,
-                  engine::vec4 fill, engine::vec4 outline, double outlineWidth);
+/// Digits and the marks "x", "$", "!" as rounded strokes in the box (x, y, w, h), one cell per
+/// character: an outline stroke, then the fill stroke over it.
+void StrokedGlyphs(cairo_t* cr, const char* text, double x, double y, double w, double h,
+                   double stroke, engine::vec4 fill, engine::vec4 outline, double outlineWidth);
 
 // The icon painters (ui_icons.cpp), each into a w × h box.
 void AddIcons(AtlasBuilder& atlas);

@@ -44,8 +44,10 @@ void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& li
     const std::vector<std::string> missing = binder.Finish();
     report.panels.push_back(p.panel->ClassName());
     if (missing.empty()) continue;
-    std::string line = p.spec->file + ": " + p.spec->path + (p.spec->path.empty() ? "" : " ") +
-                       "(" + p.panel->ClassName() + "): missing ";
+    const std::string where = p.spec->path.empty()
+                                  ? p.panel->ClassName()
+                                  : p.spec->path + " (" + p.panel->ClassName() + ")";
+    std::string line = p.spec->file + ": " + where + ": missing ";
     for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
     errors += (errors.empty() ? "" : " | ") + line;
   }

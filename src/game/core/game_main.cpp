@@ -6,6 +6,7 @@
 #include "game/core/game.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_input.h"
 #include "game/ui/ui_manager.h"
@@ -20,14 +21,17 @@ int GameMain::ChooseVariantIndex(const HostSwitches& switches) {
 
 GameMain::HostSwitches GameMain::Switches() const {
   // Without a host bridge on this object both switches read false: a "CostVersion" run.
-  return {};
+  SDKManager* sdk = Owner().GetComponent<SDKManager>();
+  if (!sdk) return {};
+  return {[sdk] { return sdk->GetSwitch(); }, [sdk] { return sdk->GetPaySwitch(); }};
 }
 
 void GameMain::StartUp() {
   engine::SceneObject& global = Owner();
   // 1. The root object survives scene loads.
   global.MarkSurvivesSceneLoads();
-  // 2. The host bridge is initialised here once it exists (SDKManager::InitSDK).
+  // 2. The host bridge finds the running host activity, before anything asks a switch.
+  if (auto* sdk = global.GetComponent<SDKManager>()) sdk->InitSDK();
   // 3–4. The build variant from the host's switches; later steps read it.
   Game::SwitchVerssion(ChooseVariantIndex(Switches()));
   // 5. The player component loads or creates the record and registers its listeners first.

@@ -3,14 +3,33 @@
 #include <algorithm>
 
 #include "game/core/scene_extensions.h"
+#include "game/ui/ui_base.h"
 
 namespace game {
 
 Binder::Binder(engine::SceneObject& panel, const PanelFields& fields, const UiLibrary& library)
     : panel_(panel), fields_(fields), library_(library) {}
 
+namespace {
+
+// The first descendant named `name`, depth first, leaving out the trees of other panels below
+// this one: the main screen's "GoldText" is never a card's price on the upgrade bar.
+engine::SceneObject* FindOwn(engine::SceneObject& o, std::string_view name) {
+  for (engine::Transform* c : o.GetTransform().Children()) {
+    engine::SceneObject& child = c->Owner();
+    if (child.GetComponent<UIBase>()) continue;
+    if (child.Name() == name) return &child;
+    if (engine::SceneObject* found = FindOwn(child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 engine::SceneObject* Binder::Object(std::string_view name) {
-  engine::SceneObject* o = SceneExtensions::FindInChild(&panel_, name);
+  engine::SceneObject* o = name.find('/') == std::string_view::npos
+                               ? FindOwn(panel_, name)
+                               : SceneExtensions::FindInChild(&panel_, name);
   if (!o) Record(std::string(name));
   return o;
 }

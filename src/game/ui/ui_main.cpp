@@ -12,7 +12,7 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
-#include "game/ui/host_seam.h"
+#include "game/host/sdk_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
@@ -22,6 +22,11 @@ namespace {
 PlayerComponent* Player() {
   PlayerComponent* p = PlayerComponent::Instance();
   return p && p->HasUserData() ? p : nullptr;
+}
+
+bool PaySwitch() {
+  SDKManager* sdk = SDKManager::Instance();
+  return sdk && sdk->GetPaySwitch();
 }
 
 UIStart* StartScreen() {
@@ -64,7 +69,7 @@ void UIMain::Bind(Binder& b) {
 
 void UIMain::OnInit() {
   RegisterSubPanels();
-  SetActive(superShopButton, host::GetPaySwitch());
+  SetActive(superShopButton, PaySwitch());
   WireButtons();
   SubscribeEvents();
 }
@@ -130,7 +135,7 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
   ChangeLimitSceneOpen(record);
   if (record.currentScene == 1)
     SetActive(superShopButton, false);
-  else if (record.currentScene == 0 && host::GetPaySwitch())
+  else if (record.currentScene == 0 && PaySwitch())
     SetActive(superShopButton, true);
 }
 

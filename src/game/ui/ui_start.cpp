@@ -8,8 +8,8 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/host/sdk_manager.h"
 #include "game/play/player_input.h"
-#include "game/ui/host_seam.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -89,7 +89,7 @@ void UIStart::InitGame() {
     if (UIBase* p = main->Find("UIProhit")) p->OnShow({});
     if (UIBase* p = main->Find("UIAutoProhit")) p->OnShow({});
   }
-  host::PayOrderAttachStart();
+  if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
 }
 
 }  // namespace game

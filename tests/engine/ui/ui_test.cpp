@@ -439,5 +439,146 @@ TEST(UiFont, AMissingFontFileIsReportedAndTextsStayEmpty) {
   EXPECT_TRUE(capture.Contains("/nonexistent/font.ttf"));
 }
 
+// ---- Layout groups, fitting, toggles, press feedback, outlines ------------------------------
+
+TEST_F(Ui, LayoutGroupsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
+  struct Case {
+    const char* what;
+    LayoutGroup::Kind kind;
+    TextAnchor align;
+    std::vector<vec2> expectedCentres;  // of the three children, local to the group
+  };
+  // A 300 x 300 group, padding 10 (all sides), spacing 5; children 100 x 50, 60 x 40, 80 x 60.
+  const Case cases[] = {
+      {"column from the top left",
+       LayoutGroup::Kind::kVertical,
+       TextAnchor::kUpperLeft,
+       {{-90, 115}, {-110, 65}, {-100, 10}}},
+      {"column centred",
+       LayoutGroup::Kind::kVertical,
+       TextAnchor::kMiddleCenter,
+       {{0, 55}, {0, 5}, {0, -50}}},
+      {"row from the right",
+       LayoutGroup::Kind::kHorizontal,
+       TextAnchor::kUpperRight,
+       {{-60, 115}, {25, 120}, {100, 110}}},
+      {"grid of 2 columns",
+       LayoutGroup::Kind::kGrid,
+       TextAnchor::kUpperLeft,
+       {{-90, 115}, {15, 115}, {-90, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    SceneObject& root = w.CreateObject("UIRoot");
+    root.AddComponent<RectTransform>();
+    root.AddComponent<Canvas>();
+    SceneObject& group = w.CreateObject("Group", &root.GetTransform());
+    group.AddComponent<RectTransform>().sizeDelta = vec2(300);
+    auto& g = group.AddComponent<LayoutGroup>();
+    g.kind = c.kind;
+    g.childAlignment = c.align;
+    g.padding = vec4(10);
+    g.spacing = vec2(5);
+    g.cellSize = {100, 50};
+    g.constraintCount = 2;
+    std::vector<SceneObject*> kids;
+    for (vec2 size : {vec2(100, 50), vec2(60, 40), vec2(80, 60)}) {
+      SceneObject& k = w.CreateObject("Child", &group.GetTransform());
+      k.AddComponent<RectTransform>().sizeDelta = size;
+      kids.push_back(&k);
+    }
+    SceneObject& hidden = w.CreateObject("Hidden", &group.GetTransform());
+    hidden.AddComponent<RectTransform>();
+    hidden.SetActive(false);  // takes no place
+    w.System<UiSystem>().Layout();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      ExpectNear(vec2(kids[i]->GetTransform().LocalPosition()), c.expectedCentres[i]);
+  }
+}
+
+TEST_F(Ui, FittersSizeANodeToItsLayoutOrItsText) {
+  SceneObject& list = Widget("List", nullptr, {0.5f, 0.5f}, {200, 10}, {0, 0}, false);
+  auto& g = list.AddComponent<LayoutGroup>();
+  g.padding = {8, 8, 6, 6};
+  g.spacing = {0, 4};
+  list.AddComponent<ContentSizeFitter>().fitHeight = true;
+  for (int i = 0; i < 3; ++i) Widget("Row", &list, {0.5f, 0.5f}, {180, 30}, {0, 0}, false);
+  SceneObject& label = Widget("Label", nullptr, {0, 0}, {10, 10}, {0, 0}, false);
+  auto& text = label.AddComponent<Text>();
+  text.SetText("金币不足");
+  text.fontSize = 30;
+  auto& fit = label.AddComponent<ContentSizeFitter>();
+  fit.fitWidth = fit.fitHeight = true;
+  w_.System<UiSystem>().Layout();
+  EXPECT_FLOAT_EQ(list.GetComponent<RectTransform>()->Size().y, 6 + 3 * 30 + 2 * 4 + 6);
+  EXPECT_FLOAT_EQ(list.GetComponent<RectTransform>()->Size().x, 200);  // width not fitted
+  const vec2 size = label.GetComponent<RectTransform>()->Size();
+  EXPECT_NEAR(size.x, 4 * 30, 12);  // four CJK glyphs of 30 px
+  EXPECT_GT(size.y, 30);
+}
+
+TEST_F(Ui, TogglesFlipShowTheirGraphicAndTellTheListeners) {
+  SceneObject& o = Widget("Toggle", nullptr, {0.5f, 0.5f}, {120, 120}, {0, 0});
+  SceneObject& check = Widget("Check", &o, {0.5f, 0.5f}, {60, 60}, {0, 0});
+  check.GetComponent<Image>()->raycastTarget = false;
+  auto& toggle = o.AddComponent<Toggle>();
+  toggle.graphic = check;
+  std::vector<bool> heard;
+  toggle.onValueChanged.push_back([&](bool on) { heard.push_back(on); });
+  int clicks = 0;
+  toggle.onClick.AddListener([&] { ++clicks; });
+  Tap({360, 640}, {360, 640});
+  EXPECT_FALSE(toggle.IsOn());
+  EXPECT_FALSE(check.ActiveSelf());
+  Tap({360, 640}, {360, 640});
+  EXPECT_TRUE(toggle.IsOn());
+  EXPECT_TRUE(check.ActiveSelf());
+  toggle.SetIsOn(true);  // no change: nobody is told
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Ui, ButtonsShrinkWhileHeldAndSpringBackWithAnOvershoot) {
+  SceneObject& o = Widget("Button", nullptr, {0.5f, 0.5f}, {200, 100}, {0, 0});
+  auto& button = o.AddComponent<Button>();
+  auto& in = w_.System<Input>();
+  in.PointerDown(0, {360, 640});
+  for (int i = 0; i < 20; ++i) w_.Frame(0.016f);
+  EXPECT_NEAR(button.VisualScale(), button.pressScale, 0.01f);
+  EXPECT_EQ(o.GetTransform().LocalScale(), vec3(1.0f));  // the transform is left to tweens
+  // The drawing shrinks about the centre.
+  auto& ui = w_.System<UiSystem>();
+  const UiDrawList& list = ui.BuildDrawList();
+  float minX = 1e9f;
+  for (const UiVertex& v : list.vertices) minX = std::min(minX, v.position.x);
+  EXPECT_NEAR(minX, 360 - 100 * button.pressScale, 0.5f);
+  in.PointerUp(0, {360, 640});
+  float peak = 0;
+  for (int i = 0; i < 40; ++i) {
+    w_.Frame(0.016f);
+    peak = std::max(peak, button.VisualScale());
+  }
+  EXPECT_GT(peak, 1.0f);
+  EXPECT_LT(peak, 1.06f);
+  EXPECT_FLOAT_EQ(button.VisualScale(), 1.0f);
+}
+
+TEST_F(Ui, OutlinesAndShadowsDrawCopiesBehindTheGlyphs) {
+  SceneObject& o = Widget("Gold", nullptr, {0.5f, 0.5f}, {400, 80}, {0, 0}, false);
+  auto& text = o.AddComponent<Text>();
+  text.SetText("1.23K");
+  auto& ui = w_.System<UiSystem>();
+  const std::size_t plain = ui.BuildDrawList().vertices.size();
+  ASSERT_GT(plain, 0u);
+  text.outlineWidth = 3;
+  EXPECT_EQ(ui.BuildDrawList().vertices.size(), plain * 9);
+  text.shadowColor = {0, 0, 0, 0.5f};
+  const UiDrawList& list = ui.BuildDrawList();
+  EXPECT_EQ(list.vertices.size(), plain * 10);
+  EXPECT_EQ(list.vertices.front().color, PackColor({0, 0, 0, 0.5f}));  // shadow first, behind
+  EXPECT_EQ(list.vertices.back().color, PackColor(vec4(1.0f)));        // the fill last
+}
+
 }  // namespace
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
-#include "game/ui/host_seam.h"
+#include "game/host/sdk_manager.h"
 
 namespace game {
 
@@ -71,10 +71,11 @@ void UIFreeLevelUp::ClickItem() {
   if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
     engine::Ref<UIFreeLevelUp> self(this);
     const std::uint64_t opening = opening_;
-    host::ShowVideo("3", Action([self, opening] {
-                      UIFreeLevelUp* p = self.Get();
-                      if (p && p->opening_ == opening) p->GetReward();
-                    }));
+    if (SDKManager* sdk = SDKManager::Instance())
+      sdk->ShowVideo("3", [self, opening] {
+        UIFreeLevelUp* p = self.Get();
+        if (p && p->opening_ == opening) p->GetReward();
+      });
     return;
   }
   if (verssion != VersionDefine::CostVersion) return;

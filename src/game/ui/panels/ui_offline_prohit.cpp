@@ -8,7 +8,7 @@
 #include "game/core/math_helper.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
-#include "game/ui/host_seam.h"
+#include "game/host/sdk_manager.h"
 
 namespace game {
 
@@ -73,8 +73,8 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
       perSecond > 0 ? goldNum / perSecond
                     : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
   if (engine::Text* t = detailText.Get())
-    t->SetText(FormatText(
-        detailFormat_, {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
+    t->SetText(FormatText(detailFormat_,
+                          {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
   if (Game::Verssion() == VersionDefine::CostVersion) {
     if (engine::SceneObject* b = diamondButton ? &diamondButton->Owner() : nullptr) {
       if (auto* rt = b->GetComponent<engine::RectTransform>())
@@ -111,10 +111,11 @@ void UIOfflineProhit::WatchVideo() {
   if (!claimable_) return;
   engine::Ref<UIOfflineProhit> self(this);
   const std::uint64_t opening = opening_;
-  host::ShowVideo("1", Action([self, opening] {
-                    UIOfflineProhit* p = self.Get();
-                    if (p && p->opening_ == opening) p->GetReward2();
-                  }));
+  if (SDKManager* sdk = SDKManager::Instance())
+    sdk->ShowVideo("1", [self, opening] {
+      UIOfflineProhit* p = self.Get();
+      if (p && p->opening_ == opening) p->GetReward2();
+    });
 }
 
 void UIOfflineProhit::OnClose() {

@@ -1,0 +1,20 @@
+#include "game/host/super_shop_offer.h"
+
+#include "engine/platform/log.h"
+#include "game/economy/player_component.h"
+
+namespace game {
+
+void GrantDiamondOffer(const DiamondOffer& offer) {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) {
+    engine::log::Error("a diamond offer cannot be granted before the record exists");
+    return;
+  }
+  UserData& record = player->GetUserData();
+  if (offer.IsLimited()) record.isLimitShop = true;
+  player->ChangeDiamond(record.DiamondNumber() + offer.Diamonds());
+  engine::log::Info("reward: diamonds +{}", static_cast<int>(offer.Diamonds()));
+}
+
+}  // namespace game

@@ -1,0 +1,371 @@
+// The panel base, the toast, the start screen and the main screen, played through the real
+// scene: taps go through the UI driver (input, the UI ray cast, the button).
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/global_scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/ui/ui_driver.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/math_helper.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
+#include "game/play/player_input.h"
+#include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_start.h"
+#include "game/ui/ui_tip.h"
+#include "support/login.h"
+
+namespace game {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::SetStderr(false);
+    world.GetClock().SetFixed(engine::DateTime::FromCivil(2026, 3, 1, 12, 0, 0));
+    content::BuildGlobal(world);
+    ui = engine::UiDriver(world, world.Find("Global/UIRoot"));
+  }
+  void TearDown() override { engine::log::SetStderr(true); }
+
+  void LogIn() { testing_support::LogIn(world, kStep); }
+  /// Frames for `seconds` of game time, the clock advancing with them.
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i) {
+      world.GetClock().Advance(kStep);
+      world.Frame(kStep);
+    }
+  }
+  UIMain& Main() { return *UIManager::Instance()->Get<UIMain>(); }
+  UIStart& Start() { return *UIManager::Instance()->Get<UIStart>(); }
+  UITip& Tip() { return *UIManager::Instance()->Get<UITip>(); }
+  UserData& Record() { return PlayerComponent::Instance()->GetUserData(); }
+  PlayerComponent& Player() { return *PlayerComponent::Instance(); }
+  int Children(const engine::SceneObject& o, std::string_view name) {
+    int n = 0;
+    for (engine::Transform* c : o.GetTransform().Children())
+      n += c->Owner().Name() == name && !c->Owner().IsDestroyPending();
+    return n;
+  }
+
+  engine::World world{5};
+  engine::UiDriver ui{world, nullptr};
+};
+
+// ---- Panel base and registries ---------------------------------------------------------------
+
+TEST_F(Screens, RegistriesHoldOnePanelPerClassAndLogWhatTheyLack) {
+  Run(kStep);
+  UIManager& manager = *UIManager::Instance();
+  EXPECT_EQ(manager.Registry().Count(), 3u);
+  EXPECT_NE(manager.Get<UIStart>(), nullptr);
+  engine::log::Capture log;
+  EXPECT_EQ(manager.Find("UIStore"), nullptr);  // a sub-panel is not in the top registry
+  EXPECT_TRUE(log.Contains("找不到UI:UIStore"));
+  manager.Add(Tip());  // a second registration of a class is refused
+  EXPECT_TRUE(log.Contains("已存在UITip"));
+  EXPECT_EQ(manager.Registry().Count(), 3u);
+}
+
+TEST_F(Screens, TwoToastsInQuickSuccessionShareTheFirstClose) {
+  LogIn();
+  Toast("金币不足");
+  EXPECT_TRUE(Tip().Owner().ActiveSelf());
+  EXPECT_EQ(Tip().text->GetText(), "金币不足");
+  Run(1.0f);
+  Tip().OnShow(UiArg(12));  // not a string: its text form
+  EXPECT_EQ(Tip().text->GetText(), "12");
+  Run(0.5f + 2 * kStep);  // the first toast's close hides the second early
+  EXPECT_FALSE(Tip().Owner().ActiveSelf());
+  Run(1.2f);  // the second close finds it hidden
+  EXPECT_FALSE(Tip().Owner().ActiveSelf());
+}
+
+// ---- Start screen ----------------------------------------------------------------------------
+
+TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
+  Run(kStep);
+  EXPECT_TRUE(Start().Owner().ActiveSelf());
+  EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+  EXPECT_FALSE(Main().Owner().ActiveSelf());
+  // A tap on the field hits the start screen.
+  EXPECT_NE(engine::UiDriver::PathOf(*world.System<engine::UiSystem>().Raycast({360, 640}))
+                .find("UIStart"),
+            std::string::npos);
+  // Tapped before the splash has gone: the bar runs at once; the splash still goes at 3 s.
+  ui.Tap("UIStart/LoginButton");
+  EXPECT_TRUE(Start().progress->ActiveSelf());
+  EXPECT_FALSE(Start().loginButton->Owner().ActiveSelf());
+  EXPECT_TRUE(Start().startImage->Owner().ActiveSelf());
+  EXPECT_EQ(Record().sliceNum, 0);
+  Run(1.3f);
+  EXPECT_FALSE(Start().Owner().ActiveSelf());
+  EXPECT_TRUE(PlayerInput::Instance()->Enabled());
+  EXPECT_TRUE(Main().Owner().ActiveSelf());
+  EXPECT_EQ(Main().goldText->GetText(), MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
+  Run(1.8f);
+  EXPECT_FALSE(Start().startImage->Owner().ActiveSelf());
+}
+
+TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
+  LogIn();
+  EXPECT_FALSE(Main().Get<UIOfflineProhit>()->Owner().ActiveSelf());
+  // A later run: the record carries the time it was left.
+  engine::World second{6};
+  second.GetClock().SetFixed(engine::DateTime::FromCivil(2026, 3, 1, 12, 0, 0));
+  content::BuildGlobal(second);
+  second.Frame(kStep);
+  UserData& record = PlayerComponent::Instance()->GetUserData();
+  record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 11, 0, 0);
+  testing_support::LogIn(second, kStep);
+  EXPECT_TRUE(UIManager::Instance()->Get<UIMain>()->Get<UIOfflineProhit>()->Owner().ActiveSelf());
+}
+
+// ---- Main screen -----------------------------------------------------------------------------
+
+TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
+  LogIn();
+  const double price = ProhitHelper::GetTransLifeGold(Record().Current().transLifeLv);
+  Player().ChangeGold(0, price);
+  EXPECT_TRUE(Main().isTransFinger);
+  EXPECT_TRUE(Main().isGoldFinger);
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 2);  // the reincarnation and the slice card
+  EXPECT_GT(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
+  Run(2.1f);
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 0);
+  Player().ChangeGold(0, price * 2);  // within the cool-down: no new hint
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 0);
+  Run(5.0f);
+  EXPECT_FALSE(Main().isTransFinger);
+  Player().ChangeGold(0, price * 3);
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 2);
+  // A refresh stops the reincarnation pulse.
+  EventComponent::Instance()->SendEvent(EventID::InitScene, Record().GetPlayerDataPtr(0));
+  EXPECT_EQ(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
+}
+
+TEST_F(Screens, TheMultipleShowsOneImagePerDigit) {
+  LogIn();
+  struct Case {
+    int multiple;
+    std::vector<const char*> faces;
+  };
+  const Case cases[] = {{9, {"digit_9"}},
+                        {10, {"digit_1", "digit_0"}},
+                        {99, {"digit_9", "digit_9"}},
+                        {100, {"digit_1", "digit_0", "digit_0"}},
+                        {1000, {"digit_1", "digit_0", "digit_0", "digit_0"}},
+                        {7, {"digit_7"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiple);
+    Player().ChangeGoldMultiple(0, c.multiple);
+    std::vector<std::string> shown;
+    for (const auto& img : Main().GoldMultiImages())
+      if (img->Owner().ActiveSelf()) shown.push_back(img->sprite->name);
+    EXPECT_EQ(shown, std::vector<std::string>(c.faces.begin(), c.faces.end()));
+  }
+}
+
+TEST_F(Screens, BoxProgressFillsAndTogglesItsMarkers) {
+  LogIn();
+  engine::SceneObject& bar = *Main().boxNumberSlider->Owner().Parent();
+  auto marker = [&](const char* name) {
+    return bar.GetTransform().Find(name)->Owner().ActiveSelf();
+  };
+  struct Case {
+    int box;
+    bool carrot1, carrot2;
+  };
+  // From both shown: 100 hides the first, 150 changes only the bar, 200 hides both, 300 shows.
+  for (Case c : {Case{100, false, true}, Case{150, false, true}, Case{200, false, false},
+                 Case{300, true, true}}) {
+    SCOPED_TRACE(c.box);
+    Player().ChangeBoxNumber(0, c.box);
+    EXPECT_FLOAT_EQ(Main().boxNumberSlider->FillAmount(), c.box / 300.0f);
+    EXPECT_EQ(marker("Carrot1"), c.carrot1);
+    EXPECT_EQ(marker("Carrot2"), c.carrot2);
+  }
+}
+
+TEST_F(Screens, APerfectSliceFloatsTwiceTheAmountInThePerfectColour) {
+  LogIn();
+  PlayerData& scene = Record().Current();
+  scene.sliceProhit = 125;
+  auto floatAt = [&](int kind) -> engine::SceneObject* {
+    EventComponent::Instance()->SendEvent(EventID::SliceProhit, kind, engine::vec3(300, 500, 0));
+    engine::SceneObject* tip = &Main().GetTransform().GetChild(0)->Owner();  // first sibling
+    return tip->Name() == "SliceGoldTip" ? tip : nullptr;
+  };
+  engine::SceneObject* perfect = floatAt(1);
+  ASSERT_NE(perfect, nullptr);
+  auto* text = perfect->GetTransform().Find("Text")->Owner().GetComponent<engine::Text>();
+  EXPECT_EQ(text->GetText(), MathHelper::ToGoldUnitStr(250));
+  EXPECT_EQ(text->color, Main().perfectColor);
+  EXPECT_TRUE(perfect->GetTransform().Find("Perfect")->Owner().ActiveSelf());
+  engine::SceneObject* normal = floatAt(0);
+  ASSERT_NE(normal, nullptr);
+  auto* plain = normal->GetTransform().Find("Text")->Owner().GetComponent<engine::Text>();
+  EXPECT_EQ(plain->GetText(), MathHelper::ToGoldUnitStr(125));
+  EXPECT_EQ(plain->color, engine::vec4(1.0f));
+  EXPECT_FALSE(normal->GetTransform().Find("Perfect")->Owner().ActiveSelf());
+  // They rise and go after half a second.
+  const engine::Ref<engine::SceneObject> gone(normal);
+  Run(0.6f);
+  EXPECT_FALSE(gone);
+}
+
+TEST_F(Screens, ATouchLeavesARippleThatGoes) {
+  LogIn();
+  ui.TapScreen({200, 300});
+  EXPECT_GE(Children(Main().Owner(), "ClickEffect"), 1);
+  Run(0.2f);
+  EXPECT_EQ(Children(Main().Owner(), "ClickEffect"), 0);
+}
+
+TEST_F(Screens, RefreshesKeepOneLimitCountdown) {
+  LogIn();
+  Record().isOpenLitmit = true;
+  Record().limitEndTime = world.GetClock().Now().AddSeconds(3 * 3600 + 125);
+  TaskComponent& tasks = *TaskComponent::Instance();
+  EventComponent::Instance()->SendEvent(EventID::InitScene, Record().GetPlayerDataPtr(0));
+  const std::size_t running = tasks.Tasks().size();
+  for (int i = 0; i < 4; ++i)
+    EventComponent::Instance()->SendEvent(EventID::InitScene, Record().GetPlayerDataPtr(0));
+  EXPECT_EQ(tasks.Tasks().size(), running);
+  EXPECT_TRUE(Main().limitButton->Owner().ActiveSelf());
+  Run(1.0f + kStep);  // the first text is written at the first tick
+  EXPECT_EQ(Main().limitTimeText->GetText(), "3时:2分:3秒");  // 3:02:05 less a second, truncated
+}
+
+TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTimeEnds) {
+  LogIn();
+  Record().isOpenLitmit = true;
+  Record().limitEndTime = world.GetClock().Now().AddSeconds(6);
+  Player().OpenLimitScene();  // sends ChangeLimitSceneOpen: the button shows
+  Record().limitEndTime = world.GetClock().Now().AddSeconds(6);
+  EventComponent::Instance()->SendEvent(EventID::ChangeLimitSceneOpen, Record());
+  ui.Tap("UIMain/RightColumn/LimitButton");
+  EXPECT_TRUE(Start().Owner().ActiveSelf());  // the loading screen
+  EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+  Run(1.6f);
+  EXPECT_EQ(Record().currentScene, 1);
+  EXPECT_FALSE(Start().Owner().ActiveSelf());
+  EXPECT_TRUE(Main().limitExitButton->Owner().ActiveSelf());
+  EXPECT_FALSE(Main().shopButton->Owner().ActiveSelf());
+  EXPECT_EQ(Main().limitButton->Owner().GetComponent<engine::Image>()->sprite,
+            Main().limitButtonSprites[1]);
+  // The limited time runs out: the loading screen for 1.5 s, then the main scene.
+  Run(5.0f);
+  EXPECT_FALSE(Record().isOpenLitmit);
+  EXPECT_TRUE(Start().Owner().ActiveSelf());
+  Run(1.6f);
+  EXPECT_EQ(Record().currentScene, 0);
+  EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf());
+  EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf());
+  EXPECT_FALSE(Main().limitButton->Owner().ActiveSelf());
+}
+
+TEST_F(Screens, ButtonsOfPanelsStillToComeLogThatThePanelIsMissing) {
+  LogIn();
+  for (const char* button : {"ShopButton", "SettingButton", "TransLifeButton"}) {
+    SCOPED_TRACE(button);
+    engine::log::Capture log;
+    ui.Tap(std::string("UIMain/RightColumn/") + button);
+    EXPECT_TRUE(log.Contains("找不到UI:UI"));
+  }
+}
+
+// ---- Window sizes ---------------------------------------------------------------------------
+
+// At each window size every visible graphic of the start and main screens is on the screen,
+// every text fits its box, and every button is big enough for a thumb.
+TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
+  auto check = [&](const char* screen) {
+    SCOPED_TRACE(screen);
+    auto& uiSystem = world.System<engine::UiSystem>();
+    uiSystem.Layout();
+    const engine::World::ScreenSize size = world.Screen();
+    const auto graphics = world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Graphic>();
+    EXPECT_GE(graphics.size(), 7u);
+    for (auto* g : graphics) {
+      const engine::SceneObject& o = g->Owner();
+      const std::string path = engine::UiDriver::PathOf(o);
+      const engine::Rect r = uiSystem.ScreenRect(o);
+      EXPECT_GE(r.min.x, -0.5f) << path;
+      EXPECT_GE(r.min.y, -0.5f) << path;
+      EXPECT_LE(r.max.x, size.width + 0.5f) << path;
+      EXPECT_LE(r.max.y, size.height + 0.5f) << path;
+      if (auto* t = dynamic_cast<engine::Text*>(g); t && !t->GetText().empty()) {
+        const engine::vec2 box = o.GetComponent<engine::RectTransform>()->Size();
+        const engine::vec2 need = t->PreferredSize(t->wrap ? box.x : 0.0f);
+        EXPECT_LE(need.x, box.x + 1) << path << " \"" << t->GetText() << "\"";
+        EXPECT_LE(need.y, box.y + 1) << path << " \"" << t->GetText() << "\"";
+      }
+    }
+    for (auto* b : world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Button>()) {
+      const engine::vec2 s = b->Owner().GetComponent<engine::RectTransform>()->Size();
+      EXPECT_GE(std::min(s.x, s.y), 88.0f) << engine::UiDriver::PathOf(b->Owner());
+    }
+  };
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    world.SetScreen(size);
+    Run(kStep);
+    check("start");
+  }
+  LogIn();
+  Player().ChangeGold(0, 123456789.0);  // the longest gold text: three digits and a unit
+  Player().ChangeDiamond(99999);
+  Player().ChangeGoldMultiple(0, 999);
+  for (engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    world.SetScreen(size);
+    Run(2.1f);  // finger hints gone
+    check("main");
+  }
+}
+
+// ---- The UI driver's refusals ----------------------------------------------------------------
+
+TEST_F(Screens, TheDriverSaysWhyATapCannotReachItsTarget) {
+  LogIn();
+  struct Case {
+    const char* path;
+    std::function<void()> setup;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"UIMain/NoSuchButton", [] {}, "no such UI object"},
+      {"UIMain/RightColumn/LimitExitButton", [] {}, "hidden (inactive)"},
+      {"UIStart/Progress", [] {}, "hidden (Global/UIRoot/UIStart is inactive)"},
+      {"UIMain/RightColumn/ShopButton", [&] { Main().shopButton->interactable = false; },
+       "not interactable"},
+      {"UIMain/TopBar/GoldPlate", [] {}, "not tappable"},
+      {"UIMain/RightColumn/SettingButton", [&] { Start().OnShow({}); }, "covered by"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    c.setup();
+    const std::string why = ui.Check(c.path);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_THROW(ui.Tap(c.path), engine::UiDriverError);
+  }
+}
+
+}  // namespace
+}  // namespace game
