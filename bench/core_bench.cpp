@@ -1,6 +1,7 @@
 // The event bus, the scheduler pass and the gold text: the three paths that run every frame or
 // every slice.
 
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -18,21 +19,33 @@ class Listener : public engine::Component {
   void OnGold(const int& amount) { calls += amount; }
 };
 
-// One send of "GoldChange" to N member-function listeners.
-void BM_SendEvent(benchmark::State& state) {
+const game::Event<int> kGold{"GoldChange"};
+
+/// One send of `key` (a typed key or a name) to N member-function listeners.
+template <class Key>
+void SendToListeners(benchmark::State& state, const Key& key) {
   engine::World world;
   auto& bus = world.CreateObject("Global").AddComponent<game::EventComponent>();
   std::vector<Listener*> listeners;
   for (int i = 0; i < state.range(0); ++i) {
     auto& l = world.CreateObject("listener").AddComponent<Listener>();
-    bus.RegisterEvent("GoldChange", &l, &Listener::OnGold);
+    bus.RegisterEvent(key, &l, &Listener::OnGold);
     listeners.push_back(&l);
   }
   int amount = 1;
-  for (auto _ : state) bus.SendEvent("GoldChange", amount);
+  for (auto _ : state) bus.SendEvent(key, amount);
   benchmark::DoNotOptimize(listeners.front()->calls);
 }
+
+// The way the game sends: a typed key.
+void BM_SendEvent(benchmark::State& state) { SendToListeners(state, kGold); }
 BENCHMARK(BM_SendEvent)->Arg(1)->Arg(10)->Arg(100);
+
+// The same send by name, as callers whose names come from data send.
+void BM_SendEventByName(benchmark::State& state) {
+  SendToListeners(state, std::string_view("GoldChange"));
+}
+BENCHMARK(BM_SendEventByName)->Arg(10);
 
 // One scheduler pass over N timed tasks that do not fire.
 void BM_TaskPass(benchmark::State& state) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/world.h"
+
 namespace content {
 
 namespace {
@@ -169,7 +171,23 @@ DataFile DataFile::Load(const std::filesystem::path& path) {
   return DataFile(text.str(), path.filename().string());
 }
 
-std::filesystem::path DataDir() { return DataDirSlot(); }
+namespace {
+// A world's own data directory, when it was given one.
+class WorldDataDir : public engine::WorldSystem {
+ public:
+  explicit WorldDataDir(engine::World&) {}
+  std::filesystem::path dir;
+};
+}  // namespace
+
+std::filesystem::path DataDir() {
+  if (engine::World::HasCurrent())
+    if (const auto* own = engine::World::Current().FindSystem<WorldDataDir>(); own) return own->dir;
+  return DataDirSlot();
+}
 void SetDataDir(std::filesystem::path dir) { DataDirSlot() = std::move(dir); }
+void SetDataDir(engine::World& world, std::filesystem::path dir) {
+  world.System<WorldDataDir>().dir = std::move(dir);
+}
 
 }  // namespace content

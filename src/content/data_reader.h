@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/math.h"
+#include "engine/scene/world.h"
 
 namespace content {
 
@@ -98,9 +99,12 @@ class DataFile {
   std::shared_ptr<const nlohmann::json> json_;
 };
 
-/// The data directory this build reads (data/ of the source tree unless overridden).
+/// The data directory the current world reads: its own when it was given one, else the
+/// program's (data/ of the source tree unless overridden).
 std::filesystem::path DataDir();
-/// Points later loads at another directory (tests, packaged builds).
+/// Points the program's later loads at another directory (packaged builds, the command line).
 void SetDataDir(std::filesystem::path dir);
+/// Points `world`'s later loads at another directory; other worlds keep theirs (tests).
+void SetDataDir(engine::World& world, std::filesystem::path dir);
 
 }  // namespace content

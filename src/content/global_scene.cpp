@@ -61,6 +61,8 @@ void AddHostBridge(engine::SceneObject& global) {
 }  // namespace
 
 engine::SceneObject& BuildGlobal(engine::World& world) {
+  // The build (and the components woken by it) sees this world, whichever other worlds exist.
+  engine::World::CurrentScope current(world);
   engine::World::BuildScope scope(world);
   engine::SceneObject& global = world.CreateObject("Global");
   global.MarkSurvivesSceneLoads();

@@ -10,8 +10,6 @@ namespace {
 
 class EngineUiQueries final : public game::UiQueries {
  public:
-  explicit EngineUiQueries(engine::World& world) : world_(world) {}
-  bool IsPointerOverUI() const override { return engine::IsPointerOverUI(world_); }
   bool ScreenPointToLocalPointInRectangle(const engine::Transform& rect, engine::vec2 screenPoint,
                                           const engine::Camera* cam,
                                           engine::vec2& localPoint) const override {
@@ -22,15 +20,12 @@ class EngineUiQueries final : public game::UiQueries {
                                           engine::vec3& worldPoint) const override {
     return engine::ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, worldPoint);
   }
-
- private:
-  engine::World& world_;  // the queries live in a system of this world
 };
 
 }  // namespace
 
 void InstallUiQueries(engine::World& world) {
-  game::SceneExtensions::SetUiQueries(world, std::make_shared<EngineUiQueries>(world));
+  game::SceneExtensions::SetUiQueries(world, std::make_shared<EngineUiQueries>());
 }
 
 }  // namespace content

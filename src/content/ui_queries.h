@@ -1,5 +1,5 @@
 #pragma once
-// Connects the game's scene helpers (SceneExtensions' pointer and rectangle questions) to the
+// Connects the game's scene helpers (SceneExtensions' rectangle questions) to the
 // engine's UI toolkit for one world.
 
 #include "engine/scene/world.h"

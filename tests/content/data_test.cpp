@@ -10,6 +10,7 @@
 #include "content/catalogue_data.h"
 #include "content/data_reader.h"
 #include "content/station_data.h"
+#include "engine/scene/world.h"
 
 namespace {
 
@@ -152,6 +153,18 @@ TEST(DataReader, AMissingFileIsAnErrorNotACrash) {
   EXPECT_THROW(content::ParseCatalogue("", "empty.json"), DataError);
   EXPECT_THROW(content::ParseCatalogue("[]", "array.json"), DataError);
   EXPECT_THROW(content::ParseCatalogue("{\"fruits\": 1e999}", "huge.json"), DataError);
+}
+
+TEST(DataDir, AWorldGivenItsOwnDirectoryKeepsItWhileOthersReadTheProgramsDirectory) {
+  const std::filesystem::path program = content::DataDir();
+  engine::World first;
+  engine::World second;
+  content::SetDataDir(first, "/elsewhere");
+  EXPECT_EQ(content::DataDir(), program) << "the current world (second) has none of its own";
+  {
+    engine::World::CurrentScope scope(first);
+    EXPECT_EQ(content::DataDir(), "/elsewhere");
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fx/fx_registry.h"
+#include "engine/fx/internal/fx_registry.h"
 #include "engine/platform/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"

@@ -1,4 +1,4 @@
-#include "engine/mesh/triangulate.h"
+#include "engine/mesh/internal/triangulate.h"
 
 #include <algorithm>
 #include <cmath>

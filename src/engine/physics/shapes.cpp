@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/mesh/measure.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/internal/bullet_world.h"
 #include "engine/platform/log.h"
 
 namespace engine {

@@ -22,7 +22,8 @@ SceneObject& OwnerUnderConstruction() {
 }
 }  // namespace
 
-Component::Component() : Object(OwnerUnderConstruction().GetWorld()), owner_(&OwnerUnderConstruction()) {}
+Component::Component()
+    : Object(OwnerUnderConstruction().GetWorld()), owner_(&OwnerUnderConstruction()) {}
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 
@@ -44,6 +45,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::NotifyActive(bool active) {
+  const World::CurrentScope current(GetWorld());  // Awake and OnEnable see their own world
   if (active) {
     if (!awoken_) {
       awoken_ = true;

@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/platform/log.h"
@@ -8,7 +9,19 @@
 namespace engine {
 namespace {
 
-World* gCurrent = nullptr;
+// Every world alive, oldest first; the last one is current.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+
+// The worlds whose code is running (CurrentScope), innermost last.
+std::vector<World*>& RunningWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+
+std::atomic<std::size_t> gSlots{0};
 
 const char* PhaseName(FramePhase phase) {
   static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
@@ -30,9 +43,10 @@ void Guard(std::string_view what, std::string_view name, F&& f) {
 
 }  // namespace
 
-World::World(std::uint64_t seed) : random_(seed), previous_(gCurrent) { gCurrent = this; }
+World::World(std::uint64_t seed) : random_(seed) { LiveWorlds().push_back(this); }
 
 World::~World() {
+  CurrentScope current(*this);
   tearingDown_ = true;
   const auto roots = roots_;
   for (SceneObject* r : roots) Destroy(*r);
@@ -46,15 +60,27 @@ World::~World() {
     }
   }
   systems_.clear();
-  if (gCurrent == this) gCurrent = previous_;
+  auto& live = LiveWorlds();
+  live.erase(std::find(live.begin(), live.end(), this));
 }
 
 World& World::Current() {
-  assert(gCurrent && "no world exists");
-  return *gCurrent;
+  if (!RunningWorlds().empty()) return *RunningWorlds().back();
+  assert(!LiveWorlds().empty() && "no world exists");
+  return *LiveWorlds().back();
 }
 
-bool World::HasCurrent() { return gCurrent != nullptr; }
+World::CurrentScope::CurrentScope(World& w) { RunningWorlds().push_back(&w); }
+World::CurrentScope::~CurrentScope() { RunningWorlds().pop_back(); }
+
+bool World::HasCurrent() { return !LiveWorlds().empty(); }
+
+std::size_t World::NewSlot() { return gSlots++; }
+
+void World::SetSlot(std::size_t slot, Component* value) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+  slots_[slot] = value;
+}
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {
   auto* obj = new SceneObject(*this, std::move(name));
@@ -84,6 +110,7 @@ World::BuildScope::~BuildScope() {
 }
 
 SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* parent) {
+  CurrentScope current(*this);
   BuildScope scope(*this);
   SceneObject& root = CreateObject(isClone ? t.name + "(Clone)" : t.name, parent);
   if (t.build) t.build(root);
@@ -108,6 +135,7 @@ void World::Destroy(Component& c) {
 }
 
 void World::FlushDestroyed() {
+  CurrentScope current(*this);
   assert(buildDepth_ == 0 && "objects are not removed while a tree is being built");
   while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
     auto components = std::move(pendingComponents_);
@@ -276,6 +304,7 @@ void World::UpdateComponents() {
 }
 
 void World::Frame(float dt) {
+  CurrentScope current(*this);
   time_.time += static_cast<double>(dt) * time_.timeScale;
   time_.unscaledTime += dt;
   time_.unscaledDeltaTime = dt;
@@ -303,12 +332,15 @@ void World::ForEachActiveComponent(F&& f) {
 }
 
 void World::NotifyPause(bool paused) {
+  CurrentScope current(*this);
   ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
 }
 void World::NotifyFocus(bool focused) {
+  CurrentScope current(*this);
   ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
 }
 void World::NotifyQuit() {
+  CurrentScope current(*this);
   ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 

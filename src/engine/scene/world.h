@@ -45,9 +45,22 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The most recently constructed world still alive (static game helpers use it).
+  /// The world static game helpers work on: the world whose frame, notification, template
+  /// build or teardown is running (the innermost, when one world's code runs another's);
+  /// otherwise the most recently constructed world still alive. Never a destroyed world: when
+  /// worlds die in any order, Current() is the newest of the ones left.
   static World& Current();
   static bool HasCurrent();
+
+  /// Makes `w` the current world while alive (the frame and the notifications use it; so can
+  /// a host that drives one of several worlds).
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& w);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+  };
 
   // Objects.
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -114,6 +127,14 @@ class World {
   template <class T>
   T* FindSystem() const;
 
+  /// Per-world slots for components of which a world holds one (the game's single-instance
+  /// components): one number per kind, from NewSlot(), the same in every world.
+  static std::size_t NewSlot();
+  Component* SlotValue(std::size_t slot) const {
+    return slot < slots_.size() ? slots_[slot] : nullptr;
+  }
+  void SetSlot(std::size_t slot, Component* value);
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -163,7 +184,7 @@ class World {
   ScreenSize screen_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
-  World* previous_;
+  std::vector<Component*> slots_;
 };
 
 template <class T>

@@ -1,44 +1,59 @@
 #pragma once
-// Base of the components that exist once per run (the event bus, the scheduler, the pool …).
+// Base of the components that exist once per world (the event bus, the scheduler, the pool …).
 //
-// T::Instance() is the component registered by the most recent creation step (Awake) of a T:
-// no search and no lazy creation, so it is null until the engine has woken the component. A
-// second T simply takes over the slot. The slot is cleared when the registered component is
-// deleted, so Instance() never points at a destroyed component (tests make many worlds).
+// T::Instance() is the T registered by the most recent creation step (Awake) of a T in the
+// current world (engine::World::Current()): no search and no lazy creation, so it is null until
+// the engine has woken the component. A second T of the same world simply takes over the slot.
+// Each world has its own slots, so a test's second world, or a host activity that is made
+// again, never reaches the components of another world; the slot is cleared when its component
+// is deleted, so Instance() never points at a destroyed component.
 //
 // Awake is final here so that no derived class can forget to register; derived classes put
 // their own creation work in OnAwake, which runs after registration.
 
+#include <cstddef>
+
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 
 namespace game {
 
 template <class T>
 class ComponentSingleton : public engine::Component {
  public:
-  /// The registered instance, or null.
-  static T* Instance() { return instance_; }
+  /// The instance registered in the current world, or null (also when no world exists).
+  static T* Instance() {
+    if (!engine::World::HasCurrent()) return nullptr;
+    return static_cast<T*>(engine::World::Current().SlotValue(Slot()));
+  }
 
   /// Called once by the start-up sequence in its fixed order; does nothing unless overridden.
   virtual void Init() {}
 
   ~ComponentSingleton() override {
-    if (self_ && instance_ == self_) instance_ = nullptr;
+    if (self_ && world_->SlotValue(Slot()) == self_) world_->SetSlot(Slot(), nullptr);
   }
 
  protected:
-  /// The creation step: registers this component as T's instance.
+  /// The creation step: registers this component as T's instance in its world.
   void Awake() final {
-    self_ = dynamic_cast<T*>(this);
-    instance_ = self_;
+    T* self = dynamic_cast<T*>(this);
+    self_ = self;  // as a Component; null when this is not a T
+    world_ = &GetWorld();
+    world_->SetSlot(Slot(), self_);
     OnAwake();
   }
   /// Creation work of the derived class; Instance() is already set.
   virtual void OnAwake() {}
 
  private:
-  static inline T* instance_ = nullptr;
-  T* self_ = nullptr;
+  static std::size_t Slot() {
+    static const std::size_t slot = engine::World::NewSlot();
+    return slot;
+  }
+
+  engine::Component* self_ = nullptr;
+  engine::World* world_ = nullptr;
 };
 
 }  // namespace game

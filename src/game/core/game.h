@@ -15,6 +15,7 @@ namespace game {
 /// The variant names. Code compares Game::Verssion() with these by plain string equality.
 struct VersionDefine {
   static constexpr std::string_view CostVersion = "CostVersion";
+  /// `AdsAndCosVersion` (no t; the value has one): spelled so on purpose, the established name.
   static constexpr std::string_view AdsAndCosVersion = "AdsAndCostVersion";
   static constexpr std::string_view AdsVersion = "AdsVersion";
 };
@@ -25,8 +26,10 @@ class Game {
   /// null while no such object exists (the look-up is tried again on the next call).
   static engine::SceneObject* Global();
   /// The current build variant.
+  /// `Verssion`: spelled so on purpose, the established name.
   static const std::string& Verssion();
   /// 0 "CostVersion", 1 "AdsAndCostVersion", 2 "AdsVersion"; any other index changes nothing.
+  /// `SwitchVerssion`: spelled so on purpose, the established name.
   static void SwitchVerssion(int index);
 };
 

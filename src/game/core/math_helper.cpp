@@ -23,68 +23,37 @@ const char* NonFinite(double v) {
   return nullptr;
 }
 
-/// A positive finite value rounded to `count` significant digits: digits[0].digits[1..] × 10^exp.
-struct Rounded {
-  char digits[4];
+/// A positive finite value as the shortest decimal that reads back as the same double — the
+/// value a person reads: digits[0].digits[1..count) × 10^exp.
+struct Decimal {
+  char digits[17];
   int count;
   int exp;
 };
 
-/// Correctly rounded (ties to even, on the exact binary value) scientific digits.
-Rounded Scientific(double a, int count) {
+Decimal Shortest(double a) {
   char buf[32];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, count - 1);
-  Rounded r{{}, count, 0};
+  const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  Decimal d{{}, 0, 0};
   const char* p = buf;
-  for (int i = 0; i < count; ++i) {
-    r.digits[i] = *p++;
-    if (*p == '.') ++p;
-  }
-  // p is at 'e'.
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, r.exp);
-  return r;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') d.digits[d.count++] = *p;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, d.exp);
+  return d;
 }
 
-/// Whether `a` is exactly the four-digit decimal `four` (N × 10^(exp − 3)), checked without
-/// trusting a round trip: the decimal must also be representable.
-bool IsExactlyFourDigits(double a, const Rounded& four) {
-  std::uint64_t n = 0;
-  for (int i = 0; i < 4; ++i) n = n * 10 + static_cast<std::uint64_t>(four.digits[i] - '0');
-  const int p = four.exp - 3;
-  if (p >= 0) {
-    // N × 5^p × 2^p: representable when the odd part N × 5^p fits the 53-bit significand.
-    std::uint64_t odd = n;
-    while (odd % 2 == 0) odd /= 2;
-    for (int i = 0; i < p; ++i) {
-      odd *= 5;
-      if (odd >= (std::uint64_t{1} << 53)) return false;
-    }
-  } else {
-    // N / (5^k × 2^k): representable only when 5^k divides N.
-    std::uint64_t pow5 = 1;
-    for (int i = 0; i < -p; ++i) {
-      pow5 *= 5;
-      if (pow5 > n) return false;
-    }
-    if (n % pow5 != 0) return false;
-  }
-  char text[24];
-  char* q = text;
-  *q++ = four.digits[0];
-  *q++ = '.';
-  for (int i = 1; i < 4; ++i) *q++ = four.digits[i];
-  *q++ = 'e';
-  q = std::to_chars(q, text + sizeof text, four.exp).ptr;
-  double parsed = 0;
-  std::from_chars(text, q, parsed);
-  return parsed == a;
-}
+/// Three significant digits: digits[0].digits[1]digits[2] × 10^exp.
+struct Rounded {
+  char digits[3];
+  int exp;
+};
 
-/// The first three digits of `four`, one unit of the third digit up when `up`.
-Rounded FirstThree(const Rounded& four, bool up) {
-  Rounded r{{four.digits[0], four.digits[1], four.digits[2]}, 3, four.exp};
-  if (!up) return r;
+/// `d` rounded to three significant digits, ties away from zero: the decimal digits are the
+/// value itself, so a fourth digit of 5 or more rounds up (a lone 5 is the tie, 1.075 → 1.08).
+Rounded RoundThree(const Decimal& d) {
+  Rounded r{{'0', '0', '0'}, d.exp};
+  for (int i = 0; i < 3 && i < d.count; ++i) r.digits[i] = d.digits[i];
+  if (d.count <= 3 || d.digits[3] < '5') return r;
   int i = 2;
   while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
   if (i >= 0) {
@@ -96,18 +65,8 @@ Rounded FirstThree(const Rounded& four, bool up) {
   return r;
 }
 
-/// Three significant digits, ties away from zero. From the correctly rounded four digits: a
-/// fourth digit of 0-4 or 6-9 decides the third digit on its own; a 5 is either an exact tie
-/// (up, away from zero) or needs the correctly rounded three digits.
-Rounded RoundThree(double a) {
-  const Rounded four = Scientific(a, 4);
-  if (four.digits[3] != '5') return FirstThree(four, four.digits[3] > '5');
-  if (IsExactlyFourDigits(a, four)) return FirstThree(four, true);
-  return Scientific(a, 3);
-}
-
 void AppendGeneral(std::string& out, const Rounded& r) {
-  int n = r.count;
+  int n = 3;
   while (n > 1 && r.digits[n - 1] == '0') --n;
   if (r.exp >= 3 || r.exp < -4) {
     out += r.digits[0];
@@ -148,15 +107,22 @@ std::string PlainInteger(double num) {
   return std::string(buf, end);
 }
 
+/// The general format of `value` × 10^shift with three significant digits.
+std::string General(double value, int shift) {
+  std::string out;
+  if (value < 0) out += '-';
+  Decimal d = Shortest(std::fabs(value));
+  d.exp += shift;
+  AppendGeneral(out, RoundThree(d));
+  return out;
+}
+
 }  // namespace
 
 std::string MathHelper::QFormat(double dblQ) {
   if (const char* text = NonFinite(dblQ)) return text;
   if (dblQ == 0) return "0";
-  std::string out;
-  if (dblQ < 0) out += '-';
-  AppendGeneral(out, RoundThree(std::fabs(dblQ)));
-  return out;
+  return General(dblQ, 0);
 }
 
 std::string MathHelper::ToGoldUnitStr(double num) {
@@ -165,7 +131,9 @@ std::string MathHelper::ToGoldUnitStr(double num) {
   for (int i = 0; i < static_cast<int>(std::size(kUnitPowers)); ++i)
     if (num >= kUnitPowers[i]) unit = i;
   if (unit < 0) return PlainInteger(num);
-  std::string out = QFormat(num / kUnitPowers[unit]);
+  // The amount over its unit, shifted in decimal rather than divided in binary: the digits a
+  // person reads in the amount are the digits rounded (1075 → "1.08K").
+  std::string out = General(num, -3 * (unit + 1));
   out += kUnitNames[unit];
   return out;
 }

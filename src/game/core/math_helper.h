@@ -19,12 +19,15 @@ class MathHelper {
   /// The display text of a gold amount. Below 1000 (and for every negative amount): the nearest
   /// integer, ties to even, in plain digits ("999", "1000" for 999.5, "-5000"). From 1000 on:
   /// QFormat of the amount over the largest unit not above it plus the unit ("1.23K",
-  /// "1E+03K" for 999600, "1.5E+03az"). +∞ shows "∞", −∞ "-∞", NaN "NaN".
+  /// "1E+03K" for 999600, "1.5E+03az"), the quotient taken in decimal on the amount's digits
+  /// (1075 → "1.08K", 2675 → "2.68K"). +∞ shows "∞", −∞ "-∞", NaN "NaN".
   static std::string ToGoldUnitStr(double num);
 
-  /// Three significant digits in the general format: ties away from zero, trailing zeros
-  /// dropped, '.' as decimal point; scientific ("1E+03", "1.23E-05") when the rounded value's
-  /// decimal exponent is 3 or more, or below −4. +∞ "∞", −∞ "-∞", NaN "NaN", −0 "0".
+  /// Three significant digits in the general format. Rounds the value as a person reads it —
+  /// the shortest decimal that reads back as the same double — with ties away from zero
+  /// (12.35 → "12.4", 1.125 → "1.13", 9.995 → "10"); trailing zeros dropped, '.' as decimal point;
+  /// scientific ("1E+03", "1.23E-05") when the rounded value's decimal exponent is 3 or more, or
+  /// below −4. +∞ "∞", −∞ "-∞", NaN "NaN", −0 "0".
   static std::string QFormat(double dblQ);
 
   /// True when a uniform draw from [0, 1] (both ends included) is <= rate.

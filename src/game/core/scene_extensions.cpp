@@ -122,8 +122,6 @@ std::shared_ptr<engine::Texture> SceneExtensions::CaptureScreen(const engine::Ca
   return engine::CaptureScreen(came, r);
 }
 
-bool SceneExtensions::IsPointerOverUI() { return Queries().IsPointerOverUI(); }
-
 bool SceneExtensions::ScreenPointToLocalPointInRectangle(const engine::Transform& rect,
                                                          engine::vec2 screenPoint,
                                                          const engine::Camera* cam,

@@ -2,10 +2,11 @@
 // Scene operations that panels and the play field repeat: finding a named descendant, copies of
 // templates, re-parenting, bounds, and the screen-point conversions of the UI.
 //
-// The UI conversions (IsPointerOverUI, ScreenPointToLocalPointInRectangle,
-// ScreenPointToWorldPointInRectangle) need the UI toolkit, which installs a UiQueries for its
-// world with SetUiQueries. Until then the defaults answer "no UI here": no pointer over UI and
-// no rectangle hit.
+// The UI conversions (ScreenPointToLocalPointInRectangle, ScreenPointToWorldPointInRectangle)
+// need the UI toolkit, which installs a UiQueries for its world with SetUiQueries. Until then
+// the defaults answer "no UI here": no rectangle hit. Whether a touch is over the UI is the
+// engine's per-finger question, engine::IsPointerOverUI(world, fingerId), asked by the play
+// field's input and the treasure box alike.
 //
 // CaptureScreen needs a drawing renderer, which only windowed runs install; headless runs get
 // no picture.
@@ -28,12 +29,10 @@ struct Rect;
 
 namespace game {
 
-/// What the UI layer answers about pointers and rectangles. The defaults: no UI.
+/// What the UI layer answers about rectangles. The defaults: no UI.
 class UiQueries {
  public:
   virtual ~UiQueries() = default;
-  /// A UI ray cast at the current pointer position hits a UI element.
-  virtual bool IsPointerOverUI() const { return false; }
   /// The point of `rect`'s plane under `screenPoint` (pixels, origin bottom-left) as seen by
   /// the UI camera `cam` (null: a screen-space canvas), in `rect`'s local coordinates.
   virtual bool ScreenPointToLocalPointInRectangle(const engine::Transform& /*rect*/,
@@ -94,16 +93,19 @@ class SceneExtensions {
   /// Bounds of every mesh renderer under `obj` (itself included), measured with `obj` at the
   /// origin, unrotated and at unit scale, centred on the mean of the renderers' centres; the
   /// transform is restored. Empty bounds at the origin without renderers.
+  /// `CaculateBounds`: spelled so on purpose, the established name.
   static engine::Bounds CaculateBounds(engine::SceneObject& obj);
   /// One mesh combining the meshes of every mesh renderer under `obj` (itself included, the
   /// same renderers CaculateBounds measures), in `obj`'s local space: positions and normals
   /// transformed, UVs and colours carried, each sub-mesh kept with its material (see
   /// engine::CombineMeshes). An empty mesh without renderers.
+  /// `GetMeshConbine`: spelled so on purpose, the established name.
   static engine::Mesh GetMeshConbine(const engine::SceneObject& obj);
 
   /// `came`'s view rendered into a temporary target of the size of `r`, and the pixels of `r`
   /// in it as a new opaque texture (RGB, alpha 255; see engine::CaptureScreen). Null in
   /// headless runs, which draw nothing.
+  /// The parameter name `came`: spelled so on purpose, the established name.
   static std::shared_ptr<engine::Texture> CaptureScreen(const engine::Camera& came,
                                                         const engine::Rect& r);
 
@@ -111,7 +113,6 @@ class SceneExtensions {
   static engine::vec3 WorldToScreenPoint(const engine::Camera& cam, engine::vec3 worldPoint) {
     return cam.WorldToScreenPoint(worldPoint);
   }
-  static bool IsPointerOverUI();
   static bool ScreenPointToLocalPointInRectangle(const engine::Transform& rect,
                                                  engine::vec2 screenPoint,
                                                  const engine::Camera* cam,

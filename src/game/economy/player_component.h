@@ -64,6 +64,7 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   // --- Ledger: items of a scene.
   void ChangeCurFruit(std::int32_t sceneID, std::int32_t value);
   void ChangeCurKnife(std::int32_t sceneID, std::int32_t value);
+  /// `ChangeCurbBoard`: spelled so on purpose, the established name.
   void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value);
   void AddFruit(std::int32_t sceneID, std::int32_t id);
   void AddKnife(std::int32_t sceneID, std::int32_t id);
@@ -72,6 +73,7 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   // --- Ledger: game-wide values. Events carry the UserData.
   void ChangeDiamond(float value);
   void ChangeSliceNum(std::int32_t value);
+  /// `ChangeSliceFoodNum` (it counts fruits): spelled so on purpose, the established name.
   void ChangeSliceFoodNum(std::int32_t value);
   void ChangeSlicePerfectNum(std::int32_t value);
   void ChangeWatchAds(std::int32_t value);

@@ -1,11 +1,9 @@
 #pragma once
 // How the player component announces changes (internal to the economy module).
 //
-// Argument types are part of an event's identity on the bus: a scene's change carries its
+// Argument types are part of an event's key on the bus: a scene's change carries its
 // PlayerDataPtr (so that a listener may keep the state it was shown), a game-wide change the
-// UserData itself. Listeners register with exactly these types.
-
-#include <string_view>
+// UserData itself (EventID::Scene and EventID::User keys).
 
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
@@ -13,15 +11,15 @@
 
 namespace game {
 
-/// Sends `name` with the scene state. The pointer is copied first: a listener that replaces
+/// Sends `event` with the scene state. The pointer is copied first: a listener that replaces
 /// the scene's state does not change what the remaining listeners receive.
-inline void SendSceneEvent(std::string_view name, const PlayerDataPtr& playerData) {
+inline void SendSceneEvent(const EventID::Scene& event, const PlayerDataPtr& playerData) {
   PlayerDataPtr arg = playerData;
-  EventComponent::Instance()->SendEvent(name, arg);
+  EventComponent::Instance()->SendEvent(event, arg);
 }
 
-inline void SendUserEvent(std::string_view name, UserData& userData) {
-  EventComponent::Instance()->SendEvent(name, userData);
+inline void SendUserEvent(const EventID::User& event, UserData& userData) {
+  EventComponent::Instance()->SendEvent(event, userData);
 }
 
 }  // namespace game

@@ -89,12 +89,12 @@ void PlayerComponent::ChangePerfectSliceRate(std::int32_t sceneId, float rate) {
 
 void PlayerComponent::ChangeSliceNumber(std::int32_t sceneID, std::int32_t value) {
   Scene(sceneID).sliceNumber = value;
-  SendSceneEvent(EventID::ChangeSliceNum, ScenePtr(sceneID));
+  SendSceneEvent(EventID::ChangeSliceNumForScene, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value) {
   Scene(sceneID).sliceFruitNumber = value;
-  SendSceneEvent(EventID::ChangeSliceFruitNum, ScenePtr(sceneID));
+  SendSceneEvent(EventID::ChangeSliceFruitNumForScene, ScenePtr(sceneID));
 }
 
 // --- Items of a scene.
@@ -180,17 +180,17 @@ void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
 
 void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {
   GetUserData().FruitAdsNum[id] = value;
-  SendUserEvent(EventID::FruitsChange, GetUserData());
+  SendUserEvent(EventID::FruitsChangeForUser, GetUserData());
 }
 
 void PlayerComponent::ChangeWatchKnifeAds(std::int32_t id, std::int32_t value) {
   GetUserData().KnifeAdsNum[id] = value;
-  SendUserEvent(EventID::KnifesChange, GetUserData());
+  SendUserEvent(EventID::KnifesChangeForUser, GetUserData());
 }
 
 void PlayerComponent::ChangeWatchBoardAds(std::int32_t id, std::int32_t value) {
   GetUserData().BoardAdsNum[id] = value;
-  SendUserEvent(EventID::BoardsChange, GetUserData());
+  SendUserEvent(EventID::BoardsChangeForUser, GetUserData());
 }
 
 // --- Reincarnation.

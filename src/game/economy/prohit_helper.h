@@ -16,6 +16,7 @@
 
 namespace game {
 
+/// `Prohit` (profit), here and in every name: spelled so on purpose, the established name.
 class ProhitHelper {
  public:
   ProhitHelper() = delete;

@@ -20,6 +20,7 @@ class PlayerData {
  public:
   double goldNumber = 0;
   std::int32_t goldMultiple = 1;
+  /// `Prohit` (profit) in the member names: spelled so on purpose (also the stored names).
   std::int32_t sliceProhitLv = 1;
   std::int32_t autoProhit1Lv = 0;
   std::int32_t autoProhit2Lv = 0;
@@ -58,6 +59,7 @@ using PlayerDataPtr = std::shared_ptr<PlayerData>;
 
 class UserData {
  public:
+  /// `isOpenLitmit`: spelled so on purpose (also the stored member name).
   bool isOpenLitmit = false;
   bool isLimitShop = false;
   std::int32_t currentScene = 0;

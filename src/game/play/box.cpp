@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
@@ -18,10 +19,12 @@ namespace game {
 
 namespace {
 
-std::function<void(int)>& RewardPanel() {
-  static std::function<void(int)> show;
-  return show;
-}
+// The reward panel of one world (set by the panel that shows rewards).
+class RewardPanelSlot : public engine::WorldSystem {
+ public:
+  explicit RewardPanelSlot(engine::World&) {}
+  std::function<void(int)> show;
+};
 
 /// Slab test of a ray against a box in the box's own space.
 bool RayHitsBounds(engine::vec3 origin, engine::vec3 dir, const engine::Bounds& b) {
@@ -43,7 +46,9 @@ bool RayHitsBounds(engine::vec3 origin, engine::vec3 dir, const engine::Bounds& 
 
 }  // namespace
 
-void Box::SetRewardPanel(std::function<void(int)> show) { RewardPanel() = std::move(show); }
+void Box::SetRewardPanel(std::function<void(int)> show) {
+  engine::World::Current().System<RewardPanelSlot>().show = std::move(show);
+}
 
 int Box::ChooseReward(int stage, std::size_t ownedKnives, std::size_t storeKnives,
                       engine::Random& random) {
@@ -69,13 +74,13 @@ void Box::Update() {
   if (!input) return;
   for (const engine::Touch& touch : input->Touches())
     if (touch.phase == engine::TouchPhase::kBegan && TouchHits(touch.position)) {
-      Tap();
+      Tap(touch.fingerId);
       return;
     }
 }
 
-void Box::Tap() {
-  if (!IsActiveAndEnabled() || SceneExtensions::IsPointerOverUI() || task) return;
+void Box::Tap(int fingerId) {
+  if (!IsActiveAndEnabled() || engine::IsPointerOverUI(GetWorld(), fingerId) || task) return;
   OpenBox();
 }
 
@@ -105,9 +110,10 @@ void Box::Reward() {
         SceneHelper::HasCatalogue() ? SceneHelper::GetCatalogue().List(ShopType::Knife).size() : 0;
     const int kind =
         ChooseReward(scene.curBoxStage, scene.KnifeIds.size(), storeKnives, GetWorld().GetRandom());
+    const RewardPanelSlot* panel = GetWorld().FindSystem<RewardPanelSlot>();
     if (kind != 0) {
-      if (RewardPanel())
-        RewardPanel()(kind);
+      if (panel && panel->show)
+        panel->show(kind);
       else
         engine::log::Info("宝箱奖励:{}", kind);
     }

@@ -27,11 +27,13 @@ class Box : public engine::Component {
   /// The tappable volume in the box's own space (its collider).
   engine::Bounds tapBounds;
 
-  /// Shows the reward panel with a kind; until the panel exists the kind is written to the log.
+  /// Shows the current world's reward panel with a kind; until the panel is set the kind is
+  /// written to the log. Kept per world: a box shows its own world's panel.
   static void SetRewardPanel(std::function<void(int kind)> show);
 
-  /// The tap: opens the box when enabled, not through the UI, and not opened yet.
-  void Tap();
+  /// A tap by finger `fingerId` (0: the mouse on the desktop): opens the box when enabled, not
+  /// opened yet, and this finger's touch is not over the UI.
+  void Tap(int fingerId = 0);
   void OpenBox();
 
   /// The reward kind of a box at `stage`, with `ownedKnives` of `storeKnives` knives owned.

@@ -11,9 +11,15 @@ namespace game {
 
 namespace {
 
+// The catalogue of one world.
+class CatalogueSlot : public engine::WorldSystem {
+ public:
+  explicit CatalogueSlot(engine::World&) {}
+  std::shared_ptr<const Catalogue> catalogue;
+};
+
 std::shared_ptr<const Catalogue>& Slot() {
-  static std::shared_ptr<const Catalogue> catalogue;
-  return catalogue;
+  return engine::World::Current().System<CatalogueSlot>().catalogue;
 }
 
 const char* KindName(ShopType kind) {

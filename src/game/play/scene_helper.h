@@ -20,7 +20,8 @@ namespace game {
 
 class SceneHelper {
  public:
-  /// Installs the catalogue the look-ups read (the content layer does this before start-up).
+  /// Installs the catalogue the look-ups of the current world read (the content layer does
+  /// this before start-up). Each world has its own.
   static void SetCatalogue(std::shared_ptr<const Catalogue> catalogue);
   static bool HasCatalogue();
   static const Catalogue& GetCatalogue();

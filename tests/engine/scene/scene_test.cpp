@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -49,8 +49,8 @@ TEST_F(SceneTest, LifeCycleRunsInOrderAcrossFrames) {
   EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
   world.Frame(0.016f);
   world.Frame(0.016f);
-  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update",
-                                             "p:Update"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update", "p:Update"}));
   trace.clear();
   world.Destroy(o);
   EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
@@ -233,8 +233,8 @@ TEST_F(SceneTest, HooksAndMessagesRunInFrameOrder) {
   world.AddHook(FramePhase::kInput, [&] { order.push_back("input"); });
   world.Post([&] { order.push_back("message"); });
   world.Frame(0.5f);
-  EXPECT_EQ(order, (std::vector<std::string>{"input", "message", "scheduler", "tweens",
-                                             "animation"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"input", "message", "scheduler", "tweens", "animation"}));
   world.GetTime().timeScale = 2.0f;
   world.Frame(0.5f);
   EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 1.0f);
@@ -291,6 +291,55 @@ TEST(FrameHooks, ChangesDuringAPhaseApplyFromTheNextFrame) {
   EXPECT_EQ(ran, std::vector<std::string>{"first"});
   world.Frame(0.016f);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "added"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Records which world was current when a component's code ran.
+class WhereAmI : public Component {
+ public:
+  std::vector<World*> seen;
+  void Awake() override { seen.push_back(&World::Current()); }
+  void Update() override { seen.push_back(&World::Current()); }
+  void OnApplicationQuit() override { seen.push_back(&World::Current()); }
+};
+
+TEST(CurrentWorld, IsTheNewestLiveWorldAndNeverADestroyedOne) {
+  World base;
+  // Worlds that die in creation order, and in the reverse order.
+  for (bool creationOrder : {true, false}) {
+    SCOPED_TRACE(creationOrder ? "creation order" : "reverse order");
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), b.get());
+    if (creationOrder) {
+      a.reset();
+      EXPECT_EQ(&World::Current(), b.get());
+      b.reset();
+    } else {
+      b.reset();
+      EXPECT_EQ(&World::Current(), a.get());
+      a.reset();
+    }
+    EXPECT_EQ(&World::Current(), &base);
+  }
+}
+
+TEST(CurrentWorld, IsTheWorldWhoseCodeRuns) {
+  World older;
+  World newer;  // a second world made while the first lives (a host activity made again)
+  WhereAmI& probe = older.CreateObject("probe").AddComponent<WhereAmI>();
+  older.Frame(0.016f);
+  older.NotifyQuit();
+  EXPECT_EQ(probe.seen, (std::vector<World*>{&older, &older, &older}));  // Awake, Update, Quit
+  EXPECT_EQ(&World::Current(), &newer) << "outside a world's code: the newest";
+  {
+    World::CurrentScope scope(older);
+    EXPECT_EQ(&World::Current(), &older);
+  }
+  EXPECT_EQ(&World::Current(), &newer);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/core/game.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/world.h"
@@ -27,6 +29,24 @@ TEST(ComponentSingletonTest, InstanceIsSetByTheCreationStepAndClearedWithTheComp
   EXPECT_EQ(Solo::Instance(), &second) << "only the registered one clears the slot";
   world.Destroy(second.Owner());
   world.FlushDestroyed();
+  EXPECT_EQ(Solo::Instance(), nullptr);
+}
+
+TEST(ComponentSingletonTest, EachWorldHasItsOwnInstance) {
+  auto older = std::make_unique<engine::World>();
+  Solo& first = older->CreateObject("holder").AddComponent<Solo>();
+  auto newer = std::make_unique<engine::World>();
+  EXPECT_EQ(Solo::Instance(), nullptr) << "the newer world has none of its own";
+  Solo& second = newer->CreateObject("holder").AddComponent<Solo>();
+  EXPECT_EQ(Solo::Instance(), &second);
+  {
+    engine::World::CurrentScope scope(*older);
+    EXPECT_EQ(Solo::Instance(), &first);
+  }
+  // The newer world dies first, then the older one: neither leaves a dead instance behind.
+  newer.reset();
+  EXPECT_EQ(Solo::Instance(), &first);
+  older.reset();
   EXPECT_EQ(Solo::Instance(), nullptr);
 }
 

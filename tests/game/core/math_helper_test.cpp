@@ -49,6 +49,16 @@ TEST(MathHelperTest, GoldTexts) {
       {-2.5, "-2"},
       {1125, "1.13K"},
       {1135, "1.14K"},
+      // Ties are ties of the decimal a person reads, whatever the quotient's binary value.
+      {1075, "1.08K"},
+      {2675, "2.68K"},
+      {1074, "1.07K"},
+      {1.075e18, "1.08ab"},
+      {1.075e45, "1.08ak"},
+      {2.675e90, "2.68az"},
+      {99950, "100K"},
+      {999500, "1E+03K"},
+      {-1075, "-1075"},
       {1e12, "1T"},
       {999.99e12, "1E+03T"},
       // Amounts without a sensible unit: no undefined behaviour, a stable text.
@@ -80,16 +90,20 @@ TEST(MathHelperTest, ThreeSignificantDigits) {
       {-1.125, "-1.13"},
       {0.125, "0.125"},
       {1.0625, "1.06"},  // not a three-digit tie
-      {12.35, "12.3"},   // 12.35 is stored just below the tie
-      {2.675, "2.67"},
-      {9.995, "9.99"},  // stored below the tie
-      {99.95, "100"},   // stored above the tie
+      {12.35, "12.4"},   // stored just below the tie, read as the tie
+      {2.675, "2.68"},
+      {-2.675, "-2.68"},
+      {9.995, "10"},                         // stored below the tie
+      {99.95, "100"},                        // stored above the tie
+      {std::nextafter(1.075, 0.0), "1.07"},  // the double below reads 1.0749999999999997
+      {0.0012345, "0.00123"},
+      {0.0012355, "0.00124"},
       {999.4, "999"},
       {999.5, "1E+03"},
       {1234567, "1.23E+06"},
       {0.0001234, "0.000123"},
       {0.00001234, "1.23E-05"},
-      {5e-324, "4.94E-324"},
+      {5e-324, "5E-324"},
       {1e308, "1E+308"},
       {-0.0, "0"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
@@ -98,14 +112,21 @@ TEST(MathHelperTest, ThreeSignificantDigits) {
   for (const Case& c : cases) EXPECT_EQ(MathHelper::QFormat(c.value), c.text) << c.value;
 }
 
-// Reference for the three digits: the exact decimal expansion of the double (printf prints it in
-// full at 800 digits), rounded half up.
+// Reference for the three digits: the shortest decimal that reads back as the double, found by
+// trying ever more digits with printf and strtod, rounded half up.
 std::string ReferenceDigits(double a, int& exp) {
-  char buf[900];
-  std::snprintf(buf, sizeof buf, "%.800e", a);
-  std::string digits{buf[0], buf[2], buf[3]};
+  char buf[64];
+  for (int precision = 0; precision < 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, a);
+    if (std::strtod(buf, nullptr) == a) break;
+  }
+  std::string all;
+  for (const char* p = buf; *p != 'e'; ++p)
+    if (*p != '.') all += *p;
   exp = std::atoi(std::strchr(buf, 'e') + 1);
-  if (buf[4] >= '5') {
+  all.resize(std::max<std::size_t>(all.size(), 4), '0');
+  std::string digits = all.substr(0, 3);
+  if (all[3] >= '5') {
     int i = 2;
     while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
       digits[static_cast<std::size_t>(i--)] = '0';
@@ -119,17 +140,19 @@ std::string ReferenceDigits(double a, int& exp) {
   return digits;
 }
 
-TEST(MathHelperTest, ThreeDigitsMatchTheExactExpansionRoundedHalfUp) {
+TEST(MathHelperTest, ThreeDigitsMatchTheShortestDecimalRoundedHalfUp) {
   std::mt19937_64 gen(11);
   std::vector<double> values;
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> exponent(
       -300, 300);  // normal numbers: every three-digit value round-trips
   for (int i = 0; i < 3000; ++i) values.push_back(mantissa(gen) * std::pow(10.0, exponent(gen)));
-  // Three-digit ties and their neighbours, exact (k + 0.5) / 100 and decimal ones that are not.
+  // Decimal three-digit ties (k + 0.5) × 10^e as read, and their binary neighbours.
   for (int k = 100; k < 1000; k += 7) {
-    for (double scale : {1e-2, 1e-1, 1.0, 1e1, 1e3, 1e20}) {
-      const double tie = (k + 0.5) * scale;
+    for (int e : {-4, -3, -2, 0, 1, 3, 20}) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%d5e%d", k, e - 1);
+      const double tie = std::strtod(text, nullptr);
       values.push_back(tie);
       values.push_back(std::nextafter(tie, 0.0));
       values.push_back(std::nextafter(tie, 1e300));

@@ -107,14 +107,20 @@ TEST_F(SceneExtensionsTest, BoundsAreMeasuredUntransformedAndTheTransformRestore
 TEST_F(SceneExtensionsTest, UiQueriesDefaultToNoUiUntilInstalled) {
   engine::SceneObject& rect = world.CreateObject("Rect");
   engine::vec2 local(-1.0f);
-  EXPECT_FALSE(SceneExtensions::IsPointerOverUI());
   EXPECT_FALSE(SceneExtensions::ScreenPointToLocalPointInRectangle(rect.GetTransform(), {1, 1},
                                                                    nullptr, local));
   struct Hit : UiQueries {
-    bool IsPointerOverUI() const override { return true; }
+    bool ScreenPointToLocalPointInRectangle(const engine::Transform&, engine::vec2 screenPoint,
+                                            const engine::Camera*,
+                                            engine::vec2& localPoint) const override {
+      localPoint = screenPoint;
+      return true;
+    }
   };
   SceneExtensions::SetUiQueries(world, std::make_shared<Hit>());
-  EXPECT_TRUE(SceneExtensions::IsPointerOverUI());
+  EXPECT_TRUE(SceneExtensions::ScreenPointToLocalPointInRectangle(rect.GetTransform(), {1, 2},
+                                                                  nullptr, local));
+  EXPECT_EQ(local, engine::vec2(1, 2));
 }
 
 TEST_F(SceneExtensionsTest, CombinedMeshIsInTheParentsSpaceWithEveryPartAndMaterial) {
