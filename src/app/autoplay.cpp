@@ -122,7 +122,7 @@ bool Autoplay::BoxWaiting(engine::vec3& screen) const {
 void Autoplay::Frame() {
   if (!loggedIn_) {
     game::UIManager* manager = game::UIManager::Instance();
-    game::UIMain* main = manager ? manager->Get<game::UIMain>() : nullptr;
+    game::UIBase* main = manager ? manager->Registry().Peek("UIMain") : nullptr;
     loggedIn_ = main && main->Owner().ActiveSelf();  // somebody else logged in
     if (!loggedIn_) {
       loggedIn_ = LogIn();
