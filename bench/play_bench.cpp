@@ -1,10 +1,11 @@
 // The play field's costs: one cut of a game fruit with its hull colliders, and a minute of play
-// without rendering.
+// without rendering, with the panels open and the autoplay player buying upgrades.
 
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
+#include "app/autoplay.h"
 #include "content/global_scene.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
@@ -56,8 +57,12 @@ void BM_HeadlessMinute(benchmark::State& state) {
     auto world = std::make_unique<engine::World>(3);
     content::BuildGlobal(*world);
     testing_support::LogIn(*world, kStep);
+    app::Autoplay player(*world);  // the --autoplay player: it buys on the upgrade bar
     state.ResumeTiming();
-    for (int f = 0; f < 60 * 60; ++f) world->Frame(kStep);
+    for (int f = 0; f < 60 * 60; ++f) {
+      player.Frame();
+      world->Frame(kStep);
+    }
     benchmark::DoNotOptimize(world->LiveObjectCount());
     state.PauseTiming();
     world.reset();

@@ -1,11 +1,8 @@
-// The upgrade bar's costs: one purchase by a press on a card (the ledger's changes, their events
-// and the refresh of the cards), and a minute of play with the buying player pressing cards.
-
-#include <memory>
+// The upgrade bar's cost: one purchase by a press on a card (the ledger's changes, their events
+// and the refresh of the cards).
 
 #include <benchmark/benchmark.h>
 
-#include "app/autoplay.h"
 #include "content/global_scene.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -52,27 +49,5 @@ void BM_ProhitLevelUp(benchmark::State& state) {
   engine::log::SetStderr(true);
 }
 BENCHMARK(BM_ProhitLevelUp)->Unit(benchmark::kMicrosecond);
-
-void BM_HeadlessMinuteBuying(benchmark::State& state) {
-  engine::log::SetStderr(false);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto world = std::make_unique<engine::World>(3);
-    content::BuildGlobal(*world);
-    testing_support::LogIn(*world, kStep);
-    app::Autoplay bot(*world);
-    state.ResumeTiming();
-    for (int f = 0; f < 60 * 60; ++f) {
-      bot.Frame();
-      world->Frame(kStep);
-    }
-    benchmark::DoNotOptimize(world->LiveObjectCount());
-    state.PauseTiming();
-    world.reset();
-    state.ResumeTiming();
-  }
-  engine::log::SetStderr(true);
-}
-BENCHMARK(BM_HeadlessMinuteBuying)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -48,34 +48,26 @@ void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
 
 void UIFreeLevelUp::OnShow(const UiArg& arg) {
   Owner().SetActive(true);
-  closing_ = false;
-  SetActive(exitButton, false);
-  const std::uint64_t opening = ++opening_;
-  engine::Ref<UIFreeLevelUp> self(this);
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kExitDelaySeconds, Action([self, opening] {
-                          UIFreeLevelUp* p = self.Get();
-                          if (p && p->opening_ == opening) SetActive(p->exitButton, true);
-                        }));
-  SlideIn();
   currentIndex = static_cast<std::int32_t>(arg.Number(-1));
-  claimable_ = currentIndex >= 0 && currentIndex < 5;
-  if (!claimable_) return;
+  opening_.Open(currentIndex >= 0 && currentIndex < 5);
+  SetActive(exitButton, false);
+  if (TaskComponent* tasks = TaskComponent::Instance())
+    tasks->RunDelayTask(kExitDelaySeconds,
+                        Action(opening_.Within(this, &UIFreeLevelUp::ShowExitButton)));
+  SlideIn();
+  if (!opening_.Claimable()) return;
   if (engine::Image* icon = iconImage.Get()) icon->sprite = iconSprites[currentIndex];
   if (engine::Text* text = contentText.Get()) text->SetText(contentTexts[currentIndex]);
 }
 
+void UIFreeLevelUp::ShowExitButton() { SetActive(exitButton, true); }
+
 void UIFreeLevelUp::ClickItem() {
-  if (!claimable_) return;
+  if (!opening_.Claimable()) return;
   const std::string& verssion = Game::Verssion();
   if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
-    engine::Ref<UIFreeLevelUp> self(this);
-    const std::uint64_t opening = opening_;
     if (SDKManager* sdk = SDKManager::Instance())
-      sdk->ShowVideo("3", [self, opening] {
-        UIFreeLevelUp* p = self.Get();
-        if (p && p->opening_ == opening) p->GetReward();
-      });
+      sdk->ShowVideo("3", opening_.Within(this, &UIFreeLevelUp::GetReward));
     return;
   }
   if (verssion != VersionDefine::CostVersion) return;
@@ -84,8 +76,7 @@ void UIFreeLevelUp::ClickItem() {
 }
 
 void UIFreeLevelUp::GetReward() {
-  if (!claimable_) return;
-  claimable_ = false;
+  if (!opening_.Claim()) return;
   PlayerComponent* player = PlayerComponent::Instance();
   if (player && player->HasUserData()) {
     UserData& record = player->GetUserData();
@@ -101,10 +92,7 @@ void UIFreeLevelUp::GetReward() {
 }
 
 void UIFreeLevelUp::OnClose() {
-  claimable_ = false;
-  if (closing_ || !Owner().ActiveSelf()) return;  // one slide-out per opening
-  closing_ = true;
-  SlideOut();
+  if (opening_.Close(Owner().ActiveSelf())) SlideOut();
 }
 
 }  // namespace game

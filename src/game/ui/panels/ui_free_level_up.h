@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
+#include "game/ui/panels/offer_opening.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -40,14 +41,15 @@ class UIFreeLevelUp : public UIBase {
   void VerssionChange(const std::string& verssion);
   void ClickItem();
   void GetReward();
+  const OfferOpening& Opening() const { return opening_; }
 
  private:
   engine::Ref<engine::Image> btnIcon_;
   engine::Ref<engine::Text> btnText_;
+  void ShowExitButton();
+
   std::string doneFormat_;
-  std::uint64_t opening_ = 0;  // counts openings: a late exit-button task of an old one is void
-  bool claimable_ = false;
-  bool closing_ = false;
+  OfferOpening opening_;
 };
 
 }  // namespace game

@@ -59,9 +59,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
   if (!player || !player->HasUserData()) return;
   UserData& record = player->GetUserData();
   SlideIn();
-  ++opening_;
-  claimable_ = true;
-  closing_ = false;
+  opening_.Open();
   goldNum = amount;
   if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(goldNum));
   const double away = record.onLineTime.SecondsSince(record.offLineTime);
@@ -90,8 +88,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
 }
 
 void UIOfflineProhit::Credit(double times) {
-  if (!claimable_) return;
-  claimable_ = false;
+  if (!opening_.Claim()) return;
   PlayerComponent& player = *PlayerComponent::Instance();
   UserData& record = player.GetUserData();
   const std::int32_t sceneID = record.currentScene;
@@ -100,7 +97,7 @@ void UIOfflineProhit::Credit(double times) {
 }
 
 void UIOfflineProhit::GetReward1() {
-  if (!claimable_) return;
+  if (!opening_.Claimable()) return;
   if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足"; the offer stays open
   Credit(3.0);
 }
@@ -108,21 +105,13 @@ void UIOfflineProhit::GetReward1() {
 void UIOfflineProhit::GetReward2() { Credit(2.0); }
 
 void UIOfflineProhit::WatchVideo() {
-  if (!claimable_) return;
-  engine::Ref<UIOfflineProhit> self(this);
-  const std::uint64_t opening = opening_;
+  if (!opening_.Claimable()) return;
   if (SDKManager* sdk = SDKManager::Instance())
-    sdk->ShowVideo("1", [self, opening] {
-      UIOfflineProhit* p = self.Get();
-      if (p && p->opening_ == opening) p->GetReward2();
-    });
+    sdk->ShowVideo("1", opening_.Within(this, &UIOfflineProhit::GetReward2));
 }
 
 void UIOfflineProhit::OnClose() {
-  claimable_ = false;
-  if (closing_ || !Owner().ActiveSelf()) return;
-  closing_ = true;
-  SlideOut();
+  if (opening_.Close(Owner().ActiveSelf())) SlideOut();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/ui/ui.h"
+#include "game/ui/panels/offer_opening.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -44,6 +45,7 @@ class UIOfflineProhit : public UIBase {
   void GetReward2();
   /// Asks the host for video "1"; its success pays GetReward2.
   void WatchVideo();
+  const OfferOpening& Opening() const { return opening_; }
 
   /// "{h}小时{m}分{s}秒" of `seconds` (hours uncapped).
   std::string HoursText(std::string_view format, double seconds) const;
@@ -52,9 +54,7 @@ class UIOfflineProhit : public UIBase {
   void Credit(double times);
 
   std::string timeFormat_, detailFormat_;
-  std::uint64_t opening_ = 0;
-  bool claimable_ = false;
-  bool closing_ = false;
+  OfferOpening opening_;
 };
 
 }  // namespace game
