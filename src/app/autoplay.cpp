@@ -59,9 +59,13 @@ bool Autoplay::Press(std::string_view path) {
 bool Autoplay::AnswerDialog() {
   const bool offline = Visible(kOffline);
   const bool offer = Visible(kFreeLevelUp);
-  if (!offline && !offer) return false;
-  // A hold goes on behind the free level-up offer until the offer can be answered.
-  if (frames_ % kDialogFrames != 0) return true;
+  if (!offline && !offer) {
+    dialogSince_ = -1;
+    return false;
+  }
+  if (dialogSince_ < 0) dialogSince_ = frames_;
+  // The offer is read first; a hold goes on behind the free level-up until it is answered.
+  if (frames_ - dialogSince_ < kReadFrames || frames_ % kDialogFrames != 0) return true;
   game::UserData& record = game::PlayerComponent::Instance()->GetUserData();
   const bool videos = game::Game::Verssion() != game::VersionDefine::CostVersion;
   if (offline) {

@@ -27,6 +27,7 @@ class Autoplay {
  private:
   static constexpr int kFieldTapFrames = 90;  // 1.5 s at 60 frames per second
   static constexpr int kDialogFrames = 6;     // how often an open dialog is looked at
+  static constexpr int kReadFrames = 60;      // a dialog is read for a second before an answer
   void Tap(engine::vec3 screen);
   bool LogIn();
   /// Answers an open dialog (offline offer, free level-up). True when one is open.
@@ -45,7 +46,8 @@ class Autoplay {
   std::int64_t frames_ = 0;
   std::int64_t quietUntil_ = 0;  // a queued release or tap is still on its way
   bool loggedIn_ = false;
-  int holdLine_ = -1;  // the card held, -1: none
+  int holdLine_ = -1;              // the card held, -1: none
+  std::int64_t dialogSince_ = -1;  // the frame an open dialog was first seen
   engine::vec2 holdPoint_{0.0f};
 };
 

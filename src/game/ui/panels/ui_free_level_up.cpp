@@ -1,5 +1,7 @@
 #include "game/ui/panels/ui_free_level_up.h"
 
+#include <cmath>
+
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/game.h"
@@ -24,7 +26,10 @@ void UIFreeLevelUp::Bind(Binder& b) {
   contentTexts.clear();
   for (int i = 0; i < 5; ++i)
     contentTexts.push_back(b.Text("freeLevelUp.content" + std::to_string(i)));
-  btnTexts = {b.Text("freeLevelUp.btnCost"), b.Text("freeLevelUp.btnAds")};
+  // The payments-only label names the diamond price.
+  btnTexts = {FormatText(b.Text("freeLevelUp.btnCost"),
+                         {std::to_string(static_cast<long long>(std::trunc(price)))}),
+              b.Text("freeLevelUp.btnAds")};
   doneFormat_ = b.Text("freeLevelUp.done");
 }
 
