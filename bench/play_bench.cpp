@@ -20,34 +20,77 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+/// The game's scene with the knife's loop stopped, and a cucumber put on the board at will with
+/// the knife raised over its thick part.
+class CutBench {
+ public:
+  CutBench() {
+    engine::log::SetStderr(false);
+    content::BuildGlobal(world_);
+    testing_support::LogIn(world_, kStep);
+    station_ = GameScene().CurrentScene.Get();
+    knife_ = station_->Knife();
+    knife_->SetEnabled(false);  // the loop stops; the benchmark moves the knife itself
+  }
+  ~CutBench() { engine::log::SetStderr(true); }
+  CutBench(const CutBench&) = delete;
+  CutBench& operator=(const CutBench&) = delete;
+
+  /// A fresh fruit on the board, its body built.
+  engine::SceneObject& NewFruit() {
+    engine::SceneObject& fruit =
+        game::SceneExtensions::InstantiateSelf(game::SceneHelper::GetFruit(2), false);
+    station_->SetFruit(&fruit);
+    knife_->GetTransform().SetPosition({0.0f, knife_->upPoint.y, -0.1f});
+    Physics().BodyCount();
+    return fruit;
+  }
+  /// The cut through the knife: the slicer, both hulls and their colliders.
+  void Cut(engine::SceneObject& fruit) {
+    knife_->SliceObj(&fruit, knife_->GetTransform().Position());
+  }
+  engine::World& World() { return world_; }
+  engine::PhysicsSystem& Physics() { return world_.System<engine::PhysicsSystem>(); }
+
+ private:
+  static game::GameScene& GameScene() { return *game::GameScene::Instance(); }
+  engine::World world_{11};
+  game::PlayerScene* station_ = nullptr;
+  game::KnifeCtrl* knife_ = nullptr;
+};
+
 void BM_FruitCut(benchmark::State& state) {
-  engine::log::SetStderr(false);
-  engine::World world(11);
-  content::BuildGlobal(world);
-  testing_support::LogIn(world, kStep);
-  game::PlayerScene& station = *game::GameScene::Instance()->CurrentScene;
-  game::KnifeCtrl& knife = *station.Knife();
-  knife.SetEnabled(false);  // the loop stops; the benchmark moves the knife itself
-  auto& physics = world.System<engine::PhysicsSystem>();
-  const engine::Template& cucumber = game::SceneHelper::GetFruit(2);
-  engine::Transform& holder = knife.GetTransform();
+  CutBench bench;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::SceneObject& fruit = game::SceneExtensions::InstantiateSelf(cucumber, false);
-    station.SetFruit(&fruit);
-    holder.SetPosition({0.0f, knife.upPoint.y, -0.1f});
-    physics.BodyCount();  // the new fruit's body is built outside the timing
+    engine::SceneObject& fruit = bench.NewFruit();
     state.ResumeTiming();
-    // A cut in the thick of the fruit: the slicer, both hulls and their colliders' bodies.
-    knife.SliceObj(&fruit, holder.Position());
-    benchmark::DoNotOptimize(physics.BodyCount());
+    bench.Cut(fruit);
+    benchmark::DoNotOptimize(bench.Physics().BodyCount());  // the hulls' bodies
     state.PauseTiming();
-    world.Frame(kStep);  // the destroyed pieces go
+    bench.World().Frame(kStep);  // the destroyed pieces go
     state.ResumeTiming();
   }
-  engine::log::SetStderr(true);
 }
 BENCHMARK(BM_FruitCut)->Unit(benchmark::kMillisecond);
+
+void BM_FreshSliceStep(benchmark::State& state) {
+  // One physics step right after a cut: the slice, dynamic, lies against the rest of its fruit
+  // along the whole cut face and stands on the board.
+  CutBench bench;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::SceneObject& fruit = bench.NewFruit();
+    bench.Cut(fruit);
+    bench.Physics().BodyCount();  // the hulls' bodies are built outside the timing
+    state.ResumeTiming();
+    bench.Physics().Step(kStep);
+    state.PauseTiming();
+    bench.World().Frame(kStep);  // the destroyed pieces go
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessMinute(benchmark::State& state) {
   engine::log::SetStderr(false);

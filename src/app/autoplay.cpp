@@ -32,7 +32,8 @@ constexpr const char* kCards[] = {
 constexpr int kFinger = 0;
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world) : world_(world), ui_(world, world.Find("Global/UIRoot")) {}
+Autoplay::Autoplay(engine::World& world, double tapEvery)
+    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
@@ -134,6 +135,7 @@ void Autoplay::Frame() {
     }
   }
   ++frames_;
+  due_ = std::min(due_ + 1.0 / 60.0, tapEvery_ + 1.0);  // a field tap that waits does not pile up
   if (frames_ < quietUntil_) return;
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
@@ -145,8 +147,13 @@ void Autoplay::Frame() {
     return;
   }
   Buy();
-  if (holdLine_ < 0 && frames_ >= quietUntil_ && frames_ % kFieldTapFrames == 0)
-    Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+  if (due_ + 1e-9 < tapEvery_) return;  // sums of 1/60 miss a whole interval by a hair
+  if (holdLine_ >= 0) {
+    due_ = tapEvery_;  // the finger is on a card: the field tap waits for it
+    return;
+  }
+  due_ -= tapEvery_;
+  Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
 }
 
 void Autoplay::Tap(engine::vec3 screen) {

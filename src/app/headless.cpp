@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,8 +15,11 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/autoplay.h"
 #include "app/gold_flow.h"
@@ -23,6 +27,7 @@
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings_store.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/core/game.h"
@@ -71,6 +76,7 @@ void AddEconomy(nlohmann::json& summary, const GoldFlow& flow) {
   summary["slices"] = record.sliceNum;
   summary["perfect_slices"] = record.slicePerfectNum;
   summary["saves_written"] = player->SavesWritten();
+  summary["saves_failed"] = player->SavesFailed();
 }
 
 /// The build variant and what went through the host bridge.
@@ -96,6 +102,45 @@ void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size
   summary["rss_peak_kb"] = usage.ru_maxrss;  // kilobytes on Linux
 }
 
+constexpr const char* kScratchPrefix = "idlechop-headless-";
+
+/// Set by SIGTERM and SIGINT: the run ends after the current frame, as a quit.
+volatile sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+void StopOnTermination() {
+  struct sigaction sa {};
+  sa.sa_handler = RequestStop;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+/// Removes the scratch directories of headless runs that were killed: ours, and nobody holds
+/// their lock. A run locks its directory a moment after creating it, so young directories are
+/// left alone; one without a lock file at all comes from a build that did not lock, and is
+/// only removed once it is a day old.
+void RemoveStaleScratchDirs(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::time_t now = std::time(nullptr);
+  for (const fs::directory_entry& e : fs::directory_iterator(base, ec)) {
+    const fs::path dir = e.path();
+    struct stat st;
+    if (dir.filename().string().rfind(kScratchPrefix, 0) != 0 || ::lstat(dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+      continue;
+    const fs::path lockFile = dir / engine::SettingsStore::kLockName;
+    const bool locks = fs::exists(lockFile, ec);
+    if (now - st.st_mtime < (locks ? 10 : 24 * 3600)) continue;
+    const engine::FileLockResult lock = engine::RealFileSystem().Lock(lockFile);
+    if (lock.status != engine::FileLockResult::Status::kHeld) continue;
+    fs::remove_all(dir, ec);
+    if (!ec) engine::log::Info("removed {}, left by a headless run that was killed", dir.string());
+  }
+}
+
 /// A fresh directory for one run, removed with it. A headless run without --data-dir starts
 /// from a first-run record and leaves the player's own record alone, so that two runs with the
 /// same seed play the same game.
@@ -105,7 +150,8 @@ class ScratchDataDir {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string pattern = (base / "idlechop-headless-XXXXXX").string();
+    RemoveStaleScratchDirs(base);
+    std::string pattern = (base / (std::string(kScratchPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchDataDir() {
@@ -124,6 +170,7 @@ class ScratchDataDir {
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  StopOnTermination();
   std::optional<ScratchDataDir> scratch;
   Options opt = options;
   if (!opt.dataDirGiven) {
@@ -135,24 +182,26 @@ int RunHeadless(const Options& options) {
     opt.dataDir = scratch->Path();
   }
   if (!PrepareDataDir(opt.dataDir)) return 1;
+  std::string problem;
+  auto store = OpenRecordStore(opt.dataDir, &problem);
+  if (!store) return kExitRefused;
   const auto wallStart = std::chrono::steady_clock::now();
   GoldFlow flow;  // outlives the world, whose bus holds its listeners
   engine::World world(opt.seed);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
-  if (!BuildScene(world)) return 2;
+  if (!BuildScene(world)) return kExitRefused;
   flow.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
-  game::PlayerComponent::Instance()->SetRecordStore(
-      std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  game::PlayerComponent::Instance()->SetRecordStore(store);
 
   const auto frames =
       std::max<std::int64_t>(1, static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5));
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world);
-  for (std::int64_t f = 1; f <= frames; ++f) {
+  Autoplay autoplay(world, opt.tapEvery);
+  for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
     if (opt.autoplay) autoplay.Frame();
     world.Frame(kStep);
     if (host && SimHostQuitRequested(*host)) {
@@ -165,6 +214,9 @@ int RunHeadless(const Options& options) {
                    static_cast<int>(f * 100 / frames), static_cast<long long>(f),
                    static_cast<long long>(frames));
   }
+  if (stopRequested)
+    std::fprintf(stderr, "headless: stopped by a signal after %lld frames; saving as at a quit\n",
+                 static_cast<long long>(world.GetTime().frameCount));
   world.NotifyQuit();
 
   const double wall =
@@ -180,6 +232,20 @@ int RunHeadless(const Options& options) {
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});
+  if (const std::uint64_t lost = engine::log::DroppedFileLines())
+    std::fprintf(stderr, "idlechop: %llu log lines could not be written to %s\n",
+                 static_cast<unsigned long long>(lost),
+                 (opt.dataDir / "idlechop.log").string().c_str());
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->SavesFailed() > 0) {
+    std::fprintf(stderr,
+                 "idlechop: %lld of %lld saves failed; the stored record in %s misses this "
+                 "run's progress since the last save that succeeded\n",
+                 static_cast<long long>(player->SavesFailed()),
+                 static_cast<long long>(player->SavesFailed() + player->SavesWritten()),
+                 opt.dataDir.string().c_str());
+    return kExitSavesFailed;
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // idlechop: parses the command line and hands over to one run mode.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,32 @@
 #include "app/options.h"
 #include "content/data_reader.h"
 
+namespace {
+
+/// Longest headless run: the frame count must stay a 64-bit integer, and longer runs are
+/// mistakes (ten years of game time).
+constexpr double kMaxSeconds = 10.0 * 365 * 24 * 3600;
+
+/// A finite number of game seconds above 0 and at most kMaxSeconds ("nan" and "inf" are
+/// numbers to strtod and slip through a plain range check).
+const CLI::Validator kGameSeconds(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > kMaxSeconds)
+        return "must be a number of seconds above 0 and at most " +
+               std::to_string(static_cast<long long>(kMaxSeconds));
+      return {};
+    },
+    "SECONDS");
+
+/// An empty file or directory name would silently mean "none given".
+const CLI::Validator kNotEmpty(
+    [](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; },
+    "NAME");
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"idlechop — an idle chopping game"};
   cli.require_subcommand(0, 1);
@@ -15,8 +42,11 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string host, ads = "on", shop = "on", dataDir, gameData, hostOrders, hostAnswer = "success";
 
-  cli.add_option("--data-dir", dataDir, "where the settings store lives");
-  cli.add_option("--data", gameData, "where the game's data files are (IDLECHOP_DATA)");
+  cli.add_option("--data-dir", dataDir, "where the settings store lives")->check(kNotEmpty);
+  cli.add_option("--data", gameData,
+                 "where the game's data files are (default: beside the program; "
+                 "IDLECHOP_DATA overrides)")
+      ->check(kNotEmpty);
   cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
   cli.add_option("--ads", ads, "the simulated host's ad switch")
       ->check(CLI::IsMember({"on", "off"}));
@@ -30,11 +60,14 @@ int main(int argc, char** argv) {
   cli.add_option("--host-answer", hostAnswer, "how the simulated host answers when headless")
       ->check(CLI::IsMember({"success", "fail", "none"}));
   cli.add_flag("--headless", headless, "run the game loop without a window");
-  cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
+  cli.add_option("--seconds", opt.seconds, "game seconds to run headless")->check(kGameSeconds);
+  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap (headless and screenshots)");
+  cli.add_option("--tap-every", opt.tapEvery,
+                 "with --autoplay: seconds between the simulated player's taps on the field")
       ->check(CLI::PositiveNumber);
-  cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap and buy (headless)");
   cli.add_option("--seed", opt.seed, "seed of the random source");
-  cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG");
+  cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
+      ->check(kNotEmpty);
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
   std::string size;
@@ -76,9 +109,17 @@ int main(int argc, char** argv) {
                    : hostAnswer == "none" ? app::SimHostOptions::Answer::kNone
                                           : app::SimHostOptions::Answer::kSuccess;
 
-  if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
-  if (*economy) return app::RunEconomySheet(levels);
-  if (headless) return app::RunHeadless(opt);
-  if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
-  return app::RunWindowed(opt);
+  if (!gameData.empty()) content::SetDataDir(gameData);
+
+  try {
+    if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
+    if (*economy) return app::RunEconomySheet(levels);
+    if (headless) return app::RunHeadless(opt);
+    if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
+    return app::RunWindowed(opt);
+  } catch (const content::DataError& e) {
+    // A game without its data would start empty and look like it works: it does not start.
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    return 2;
+  }
 }

@@ -54,4 +54,13 @@ bool BuildScene(engine::World& world) {
   }
 }
 
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
+                                                           std::string* problem) {
+  auto store = std::make_shared<game::SettingsRecordStore>(dir);
+  if (!store->Problem()) return store;
+  *problem = store->Problem()->Describe();
+  std::fprintf(stderr, "idlechop: %s\n", problem->c_str());
+  return nullptr;
+}
+
 }  // namespace app

@@ -13,6 +13,7 @@
 namespace engine {
 class World;
 }
+#include "game/economy/record_store.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ struct Options {
   std::uint64_t seed = 1;
   double seconds = 60;
   bool autoplay = false;
+  double tapEvery = 1.5;  // --tap-every: seconds between the simulated player's field taps
   /// Runs on the new world before the scene is built (a program that embeds the game attaches
   /// its own host here).
   std::function<void(engine::World&)> prepareWorld;
@@ -50,6 +52,16 @@ bool PrepareDataDir(const std::filesystem::path& dir);
 /// on stderr naming the file and the path in it, and false: the run exits 2 before anything
 /// is loaded or saved.
 bool BuildScene(engine::World& world);
+
+/// The game's record store in `dir`, locked for the run. Null when the run must not start (an
+/// unreadable store, another copy of the game on the directory); `problem` then holds the
+/// line that says why, also written to stderr.
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
+                                                           std::string* problem);
+
+/// Exit codes shared by the run modes.
+inline constexpr int kExitRefused = 2;      // the store cannot be used, or bad input
+inline constexpr int kExitSavesFailed = 3;  // the run went on but some saves did not reach disk
 
 // Run modes; each returns the process exit code.
 int RunWindowed(const Options& options);

@@ -1,13 +1,18 @@
 // idlechop save show|export|import: the stored record as JSON, as its base64 text, or
-// replaced by a checked base64 text. Exit codes: 0 done, 1 no stored record, 2 anything that
-// cannot be done (the store is then left exactly as it was).
+// replaced by a checked base64 text. Exit codes: 0 done, 1 no stored record (or a damaged main
+// file, the backup printed instead), 2 anything that cannot be done (the store is then left
+// exactly as it was). show and export change nothing on disk; import refuses while a game
+// holds the data directory's lock.
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
 
 #include "app/options.h"
 #include "engine/platform/settings_store.h"
@@ -174,54 +179,102 @@ std::string RecordJson(const game::UserData& u) {
 
 int Fail(const std::string& action, const std::string& reason) {
   std::fprintf(stderr, "idlechop save %s: %s\n", action.c_str(), reason.c_str());
-  return 2;
+  return kExitRefused;
+}
+
+/// At most `limit` + 1 bytes of standard input ("-") or of `file`; false with `error` set
+/// when it cannot be read. Directories and devices fail here, not later.
+bool ReadInput(const std::string& file, std::size_t limit, std::string* out, std::string* error) {
+  const bool fromStdin = file == "-";
+  const int fd = fromStdin ? 0 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot open " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  char buf[65536];
+  bool ok = true;
+  while (out->size() <= limit) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - out->size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = "cannot read " + file + ": " + std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    out->append(buf, static_cast<std::size_t>(n));
+  }
+  if (!fromStdin) ::close(fd);
+  return ok;
 }
 
 int Import(const Options& opt, const std::string& file) {
   if (file.empty()) return Fail("import", "needs a FILE (or - for standard input)");
-  std::string text;
-  if (file == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("import", "cannot read " + file);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  constexpr std::size_t kLimit = game::PlayerPrefsSerializer::kMaxValueBytes;
+  std::string text, error;
+  if (!ReadInput(file, kLimit, &text, &error)) return Fail("import", error);
+  if (text.size() > kLimit)
+    return Fail("import", fmt::format("{} is larger than {} bytes", file, kLimit));
   // Checked before the store is even opened, so that nothing about it changes on a refusal.
+  std::string stored;
   try {
-    game::PlayerPrefsSerializer::Decode<game::UserData>(text);
+    game::DecodeStoredRecord(text);
+    stored = game::nrbf::Base64Encode(*game::nrbf::Base64Decode(text));  // without line breaks
   } catch (const game::nrbf::FormatError& e) {
     return Fail("import", std::string("not a stored record: ") + e.what());
   }
   engine::SettingsStore store(opt.dataDir);
-  if (!store.Set(game::kUserDataKey, text))
+  if (store.Problem()) return Fail("import", store.Problem()->Describe());
+  if (!store.Set(game::kUserDataKey, stored))
     return Fail("import", "cannot write the settings store in " + opt.dataDir.string());
   return 0;
+}
+
+/// show and export: read only. They say on stderr which file they read; a main file that is
+/// damaged (or whose record is unusable) makes the exit 1 even when the backup is printed.
+int Inspect(const Options& opt, const std::string& action) {
+  engine::SettingsStore store(opt.dataDir, engine::RealFileSystem(),
+                              engine::SettingsStore::Access::kInspect);
+  if (store.Problem()) return Fail(action, store.Problem()->Describe());
+  const auto say = [&](const std::string& line) {
+    std::fprintf(stderr, "idlechop save %s: %s\n", action.c_str(), line.c_str());
+  };
+  bool mainDamaged = false;
+  for (const auto& damaged : store.Damaged()) {
+    say(damaged.string() + " is damaged (not a complete settings file)");
+    mainDamaged |= damaged == store.FilePath();
+  }
+  const engine::SettingsStore::Source from = store.LoadedFrom();
+  const game::StartRecord start = game::LoadUserDataForStart(store);
+  for (const std::string& line : start.setAside) say(line);
+  mainDamaged |= !start.setAside.empty() && from != engine::SettingsStore::Source::kBackup;
+  if (start.source == game::StartRecord::Source::kFirstRun) {
+    say("no stored record in " + opt.dataDir.string());
+    return 1;
+  }
+  if (store.LoadedFrom() == engine::SettingsStore::Source::kInterrupted)
+    say("reading " + start.file.string() +
+        " (a save that was cut short; the game completes it at its next start)");
+  else if (start.source == game::StartRecord::Source::kBackup)
+    say("reading the backup " + start.file.string() + " because the main file cannot be used");
+  else
+    say("reading " + start.file.string());
+  std::string out;
+  if (action == "export")
+    out = *store.Get(game::kUserDataKey) + "\n";
+  else
+    out = RecordJson(start.data);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return mainDamaged ? 1 : 0;
 }
 
 }  // namespace
 
 int RunSaveTool(const Options& opt, const std::string& action, const std::string& file) {
-  if (action == "import") return Import(opt, file);
-  engine::SettingsStore store(opt.dataDir);
-  const auto text = store.Get(game::kUserDataKey);
-  if (!text) {
-    std::fprintf(stderr, "idlechop save %s: no stored record in %s\n", action.c_str(),
-                 opt.dataDir.string().c_str());
-    return 1;
-  }
-  if (action == "export") {
-    std::fwrite(text->data(), 1, text->size(), stdout);
-    std::fputc('\n', stdout);
-    return 0;
-  }
   try {
-    const std::string json = RecordJson(game::PlayerPrefsSerializer::Decode<game::UserData>(*text));
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return 0;
-  } catch (const game::nrbf::FormatError& e) {
-    return Fail(action, std::string("the stored record does not decode: ") + e.what());
+    return action == "import" ? Import(opt, file) : Inspect(opt, action);
+  } catch (const std::exception& e) {
+    return Fail(action, e.what());
   }
 }
 

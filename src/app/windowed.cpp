@@ -35,8 +35,16 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
 }
 
 int RunWindow(const Options& opt, bool screenshot) {
-  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  std::shared_ptr<game::SettingsRecordStore> store;
+  // A failed save is told once, after the frame in which it happened (a save may run inside
+  // the window's event handling). Until the toast panel exists, a message box says it.
+  std::string saveFailure;
   std::string error;
+  if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
+  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+    engine::Window::ShowError("idlechop", error);
+    return kExitRefused;
+  }
   auto window = engine::Window::Open(
       {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
   if (!window) {
@@ -50,20 +58,20 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   engine::World world(opt.seed);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
-  if (!screenshot) {
-    if (auto audio = engine::CreateMixerBackend(&error))
-      world.System<engine::AudioSystem>().SetBackend(std::move(audio));
-    else
-      engine::log::Info("no sound: {}", error);
-  }
+  // The audio device opens while the first frames are drawn; sounds wait for it silently.
+  if (!screenshot)
+    world.System<engine::AudioSystem>().SetBackend(
+        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  if (!BuildScene(world)) return 2;
-  if (!screenshot)
-    game::PlayerComponent::Instance()->SetRecordStore(
-        std::make_shared<game::SettingsRecordStore>(opt.dataDir));
+  if (!BuildScene(world)) return kExitRefused;
+  if (!screenshot) {
+    game::PlayerComponent* player = game::PlayerComponent::Instance();
+    player->SetRecordStore(store);
+    player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
+  }
 
-  Autoplay autoplay(world);
+  Autoplay autoplay(world, opt.tapEvery);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -77,8 +85,14 @@ int RunWindow(const Options& opt, bool screenshot) {
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
+    world.System<engine::AudioSystem>().Backend().Update();
     if (opt.autoplay) autoplay.Frame();
     world.Frame(dt);
+    if (!saveFailure.empty()) {
+      std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
+      engine::Window::ShowError("idlechop", saveFailure, window.get());
+      saveFailure.clear();
+    }
     if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
       world.NotifyQuit();
       break;
@@ -93,7 +107,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
+  if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   engine::log::SetFile({});
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (player && player->SavesFailed() > 0) {
+    std::fprintf(stderr,
+                 "idlechop: %lld saves failed; the stored record in %s is older than "
+                 "this session\n",
+                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+    return kExitSavesFailed;
+  }
   return 0;
 }
 

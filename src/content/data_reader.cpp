@@ -1,8 +1,11 @@
 #include "content/data_reader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <dlfcn.h>
 
 #include "engine/scene/world.h"
 
@@ -13,7 +16,7 @@ namespace {
 const char* TypeName(const nlohmann::json& j) { return j.type_name(); }
 
 std::filesystem::path& DataDirSlot() {
-  static std::filesystem::path dir = IDLECHOP_DATA_DIR;
+  static std::filesystem::path dir = ProgramDataDir();
   return dir;
 }
 
@@ -169,6 +172,19 @@ DataFile DataFile::Load(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (in.bad()) throw DataError(path.string() + ": read error");
   return DataFile(text.str(), path.filename().string());
+}
+
+std::filesystem::path ProgramDataDir() {
+  if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) return env;
+  // The binary this code is in: the program, or the library a Java host loads.
+  Dl_info self{};
+  if (!::dladdr(reinterpret_cast<void*>(&ProgramDataDir), &self) || !self.dli_fname) return "data";
+  std::error_code ec;
+  const std::filesystem::path dir =
+      std::filesystem::weakly_canonical(std::filesystem::path(self.dli_fname), ec).parent_path();
+  const std::filesystem::path installed = (dir / IDLECHOP_INSTALLED_DATA).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  return dir / "data";
 }
 
 namespace {

@@ -99,8 +99,12 @@ class DataFile {
   std::shared_ptr<const nlohmann::json> json_;
 };
 
+/// Where the program's data lies unless told otherwise: $IDLECHOP_DATA, else next to the
+/// program (or the library a Java host loads) — installed, ../share/idlechop from its folder; in
+/// the build tree, the copy in data/ beside it.
+std::filesystem::path ProgramDataDir();
 /// The data directory the current world reads: its own when it was given one, else the
-/// program's (data/ of the source tree unless overridden).
+/// program's (ProgramDataDir() unless overridden).
 std::filesystem::path DataDir();
 /// Points the program's later loads at another directory (packaged builds, the command line).
 void SetDataDir(std::filesystem::path dir);

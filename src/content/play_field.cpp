@@ -48,16 +48,18 @@ SceneObject& Slab(engine::World& world, SceneObject& parent, const char* name, v
   return obj;
 }
 
-/// The counter the station stands on and the conveyor belt running along z under the board.
+/// The counter the station stands on and the conveyor belt running along z under the board. A
+/// slice that falls off the board lands on the belt, between its rails, and rides away with its
+/// fruit.
 void AddDecor(engine::World& world, SceneObject& station, const StationData& s) {
   const vec3 c = s.counterSize;
   Slab(world, station, "Counter", c, {0.0f, s.counterTop - c.y / 2, 0.0f}, s.counterColor, true);
   const float beltH = 0.02f;
   Slab(world, station, "Belt", {s.beltWidth, beltH, s.beltLength},
-       s.beltCenter - vec3(0.0f, beltH / 2, 0.0f), s.beltColor, false);
+       s.beltCenter - vec3(0.0f, beltH / 2, 0.0f), s.beltColor, true);
   for (float side : {-1.0f, 1.0f})
     Slab(world, station, side < 0 ? "RailLeft" : "RailRight", {0.03f, 0.04f, s.beltLength},
-         s.beltCenter + vec3(side * (s.beltWidth / 2 + 0.015f), 0.0f, 0.0f), s.railColor, false);
+         s.beltCenter + vec3(side * (s.beltWidth / 2 + 0.015f), 0.0f, 0.0f), s.railColor, true);
 }
 
 void SetUpKnife(engine::World& world, game::KnifeCtrl& knife, const KnifeValues& v,
@@ -103,16 +105,9 @@ void AddLight(engine::World& world) {
 
 }  // namespace
 
-bool BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sounds) {
-  CatalogueData catalogue;
-  StationData s;
-  try {
-    catalogue = LoadCatalogue(DataDir() / "catalogue.json");
-    s = LoadStation(DataDir() / "station.json");
-  } catch (const DataError& e) {
-    engine::log::Error("{}; the game starts without its play field", e.what());
-    return false;
-  }
+void BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sounds) {
+  const CatalogueData catalogue = LoadCatalogue(DataDir() / "catalogue.json");
+  const StationData s = LoadStation(DataDir() / "station.json");
   world.GetLayers().Define(kFruitLayer);
   game::SceneHelper::SetCatalogue(MakeCatalogue(catalogue, s.boardSize));
 
@@ -135,7 +130,6 @@ bool BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sou
   AddCamera(world, s.camera);
   AddLight(world);
   if (auto* scene = global.GetComponent<game::GameScene>()) scene->CurrentScene = station;
-  return true;
 }
 
 }  // namespace content

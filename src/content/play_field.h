@@ -9,8 +9,9 @@
 
 namespace content {
 
-/// Builds the play field and points the GameScene on `global` at the station. A broken data
-/// file is logged with its file and field and leaves the game without a play field (false).
-bool BuildPlayField(engine::World& world, engine::SceneObject& global, const Sounds& sounds);
+/// Builds the play field and points the GameScene on `global` at the station. A broken or
+/// missing data file throws its DataError (naming the file and the field) before anything of
+/// the play field is made: a game without its play field does not start.
+void BuildPlayField(engine::World& world, engine::SceneObject& global, const Sounds& sounds);
 
 }  // namespace content

@@ -62,12 +62,19 @@ struct FruitAssets {
   MaterialPtr cut;
 };
 
+/// The colour of the flesh: the cut face's second ring from the outside (the first is the skin),
+/// or its only one.
+vec4 JuiceColor(const CutFace& cut) {
+  if (cut.layers.empty()) return vec4(1.0f);
+  return cut.layers[cut.layers.size() > 1 ? 1 : 0].second;
+}
+
 engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
   auto r = std::make_shared<const FruitRecipe>(recipe);
   auto assets = MakeLazy<FruitAssets>([r] {
     FruitAssets a;
     a.mesh = Share(BuildFruitMesh(r->model, NewMaterial("Skin_" + r->store.name, nullptr, true)));
-    a.cut = NewMaterial("Cut_" + r->store.name, art::DrawCutFace(*r));
+    a.cut = NewMaterial("Cut_" + r->store.name, art::CutFaceWhenDrawn(*r));
     return a;
   });
   auto t = std::make_shared<engine::Template>();
@@ -84,6 +91,7 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
     fruit.vVector = r->cut.vVector;
     fruit.size = r->cut.size;
     fruit.cutMaterial = a.cut;
+    fruit.juiceColor = JuiceColor(r->cut);
   };
   return t;
 }
@@ -218,8 +226,6 @@ std::vector<engine::TemplatePtr> MakeJuiceTemplates(const std::vector<JuiceRecip
       s.gravity = {0.0f, -j.gravity, 0.0f};
       s.startSize = j.size;
       s.endSize = j.size * 0.6f;
-      s.startColor = j.color;
-      s.endColor = {vec3(j.color), 0.0f};
       s.landing = engine::Landing::kStay;
     };
     out.push_back(std::move(t));

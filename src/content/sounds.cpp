@@ -47,9 +47,11 @@ Buffer Flip() {
   return MixInto(b, snap, 0.1f);
 }
 
+constexpr float kBeat = 0.5f;
+constexpr float kMusicSeconds = 32 * kBeat;
+
 // Eight bars of a pentatonic tune over a bass line at 120 beats per minute.
 Buffer Music() {
-  constexpr float kBeat = 0.5f;
   static const int kMelody[] = {0, 2, 4, 7, 9, 7,  4, 2, 4, 7, 9, 12, 9, 7, 4,  7,
                                 0, 2, 4, 2, 0, -3, 0, 2, 4, 7, 4, 2,  0, 2, -3, 0};
   static const int kBass[] = {-12, -12, -17, -17, -15, -15, -17, -12};
@@ -72,13 +74,11 @@ Buffer Music() {
 }  // namespace
 
 Sounds MakeSounds() {
-  return {ToClip("chop", Chop()),
-          ToClip("coin", Coin()),
-          ToClip("panel open", Sweep(420.0f, 880.0f)),
-          ToClip("panel close", Sweep(880.0f, 420.0f)),
-          ToClip("wheel tick", Tick()),
-          ToClip("card flip", Flip()),
-          ToClip("music", Music())};
+  return {ToClip("chop", Chop()), ToClip("coin", Coin()),
+          ToClip("panel open", Sweep(420.0f, 880.0f)), ToClip("panel close", Sweep(880.0f, 420.0f)),
+          ToClip("wheel tick", Tick()), ToClip("card flip", Flip()),
+          // Sixteen seconds of music take longer to make than everything else at start-up.
+          ToDeferredClip("music", kMusicSeconds, Music)};
 }
 
 }  // namespace content

@@ -1,10 +1,19 @@
 #include "content/station_data.h"
 
 #include "content/data_reader.h"
+#include "engine/scene/layers.h"
+#include "game/play/fruit.h"
 
 namespace content {
 
 namespace {
+
+/// The layers of the scene: the engine's own and those content defines.
+engine::Layers SceneLayers() {
+  engine::Layers layers;
+  layers.Define(game::Fruit::kLayer);
+  return layers;
+}
 
 void ReadPlaces(const Node& n, StationData& s) {
   n.AllowOnly({"knifePoint", "boardPoint", "fruitPoint", "preFruitPoint", "afterFruitPoint",
@@ -46,7 +55,13 @@ KnifeValues ReadKnife(const Node& n) {
   k.checkBounds = n["checkBounds"].Vec3();
   if (k.checkBounds.x <= 0 || k.checkBounds.y <= 0 || k.checkBounds.z <= 0)
     n["checkBounds"].Fail("half sizes must be positive");
-  for (const Node& layer : n["LayerMask"].Items(1)) k.layerMask.push_back(layer.String());
+  // A mask naming a layer that nothing is on would find nothing under the blade, ever.
+  const engine::Layers known = SceneLayers();
+  for (const Node& layer : n["LayerMask"].Items(1)) {
+    k.layerMask.push_back(layer.String());
+    if (known.NameToLayer(k.layerMask.back()) < 0)
+      layer.Fail("no layer is named \"" + k.layerMask.back() + "\"");
+  }
   k.maxStep = n["maxStep"].Float(1e-4f, 10);
   k.moveSpeed = n["moveSpeed"].Float(1e-4f, 100);
   k.sliceSpeed = n["sliceSpeed"].Float(1e-4f, 100);
@@ -62,16 +77,18 @@ KnifeValues ReadKnife(const Node& n) {
   }
   if (k.sliceCurve.front().time != 0 || k.sliceCurve.back().time != 1)
     curve.Fail("an easing curve runs from time 0 to time 1");
+  // Eased progress that ends short of 1 would leave every stroke above the board.
+  if (k.sliceCurve.back().value != 1)
+    curve.Items().back().Fail("an easing curve ends at value 1 (the end of the move)");
   k.sliceClip = n["sliceClip"].String();
   return k;
 }
 
 JuiceRecipe ReadJuice(const Node& n) {
-  n.AllowOnly({"name", "color", "count", "speed", "spread", "size", "lifetime", "gravity"});
+  n.AllowOnly({"name", "count", "speed", "spread", "size", "lifetime", "gravity"});
   JuiceRecipe j;
   j.name = n["name"].String();
   if (j.name.empty()) n["name"].Fail("a name must not be empty");
-  j.color = n["color"].Color();
   j.count = n["count"].Int(1, 2000);
   j.speed = n["speed"].Float(0, 100);
   j.spread = n["spread"].Float(0, 180);
@@ -114,6 +131,11 @@ StationData ReadStation(const DataFile& file) {
   StationData s;
   ReadPlaces(root["station"], s);
   s.knife = ReadKnife(root["knife"]);
+  // The knife walks from its rest point along +z until endPoint.z: an end behind the start
+  // would ask for the next fruit before the first stroke, every time.
+  if (s.knife.endPoint.z <= s.knifePoint.z)
+    root["knife"]["endPoint"].Fail(
+        "endPoint must lie ahead of the knife (its z greater than station.knifePoint's)");
   for (const Node& j : root["juice"].Items(1)) s.juice.push_back(ReadJuice(j));
   s.box = ReadBox(root["box"]);
   s.camera = ReadCamera(root["camera"]);

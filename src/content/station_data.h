@@ -28,9 +28,9 @@ struct KnifeValues {
   std::string sliceClip;
 };
 
+/// The shape of a juice effect; its colour is the fruit's (see game::Fruit::juiceColor).
 struct JuiceRecipe {
   std::string name;
-  vec4 color{1.0f};
   int count = 20;
   float speed = 1, spread = 60, size = 0.01f, lifetime = 1, gravity = 3;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/run_program.h"
 
@@ -30,7 +31,9 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 }
 
 TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
-  const fs::path base = fs::temp_directory_path() / "idlechop-bad-data-test";
+  // Per process: the release and sanitizer suites may run at the same time.
+  const fs::path base =
+      fs::temp_directory_path() / ("idlechop-bad-data-test-" + std::to_string(::getpid()));
   fs::remove_all(base);
   const fs::path store = base / "store";
   // A stored record from a good run.

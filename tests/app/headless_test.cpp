@@ -4,10 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/run_program.h"
 
@@ -64,9 +72,158 @@ TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
       << "a first run starts at 0 gold";
 }
 
+/// A copy of the game's data in a fresh directory, with `from` replaced by `to` in `file`.
+std::filesystem::path BrokenData(const std::string& file, const std::string& from,
+                                 const std::string& to) {
+  const auto dir = std::filesystem::temp_directory_path() / "idlechop-broken-data";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(std::getenv("IDLECHOP_DATA"), dir,
+                        std::filesystem::copy_options::recursive);
+  const auto path = dir / file;
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::trunc) << text;
+  return dir;
+}
+
+TEST(Headless, BrokenOrMissingDataStopsTheProgramWithTheFileAndTheField) {
+  ASSERT_NE(std::getenv("IDLECHOP_DATA"), nullptr) << "the test runs under ctest";
+  const struct {
+    const char* what;
+    std::string data;
+    const char* line;
+  } cases[] = {
+      {"a layer of nothing",
+       BrokenData("station.json", "\"LayerMask\": [\"Fruit\"]", "\"LayerMask\": [\"Fruits\"]")
+           .string(),
+       "station.json: knife.LayerMask[0]: no layer is named \"Fruits\""},
+      {"no data at all", "/nonexistent/idlechop-data", "idlechop: "},
+  };
+  for (const auto& c : cases) {
+    const test::ProgramRun run =
+        test::RunProgram("--headless --seconds 1 --data '" + c.data + "' 2>&1 >/dev/null");
+    EXPECT_EQ(run.code, 2) << c.what << ": " << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.what << ": " << run.out;
+  }
+}
+
 }  // namespace
 
 namespace {
+
+namespace fs = std::filesystem;
+
+struct Dir {
+  fs::path path;
+  explicit Dir(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~Dir() { fs::remove_all(path); }
+};
+
+// Options that would run nothing, run through an undefined conversion, or run the windowed
+// game on the player's own record are refused before anything starts.
+TEST(CommandLine, RefusesSecondsAndNamesThatMeanNothing) {
+  const char* cases[] = {"--headless --seconds nan",   "--headless --seconds inf",
+                         "--headless --seconds 1e300", "--headless --seconds -1",
+                         "--headless --seconds 0",     "--screenshot ''",
+                         "--headless --data-dir ''"};
+  for (const char* args : cases) {
+    const test::ProgramRun run = test::RunProgram(std::string(args) + " 2>&1", "timeout 20 ");
+    EXPECT_NE(run.code, 0) << args;
+    EXPECT_NE(run.code, 124) << args << ": it started instead of refusing";
+    const std::string option =
+        std::string(args).find("--seconds") != std::string::npos
+            ? "--seconds"
+            : (std::string(args).find("--screenshot") != std::string::npos ? "--screenshot"
+                                                                           : "--data-dir");
+    EXPECT_NE(run.out.find(option), std::string::npos) << args << ": " << run.out;
+  }
+}
+
+/// Starts the program with `args`, its stdout and stderr into files of `dir`.
+pid_t Start(const std::string& args, const fs::path& dir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string cmd = "exec '" IDLECHOP_PROGRAM "' " + args + " > '" +
+                            (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// SIGTERM ends a headless run as a quit does: the record is saved, the summary printed.
+TEST(Headless, SigtermSavesAsAQuitDoes) {
+  Dir dir("idlechop-headless-sigterm");
+  const fs::path data = dir.path / "data";
+  const pid_t pid =
+      Start("--headless --seconds 1000000 --data-dir '" + data.string() + "'", dir.path);
+  ASSERT_GT(pid, 0);
+  // Until the run is playing (it reports progress only every 10 %, so wait for its log).
+  for (int i = 0;
+       i < 200 && Slurp(data / "idlechop.log").find("headless run:") == std::string::npos; ++i)
+    ::usleep(50000);
+  ::usleep(300000);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir.path / "err");
+  const nlohmann::json summary = nlohmann::json::parse(Slurp(dir.path / "out"), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << Slurp(dir.path / "out");
+  EXPECT_GE(summary["saves_written"].get<int>(), 1);
+  EXPECT_TRUE(fs::exists(data / "settings.kv"));
+  EXPECT_FALSE(fs::exists(data / "settings.kv.tmp"));
+}
+
+// Saves that cannot be written (here a directory where the temporary file goes) make the run
+// say so on stderr and exit 3; the stored record stays as it was.
+TEST(Headless, FailedSavesExitThree) {
+  Dir dir("idlechop-headless-nosave");
+  fs::create_directories(dir.path / "settings.kv.tmp" / "in-the-way");
+  const test::ProgramRun run = test::RunProgram(
+      "--headless --seconds 65 --data-dir '" + dir.path.string() + "' 2>&1 >/dev/null",
+      "timeout 60 ");
+  EXPECT_EQ(run.code, 3) << run.out;
+  EXPECT_NE(run.out.find("saves failed"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir.path / "settings.kv"));
+}
+
+// A killed headless run leaves its scratch directory; the next run removes it, but not the
+// directory of a run that is still going (its lock is held).
+TEST(Headless, ScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
+  Dir tmp("idlechop-headless-tmpdir");
+  const fs::path killed = tmp.path / "idlechop-headless-killed";
+  const fs::path running = tmp.path / "idlechop-headless-running";
+  for (const fs::path& d : {killed, running}) {
+    fs::create_directories(d);
+    std::ofstream(d / "idlechop.lock");
+    std::ofstream(d / "settings.kv") << "x";
+  }
+  const int held = ::open((running / "idlechop.lock").c_str(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  for (const fs::path& d : {killed, running}) {
+    const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes(d.c_str(), old), 0);
+  }
+  const test::ProgramRun run = test::RunProgram("--headless --seconds 1 2>/dev/null",
+                                                "TMPDIR='" + tmp.path.string() + "' timeout 60 ");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running / "settings.kv"));
+  ::close(held);
+}
 
 TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
   struct Case {

@@ -14,9 +14,10 @@ struct ProgramRun {
   std::string out;
 };
 
-/// `args` follow the program's path on the command line and may carry shell redirections.
-inline ProgramRun RunProgram(const std::string& args) {
-  const std::string command = "'" IDLECHOP_PROGRAM "' " + args;
+/// `args` follow the program's path on the command line and may carry shell redirections;
+/// `prefix` goes before it (a `timeout`, environment settings).
+inline ProgramRun RunProgram(const std::string& args, const std::string& prefix = "") {
+  const std::string command = prefix + "'" IDLECHOP_PROGRAM "' " + args;
   ProgramRun run;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) {

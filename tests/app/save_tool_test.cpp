@@ -1,13 +1,22 @@
-// idlechop save show|export|import, run as the real program against a data directory.
+// idlechop save show|export|import, run as the real program against a data directory: what it
+// prints, and that it refuses bad input, a damaged or unreadable store and a running game
+// without changing one byte.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "app/run_program.h"
+#include "engine/platform/log.h"
+#include "engine/platform/settings_store.h"
 #include "game/core/nrbf/base64.h"
 #include "game/economy/user_data_codec.h"
 #include "game/record_fixture.h"
@@ -30,9 +39,11 @@ class SaveToolTest : public ::testing::Test {
   ToolRun Tool(const std::string& args, const std::string& stdinText = "") {
     const fs::path in = dir.string() + ".in", err = dir.string() + ".err";
     std::ofstream(in, std::ios::binary) << stdinText;
+    // timeout: a tool that blocks on a FIFO fails the test instead of hanging it.
     const test::ProgramRun run =
         test::RunProgram("save " + args + " --data-dir '" + dir.string() + "' < '" + in.string() +
-                         "' 2> '" + err.string() + "'");
+                             "' 2> '" + err.string() + "'",
+                         "timeout 20 ");
     ToolRun r{};
     r.code = run.code;
     r.out = run.out;
@@ -47,6 +58,25 @@ class SaveToolTest : public ::testing::Test {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
+  /// Every file of the data directory with its contents, the log aside (a refused run says
+  /// there why it stopped).
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "idlechop.log")
+        out[e.path().filename().string()] = e.is_regular_file() ? Slurp(e.path()) : "(not a file)";
+    return out;
+  }
+  void PutStoreFile(const std::string& name, const std::map<std::string, std::string>& entries) {
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << engine::SettingsStore::Serialize(entries);
+  }
+  static std::string Stored(const game::UserData& d) {
+    return game::nrbf::Base64Encode(game::EncodeUserData(d));
+  }
+  static int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
 };
 
 TEST_F(SaveToolTest, NoRecordExitsOne) {
@@ -58,15 +88,19 @@ TEST_F(SaveToolTest, NoRecordExitsOne) {
 }
 
 TEST_F(SaveToolTest, ImportThenShowAndExport) {
-  const std::string b64 = game::nrbf::Base64Encode(game::EncodeUserData(test::RichRecord()));
+  const std::string b64 = Stored(test::ReachableRecord());
   const fs::path file = dir.string() + ".b64";
-  std::ofstream(file) << b64 << "\n";
+  // As `base64` writes it: 76 columns and a final line break.
+  std::string wrapped;
+  for (std::size_t i = 0; i < b64.size(); i += 76) wrapped += b64.substr(i, 76) + "\n";
+  std::ofstream(file) << "  " << wrapped;
   ASSERT_EQ(Tool("import '" + file.string() + "'").code, 0);
   fs::remove(file);
 
   const ToolRun exported = Tool("export");
   EXPECT_EQ(exported.code, 0);
   EXPECT_EQ(exported.out, b64 + "\n");
+  EXPECT_NE(exported.err.find("reading " + (dir / "settings.kv").string()), std::string::npos);
 
   const ToolRun shown = Tool("show");
   ASSERT_EQ(shown.code, 0) << shown.err;
@@ -87,27 +121,94 @@ TEST_F(SaveToolTest, ImportThenShowAndExport) {
 }
 
 TEST_F(SaveToolTest, RefusedImportLeavesTheStoreAsItWas) {
-  const std::string good = game::nrbf::Base64Encode(game::EncodeUserData(test::RichRecord()));
+  const std::string good = Stored(test::ReachableRecord());
   ASSERT_EQ(Tool("import -", good).code, 0);
   ASSERT_EQ(Tool("import -", good).code, 0);  // now with a backup too
-  std::map<std::string, std::string> before;
-  for (const auto& e : fs::directory_iterator(dir)) before[e.path().string()] = Slurp(e.path());
+  const auto before = Files();
 
-  const std::string valid = game::EncodeUserData(test::RichRecord());
+  const std::string valid = game::EncodeUserData(test::ReachableRecord());
+  game::UserData nanGold = test::ReachableRecord(), minMultiple = test::ReachableRecord(),
+                 noMainScene = test::ReachableRecord();
+  nanGold[0].goldNumber = std::nan("");
+  minMultiple[0].goldMultiple = std::numeric_limits<std::int32_t>::min();
+  noMainScene.playerDatas.erase(0);
   const std::string cases[] = {
-      "", "garbage",
-      "AAEAAAD/////AQ==", game::nrbf::Base64Encode(valid.substr(0, valid.size() / 2)),
+      "",
+      "garbage",
+      "AAEAAAD/////AQ==",
+      game::nrbf::Base64Encode(valid.substr(0, valid.size() / 2)),
       game::nrbf::Base64Encode("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00"
-                               "\x00\x06\x01\x00\x00\x00\x01x\x0b")};
+                               "\x00\x06\x01\x00\x00\x00\x01x\x0b"),
+      Stored(nanGold),
+      Stored(minMultiple),
+      Stored(noMainScene),
+      std::string((1u << 20) + 1, 'A')};
   for (const std::string& text : cases) {
     const ToolRun r = Tool("import -", text);
-    EXPECT_EQ(r.code, 2) << text;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.code, 2) << text.substr(0, 80);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
   }
-  EXPECT_EQ(Tool("import '/nonexistent/file'").code, 2);
-  std::map<std::string, std::string> after;
-  for (const auto& e : fs::directory_iterator(dir)) after[e.path().string()] = Slurp(e.path());
-  EXPECT_EQ(before, after);
+  // Files that are no record file at all: one line and exit 2, never an abort.
+  for (const std::string& file : {std::string("/nonexistent/file"),
+                                  fs::temp_directory_path().string(), std::string("/dev/zero")}) {
+    const ToolRun r = Tool("import '" + file + "'");
+    EXPECT_EQ(r.code, 2) << file;
+    EXPECT_EQ(Lines(r.err), 1) << file << ": " << r.err;
+  }
+  EXPECT_EQ(before, Files());
+}
+
+// show and export change nothing: a damaged main file stays where it is, the backup is
+// printed with a note and the exit is 1; an unreadable store (here a FIFO) is refused at once.
+TEST_F(SaveToolTest, InspectingADamagedOrUnreadableStoreChangesNothing) {
+  PutStoreFile("settings.kv", {{"UserData", "garbage"}});
+  PutStoreFile("settings.kv.bak", {{"UserData", Stored(test::ReachableRecord())}});
+  const auto before = Files();
+  for (const char* action : {"show", "export"}) {
+    const ToolRun r = Tool(action);
+    EXPECT_EQ(r.code, 1) << action;
+    EXPECT_NE(r.err.find("reading the backup " + (dir / "settings.kv.bak").string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("does not decode"), std::string::npos) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(Files(), before) << action;
+  }
+  std::ofstream(dir / "settings.kv", std::ios::binary) << "torn";
+  EXPECT_EQ(Tool("show").code, 1);
+  EXPECT_TRUE(fs::exists(dir / "settings.kv"));
+
+  fs::remove(dir / "settings.kv");
+  ASSERT_EQ(::mkfifo((dir / "settings.kv").c_str(), 0600), 0);
+  for (const char* action : {"show", "export", "import -"}) {
+    const ToolRun r = Tool(action, Stored(test::ReachableRecord()));
+    EXPECT_EQ(r.code, 2) << action;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+// While a game holds the data directory, import refuses (the game's next save would undo it)
+// and a second game refuses to start; inspecting still works.
+TEST_F(SaveToolTest, ARunningGameKeepsImportAndASecondGameOut) {
+  ASSERT_EQ(Tool("import -", Stored(test::ReachableRecord())).code, 0);
+  const auto before = Files();
+  engine::log::Capture quiet;
+  engine::SettingsStore game(dir);  // this test plays the running game
+  ASSERT_FALSE(game.Problem());
+  game::UserData other = test::ReachableRecord();
+  other.sliceNum = 1;
+  const ToolRun r = Tool("import -", Stored(other));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("in use by another copy of the game"), std::string::npos) << r.err;
+  EXPECT_EQ(Tool("show").code, 0);
+
+  const test::ProgramRun second = test::RunProgram(
+      "--headless --seconds 5 --data-dir '" + dir.string() + "' 2>&1", "timeout 60 ");
+  EXPECT_EQ(second.code, 2);
+  EXPECT_NE(second.out.find(dir.string() + " is in use by another copy of the game"),
+            std::string::npos)
+      << second.out;
+  EXPECT_EQ(Files(), before);
 }
 
 }  // namespace

@@ -41,6 +41,20 @@ TEST(Art, EveryFruitHasItsOwnOpaqueCutFace) {
   }
 }
 
+TEST(Art, ACutFaceDrawnLateIsPaintedOnceWhenFirstDrawnAndLooksTheSame) {
+  const content::FruitRecipe& f = Catalogue().fruits[5];
+  const std::shared_ptr<const engine::Texture> late = content::art::CutFaceWhenDrawn(f);
+  EXPECT_EQ(late->width, int(f.cut.size.x));
+  EXPECT_TRUE(late->rgba.empty()) << "painted before anyone draws it";
+  const std::uint32_t version = late->version;
+  late->EnsurePainted();
+  EXPECT_EQ(late->rgba, content::art::DrawCutFace(f)->rgba);
+  EXPECT_NE(late->version, version) << "the renderer would keep an empty upload";
+  const std::uint32_t painted = late->version;
+  late->EnsurePainted();
+  EXPECT_EQ(late->version, painted) << "painted twice";
+}
+
 TEST(Art, CutFaceFillsTheRegionInsideTheMargins) {
   // The margins are the outer layer's colour; the region's centre is the inner layer's.
   content::FruitRecipe f = Catalogue().fruits[30];  // concentric layers, no details

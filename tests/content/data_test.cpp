@@ -132,8 +132,14 @@ TEST(StationData, BrokenCopiesNameTheFileAndTheField) {
        "knife.downPoint: downPoint must not lie above upPoint"},
       {"curve order", "[[0, 0, 0, 0], [1, 1, 0, 0]]", "[[0, 0, 0, 0], [0, 1, 0, 0]]",
        "knife.sliceCurve[1]: key times must increase"},
+      {"curve short of its end", "[[0, 0, 0, 0], [1, 1, 0, 0]]", "[[0, 0, 0, 0], [1, 0.8, 0, 0]]",
+       "knife.sliceCurve[1]: an easing curve ends at value 1"},
+      {"layer of nothing", "\"LayerMask\": [\"Fruit\"]", "\"LayerMask\": [\"Fruits\"]",
+       "knife.LayerMask[0]: no layer is named \"Fruits\""},
+      {"end behind the knife", "\"endPoint\": [0, 0, 0.46]", "\"endPoint\": [0, 0, -0.6]",
+       "knife.endPoint: endPoint must lie ahead of the knife"},
       {"empty burst", "\"juice\": [",
-       "\"juice\": [{\"name\": \"Dry\", \"color\": \"#FFFFFF\", \"count\": 0, \"speed\": 1, "
+       "\"juice\": [{\"name\": \"Dry\", \"count\": 0, \"speed\": 1, "
        "\"spread\": 1, \"size\": 0.01, \"lifetime\": 1, \"gravity\": 1},",
        "juice[0].count: expected an integer in [1, 2000]"},
   };

@@ -19,6 +19,11 @@ TEST(Sounds, EffectsAreShortAndAudibleAndTheMusicLoopsOnABar) {
   }
   EXPECT_FLOAT_EQ(s.music->Length(), 16.0f);  // eight bars of four beats at 120 per minute
   EXPECT_NE(s.panelOpen->samples, s.panelClose->samples);
+  // The music is made when first played, not at start-up, and is as long as it said.
+  EXPECT_FALSE(s.music->Ready());
+  EXPECT_EQ(s.music->Samples().size(), std::size_t{16 * 44100});
+  EXPECT_TRUE(s.music->Ready());
+  EXPECT_FLOAT_EQ(s.music->Length(), 16.0f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// libFuzzer target: any input is a stream (and, separately, a stored text) that must end in a
-// record or a FormatError. A record that does decode must survive being written and read
-// again unchanged.
+// libFuzzer target: any input is a stream (and, separately, a stored text, range checks
+// included) that must end in a record or a FormatError. A record that does decode must survive
+// being written and read again unchanged.
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   try {
     const game::UserData d = game::DecodeUserData(input);
+    game::UnreachableValue(d);  // names any value, NaN and extremes too
     // Compared by their streams: NaN members would make a field-wise comparison fail.
     const std::string bytes = game::EncodeUserData(d);
     if (game::EncodeUserData(game::DecodeUserData(bytes)) != bytes) std::abort();
   } catch (const game::nrbf::FormatError&) {
   }
   try {
-    game::PlayerPrefsSerializer::Decode<game::UserData>(input);
+    game::DecodeStoredRecord(input);
   } catch (const game::nrbf::FormatError&) {
   }
   return 0;

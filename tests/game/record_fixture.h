@@ -56,6 +56,15 @@ inline game::UserData RichRecord() {
   return d;
 }
 
+/// RichRecord with every value in the range the game itself reaches (the format tests use
+/// negative counts and amounts on purpose; the store's loader refuses them).
+inline game::UserData ReachableRecord() {
+  game::UserData d = RichRecord();
+  d.slicePerfectNum = 5;
+  d[0].autoProhit4 = 2.5e-310;
+  return d;
+}
+
 inline std::string Bits(double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);

@@ -17,6 +17,9 @@ inline constexpr int kBoardTextureWidth = 256, kBoardTextureHeight = 512;
 /// the margins (hVector left/right, vVector top/bottom), the outermost layer's colour around it
 /// so that filtering at the region's border never bleeds a foreign colour.
 std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit);
+/// The same picture, painted when the renderer first draws it: a cut face costs a few
+/// milliseconds of painting, and most are never seen (headless runs see none).
+std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit);
 
 /// The board's top texture (x across, rows along the board's length).
 std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);

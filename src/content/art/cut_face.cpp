@@ -169,4 +169,13 @@ std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit) {
   return canvas.ToTexture("Cut_" + std::to_string(fruit.store.id));
 }
 
+std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit) {
+  auto tex = std::make_shared<engine::Texture>();
+  tex->name = "Cut_" + std::to_string(fruit.store.id);
+  tex->width = static_cast<int>(fruit.cut.size.x);
+  tex->height = static_cast<int>(fruit.cut.size.y);
+  tex->paint = [fruit](engine::Texture& t) { t.rgba = std::move(DrawCutFace(fruit)->rgba); };
+  return tex;
+}
+
 }  // namespace content::art

@@ -351,7 +351,7 @@ void AddDigits(AtlasBuilder& a) {
 
 void AddSplash(AtlasBuilder& a) {
   // Drawn at half the reference size; the start screen stretches it over the canvas.
-  a.Add("splash", 360, 640, [](cairo_t* cr, double w, double h) {
+  a.AddFilled("splash", 360, 640, [](cairo_t* cr, double w, double h) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.74, 0.36);
     cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.89, 0.66);

@@ -17,8 +17,14 @@ void AtlasBuilder::Add(std::string name, int w, int h, Painter paint, engine::ve
   entries_.push_back({std::move(name), w, h, std::move(paint), border});
 }
 
+void AtlasBuilder::AddFilled(std::string name, int w, int h, Painter paint) {
+  entries_.push_back({std::move(name), w, h, std::move(paint), engine::vec4(0), true});
+}
+
 UiAtlas AtlasBuilder::Build(int width) const {
-  constexpr int kGap = 2;  // transparent pixels between regions: no bleeding when filtered
+  // Pixels between regions: transparent, so that filtering never mixes two pictures; filled
+  // pictures paint half of the gap around them.
+  constexpr int kGap = 4, kBleed = 2;
   // Shelves, tallest first.
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
@@ -46,7 +52,8 @@ UiAtlas AtlasBuilder::Build(int width) const {
   for (const Placed& p : placed) {
     cairo_save(cr);
     cairo_translate(cr, p.x, p.y);
-    cairo_rectangle(cr, 0, 0, p.e->w, p.e->h);
+    const int b = p.e->bleed ? kBleed : 0;
+    cairo_rectangle(cr, -b, -b, p.e->w + 2 * b, p.e->h + 2 * b);
     cairo_clip(cr);
     cairo_new_path(cr);
     p.e->paint(cr, p.e->w, p.e->h);
@@ -278,16 +285,14 @@ void Card(AtlasBuilder& a) {
           DepthBody(cr, 22, 4, w - 44, h - 14, 16, Hex(0xF0703A), Hex(0x7A2A10), 8);
         },
         {64, 30, 64, 30});
-  a.Add("white", 8, 8, [](cairo_t* cr, double, double) {
+  a.AddFilled("white", 8, 8, [](cairo_t* cr, double, double) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   });
-  a.Add("dim", 8, 8,
-        [](cairo_t* cr, double, double) {
-          cairo_set_source_rgb(cr, 1, 1, 1);
-          cairo_paint(cr);
-        },
-        {3, 3, 3, 3});
+  a.AddFilled("dim", 8, 8, [](cairo_t* cr, double, double) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  });
 }
 
 void Buttons(AtlasBuilder& a) {

@@ -19,6 +19,10 @@ class AtlasBuilder {
   using Painter = std::function<void(cairo_t* cr, double w, double h)>;
   /// `border`: left, bottom, right, top (sliced sprites).
   void Add(std::string name, int w, int h, Painter paint, engine::vec4 border = engine::vec4(0));
+  /// A picture that fills its whole region and is stretched far (backdrops, the splash): its
+  /// painter also covers a margin around the region, so that filtering at the edges samples
+  /// the picture, not the transparent gap (which would fade the edges of a stretched image).
+  void AddFilled(std::string name, int w, int h, Painter paint);
   UiAtlas Build(int width) const;
 
  private:
@@ -27,6 +31,7 @@ class AtlasBuilder {
     int w, h;
     Painter paint;
     engine::vec4 border;
+    bool bleed = false;
   };
   std::vector<Entry> entries_;
 };

@@ -5,6 +5,26 @@
 
 namespace engine {
 
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, int sampleRate, std::size_t count,
+                                               std::function<std::vector<std::int16_t>()> make) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = sampleRate;
+  clip->deferredCount_ = count;
+  clip->make_ = std::move(make);
+  return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+  if (make_) {
+    auto& out = const_cast<std::vector<std::int16_t>&>(samples);  // made once, then fixed
+    out = make_();
+    out.resize(deferredCount_);  // the length told ahead is the length played
+    make_ = nullptr;
+  }
+  return samples;
+}
+
 VoiceId SilentAudioBackend::Play(const AudioClipPtr& clip, float, bool loop) {
   const double now = world_.GetTime().unscaledTime;
   const double length = clip ? clip->Length() : 0.0;

@@ -1,9 +1,12 @@
 // SDL2_mixer backend of AudioBackend: clips become Mix_Chunks (through an in-memory WAV, so
 // the mixer converts any sample rate), voices are mixer channels tagged with the voice that
 // owns them. Chunks are cached per clip and freed once their clip is gone. All state lives in
-// MixerBackend::State.
+// MixerBackend::State. BackgroundMixer opens one on a thread of its own and plays through a
+// fallback until it is open; only the opening runs on that thread.
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -24,7 +27,7 @@ void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
 }
 
 std::vector<std::uint8_t> Wav(const AudioClip& clip) {
-  const auto bytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  const auto bytes = static_cast<std::uint32_t>(clip.Samples().size() * 2);
   const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
   std::vector<std::uint8_t> b;
   b.reserve(44 + bytes);
@@ -40,7 +43,7 @@ std::vector<std::uint8_t> Wav(const AudioClip& clip) {
   Put16(b, 16);
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   Put32(b, bytes);
-  for (std::int16_t s : clip.samples) Put16(b, static_cast<std::uint16_t>(s));
+  for (std::int16_t s : clip.Samples()) Put16(b, static_cast<std::uint16_t>(s));
   return b;
 }
 
@@ -123,7 +126,7 @@ int MixerBackend::ChannelOf(VoiceId voice) const {
 }
 
 VoiceId MixerBackend::Play(const AudioClipPtr& clip, float volume, bool loop) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  if (!clip || clip->SampleCount() == 0 || clip->sampleRate <= 0) return 0;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return 0;
   int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -158,7 +161,94 @@ void MixerBackend::SetVolume(VoiceId voice, float volume) {
     Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
+/// The mixer opened on a thread of its own; sounds go to the fallback until it is open.
+class BackgroundMixer final : public AudioBackend {
+ public:
+  explicit BackgroundMixer(std::unique_ptr<AudioBackend> fallback)
+      : fallback_(std::move(fallback)), opening_(std::async(std::launch::async, [] {
+          Opened o;
+          o.backend = std::make_unique<MixerBackend>();
+          if (!o.backend->Open(o.error)) o.backend.reset();
+          SDL_TLSCleanup();  // SDL's per-thread state (its error text) goes with this thread
+          return o;
+        })) {}
+
+  VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override {
+    Update();
+    Forget();
+    AudioBackend& to = mixer_ ? *mixer_ : *fallback_;
+    const VoiceId inner = to.Play(clip, volume, loop);
+    if (!inner) return 0;
+    const VoiceId id = next_++;
+    voices_[id] = {inner, mixer_ != nullptr, clip, volume, loop};
+    return id;
+  }
+  void Stop(VoiceId voice) override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Of(it->second).Stop(it->second.inner);
+    voices_.erase(it);
+  }
+  bool IsPlaying(VoiceId voice) const override {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && Of(it->second).IsPlaying(it->second.inner);
+  }
+  void SetVolume(VoiceId voice, float volume) override {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    Of(it->second).SetVolume(it->second.inner, volume);
+  }
+  /// Takes the mixer over once it is open; the loops playing then move to it.
+  void Update() override {
+    if (!opening_.valid() ||
+        opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    Opened o = opening_.get();
+    if (!o.backend) {
+      log::Info("no sound: {}", o.error);
+      return;
+    }
+    mixer_ = std::move(o.backend);
+    for (auto& [id, v] : voices_) {
+      if (v.onMixer || !v.loop || !fallback_->IsPlaying(v.inner)) continue;
+      fallback_->Stop(v.inner);
+      v.inner = mixer_->Play(v.clip, v.volume, true);
+      v.onMixer = true;
+    }
+  }
+
+ private:
+  struct Opened {
+    std::unique_ptr<MixerBackend> backend;
+    std::string error;
+  };
+  struct Voice {
+    VoiceId inner = 0;
+    bool onMixer = false;
+    AudioClipPtr clip;
+    float volume = 1;
+    bool loop = false;
+  };
+  AudioBackend& Of(const Voice& v) const { return v.onMixer ? *mixer_ : *fallback_; }
+  /// Drops the voices that have ended, so that the table holds only what plays.
+  void Forget() {
+    std::erase_if(voices_,
+                  [this](const auto& kv) { return !Of(kv.second).IsPlaying(kv.second.inner); });
+  }
+
+  std::unique_ptr<AudioBackend> fallback_;
+  std::unique_ptr<MixerBackend> mixer_;
+  std::future<Opened> opening_;  // joined by its destructor when still opening
+  std::unordered_map<VoiceId, Voice> voices_;
+  VoiceId next_ = 1;
+};
+
 }  // namespace
+
+std::unique_ptr<AudioBackend> OpenMixerBackendInBackground(std::unique_ptr<AudioBackend> fallback) {
+  return std::make_unique<BackgroundMixer>(std::move(fallback));
+}
 
 std::unique_ptr<AudioBackend> CreateMixerBackend(std::string* error) {
   auto b = std::make_unique<MixerBackend>();

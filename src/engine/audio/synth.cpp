@@ -82,15 +82,28 @@ Buffer& MixInto(Buffer& a, const Buffer& b, float atSeconds) {
   return a;
 }
 
+namespace {
+std::vector<std::int16_t> Quantise(const Buffer& b) {
+  std::vector<std::int16_t> out;
+  out.reserve(b.size());
+  for (float s : b)
+    out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+  return out;
+}
+}  // namespace
+
 AudioClipPtr ToClip(std::string name, const Buffer& b) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->sampleRate = kRate;
-  clip->samples.reserve(b.size());
-  for (float s : b)
-    clip->samples.push_back(
-        static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+  clip->samples = Quantise(b);
   return clip;
+}
+
+AudioClipPtr ToDeferredClip(std::string name, float seconds, std::function<Buffer()> make) {
+  const auto count = static_cast<std::size_t>(std::lround(seconds * kRate));
+  return AudioClip::Deferred(std::move(name), kRate, count,
+                             [make = std::move(make)] { return Quantise(make()); });
 }
 
 }  // namespace engine::synth

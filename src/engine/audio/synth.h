@@ -3,6 +3,7 @@
 // mixing, on float buffers in −1 … 1, and the conversion to a 16-bit clip.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,8 @@ Buffer& Gain(Buffer& b, float gain);
 Buffer& MixInto(Buffer& a, const Buffer& b, float atSeconds = 0.0f);
 /// Clamps to −1 … 1 and quantises to a mono 16-bit clip at kRate.
 AudioClipPtr ToClip(std::string name, const Buffer& b);
+/// A clip of `seconds` whose buffer `make` builds when the clip is first played (a long clip,
+/// such as music, costs nothing at start-up).
+AudioClipPtr ToDeferredClip(std::string name, float seconds, std::function<Buffer()> make);
 
 }  // namespace engine::synth

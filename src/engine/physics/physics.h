@@ -11,9 +11,12 @@
 // body marks its object, and the next step or query rebuilds it. A destroyed object's body is
 // gone before anything could touch it, so handles held by the physics never go stale.
 //
-// The system steps in FramePhase::kPhysics with the frame's scaled time, in equal sub-steps no
-// longer than the fixed time step. Units: metres, kilograms, seconds; gravity −9.81 along y.
+// The system steps in FramePhase::kPhysics: the frame's scaled time is added to an accumulator
+// and the simulation advances one fixed step for every whole fixed step in it, so a frame a little
+// longer than the step gives one step, not two short ones. Units: metres, kilograms, seconds;
+// gravity −9.81 along y.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/math/math.h"
@@ -87,6 +90,9 @@ class Rigidbody : public Component {
   vec3 AngularVelocity() const;
   /// True when the simulation has put the body to rest.
   bool IsSleeping() const;
+  /// True when the body touches another body now (a contact point no farther apart than a
+  /// millimetre). Only dynamic bodies have contacts: false for kinematic ones.
+  bool IsTouching() const;
 
  protected:
   void OnEnable() override { Changed(); }
@@ -123,8 +129,15 @@ class PhysicsSystem : public WorldSystem {
   float FixedTimeStep() const { return fixedStep_; }
   void SetFixedTimeStep(float seconds) { fixedStep_ = seconds; }
 
-  /// Advances the simulation by `seconds` (the frame hook calls this with the scaled frame time).
+  /// Adds `seconds` to the accumulator and takes the whole fixed steps in it (the frame hook
+  /// calls this with the scaled frame time). At most 8 steps run at once; a longer frame loses
+  /// the rest rather than stalling the next ones.
   void Step(float seconds);
+  /// Fixed steps taken since the system was made.
+  std::int64_t StepsTaken() const { return stepsTaken_; }
+  /// Contacts between the bodies of `a` and `b` are never computed (sweeps still find both).
+  /// Kept while both objects live, also across rebuilds of their bodies.
+  void IgnoreCollision(const SceneObject& a, const SceneObject& b);
   /// Sweeps a box of `halfExtents`, rotated by `rotation`, from `center` along `direction` for
   /// at most `maxDistance`, against colliders on the layers in `mask`. Returns the closest hit,
   /// or an empty hit. A collider the box already touches at the start is hit at distance 0;
@@ -139,13 +152,17 @@ class PhysicsSystem : public WorldSystem {
   friend class Rigidbody;
   struct Impl;
 
-  void MarkChanged(const SceneObject& object);
+  /// `shapes`: a collider changed, so the shapes are made anew; otherwise only the rigid body
+  /// did, and the rebuilt body keeps the shapes it had.
+  void MarkChanged(const SceneObject& object, bool shapes);
   /// The simulated body of a dynamic rigid body, or null.
   btRigidBody* BodyOf(const Rigidbody& rb);
 
   World& world_;
   World::HookId hook_;
   float fixedStep_ = 1.0f / 60.0f;
+  double accumulated_ = 0;  // game time not yet stepped, less than one fixed step
+  std::int64_t stepsTaken_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -9,6 +9,11 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSubSteps = 8;  // a long frame loses time rather than stalling the next ones
+/// Frame times summed in single precision miss a whole step by a hair: within this share of a
+/// step, the step is taken.
+constexpr double kStepTolerance = 1e-3;
+/// Contact points this close or closer count as touching.
+constexpr btScalar kTouchDistance = 1e-3f;
 
 btTransform BodyTransform(const Transform& t, vec3 centerOfMass) {
   const quat r = t.Rotation();
@@ -44,9 +49,9 @@ struct LayerSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 void Collider::Changed(bool create) {
   if (create)
-    GetWorld().System<PhysicsSystem>().MarkChanged(Owner());
+    GetWorld().System<PhysicsSystem>().MarkChanged(Owner(), /*shapes=*/true);
   else if (auto* physics = GetWorld().FindSystem<PhysicsSystem>())
-    physics->MarkChanged(Owner());
+    physics->MarkChanged(Owner(), /*shapes=*/true);
 }
 
 void BoxCollider::SetCenter(vec3 c) {
@@ -67,17 +72,22 @@ void MeshCollider::SetConvex(bool convex) {
 }
 
 void Rigidbody::Changed() {
-  if (auto* physics = GetWorld().FindSystem<PhysicsSystem>()) physics->MarkChanged(Owner());
+  // The shapes stay as they are: the body is rebuilt around them.
+  if (auto* physics = GetWorld().FindSystem<PhysicsSystem>())
+    physics->MarkChanged(Owner(), /*shapes=*/false);
 }
 void Rigidbody::SetMass(float mass) {
+  if (mass == mass_) return;
   mass_ = mass;
   Changed();
 }
 void Rigidbody::SetUseGravity(bool use) {
+  if (use == useGravity_) return;
   useGravity_ = use;
   Changed();
 }
 void Rigidbody::SetKinematic(bool kinematic) {
+  if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
   Changed();
 }
@@ -123,6 +133,27 @@ bool Rigidbody::IsSleeping() const {
   return b && !b->isActive();
 }
 
+bool Rigidbody::IsTouching() const {
+  auto* physics = GetWorld().FindSystem<PhysicsSystem>();
+  const btRigidBody* b = physics ? physics->BodyOf(*this) : nullptr;
+  return b && physics->impl_->Touching(*b);
+}
+
+bool IgnoredPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+      (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+    return false;
+  if (ignored->empty()) return true;
+  const auto* ba = static_cast<const PhysicsBody*>(
+      static_cast<const btCollisionObject*>(a->m_clientObject)->getUserPointer());
+  const auto* bb = static_cast<const PhysicsBody*>(
+      static_cast<const btCollisionObject*>(b->m_clientObject)->getUserPointer());
+  if (!ba || !bb) return true;
+  const auto it = ignored->find(ba->key);
+  return it == ignored->end() ||
+         std::find(it->second.begin(), it->second.end(), bb->key) == it->second.end();
+}
+
 // --- the system -------------------------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
@@ -139,8 +170,9 @@ PhysicsSystem::Impl::~Impl() {
 vec3 PhysicsSystem::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 void PhysicsSystem::SetGravity(vec3 g) { impl_->dynamics.setGravity(ToBt(g)); }
 
-void PhysicsSystem::MarkChanged(const SceneObject& object) {
+void PhysicsSystem::MarkChanged(const SceneObject& object, bool shapes) {
   const Handle h = object.GetHandle();
+  if (shapes) impl_->reshaped.insert(Key(h));
   if (impl_->changedKeys.insert(Key(h)).second) impl_->changed.push_back(h);
 }
 
@@ -155,6 +187,45 @@ PhysicsBody* PhysicsSystem::Impl::Find(Handle object) const {
   return it == bodies.end() ? nullptr : it->second.get();
 }
 
+void PhysicsSystem::IgnoreCollision(const SceneObject& a, const SceneObject& b) {
+  const std::uint64_t ka = Key(a.GetHandle()), kb = Key(b.GetHandle());
+  if (ka == kb) return;
+  for (auto [from, to] : {std::pair{ka, kb}, std::pair{kb, ka}}) {
+    std::vector<std::uint64_t>& list = impl_->ignored[from];
+    if (std::find(list.begin(), list.end(), to) == list.end()) list.push_back(to);
+  }
+  // Bodies that exist already may have met: their pair leaves the cache now.
+  PhysicsBody* pa = impl_->Find(a.GetHandle());
+  PhysicsBody* pb = impl_->Find(b.GetHandle());
+  if (pa && pb)
+    impl_->dynamics.getPairCache()->removeOverlappingPair(
+        pa->body->getBroadphaseHandle(), pb->body->getBroadphaseHandle(), &impl_->dispatcher);
+}
+
+void PhysicsSystem::Impl::ForgetIgnored(std::uint64_t key) {
+  auto it = ignored.find(key);
+  if (it == ignored.end()) return;
+  for (std::uint64_t other : it->second) {
+    auto o = ignored.find(other);
+    if (o == ignored.end()) continue;
+    std::erase(o->second, key);
+    if (o->second.empty()) ignored.erase(o);
+  }
+  ignored.erase(it);
+}
+
+bool PhysicsSystem::Impl::Touching(const btCollisionObject& body) const {
+  const int n = const_cast<btCollisionDispatcher&>(dispatcher).getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m =
+        const_cast<btCollisionDispatcher&>(dispatcher).getManifoldByIndexInternal(i);
+    if (m->getBody0() != &body && m->getBody1() != &body) continue;
+    for (int p = 0; p < m->getNumContacts(); ++p)
+      if (m->getContactPoint(p).getDistance() <= kTouchDistance) return true;
+  }
+  return false;
+}
+
 void PhysicsSystem::Impl::Remove(std::uint64_t key) {
   auto it = bodies.find(key);
   if (it == bodies.end()) return;
@@ -162,19 +233,33 @@ void PhysicsSystem::Impl::Remove(std::uint64_t key) {
   bodies.erase(it);
 }
 
-void PhysicsSystem::Impl::Rebuild(Handle h) {
+void PhysicsSystem::Impl::Rebuild(Handle h, bool reshape) {
   btVector3 velocity(0, 0, 0), spin(0, 0, 0);
-  if (PhysicsBody* old = Find(h); old && old->motion == Motion::kDynamic) {
-    velocity = old->body->getLinearVelocity();
-    spin = old->body->getAngularVelocity();
+  std::unique_ptr<PhysicsBody> old;
+  if (auto it = bodies.find(Key(h)); it != bodies.end()) {
+    old = std::move(it->second);
+    bodies.erase(it);
+    dynamics.removeRigidBody(old->body.get());
+    if (old->motion == Motion::kDynamic) {
+      velocity = old->body->getLinearVelocity();
+      spin = old->body->getAngularVelocity();
+    }
+    old->body.reset();  // before its shapes may move to the new body
   }
-  Remove(Key(h));
   auto* object = static_cast<SceneObject*>(scene->Objects().Resolve(h));
-  if (!object || object->IsDestroyPending()) return;  // gone, or going at the end of the frame
-  std::unique_ptr<PhysicsBody> body = BuildBody(*object);
+  if (!object || object->IsDestroyPending()) {  // gone, or going at the end of the frame
+    ForgetIgnored(Key(h));
+    return;
+  }
+  std::unique_ptr<PhysicsBody> body = BuildBody(*object, reshape ? nullptr : old.get());
   if (!body) return;
+  body->key = Key(h);
   const Transform& t = object->GetTransform();
   body->body->setWorldTransform(BodyTransform(t, body->centerOfMass));
+  // A kinematic body's velocity is read from its move since the last step: a new body has not
+  // moved (left at the origin, a body frozen where it lies would push its neighbours away at the
+  // speed of a jump from the origin to there in one step).
+  body->body->setInterpolationWorldTransform(body->body->getWorldTransform());
   body->syncedVersion = t.WorldVersion();
   body->body->setUserPointer(body.get());
   if (body->motion == Motion::kDynamic) {
@@ -192,6 +277,7 @@ void PhysicsSystem::Impl::ApplyChanges() {
     for (const Ref<Collider>& c : body->colliders) {
       const Collider* col = c.Get();
       if (!col || col->IsDestroyPending() || !col->IsActiveAndEnabled()) {
+        reshaped.insert(key);
         if (changedKeys.insert(key).second)
           changed.push_back(
               {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)});
@@ -201,9 +287,11 @@ void PhysicsSystem::Impl::ApplyChanges() {
   }
   if (changed.empty()) return;
   const std::vector<Handle> pending = std::move(changed);
+  const std::unordered_set<std::uint64_t> reshape = std::move(reshaped);
   changed.clear();
   changedKeys.clear();
-  for (Handle h : pending) Rebuild(h);
+  reshaped.clear();
+  for (Handle h : pending) Rebuild(h, reshape.count(Key(h)) > 0);
 }
 
 void PhysicsSystem::Impl::ReadTransforms() {
@@ -230,7 +318,7 @@ void PhysicsSystem::Impl::ReadTransforms() {
     b.activate(true);
     dynamics.updateSingleAabb(&b);
   }
-  for (Handle h : rescaled) Rebuild(h);
+  for (Handle h : rescaled) Rebuild(h, true);
 }
 
 void PhysicsSystem::Impl::ApplyForces() {
@@ -269,18 +357,21 @@ void PhysicsSystem::Impl::WriteTransforms() {
 
 void PhysicsSystem::Step(float seconds) {
   impl_->ApplyChanges();
-  if (!(seconds > 0)) return;
-  impl_->ReadTransforms();
-  int steps = static_cast<int>(std::ceil(seconds / fixedStep_ - 1e-4f));
-  float sub = seconds / static_cast<float>(std::max(steps, 1));
+  if (!(seconds > 0) || !(fixedStep_ > 0)) return;
+  accumulated_ += seconds;
+  int steps = static_cast<int>(std::floor(accumulated_ / fixedStep_ + kStepTolerance));
+  accumulated_ = std::max(0.0, accumulated_ - steps * static_cast<double>(fixedStep_));
   if (steps > kMaxSubSteps) {
     steps = kMaxSubSteps;
-    sub = fixedStep_;
+    accumulated_ = 0;
   }
-  for (int i = 0; i < std::max(steps, 1); ++i) {
+  if (steps == 0) return;
+  impl_->ReadTransforms();
+  for (int i = 0; i < steps; ++i) {
     impl_->ApplyForces();
-    impl_->dynamics.stepSimulation(sub, 0);
+    impl_->dynamics.stepSimulation(fixedStep_, 0);
   }
+  stepsTaken_ += steps;
   impl_->WriteTransforms();
 }
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/mesh/measure.h"
 #include "engine/physics/internal/bullet_world.h"
@@ -11,7 +14,12 @@
 namespace engine {
 namespace {
 
-constexpr float kHullMargin = 0.01f;  // slices are thin: Bullet's default 0.04 would float them
+/// A convex hull is shrunk by its margin and the margin put back around it, so that the shape
+/// is the hull itself: neighbours cut from one fruit touch without overlapping. Thin hulls (a
+/// slice of a few millimetres) get a margin of at most an eighth of their thickness.
+constexpr float kHullMargin = 0.01f;
+constexpr float kShrinkClamp = 0.25f;     // of the distance of the closest face to the centre
+constexpr float kSmallestMargin = 1e-4f;  // where the hull is too flat to be shrunk
 /// A convex hull's cost in every contact test grows with its points; larger hulls are reduced to
 /// their extreme points in this many fixed directions (an inner approximation).
 constexpr int kHullDirections = 64;
@@ -32,12 +40,24 @@ const std::vector<btVector3>& HullDirections() {
   return dirs;
 }
 
-/// The hull of `points` (the mesh's vertices in the body frame), reduced when large.
+/// The hull of `points` (the mesh's vertices in the body frame), shrunk by its margin and
+/// reduced when large.
 std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points) {
+  btConvexHullComputer computer;
+  const btScalar shrunk =
+      points.size() < 4
+          ? 0
+          : computer.compute(points[0].m_floats, sizeof(btVector3), static_cast<int>(points.size()),
+                             kHullMargin, kShrinkClamp);
+  const bool useShrunk = shrunk > kSmallestMargin && computer.vertices.size() >= 4;
   auto hull = std::make_unique<btConvexHullShape>();
-  for (const btVector3& p : points) hull->addPoint(p, false);
+  if (useShrunk)
+    for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
+  else
+    for (const btVector3& p : points) hull->addPoint(p, false);
+  hull->setMargin(useShrunk ? shrunk : kSmallestMargin);
   hull->recalcLocalAabb();
-  hull->optimizeConvexHull();
+  if (!useShrunk) hull->optimizeConvexHull();  // the shrunk points are the hull's already
   const int n = hull->getNumPoints();
   if (n <= kHullDirections) return hull;
   const btVector3* pts = hull->getUnscaledPoints();
@@ -55,9 +75,24 @@ std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<btVector3>& points
   keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
   auto reduced = std::make_unique<btConvexHullShape>();
   for (int i : keep) reduced->addPoint(pts[i], false);
+  reduced->setMargin(hull->getMargin());
   reduced->recalcLocalAabb();
   return reduced;
 }
+
+/// The triangles of a concave mesh, tested one by one within the box of each query. A bounding
+/// volume tree over them would cost more to build than it saves: every cut of a fruit makes a new
+/// mesh for the rest of it, which then meets a few box sweeps and no moving body.
+class PlainTriangleMeshShape : public btTriangleMeshShape {
+ public:
+  explicit PlainTriangleMeshShape(btStridingMeshInterface* mesh) : btTriangleMeshShape(mesh) {
+    // Bullet takes TRIANGLE_MESH_SHAPE_PROXYTYPE for its tree shape (and the custom concave type
+    // for a distance field); this otherwise unused concave type goes through the generic
+    // triangle walk in contacts, ray tests and sweeps.
+    m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+  }
+  const char* getName() const override { return "PlainTriangleMesh"; }
+};
 
 std::vector<Collider*> EnabledColliders(const SceneObject& object) {
   std::vector<Collider*> out;
@@ -113,26 +148,74 @@ Child MakeShape(PhysicsBody& body, const Collider* c, vec3 offset) {
     points.reserve(mesh.positions.size());
     for (vec3 p : mesh.positions) points.push_back(ToBt(p * scale + offset));
     std::unique_ptr<btConvexHullShape> hull = MakeHull(points);
-    hull->setMargin(kHullMargin);
     body.shapes.push_back(std::move(hull));
     return {body.shapes.back().get(), btVector3(0, 0, 0)};
   }
-  auto triangles = std::make_unique<btTriangleMesh>();
-  for (const SubMesh& s : mesh.subMeshes) {
-    for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-      triangles->addTriangle(ToBt(mesh.positions[s.indices[i]] * scale + offset),
-                             ToBt(mesh.positions[s.indices[i + 1]] * scale + offset),
-                             ToBt(mesh.positions[s.indices[i + 2]] * scale + offset));
-    }
+  // A new mesh for the rest of a fruit at every cut: its arrays are filled in one pass and its
+  // box is known from it (Bullet would otherwise walk every triangle six times to find it).
+  auto triangles = std::make_unique<TriangleArrays>();
+  vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  triangles->vertices.reserve(mesh.positions.size() * 3);
+  for (vec3 p : mesh.positions) {
+    const vec3 q = p * scale + offset;
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+    triangles->vertices.insert(triangles->vertices.end(), {q.x, q.y, q.z});
   }
-  body.shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true));
+  for (const SubMesh& s : mesh.subMeshes)
+    for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
+      for (std::size_t k = 0; k < 3; ++k)
+        triangles->indices.push_back(static_cast<int>(s.indices[i + k]));
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(triangles->indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(triangles->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(mesh.positions.size());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(triangles->vertices.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  part.m_indexType = PHY_INTEGER;
+  part.m_vertexType = PHY_FLOAT;
+  triangles->addIndexedMesh(part, PHY_INTEGER);
+  triangles->setPremadeAabb(ToBt(lo), ToBt(hi));
+  body.shapes.push_back(std::make_unique<PlainTriangleMeshShape>(triangles.get()));
   body.triangles.push_back(std::move(triangles));
   return {body.shapes.back().get(), btVector3(0, 0, 0)};
 }
 
+/// The shapes of `colliders` for `body` (its scale and centre of mass set); returns the root.
+btCollisionShape* MakeShapes(PhysicsBody& body, const std::vector<Collider*>& colliders) {
+  std::vector<Child> children;
+  for (const Collider* c : colliders) {
+    children.push_back(MakeShape(body, c, -body.centerOfMass));
+    body.colliders.emplace_back(const_cast<Collider*>(c));
+  }
+  if (children.size() == 1 && children[0].origin.isZero()) return children[0].shape;
+  auto compound = std::make_unique<btCompoundShape>();
+  for (const Child& ch : children) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(ch.origin);
+    compound->addChildShape(t, ch.shape);
+  }
+  body.shapes.push_back(std::move(compound));
+  body.compound = true;
+  return body.shapes.back().get();
+}
+
+/// True when `previous` was built from exactly `colliders` at `scale` with centre of mass `com`.
+bool Fits(const PhysicsBody& previous, const std::vector<Collider*>& colliders, vec3 scale,
+          vec3 com) {
+  if (previous.scale != scale || previous.centerOfMass != com || previous.shapes.empty() ||
+      previous.colliders.size() != colliders.size())
+    return false;
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    if (previous.colliders[i].Get() != colliders[i]) return false;
+  return true;
+}
+
 }  // namespace
 
-std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
+std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object, PhysicsBody* previous) {
   std::vector<Collider*> colliders = EnabledColliders(object);
   colliders.erase(
       std::remove_if(colliders.begin(), colliders.end(), [](Collider* c) { return !IsUsable(c); }),
@@ -154,7 +237,8 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
     body->motion = Motion::kStatic;
   }
 
-  if (body->motion == Motion::kDynamic) {
+  // Kinematic bodies keep the centre of mass too, so that freezing a body keeps its shapes.
+  if (body->motion != Motion::kStatic) {
     double total = 0;
     glm::dvec3 moment(0.0);
     for (const Collider* c : colliders) {
@@ -165,25 +249,23 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
       moment += v * glm::dvec3(centroid);
     }
     if (total > 0) body->centerOfMass = vec3(moment / total);
+  } else if (colliders.size() == 1) {
+    // A static body of one shape away from its origin (a board's box below its top) puts the
+    // offset in the body's place, not in a compound around the shape: every contact test with
+    // a compound walks its children first.
+    if (const auto* box = dynamic_cast<const BoxCollider*>(colliders[0]))
+      body->centerOfMass = box->Center() * body->scale;
   }
 
-  std::vector<Child> children;
-  for (const Collider* c : colliders) {
-    children.push_back(MakeShape(*body, c, -body->centerOfMass));
-    body->colliders.emplace_back(const_cast<Collider*>(c));
-  }
-  btCollisionShape* root = children[0].shape;
-  if (children.size() > 1 || !children[0].origin.isZero()) {
-    auto compound = std::make_unique<btCompoundShape>();
-    for (const Child& ch : children) {
-      btTransform t;
-      t.setIdentity();
-      t.setOrigin(ch.origin);
-      compound->addChildShape(t, ch.shape);
-    }
-    body->shapes.push_back(std::move(compound));
+  btCollisionShape* root = nullptr;
+  if (previous && Fits(*previous, colliders, body->scale, body->centerOfMass)) {
+    body->colliders = std::move(previous->colliders);
+    body->shapes = std::move(previous->shapes);
+    body->triangles = std::move(previous->triangles);
+    body->compound = previous->compound;
     root = body->shapes.back().get();
-    body->compound = true;
+  } else {
+    root = MakeShapes(*body, colliders);
   }
 
   const bool dynamic = body->motion == Motion::kDynamic;
@@ -194,17 +276,12 @@ std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object) {
   body->body = std::make_unique<btRigidBody>(info);
   btRigidBody& b = *body->body;
   if (body->motion == Motion::kKinematic) {
+    // A kinematic body that stays where it is goes to sleep like any other and costs nothing per
+    // step (a pile of frozen slices); moving its transform wakes it (ReadTransforms).
     b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.setActivationState(DISABLE_DEACTIVATION);
   }
   if (dynamic) {
     if (!rb->UseGravity()) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    // Thin slices fall fast relative to their thickness: sweep them between steps.
-    btVector3 lo, hi;
-    root->getAabb(btTransform::getIdentity(), lo, hi);
-    const btScalar thickness = (hi - lo).minAxis() >= 0 ? (hi - lo)[(hi - lo).minAxis()] : 0;
-    b.setCcdMotionThreshold(0.5f * thickness);
-    b.setCcdSweptSphereRadius(0.2f * thickness);
   }
   return body;
 }

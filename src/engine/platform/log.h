@@ -2,13 +2,14 @@
 // The engine's log: normal and error lines, to stderr and to a file in the data directory.
 // Tests capture lines through a sink.
 
-#include <fmt/format.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace engine::log {
 
@@ -27,8 +28,15 @@ void Error(fmt::format_string<A...> f, A&&... a) {
   Write(Level::kError, fmt::format(f, std::forward<A>(a)...));
 }
 
-/// Also writes every line to `file` (appending); an empty path stops file output.
+/// Also writes every line to `file` (appending; created readable by its owner only, since
+/// lines may carry the player's details); an empty path stops file output. Before a line
+/// would take the file past kMaxFileBytes, the file becomes "<file>.1" (replacing the one
+/// before) and a new file is begun. Lines the file does not take (a full disk) are counted;
+/// the next line that is written is preceded by a line saying how many were lost.
 void SetFile(const std::filesystem::path& file);
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;
+/// Lines that could not be written to the log file since the process started.
+std::uint64_t DroppedFileLines();
 /// Whether lines go to stderr (on by default; quiet tests and tools turn it off).
 void SetStderr(bool on);
 

@@ -1,5 +1,6 @@
 #include "engine/platform/settings_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,18 +19,29 @@ namespace {
 
 constexpr std::string_view kMagic = "idlechop-settings 1\n";
 
+// CRC-32 (IEEE), eight bytes a step (slicing by 8): a save checksums the whole file.
 std::uint32_t Crc32(std::string_view data) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
+  static const auto tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (std::uint32_t i = 0; i < 256; ++i)
+      for (std::size_t s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
     return t;
   }();
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t n = data.size();
   std::uint32_t c = 0xffffffffu;
-  for (unsigned char b : data) c = table[(c ^ b) & 0xff] ^ (c >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^
+        tables[4][lo >> 24] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
   return c ^ 0xffffffffu;
 }
 
@@ -48,33 +61,46 @@ std::string Errno() { return std::strerror(errno); }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::optional<std::string> Read(const std::filesystem::path& file) override {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string out;
+  FileRead Read(const std::filesystem::path& file, std::size_t limit, bool followLinks) override {
+    FileRead r;
+    // Non-blocking, so that a FIFO or a device in place of the file is refused at once.
+    const int fd =
+        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return r;
+      return Unreadable(errno == ELOOP ? "it is a symbolic link" : Errno());
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const std::string why =
+          S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+      ::close(fd);
+      return Unreadable(why);
+    }
     char buf[65536];
-    for (;;) {
+    while (r.data.size() <= limit) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
+        const std::string why = Errno();
         ::close(fd);
-        return std::nullopt;
+        return Unreadable(why);
       }
       if (n == 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-      if (out.size() > SettingsStore::kMaxFileBytes) break;
+      r.data.append(buf, std::min(static_cast<std::size_t>(n), limit + 1 - r.data.size()));
     }
     ::close(fd);
-    return out;
+    r.status = FileRead::Status::kOk;
+    return r;
   }
   bool Exists(const std::filesystem::path& file) override {
     struct stat st;
-    return ::stat(file.c_str(), &st) == 0;
+    return ::lstat(file.c_str(), &st) == 0;
   }
-  bool Write(const std::filesystem::path& file, std::string_view data) override {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail("open", file);
-    ::fchmod(fd, 0600);  // an older file may have had wider permissions
+  bool Create(const std::filesystem::path& file, std::string_view data) override {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return Fail("create", file);
+    ::fchmod(fd, 0600);  // the umask may have taken the owner's bits
     std::size_t done = 0;
     while (done < data.size()) {
       const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -88,9 +114,14 @@ class PosixFileSystem final : public FileSystem {
     }
     return ::close(fd) == 0 || Fail("close", file);
   }
-  bool Sync(const std::filesystem::path& file) override { return SyncPath(file, O_WRONLY); }
+  bool Sync(const std::filesystem::path& file) override {
+    return SyncPath(file, O_WRONLY | O_NOFOLLOW);
+  }
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return ::rename(from.c_str(), to.c_str()) == 0 || Fail("rename", from);
+  }
+  bool Remove(const std::filesystem::path& file) override {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT || Fail("remove", file);
   }
   bool SyncDir(const std::filesystem::path& dir) override {
     return SyncPath(dir, O_RDONLY | O_DIRECTORY);
@@ -101,8 +132,37 @@ class PosixFileSystem final : public FileSystem {
     if (ec) log::Error("settings store: cannot create {}: {}", dir.string(), ec.message());
     return !ec;
   }
+  FileLockResult Lock(const std::filesystem::path& file) override {
+    FileLockResult r;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))  // a lock needs no write access
+      fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      r.reason = Errno();
+      return r;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      r.status = errno == EWOULDBLOCK ? FileLockResult::Status::kBusy
+                                      : FileLockResult::Status::kUnavailable;
+      r.reason = Errno();
+      ::close(fd);
+      return r;
+    }
+    r.status = FileLockResult::Status::kHeld;
+    r.token = std::shared_ptr<void>(new int(fd), [](void* p) {
+      ::close(*static_cast<int*>(p));  // releases the lock
+      delete static_cast<int*>(p);
+    });
+    return r;
+  }
 
  private:
+  static FileRead Unreadable(std::string why) {
+    FileRead r;
+    r.status = FileRead::Status::kUnreadable;
+    r.reason = std::move(why);
+    return r;
+  }
   static bool Fail(const char* what, const std::filesystem::path& p) {
     log::Error("settings store: {} {} failed: {}", what, p.string(), Errno());
     return false;
@@ -124,7 +184,11 @@ FileSystem& RealFileSystem() {
 }
 
 std::string SettingsStore::Serialize(const std::map<std::string, std::string>& entries) {
-  std::string out(kMagic);
+  std::size_t size = kMagic.size() + 32;
+  for (const auto& [k, v] : entries) size += k.size() + v.size() + 32;
+  std::string out;
+  out.reserve(size);
+  out += kMagic;
   out += std::to_string(entries.size()) + "\n";
   for (const auto& [k, v] : entries) {
     out += std::to_string(k.size()) + ":" + k;
@@ -132,7 +196,8 @@ std::string SettingsStore::Serialize(const std::map<std::string, std::string>& e
   }
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08x\n", Crc32(out));
-  return out + crc;
+  out += crc;
+  return out;
 }
 
 std::optional<std::map<std::string, std::string>> SettingsStore::Parse(std::string_view text) {
@@ -164,14 +229,16 @@ std::optional<std::map<std::string, std::string>> SettingsStore::Parse(std::stri
   return entries;
 }
 
-SettingsStore::SettingsStore(std::filesystem::path dir, FileSystem& fs)
-    : dir_(std::move(dir)), fs_(fs) {
-  if (auto main = ReadFile(FilePath(), true)) {
-    entries_ = std::move(*main);
-  } else if (auto backup = ReadFile(BackupPath(), false)) {
-    log::Error("settings store: using the backup {}", BackupPath().string());
-    entries_ = std::move(*backup);
-  }
+std::string StoreProblem::Describe() const {
+  if (kind == Kind::kLocked)
+    return fmt::format("{} is in use by another copy of the game; close that one first",
+                       file.parent_path().string());
+  return fmt::format("cannot read the settings store {}: {}", file.string(), reason);
+}
+
+SettingsStore::SettingsStore(std::filesystem::path dir, FileSystem& fs, Access access)
+    : dir_(std::move(dir)), fs_(fs), access_(access) {
+  Open();
 }
 
 std::filesystem::path SettingsStore::BackupPath() const {
@@ -181,22 +248,88 @@ std::filesystem::path SettingsStore::TempPath() const {
   return dir_ / (std::string(kFileName) + ".tmp");
 }
 
-std::optional<std::map<std::string, std::string>> SettingsStore::ReadFile(
-    const std::filesystem::path& file, bool keepAsideIfBad) {
-  const auto text = fs_.Read(file);
-  if (!text) return std::nullopt;
-  auto entries = text->size() <= kMaxFileBytes ? Parse(*text) : std::nullopt;
-  if (entries) return entries;
-  log::Error("settings store: {} is damaged", file.string());
-  if (keepAsideIfBad) {
-    // Out of the way, so that the next save does not turn it into the backup and push out a
-    // good one.
-    if (auto aside = KeepAside("settings-damaged", *text); aside && fs_.Rename(file, *aside)) {
-      fs_.SyncDir(dir_);
-      log::Error("settings store: damaged file kept as {}", aside->string());
+SettingsStore::Found SettingsStore::ReadStoreFile(const std::filesystem::path& file,
+                                                  bool followLinks, Entries* out) {
+  const FileRead r = fs_.Read(file, kMaxFileBytes, followLinks);
+  if (r.status == FileRead::Status::kMissing) return Found::kMissing;
+  if (r.status == FileRead::Status::kUnreadable) {
+    // A temporary file that is a link, a FIFO or unreadable is no record; the next save
+    // removes it. One that parses is complete: a save cut short before its renames.
+    if (file == TempPath()) return Found::kDamaged;
+    if (!problem_) problem_ = StoreProblem{StoreProblem::Kind::kUnreadable, file, r.reason};
+    return Found::kUnreadable;
+  }
+  auto entries = r.data.size() <= kMaxFileBytes ? Parse(r.data) : std::nullopt;
+  if (!entries) return Found::kDamaged;
+  *out = std::move(*entries);
+  return Found::kGood;
+}
+
+void SettingsStore::Open() {
+  if (access_ == Access::kWrite) {
+    fs_.CreateDirs(dir_);
+    FileLockResult lock = fs_.Lock(LockPath());
+    if (lock.status == FileLockResult::Status::kBusy) {
+      problem_ = StoreProblem{StoreProblem::Kind::kLocked, LockPath(), lock.reason};
+      return;
+    }
+    if (lock.status == FileLockResult::Status::kUnavailable)
+      log::Error("settings store: cannot lock {} ({}); going on without the lock",
+                 LockPath().string(), lock.reason);
+    lock_ = std::move(lock.token);
+  }
+  Entries temp, main, backup;
+  Found tempFound = ReadStoreFile(TempPath(), false, &temp);
+  Found mainFound = ReadStoreFile(FilePath(), true, &main);
+  Found backupFound = ReadStoreFile(BackupPath(), true, &backup);
+  if (problem_) {
+    log::Error("settings store: {}", problem_->Describe());
+    return;
+  }
+  for (const auto& [found, path] : {std::pair{mainFound, FilePath()}, {backupFound, BackupPath()}})
+    if (found == Found::kDamaged) {
+      log::Error("settings store: {} is damaged", path.string());
+      damaged_.push_back(path);
+    }
+  if (access_ == Access::kWrite) {
+    bool changed = false;
+    if (tempFound == Found::kGood) {
+      FinishInterruptedSave(mainFound, backupFound);
+      changed = true;
+    } else {
+      // Out of the way, so that the next save does not turn a damaged file into the
+      // backup or replace one.
+      if (mainFound == Found::kDamaged) changed |= MoveAside(FilePath(), "settings-damaged");
+      if (backupFound == Found::kDamaged) changed |= MoveAside(BackupPath(), "settings-damaged");
+    }
+    if (changed) {
+      // Read again what the renames left.
+      temp.clear(), main.clear(), backup.clear();
+      tempFound = ReadStoreFile(TempPath(), false, &temp);
+      mainFound = ReadStoreFile(FilePath(), true, &main);
+      backupFound = ReadStoreFile(BackupPath(), true, &backup);
+      if (problem_) return;
     }
   }
-  return std::nullopt;
+  if (tempFound == Found::kGood)
+    candidates_.push_back({Source::kInterrupted, TempPath(), std::move(temp)});
+  if (mainFound == Found::kGood)
+    candidates_.push_back({Source::kMain, FilePath(), std::move(main)});
+  if (backupFound == Found::kGood)
+    candidates_.push_back({Source::kBackup, BackupPath(), std::move(backup)});
+  if (!candidates_.empty()) entries_ = candidates_.front().entries;
+  if (LoadedFrom() == Source::kBackup)
+    log::Error("settings store: using the backup {}", BackupPath().string());
+  if (LoadedFrom() == Source::kInterrupted)
+    log::Error("settings store: using {}, a save that was cut short", TempPath().string());
+}
+
+void SettingsStore::FinishInterruptedSave(Found main, Found backup) {
+  log::Error("settings store: finishing a save that was cut short ({})", TempPath().string());
+  if (backup == Found::kDamaged) MoveAside(BackupPath(), "settings-damaged");
+  if (main == Found::kGood && !fs_.Rename(FilePath(), BackupPath())) return;
+  if (main == Found::kDamaged && !MoveAside(FilePath(), "settings-damaged")) return;
+  if (fs_.Rename(TempPath(), FilePath())) fs_.SyncDir(dir_);
 }
 
 std::optional<std::string> SettingsStore::Get(std::string_view key) const {
@@ -205,45 +338,88 @@ std::optional<std::string> SettingsStore::Get(std::string_view key) const {
   return it->second;
 }
 
-std::optional<std::string> SettingsStore::GetBackup(std::string_view key) const {
-  const auto text = fs_.Read(BackupPath());
-  if (!text) return std::nullopt;
-  const auto entries = Parse(*text);
-  if (!entries) return std::nullopt;
-  auto it = entries->find(std::string(key));
-  if (it == entries->end()) return std::nullopt;
-  return it->second;
+SettingsStore::Source SettingsStore::LoadedFrom() const {
+  return candidates_.empty() ? Source::kNone : candidates_.front().source;
+}
+
+std::filesystem::path SettingsStore::LoadedPath() const {
+  return candidates_.empty() ? std::filesystem::path() : candidates_.front().path;
+}
+
+bool SettingsStore::SetAside(std::string_view why) {
+  if (candidates_.empty()) return false;
+  const Candidate unusable = std::move(candidates_.front());
+  candidates_.erase(candidates_.begin());
+  log::Error("settings store: {} cannot be used: {}", unusable.path.string(), why);
+  if (access_ == Access::kWrite && !problem_) MoveAside(unusable.path, "settings-unusable");
+  entries_ = candidates_.empty() ? Entries() : candidates_.front().entries;
+  return !candidates_.empty();
 }
 
 bool SettingsStore::Set(const std::string& key, std::string value) {
+  if (!Writable("save")) return false;
   entries_[key] = std::move(value);
   return Persist();
 }
 
 bool SettingsStore::Remove(const std::string& key) {
+  if (!Writable("save")) return false;
   if (!entries_.erase(key)) return true;
   return Persist();
+}
+
+bool SettingsStore::Writable(const char* what) const {
+  if (problem_) {
+    log::Error("settings store: cannot {}: {}", what, problem_->Describe());
+    return false;
+  }
+  if (access_ == Access::kInspect) {
+    log::Error("settings store: cannot {}: {} was opened to inspect only", what, dir_.string());
+    return false;
+  }
+  return true;
 }
 
 bool SettingsStore::Persist() {
   const std::filesystem::path tmp = TempPath(), main = FilePath();
   if (!fs_.CreateDirs(dir_)) return false;
-  if (!fs_.Write(tmp, Serialize(entries_)) || !fs_.Sync(tmp)) return false;
-  if (fs_.Exists(main) && !fs_.Rename(main, BackupPath())) return false;
-  if (!fs_.Rename(tmp, main)) return false;
+  // A stale temporary file (or a link planted there) goes first: the new one is created
+  // exclusively, so nothing outside the store is ever written through it.
+  if (fs_.Exists(tmp) && !fs_.Remove(tmp)) return false;
+  if (!fs_.Create(tmp, Serialize(entries_)) || !fs_.Sync(tmp) ||
+      (fs_.Exists(main) && !fs_.Rename(main, BackupPath()))) {
+    fs_.Remove(tmp);  // the store stays as it was
+    return false;
+  }
+  if (!fs_.Rename(tmp, main)) {
+    // The backup holds the previous contents and the temporary file the new ones; the next
+    // store opened for writing finishes the rename.
+    log::Error("settings store: the new contents wait in {}", tmp.string());
+    return false;
+  }
+  // The entries now come from the main file; what was loaded before is history.
+  candidates_.assign(1, Candidate{Source::kMain, main, {}});
   return fs_.SyncDir(dir_);
 }
 
-std::optional<std::filesystem::path> SettingsStore::KeepAside(std::string_view stem,
-                                                              std::string_view contents) {
-  if (!fs_.CreateDirs(dir_)) return std::nullopt;
+std::optional<std::filesystem::path> SettingsStore::FreeName(std::string_view stem) {
   for (int n = 1; n < 100000; ++n) {
-    const std::filesystem::path p = dir_ / (std::string(stem) + "-" + std::to_string(n) + ".txt");
-    if (fs_.Exists(p)) continue;
-    if (fs_.Write(p, contents) && fs_.Sync(p) && fs_.SyncDir(dir_)) return p;
-    return std::nullopt;
+    std::filesystem::path p = dir_ / (std::string(stem) + "-" + std::to_string(n) + ".txt");
+    if (!fs_.Exists(p)) return p;
   }
   return std::nullopt;
+}
+
+bool SettingsStore::MoveAside(const std::filesystem::path& file, std::string_view stem) {
+  // Under the directory lock nobody else creates names here, so the free name stays free.
+  const auto aside = FreeName(stem);
+  if (!aside || !fs_.Rename(file, *aside)) {
+    log::Error("settings store: could not move {} aside", file.string());
+    return false;
+  }
+  fs_.SyncDir(dir_);
+  log::Error("settings store: {} kept as {}", file.string(), aside->string());
+  return true;
 }
 
 }  // namespace engine

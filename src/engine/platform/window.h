@@ -26,6 +26,10 @@ class Window {
   /// Opens the window and makes its GL context current; null (and `error` set) when SDL's
   /// video or a GL 3.3 core context is not available.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+  /// A modal error message box (over `parent` when given; works before any window exists).
+  /// False when no display can show it; callers print the text elsewhere too.
+  static bool ShowError(const std::string& title, const std::string& text,
+                        const Window* parent = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -82,6 +82,11 @@ struct Window::State {
 Window::Window() : s_(std::make_unique<State>()) {}
 Window::~Window() = default;
 
+bool Window::ShowError(const std::string& title, const std::string& text, const Window* parent) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                                  parent ? parent->s_->window : nullptr) == 0;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
   auto fail = [&](const char* what) -> std::unique_ptr<Window> {
     if (error) *error = std::string(what) + ": " + SDL_GetError();

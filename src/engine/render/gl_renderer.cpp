@@ -395,6 +395,7 @@ const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
+  if (tex) tex->EnsurePainted();
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
     return s_.white;

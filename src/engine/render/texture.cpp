@@ -16,4 +16,13 @@ Texture Texture::Solid(int w, int h, std::uint32_t rgba8) {
   return t;
 }
 
+void Texture::EnsurePainted() const {
+  if (!paint) return;
+  auto& self = const_cast<Texture&>(*this);  // made non-const; painted once, then fixed
+  const std::function<void(Texture&)> p = std::move(self.paint);
+  self.paint = nullptr;
+  p(self);
+  ++self.version;
+}
+
 }  // namespace engine

@@ -286,15 +286,18 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
 
 void UiSystem::State::EnsureLayout(UiSystem& ui) {
   const World::ScreenSize now = world.Screen();
-  if (!haveLayout || now.width != laidOutFor.width || now.height != laidOutFor.height) ui.Layout();
+  if (!haveLayout || laidOutFrame != world.GetTime().frameCount || now.width != laidOutFor.width ||
+      now.height != laidOutFor.height)
+    ui.Layout();
 }
 
 UiSystem::UiSystem(World& world) : s_(std::make_unique<State>(world)) {
   world.System<Input>();  // its input hook runs before ours
   world.AddHook(FramePhase::kInput, [this] {
-    // The frame starts from the state the last draw list laid out, when nothing came between.
-    if (!s_->layoutFresh) Layout();
-    s_->EnsureLayout(*this);
+    // The frame starts from the state the last draw list laid out, when nothing came between:
+    // that layout is this frame's. Otherwise the first query of the frame lays out (a frame
+    // without touches or pointer questions, as most headless frames are, lays out nothing).
+    if (s_->layoutFresh) s_->laidOutFrame = s_->world.GetTime().frameCount;
     s_->layoutFresh = false;  // this frame's updates change the tree from here on
     DispatchPointers();
   });
@@ -334,6 +337,7 @@ void UiSystem::Layout() {
   s.canvasSize = FitCanvas(s.world.Screen(), s.scale);
   s.screenCenter = ScreenCenter(s.world.Screen());
   s.laidOutFor = s.world.Screen();
+  s.laidOutFrame = s.world.GetTime().frameCount;
   s.haveLayout = true;
   ++s.layoutCount;
   s.nodes.clear();

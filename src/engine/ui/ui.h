@@ -26,11 +26,12 @@
 // subtrees of a canvas group that does not block ray casts or whose alpha is 0, are not hit.
 //
 // Layout once per frame. The layout pass (placing rectangles, layout groups, content fitters,
-// press feedback, canvas groups and masks) runs once per frame and is cached: at the start of
-// the frame's input phase, unless the draw list of the previous frame already laid out the
-// same state. Ray casts, pointer dispatch and IsPointerOverUI read that cache, so a panel
-// opened by a handler becomes hittable from the next frame on, as it becomes visible. Code
-// outside the frame (tests, tools) that changed the tree calls Layout() to refresh the cache.
+// press feedback, canvas groups and masks) runs at most once per frame and is cached: the
+// draw list lays out the state at the end of a frame, and the next frame's ray casts, pointer
+// dispatch and IsPointerOverUI read that layout; without a draw list (headless) the first
+// query of a frame lays out, and a frame nobody asks about lays out nothing. A panel opened by
+// a handler becomes hittable from the next frame on, as it becomes visible. Code outside the
+// frame (tests, tools) that changed the tree calls Layout() to refresh the cache.
 //
 // Layout, hit testing and the draw list need no window: headless runs and tests use them as is.
 

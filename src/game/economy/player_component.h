@@ -12,6 +12,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -103,11 +104,22 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Switches between the main scene (0) and the limited scene (1).
   void ChangeScene(std::int32_t id);
 
-  /// Stamps offLineTime and writes the record; a failure is logged and play goes on.
+  /// Stamps offLineTime and writes the record; a failure is logged, told once per run (see
+  /// SetSaveFailureNotice) and play goes on; the next save tries again.
   /// Does nothing before the record exists.
   void SaveRecord();
-  /// Saves that reached the store during this run.
+  /// Saves that reached the store during this run, and saves that did not.
   std::int64_t SavesWritten() const { return savesWritten_; }
+  std::int64_t SavesFailed() const { return savesFailed_; }
+
+  /// Where the first failed save of a run is told to the player. Without one the text goes
+  /// to the toast (Toast), so the window layer may show it its own way until the toast panel
+  /// exists.
+  using SaveFailureNotice = std::function<void(std::string_view text)>;
+  void SetSaveFailureNotice(SaveFailureNotice notice) { saveFailureNotice_ = std::move(notice); }
+  /// The text of that notice.
+  static constexpr const char* kSaveFailedText =
+      "The game could not be saved (see idlechop.log); it keeps trying at every save.";
 
  protected:
   void OnApplicationPause(bool paused) override;
@@ -129,6 +141,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   TaskPtr autoProhitTask;
   TaskPtr saveTask_;
   std::int64_t savesWritten_ = 0;
+  std::int64_t savesFailed_ = 0;
+  SaveFailureNotice saveFailureNotice_;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/player_events.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
 #include "game/economy/user_data_start.h"
 
 namespace game {
@@ -146,10 +147,16 @@ void PlayerComponent::SaveRecord() {
   } catch (const std::exception& e) {
     engine::log::Error("saving the record failed: {}", e.what());
   }
-  if (saved)
+  if (saved) {
     ++savesWritten_;
+    return;
+  }
+  engine::log::Error("the record was not saved; the stored one is kept");
+  if (savesFailed_++ > 0) return;  // told once per run
+  if (saveFailureNotice_)
+    saveFailureNotice_(kSaveFailedText);
   else
-    engine::log::Error("the record was not saved; the stored one is kept");
+    Toast(kSaveFailedText);
 }
 
 void PlayerComponent::OnApplicationPause(bool paused) {

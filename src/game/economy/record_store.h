@@ -20,12 +20,17 @@ class RecordStore {
   virtual bool Save(const UserData& record) = 0;
 };
 
-/// The record under the key "UserData" of the settings store in `dir`. A stored value that
-/// does not decode is kept aside and the backup, else a first run, is used (see
-/// LoadUserDataForStart).
+/// The record under the key "UserData" of the settings store in `dir`, which it locks for its
+/// whole life. A stored value that does not decode is kept aside and the backup, else a first
+/// run, is used (see LoadUserDataForStart). A run must not start when Problem() is set (an
+/// unreadable store, or another copy of the game on the directory): Load then finds nothing and
+/// Save refuses, so nothing of the store is touched.
 class SettingsRecordStore : public RecordStore {
  public:
-  explicit SettingsRecordStore(std::filesystem::path dir) : settings_(std::move(dir)) {}
+  explicit SettingsRecordStore(std::filesystem::path dir,
+                               engine::FileSystem& fs = engine::RealFileSystem())
+      : settings_(std::move(dir), fs) {}
+  const std::optional<engine::StoreProblem>& Problem() const { return settings_.Problem(); }
   std::unique_ptr<UserData> Load() override;
   bool Save(const UserData& record) override;
 

@@ -1,8 +1,14 @@
 #include "game/economy/user_data_codec.h"
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "game/core/nrbf/dotnet.h"
+#include "game/core/player_prefs_serializer.h"
+#include "game/economy/prohit_helper.h"
 
 namespace game {
 namespace {
@@ -65,7 +71,8 @@ nrbf::ShapePtr UserDataShape() {
       if (m.substr(0, 2) == "is") t = Prim(PrimitiveType::kBoolean);
       if (m == "diamondNumber") t = Prim(PrimitiveType::kDouble);
       if (m.size() > 4 && m.substr(m.size() - 4) == "Time") t = Prim(PrimitiveType::kDateTime);
-      if (m == "adsItemTime" || m.substr(m.size() - 6) == "AdsNum") t = SystemClass(intMap);
+      if (m == "adsItemTime" || m == "FruitAdsNum" || m == "KnifeAdsNum" || m == "BoardAdsNum")
+        t = SystemClass(intMap);
       if (m == "playerDatas") t = SystemClass(dataMap);
       s->members.push_back({std::string(m), t});
     }
@@ -143,7 +150,96 @@ PlayerDataPtr ReadPlayerData(const nrbf::Graph& g, const Value& ref, std::string
   return p;
 }
 
+// The reach of the game: level prices are infinite past level ~7,500 and reincarnation prices
+// past level ~30, so no play comes near these; free level-ups add one level at a time.
+constexpr std::int64_t kMaxLevel = 100000;
+constexpr std::int64_t kMaxTransLifeLv = 1000;
+constexpr std::int64_t kMaxBoxNumber = 299;
+constexpr std::int64_t kMaxBoxStage = 3;
+constexpr std::int64_t kMaxLimitHours = 8;
+
+/// Collects the first value out of its range. Names are put together only for that one: the
+/// check runs at every load.
+class RangeCheck {
+ public:
+  /// Values of scene `scene` (-1: game-wide values).
+  void Int(int scene, std::string_view name, std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    if (first_.empty() && (v < lo || v > hi))
+      first_ = fmt::format("{}{} is {}, outside {} … {}", Where(scene), name, v, lo, hi);
+  }
+  void Amount(int scene, std::string_view name, double v, double hi = DBL_MAX) {
+    if (first_.empty() && !(std::isfinite(v) && v >= 0 && v <= hi))
+      first_ = fmt::format("{}{} is {}, not a finite amount in 0 … {}", Where(scene), name, v, hi);
+  }
+  void Fail(std::string text) {
+    if (first_.empty()) first_ = std::move(text);
+  }
+  std::string Take() { return std::move(first_); }
+
+ private:
+  static std::string Where(int scene) {
+    return scene < 0 ? std::string() : fmt::format("playerDatas[{}].", scene);
+  }
+  std::string first_;
+};
+
+constexpr std::int64_t kInt = std::numeric_limits<std::int32_t>::max();
+
+void CheckScene(RangeCheck& c, int at, const PlayerData& p) {
+  // A boost doubles the multiple of the highest reincarnation level for a while.
+  static const std::int64_t maxMultiple =
+      2 * std::int64_t{ProhitHelper::GetGoldMultiple(kMaxTransLifeLv)};
+  static constexpr std::string_view kLineLv[] = {"autoProhit1Lv", "autoProhit2Lv", "autoProhit3Lv",
+                                                 "autoProhit4Lv"};
+  static constexpr std::string_view kLine[] = {"autoProhit1", "autoProhit2", "autoProhit3",
+                                               "autoProhit4"};
+  c.Amount(at, "goldNumber", p.goldNumber);
+  c.Int(at, "goldMultiple", p.goldMultiple, 1, maxMultiple);
+  c.Int(at, "sliceProhitLv", p.sliceProhitLv, 1, kMaxLevel);
+  for (int line = 1; line <= 4; ++line) {
+    c.Int(at, kLineLv[line - 1], p.AutoProhitLv(line), 0, kMaxLevel);
+    c.Amount(at, kLine[line - 1], p.AutoProhit(line));
+  }
+  c.Amount(at, "sliceProhit", p.sliceProhit);
+  c.Int(at, "sliceNumber", p.sliceNumber, 0, kInt);
+  c.Int(at, "sliceFruitNumber", p.sliceFruitNumber, 0, kInt);
+  c.Int(at, "transLifeLv", p.transLifeLv, 1, kMaxTransLifeLv);
+  c.Int(at, "boxNumber", p.boxNumber, 0, kMaxBoxNumber);
+  c.Int(at, "currentFruit", p.currentFruit, 0, kInt);
+  c.Int(at, "currentKnife", p.currentKnife, 0, kInt);
+  c.Int(at, "currentBoard", p.currentBoard, 0, kInt);
+  c.Amount(at, "perfectSliceRate", p.perfectSliceRate, 1.0);
+  c.Int(at, "curBoxStage", p.curBoxStage, 0, kMaxBoxStage);
+}
+
 }  // namespace
+
+std::string UnreachableValue(const UserData& d) {
+  RangeCheck c;
+  if (!d.playerDatas.count(0)) c.Fail("playerDatas holds no main scene (0)");
+  c.Int(-1, "currentScene", d.currentScene, 0, 1);
+  c.Int(-1, "sliceNum", d.sliceNum, 0, kInt);
+  c.Int(-1, "sliceFruitNum", d.sliceFruitNum, 0, kInt);
+  c.Int(-1, "slicePerfectNum", d.slicePerfectNum, 0, kInt);
+  c.Amount(-1, "diamondNumber", d.diamondNumber, FLT_MAX);  // read through a 32-bit float
+  c.Int(-1, "watchAdsNum", d.watchAdsNum, 0, kInt);
+  c.Int(-1, "limitHours", d.limitHours, 0, kMaxLimitHours);
+  for (const auto& [name, map] : {std::pair{"FruitAdsNum", &d.FruitAdsNum},
+                                  {"KnifeAdsNum", &d.KnifeAdsNum},
+                                  {"BoardAdsNum", &d.BoardAdsNum}})
+    for (const auto& [id, n] : *map)
+      if (n < 0) c.Fail(fmt::format("{}[{}] is {}, below 0", name, id, n));
+  for (const auto& [id, scene] : d.playerDatas)
+    if (scene) CheckScene(c, id, *scene);
+  return c.Take();
+}
+
+UserData DecodeStoredRecord(std::string_view text) {
+  UserData d = PlayerPrefsSerializer::Decode<UserData>(text);
+  if (std::string why = UnreachableValue(d); !why.empty())
+    throw nrbf::FormatError("a value the game cannot reach: " + why);
+  return d;
+}
 
 nrbf::Graph ToNrbf(const UserData& d) {
   nrbf::GraphBuilder b;

@@ -21,6 +21,16 @@ nrbf::Graph ToNrbf(const UserData& data);
 /// Scene states referenced twice in the graph stay one shared object.
 void FromNrbf(const nrbf::Graph& graph, UserData* out);
 
+/// Empty when every value of `data` lies in the range the game itself can reach; otherwise
+/// the first one that does not (non-finite or negative amounts, levels and multiples below
+/// their minimum or far beyond what any price allows, counters below 0, no main scene …), as
+/// a line that names the member.
+std::string UnreachableValue(const UserData& data);
+
+/// A stored text (base64; whitespace inside is allowed) back into a record whose values the
+/// game can reach; throws nrbf::FormatError otherwise.
+UserData DecodeStoredRecord(std::string_view text);
+
 /// Bytes of the stream and back; Decode throws nrbf::FormatError.
 std::string EncodeUserData(const UserData& data);
 UserData DecodeUserData(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "game/economy/user_data_start.h"
 
+#include <fmt/format.h>
+
 #include "engine/platform/log.h"
 #include "game/core/player_prefs_serializer.h"
 #include "game/economy/user_data_codec.h"
@@ -26,28 +28,29 @@ UserData InitData() {
 }
 
 StartRecord LoadUserDataForStart(engine::SettingsStore& store) {
-  const auto text = store.Get(kUserDataKey);
-  if (!text) return {InitData(), StartRecord::Source::kFirstRun};
-  try {
-    return {PlayerPrefsSerializer::Decode<UserData>(*text), StartRecord::Source::kStored};
-  } catch (const nrbf::FormatError& e) {
-    const auto aside = store.KeepAside("UserData-unreadable", *text);
-    engine::log::Error("the stored record does not decode ({}); kept as {}", e.what(),
-                       aside ? aside->string() : std::string("(could not keep it aside)"));
-  }
-  if (const auto backup = store.GetBackup(kUserDataKey)) {
-    try {
-      auto data = PlayerPrefsSerializer::Decode<UserData>(*backup);
-      engine::log::Error("starting from the backup record");
-      return {std::move(data), StartRecord::Source::kBackup};
-    } catch (const nrbf::FormatError& e) {
-      const auto aside = store.KeepAside("UserData-unreadable", *backup);
-      engine::log::Error("the backup record does not decode either ({}); kept as {}", e.what(),
-                         aside ? aside->string() : std::string("(could not keep it aside)"));
+  using engine::SettingsStore;
+  StartRecord start;
+  while (store.LoadedFrom() != SettingsStore::Source::kNone) {
+    const SettingsStore::Source from = store.LoadedFrom();
+    std::string why = "it holds no \"UserData\"";
+    if (const auto text = store.Get(kUserDataKey)) {
+      try {
+        start.data = DecodeStoredRecord(*text);
+        start.source = from == SettingsStore::Source::kBackup ? StartRecord::Source::kBackup
+                                                              : StartRecord::Source::kStored;
+        start.file = store.LoadedPath();
+        return start;
+      } catch (const nrbf::FormatError& e) {
+        why = fmt::format("the stored record does not decode ({})", e.what());
+      }
     }
+    // The file is kept where nothing overwrites it; the next one in line (the backup) is tried.
+    start.setAside.push_back(fmt::format("{}: {}", store.LoadedPath().string(), why));
+    if (!store.SetAside(why)) break;
   }
-  engine::log::Error("starting from a first-run record");
-  return {InitData(), StartRecord::Source::kFirstRun};
+  if (!start.setAside.empty()) engine::log::Error("starting from a first-run record");
+  start.data = InitData();
+  return start;
 }
 
 void AdjustForNewRun(UserData& d, engine::DateTime now, std::string_view verssion) {

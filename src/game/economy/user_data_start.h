@@ -2,8 +2,10 @@
 // The record at the start of a run: the first-run record, loading the stored one (with the
 // recovery from an unreadable value), the adjustments every new run makes, and saving.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/clock.h"
 #include "engine/platform/settings_store.h"
@@ -22,12 +24,16 @@ struct StartRecord {
   enum class Source { kStored, kBackup, kFirstRun };
   UserData data;
   Source source = Source::kFirstRun;
+  /// The store file the record came from (empty for a first run), and one line per store file
+  /// that was set aside on the way ("<file>: <why>").
+  std::filesystem::path file;
+  std::vector<std::string> setAside;
 };
 
-/// The stored record, or the first-run record when none is stored. A stored value that does
-/// not decode is kept aside in a file next to the store and logged; then the backup's value
-/// is used when it decodes (kept aside too when it does not), else the first-run record.
-/// The store itself is not changed.
+/// The stored record, or the first-run record when none is stored. A store file without the
+/// key, or whose value does not decode or holds a value the game cannot reach, is set aside
+/// (SettingsStore::SetAside: kept under a new name, logged) and the backup's value is tried
+/// the same way; when nothing is usable, the first-run record.
 StartRecord LoadUserDataForStart(engine::SettingsStore& store);
 
 /// The adjustments of a new run: box counters of both scenes to 0, the main scene current,

@@ -25,6 +25,7 @@ class Fruit : public engine::Component {
   engine::vec2 vVector{0.0f};  // top and bottom margin
   engine::vec2 size{512.0f, 512.0f};
   engine::MaterialPtr cutMaterial;
+  engine::vec4 juiceColor{1.0f};  // the juice thrown by each cut, from the catalogue entry
   std::vector<engine::Ref<engine::SceneObject>> pieceList;
 
   /// Parents every live piece to the fruit object, keeping world positions.

@@ -69,7 +69,7 @@ class KnifeCtrl : public engine::Component {
   engine::Tween Eased(engine::Tween t) const;
   /// Steps 5 to 12 of the chop: cut, hulls, juice. False when the slicer found no cut.
   bool Cut(engine::SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint);
-  void PlayJuice(engine::vec3 slicePoint);
+  void PlayJuice(engine::vec3 slicePoint, engine::vec4 color);
 
   std::int64_t cutsMade_ = 0;
 };

@@ -1,6 +1,7 @@
 // The cut itself: the slice check, the slicer, the two hulls and the juice.
 
 #include <cmath>
+#include <memory>
 
 #include "engine/fx/particles.h"
 #include "engine/mesh/builders.h"
@@ -23,26 +24,34 @@ using engine::SceneObject;
 
 constexpr float kCheckDistance = 2.0f;
 constexpr float kSliceImpulse = 1.0f;
-/// A fallen slice is frozen once it rests (or after kSettleMax seconds whatever it does).
-constexpr float kSettleMin = 0.3f, kSettleMax = 1.5f;
-constexpr float kRestSpeed = 0.03f, kRestSpin = 0.5f;
+/// A slice's mass in kilograms: heavy enough that the cut's impulse tips it over (0.25 m/s)
+/// rather than throwing it off the board.
+constexpr float kSliceMass = 4.0f;
+/// A slice lies still when it moves and turns this little, touching something, for kRestHold.
+constexpr float kRestSpeed = 0.03f, kRestSpin = 0.5f, kRestHold = 0.25f;
 
-/// A slice that has tipped over stops being simulated: its body turns kinematic where it lies.
-/// A slice at rest next to the rest of its fruit otherwise stays in contact tests against the
-/// fruit's triangles every step, as long as the fruit is on the board; frozen, a new slice still
-/// lands on it, and it rides along when the fruit is carried away.
+/// A slice is simulated until it lies still on something (the board, the belt, the counter or
+/// another slice); then its body turns kinematic where it lies, out of every contact test. A
+/// slice still flying or tipping stays simulated, however long it takes; it is frozen at the
+/// latest when its fruit gathers it (Fruit::SliceEnd) and carries it away.
 void SettleSlice(engine::Rigidbody& body) {
   TaskComponent* tasks = TaskComponent::Instance();
   if (!tasks) return;
   const engine::Ref<engine::Rigidbody> ref(body);
-  const double start = body.GetWorld().GetTime().time;
+  auto stillSince = std::make_shared<double>(-1.0);
   tasks->RunConditionTask(
-      [ref, start] {
+      [ref, stillSince] {
         engine::Rigidbody* b = ref.Get();
-        if (!b) return true;
-        const double age = b->GetWorld().GetTime().time - start;
-        return age >= kSettleMax || (age >= kSettleMin && glm::length(b->Velocity()) < kRestSpeed &&
-                                     glm::length(b->AngularVelocity()) < kRestSpin);
+        if (!b || b->IsKinematic()) return true;
+        const bool still = glm::length(b->Velocity()) < kRestSpeed &&
+                           glm::length(b->AngularVelocity()) < kRestSpin && b->IsTouching();
+        const double now = b->GetWorld().GetTime().time;
+        if (!still) {
+          *stillSince = -1;
+          return false;
+        }
+        if (*stillSince < 0) *stillSince = now;
+        return now - *stillSince >= kRestHold;
       },
       [ref] {
         if (engine::Rigidbody* b = ref.Get()) b->SetKinematic(true);
@@ -126,13 +135,22 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
   lowerCollider.SetConvex(true);
   lowerCollider.SetSharedMesh(SliceCollider(*lower.GetComponent<engine::MeshRenderer>()->mesh));
   auto& body = lower.AddComponent<engine::Rigidbody>();
+  body.SetMass(kSliceMass);
+  // Cut from the rest of the fruit, a slice lies against it along the whole cut face: a contact
+  // test of the two would cost more than the rest of the play field and keep nothing apart. The
+  // slices tip away from the rest, which stays where it is, so no slice of this fruit meets it.
+  auto& physics = world.System<engine::PhysicsSystem>();
+  for (const auto& piece : fruit.pieceList)
+    if (SceneObject* p = piece.Get(); p && p != &upper && p->GetComponent<engine::Rigidbody>())
+      physics.IgnoreCollision(*p, upper);
+  physics.IgnoreCollision(lower, upper);
   body.AddForce(-GetTransform().Forward() * kSliceImpulse, engine::ForceMode::kImpulse);
   SettleSlice(body);
-  PlayJuice(slicePoint);
+  PlayJuice(slicePoint, fruit.juiceColor);
   return true;
 }
 
-void KnifeCtrl::PlayJuice(engine::vec3 slicePoint) {
+void KnifeCtrl::PlayJuice(engine::vec3 slicePoint, engine::vec4 color) {
   ObjectPool* pool = ObjectPool::Instance();
   TaskComponent* tasks = TaskComponent::Instance();
   if (sliceFrags.empty() || !pool || !tasks) return;
@@ -143,6 +161,9 @@ void KnifeCtrl::PlayJuice(engine::vec3 slicePoint) {
   fx.GetTransform().SetPosition(slicePoint);
   auto* particles = fx.GetComponent<engine::ParticleSystem>();
   if (particles) {
+    // A pooled effect served another fruit before: the colour is set at every use.
+    particles->settings.startColor = color;
+    particles->settings.endColor = {engine::vec3(color), 0.0f};
     GameScene* scene = GameScene::Instance();
     PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
     SceneObject* board = station ? station->curBoard.Get() : nullptr;

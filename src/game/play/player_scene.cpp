@@ -1,5 +1,7 @@
 #include "game/play/player_scene.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/core/scene_extensions.h"
@@ -61,12 +63,29 @@ void PlayerScene::SetFruit(SceneObject* fruit) {
 }
 
 engine::Tween PlayerScene::SetPreFruit(SceneObject& preFruit) {
-  DeactivateAndDestroy(curPreFruit.Get());
+  SceneObject* old = curPreFruit.Get();
+  // On the conveyor leg of a change the next fruit is already riding to the board, and the
+  // change goes on when it arrives: the new one takes its place on the belt and its ride.
+  const bool riding = old && conveyor_.IsActive();
+  const engine::vec3 at = riding ? old->GetTransform().Position() : engine::vec3(0.0f);
+  const float left = riding ? std::max(0.0f, kChangeLegSeconds - conveyor_.Elapsed()) : 0.0f;
+  DeactivateAndDestroy(old);
   curPreFruit = &preFruit;
   preFruit.SetActive(true);
   preFruit.GetTransform().SetParent(&GetTransform(), true);
+  if (riding) {
+    preFruit.GetTransform().SetPosition(at);
+    return conveyor_ = Ride(preFruit, left);
+  }
   preFruit.GetTransform().SetPosition(preFruitPoint + engine::vec3(0.0f, 0.0f, 1.0f));
   return Tweens().Move(preFruit, preFruitPoint, kPreFruitSlideSeconds);
+}
+
+engine::Tween PlayerScene::Ride(SceneObject& fruit, float seconds) {
+  engine::Ref<PlayerScene> self(this);
+  return Tweens().MoveZ(fruit, fruitPoint.z, seconds).OnComplete([self] {
+    if (PlayerScene* s = self.Get()) s->AfterFruitIn();
+  });
 }
 
 void PlayerScene::SetKnife(SceneObject& knifeMesh) {
@@ -96,7 +115,7 @@ void PlayerScene::SetBoard(SceneObject& board) {
 engine::Tween PlayerScene::FruitIn() {
   SceneObject* pre = curPreFruit.Get();
   if (!pre) return {};
-  return Tweens().MoveZ(*pre, fruitPoint.z, kChangeLegSeconds);
+  return Ride(*pre, kChangeLegSeconds);
 }
 
 engine::Tween PlayerScene::FruitOut() {
@@ -122,6 +141,7 @@ engine::Tween PlayerScene::KnifeIn() {
 }
 
 void PlayerScene::InitScene(const PlayerData& playerData) {
+  conveyor_ = {};
   StopTweens(curPreFruit);
   StopTweens(curFruit);
   StopTweens(curKnife);
@@ -168,13 +188,14 @@ void PlayerScene::ToNextFruit() {
     PlayerScene* s = self.Get();
     if (!s) return;
     s->FruitOut();
-    s->FruitIn().OnComplete([self] {
-      if (PlayerScene* t = self.Get()) t->AfterFruitIn();
-    });
+    s->conveyor_ = s->FruitIn();
+    // Without a next fruit there is nothing to wait for: the change goes on at once.
+    if (!s->conveyor_.IsActive()) s->AfterFruitIn();
   });
 }
 
 void PlayerScene::AfterFruitIn() {
+  conveyor_ = {};
   DeactivateAndDestroy(curFruit.Get());
   curFruit = curPreFruit;
   curPreFruit.Reset();

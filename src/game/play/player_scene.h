@@ -44,6 +44,8 @@ class PlayerScene : public engine::Component {
   engine::Tween SetPreFruit(engine::SceneObject& preFruit);
   void SetKnife(engine::SceneObject& knifeMesh);
   void SetBoard(engine::SceneObject& board);
+  /// Moves curPreFruit to the board; the change goes on when it arrives (also when the next
+  /// fruit is replaced on the way: see SetPreFruit).
   engine::Tween FruitIn();
   engine::Tween FruitOut();
   engine::Tween KnifeOut();
@@ -60,9 +62,13 @@ class PlayerScene : public engine::Component {
  private:
   engine::TweenSystem& Tweens() const;
   void StopTweens(const engine::Ref<engine::SceneObject>& obj) const;
+  /// The move of `fruit` to the board in `seconds`, ending in AfterFruitIn.
+  engine::Tween Ride(engine::SceneObject& fruit, float seconds);
   void AfterFruitIn();
   void DrawKnife(UserData& record);
   void DrawFruit(PlayerData& scene);
+
+  engine::Tween conveyor_;  // the conveyor leg of a change, while it runs
 };
 
 }  // namespace game

@@ -86,5 +86,35 @@ TEST_F(Mixer, VoicesOfOneClipAreIndependentAndBadClipsPlayNothing) {
   EXPECT_FALSE(backend.IsPlaying(voices[0]));
 }
 
+TEST(BackgroundMixer, SoundsGoToTheFallbackUntilTheDeviceOpensThenALoopMovesOver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    std::string error;
+    if (!CreateMixerBackend(&error))
+      GTEST_SKIP() << "NO AUDIO DEVICE (" << error << "): the mixer test did not run";
+  }
+  World w;
+  auto backend = OpenMixerBackendInBackground(std::make_unique<SilentAudioBackend>(w));
+  // A deferred clip is made only by the mixer: on the silent fallback it stays unmade.
+  bool made = false;
+  const AudioClipPtr music = AudioClip::Deferred("music", synth::kRate, synth::kRate, [&] {
+    made = true;
+    return std::vector<std::int16_t>(synth::kRate, 1000);
+  });
+  const VoiceId voice = backend->Play(music, 0.5f, true);
+  ASSERT_NE(voice, 0u);
+  EXPECT_TRUE(backend->IsPlaying(voice));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!made && std::chrono::steady_clock::now() < deadline) {
+    backend->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(made) << "the loop did not move to the opened device";
+  EXPECT_TRUE(backend->IsPlaying(voice)) << "the same voice plays on";
+  backend->SetVolume(voice, 0.2f);
+  backend->Stop(voice);
+  EXPECT_FALSE(backend->IsPlaying(voice));
+}
+
 }  // namespace
 }  // namespace engine

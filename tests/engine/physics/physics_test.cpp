@@ -187,4 +187,66 @@ TEST_F(PhysicsTest, AFreshSliceTipsOverAwayFromTheRestOfTheFruit) {
   EXPECT_GT(at.y, -0.01f);
 }
 
+TEST_F(PhysicsTest, ABodyFrozenWhereItLiesLeavesItsNeighboursWhereTheyLie) {
+  // Two thin slabs resting side by side on a board, touching; one is frozen (turned
+  // kinematic) where it lies. The other must not be pushed: a frozen body has not moved.
+  auto slab = std::make_shared<const Mesh>(BuildBox({0.004f, 0.1f, 0.1f}, nullptr));
+  Box("board", {0, -0.1f, 0}, {2, 0.2f, 2});
+  SceneObject& a = MeshObject("a", slab, true, {0.3f, 0.05f, 0.4f});
+  SceneObject& b = MeshObject("b", slab, true, {0.304f, 0.05f, 0.4f});
+  auto& ra = a.AddComponent<Rigidbody>();
+  auto& rb = b.AddComponent<Rigidbody>();
+  for (int i = 0; i < 60; ++i) world.Frame(kFrame);
+  const vec3 bAt = b.GetTransform().Position();
+  ra.SetKinematic(true);
+  float fastest = 0;
+  for (int i = 0; i < 60; ++i) {
+    world.Frame(kFrame);
+    fastest = std::max(fastest, glm::length(rb.Velocity()));
+  }
+  EXPECT_LT(fastest, 0.05f) << "the frozen body pushed its neighbour";
+  EXPECT_LT(glm::length(b.GetTransform().Position() - bAt), 0.002f);
+}
+
+TEST_F(PhysicsTest, ThinHullsRestAtTheirThicknessAndIgnoredPairsPassThrough) {
+  // Slabs 3 mm thin stacked flat: each rests on the one below, about its thickness apart (a
+  // margin around each would hold them a centimetre or two apart; overlaps would throw them).
+  auto thin = std::make_shared<const Mesh>(BuildBox({0.1f, 0.003f, 0.1f}, nullptr));
+  Box("board", {0, -0.1f, 0}, {2, 0.2f, 2});
+  std::vector<SceneObject*> stack;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& s = MeshObject("slab", thin, true, {0, 0.0015f + 0.003f * i, 0});
+    s.AddComponent<Rigidbody>();
+    stack.push_back(&s);
+  }
+  // A slab that ignores the board falls through it, and only through it.
+  SceneObject& ghost = MeshObject("ghost", thin, true, {0.5f, 0.0015f, 0.5f});
+  ghost.AddComponent<Rigidbody>();
+  world.System<PhysicsSystem>().IgnoreCollision(ghost, *world.Find("board"));
+  for (int i = 0; i < 90; ++i) world.Frame(kFrame);
+  float below = 0.0f;  // the board's top, then the centre of the slab below
+  for (int i = 0; i < 3; ++i) {
+    const float y = stack[i]->GetTransform().Position().y;
+    const float apart = y - below - (i == 0 ? 0.0015f : 0.003f);
+    EXPECT_GT(apart, -0.0015f) << "slab " << i << " sank into what it rests on";
+    EXPECT_LT(apart, 0.001f) << "slab " << i << " floats above what it rests on";
+    EXPECT_LT(std::abs(stack[i]->GetTransform().Position().x), 0.01f) << "slab " << i << " thrown";
+    below = y;
+  }
+  EXPECT_LT(ghost.GetTransform().Position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, FramesAFractionLongerThanTheStepTakeOneStepEach) {
+  // 60 frames of 1/58 s are 1.034 s of game time: 62 steps of 1/60 s, not 120.
+  Box("board", {0, -0.1f, 0}, {2, 0.2f, 2});
+  auto& physics = world.System<PhysicsSystem>();
+  const std::int64_t before = physics.StepsTaken();
+  for (int i = 0; i < 60; ++i) world.Frame(1.0f / 58.0f);
+  EXPECT_EQ(physics.StepsTaken() - before, 62);
+  // Fixed 1/60 s frames step once each.
+  const std::int64_t fixed = physics.StepsTaken();
+  for (int i = 0; i < 600; ++i) world.Frame(kFrame);
+  EXPECT_EQ(physics.StepsTaken() - fixed, 600);
+}
+
 }  // namespace

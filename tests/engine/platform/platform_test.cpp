@@ -1,8 +1,12 @@
-#include <gtest/gtest.h>
-
+#include <filesystem>
 #include <set>
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/platform/clock.h"
+#include "engine/platform/log.h"
 #include "engine/platform/random.h"
 
 using namespace engine;
@@ -75,4 +79,52 @@ TEST(RandomTest, RepeatableAndInRange) {
   EXPECT_EQ(a.Range(5, 2), 5);
   Random c(43);
   EXPECT_NE(Random(42).NextU32(), c.NextU32());
+}
+
+namespace {
+
+std::uintmax_t SizeOf(const std::filesystem::path& p) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
+}  // namespace
+
+// The log file may carry the player's details: owner-only whatever the umask, kept to two
+// files of at most 1 MiB, and lines a full disk refuses are counted.
+TEST(LogFileTest, OwnerOnlyRotatedAtOneMebibyteAndDroppedLinesCounted) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("idlechop_log_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "idlechop.log";
+  log::SetStderr(false);
+  const mode_t oldMask = ::umask(0);
+  log::SetFile(file);
+  ::umask(oldMask);
+  log::Info("first line");
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 2500; ++i) log::Info(line);  // about 2.5 MiB in all
+  log::Info("last line");
+  log::SetFile({});
+  EXPECT_LE(SizeOf(file), log::kMaxFileBytes);
+  EXPECT_GT(SizeOf(file), 0u);
+  EXPECT_GT(SizeOf(dir / "idlechop.log.1"), log::kMaxFileBytes - 2000);
+  EXPECT_LE(SizeOf(dir / "idlechop.log.1"), log::kMaxFileBytes);
+  EXPECT_FALSE(std::filesystem::exists(dir / "idlechop.log.2"));
+  ASSERT_EQ(::stat((dir / "idlechop.log.1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::uint64_t before = log::DroppedFileLines();
+  log::SetFile("/dev/full");  // every write fails with "No space left on device"
+  for (int i = 0; i < 5; ++i) log::Error("lost");
+  log::SetFile({});
+  EXPECT_EQ(log::DroppedFileLines() - before, 5u);
+  log::SetStderr(true);
+  std::filesystem::remove_all(dir);
 }

@@ -1,19 +1,24 @@
-// The settings store on the real file system and on a simulated disk that loses (or tears)
-// what was not synced when the power goes.
+// The settings store on the real file system (links, FIFOs, a second process) and on a
+// simulated disk (I/O errors, a full disk, a kill or a power loss at every step of a save).
 
 #include "engine/platform/settings_store.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/sim_disk.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
+using test::SimDisk;
 
 namespace {
 
@@ -28,12 +33,34 @@ struct TempDir {
   static inline int counter = 0;
 };
 
+std::string Slurp(const fs::path& p) {
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (!f) return "(missing)";
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+void Spit(const fs::path& p, const std::string& text) {
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  ASSERT_TRUE(f) << p;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
 TEST(SettingsStoreTest, PersistsWithBackupAndOwnerOnlyFiles) {
   TempDir dir;
   {
+    SettingsStore inspect(dir.path / "nested", engine::RealFileSystem(),
+                          SettingsStore::Access::kInspect);
+    EXPECT_FALSE(inspect.Set("UserData", "refused"));
+    EXPECT_FALSE(fs::exists(dir.path / "nested"));  // inspecting creates nothing
+  }
+  {
     SettingsStore s(dir.path / "nested");
     EXPECT_FALSE(s.Get("UserData"));
-    EXPECT_FALSE(fs::exists(dir.path / "nested"));  // nothing created until a change
     ASSERT_TRUE(s.Set("UserData", "first"));
     ASSERT_TRUE(s.Set("UserData", std::string("sec\nond\0:", 10)));
     ASSERT_TRUE(s.Set("other", ""));
@@ -41,7 +68,11 @@ TEST(SettingsStoreTest, PersistsWithBackupAndOwnerOnlyFiles) {
   SettingsStore s(dir.path / "nested");
   EXPECT_EQ(s.Get("UserData"), std::string("sec\nond\0:", 10));
   EXPECT_EQ(s.Get("other"), "");
-  EXPECT_EQ(s.GetBackup("UserData"), std::string("sec\nond\0:", 10));  // before "other"
+  SettingsStore inspect(dir.path / "nested", engine::RealFileSystem(),
+                        SettingsStore::Access::kInspect);
+  inspect.SetAside("test");  // on to the backup: the store before "other" was set
+  EXPECT_EQ(inspect.Get("UserData"), std::string("sec\nond\0:", 10));
+  EXPECT_FALSE(inspect.Has("other"));
   struct stat st;
   ASSERT_EQ(::stat(s.FilePath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -74,7 +105,10 @@ TEST(SettingsStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
   ASSERT_TRUE(fs::exists(aside));
   // The next save keeps the good backup instead of rotating the damaged file into it.
   s.Set("k", "newer");
-  EXPECT_EQ(SettingsStore(dir.path).GetBackup("k"), "old");
+  s.Set("k", "newest");
+  SettingsStore inspect(dir.path, engine::RealFileSystem(), SettingsStore::Access::kInspect);
+  EXPECT_EQ(inspect.Get("k"), "newest");
+  EXPECT_EQ(Slurp(aside), text);
 }
 
 TEST(SettingsStoreTest, ParseRefusesEveryTornOrTamperedFile) {
@@ -89,107 +123,238 @@ TEST(SettingsStoreTest, ParseRefusesEveryTornOrTamperedFile) {
   }
 }
 
-// A disk that keeps, per file, what was last synced, and per directory the entries as of the
-// last directory sync. Crash() throws away everything else; with tearing, the last write
-// that was not synced survives in part.
-class SimDisk final : public engine::FileSystem {
- public:
-  struct Crash {};
-  int ops = 0;
-  int crashAt = -1;  // the operation that the power loss interrupts
-  bool tear = false;
+const fs::path kDir = "/sim";
+const fs::path kMain = kDir / SettingsStore::kFileName;
+const fs::path kBackup = kDir / "settings.kv.bak";
+const fs::path kTemp = kDir / "settings.kv.tmp";
 
-  std::optional<std::string> Read(const fs::path& p) override {
-    auto it = names_.find(p);
-    if (it == names_.end()) return std::nullopt;
-    return it->second->data;
-  }
-  bool Exists(const fs::path& p) override { return names_.count(p) != 0; }
-  bool Write(const fs::path& p, std::string_view data) override {
-    Step();
-    auto& inode = names_[p];
-    if (!inode) inode = std::make_shared<Inode>();
-    inode->data = std::string(data);
-    lastWrite_ = inode;
-    return true;
-  }
-  bool Sync(const fs::path& p) override {
-    Step();
-    auto it = names_.find(p);
-    if (it == names_.end()) return false;
-    it->second->synced = it->second->data;
-    if (lastWrite_ == it->second) lastWrite_.reset();
-    return true;
-  }
-  bool Rename(const fs::path& from, const fs::path& to) override {
-    Step();
-    auto it = names_.find(from);
-    if (it == names_.end()) return false;
-    names_[to] = it->second;
-    names_.erase(from);
-    return true;
-  }
-  bool SyncDir(const fs::path&) override {
-    Step();
-    durableNames_ = names_;
-    return true;
-  }
-  bool CreateDirs(const fs::path&) override { return true; }
-
-  /// The disk as it comes back after the power loss.
-  void PowerLoss() {
-    if (tear && lastWrite_)
-      lastWrite_->synced = lastWrite_->data.substr(0, lastWrite_->data.size() / 2);
-    names_ = durableNames_;
-    for (auto& [p, inode] : names_) inode->data = inode->synced;
-    lastWrite_.reset();
-    crashAt = -1;
-  }
-
- private:
-  struct Inode {
-    std::string data, synced;
+// A store file that exists but cannot be read is no missing store: nothing is loaded, every
+// change refuses, and not one byte of the disk changes, however often the game saves.
+TEST(SettingsStoreTest, AnUnreadableFileMakesTheStoreUnusableAndUntouched) {
+  struct Case {
+    const char* name;
+    fs::path file;
+    SimDisk::Kind kind;
+    const char* ioError;
   };
-  void Step() {
-    if (ops++ == crashAt) {
-      if (tear && lastWrite_) lastWrite_->data.resize(lastWrite_->data.size() / 2);
-      throw Crash{};
+  const Case cases[] = {
+      {"main with an I/O error", kMain, SimDisk::Kind::kRegular, "Input/output error"},
+      {"main owned by another user", kMain, SimDisk::Kind::kRegular, "Permission denied"},
+      {"main is a FIFO", kMain, SimDisk::Kind::kFifo, ""},
+      {"backup with an I/O error", kBackup, SimDisk::Kind::kRegular, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimDisk disk;
+    disk.Put(kMain, SettingsStore::Serialize({{"UserData", "A"}}));
+    disk.Put(kBackup, SettingsStore::Serialize({{"UserData", "B"}}));
+    disk.Put(c.file, "unread", c.kind, c.ioError);
+    const auto before = disk.Files();
+    engine::log::Capture quiet;
+    SettingsStore s(kDir, disk);
+    ASSERT_TRUE(s.Problem());
+    EXPECT_EQ(s.Problem()->file, c.file);
+    EXPECT_NE(s.Problem()->Describe().find(c.file.string()), std::string::npos);
+    EXPECT_FALSE(s.Get("UserData"));
+    for (int save = 0; save < 3; ++save) EXPECT_FALSE(s.Set("UserData", "C"));
+    EXPECT_FALSE(s.SetAside("unusable"));
+    EXPECT_EQ(disk.Files(), before);
+  }
+}
+
+TEST(SettingsStoreTest, RealFifoOrDirectoryInPlaceOfTheFileIsRefusedAtOnce) {
+  TempDir dir;
+  fs::create_directories(dir.path);
+  ASSERT_EQ(::mkfifo((dir.path / SettingsStore::kFileName).c_str(), 0600), 0);
+  engine::log::Capture quiet;
+  {
+    SettingsStore s(dir.path);  // would block forever on a blocking open
+    ASSERT_TRUE(s.Problem());
+    EXPECT_NE(s.Problem()->reason.find("not a regular file"), std::string::npos);
+    EXPECT_FALSE(s.Set("k", "v"));
+  }
+  fs::remove(dir.path / SettingsStore::kFileName);
+  fs::create_directories(dir.path / "settings.kv.bak" / "inside");
+  SettingsStore s(dir.path);
+  ASSERT_TRUE(s.Problem());
+  EXPECT_EQ(s.Problem()->file, dir.path / "settings.kv.bak");
+  EXPECT_TRUE(fs::exists(dir.path / "settings.kv.bak" / "inside"));
+}
+
+// Damaged files, and files whose contents the caller cannot use, are moved aside and never
+// overwritten: with the main file gone and the backup damaged, the damaged backup survives the
+// saves of a first run; a main file set aside is not rotated over a good backup.
+TEST(SettingsStoreTest, FilesThatCannotBeUsedAreKeptAsideNeverOverwritten) {
+  engine::log::Capture quiet;
+  {
+    SimDisk disk;
+    disk.Put(kBackup, "damaged backup");
+    SettingsStore s(kDir, disk);
+    EXPECT_EQ(s.Damaged(), std::vector<fs::path>{kBackup});
+    EXPECT_EQ(s.LoadedFrom(), SettingsStore::Source::kNone);
+    ASSERT_TRUE(s.Set("UserData", "first run"));
+    ASSERT_TRUE(s.Set("UserData", "second save"));
+    EXPECT_EQ(disk.Files().at(kDir / "settings-damaged-1.txt"), "damaged backup");
+  }
+  {
+    SimDisk disk;
+    disk.Put(kMain, SettingsStore::Serialize({{"other", "x"}}));
+    disk.Put(kBackup, SettingsStore::Serialize({{"UserData", "good"}}));
+    SettingsStore s(kDir, disk);
+    EXPECT_EQ(s.LoadedFrom(), SettingsStore::Source::kMain);
+    EXPECT_TRUE(s.SetAside("it holds no UserData"));
+    EXPECT_EQ(s.LoadedFrom(), SettingsStore::Source::kBackup);
+    EXPECT_EQ(s.Get("UserData"), "good");
+    ASSERT_TRUE(s.Set("UserData", "played on"));
+    EXPECT_EQ(SettingsStore::Parse(disk.Files().at(kBackup))->at("UserData"), "good");
+    EXPECT_EQ(disk.Files().at(kDir / "settings-unusable-1.txt"),
+              SettingsStore::Serialize({{"other", "x"}}));
+  }
+  {
+    // Inspecting reports and moves on, but leaves the disk as it is.
+    SimDisk disk;
+    disk.Put(kMain, "damaged main");
+    disk.Put(kBackup, SettingsStore::Serialize({{"UserData", "good"}}));
+    const auto before = disk.Files();
+    SettingsStore s(kDir, disk, SettingsStore::Access::kInspect);
+    EXPECT_EQ(s.Damaged(), std::vector<fs::path>{kMain});
+    EXPECT_EQ(s.Get("UserData"), "good");
+    EXPECT_FALSE(s.SetAside("inspecting"));
+    EXPECT_EQ(disk.Files(), before);
+  }
+}
+
+// A failed save (a full or read-only disk) leaves the disk exactly as it was, without a
+// temporary file; a stale temporary file, or a link planted in its place, is removed first
+// and never written through.
+TEST(SettingsStoreTest, AFailedSaveLeavesNothingBehindAndLinksAreNeverFollowed) {
+  engine::log::Capture quiet;
+  SimDisk disk;
+  disk.Put(kMain, SettingsStore::Serialize({{"UserData", "A"}}));
+  SettingsStore s(kDir, disk);
+  const auto before = disk.Files();
+  disk.full = true;
+  EXPECT_FALSE(s.Set("UserData", "B"));
+  EXPECT_EQ(disk.Files(), before);
+  disk.full = false;
+  EXPECT_TRUE(s.Set("UserData", "C"));
+
+  TempDir dir;
+  fs::create_directories(dir.path);
+  const fs::path target = dir.path / "victim";
+  Spit(target, "precious");
+  ::chmod(target.c_str(), 0644);
+  fs::create_symlink(target, dir.path / "settings.kv.tmp");
+  SettingsStore real(dir.path);
+  ASSERT_FALSE(real.Problem());
+  ASSERT_TRUE(real.Set("UserData", "saved"));
+  EXPECT_EQ(Slurp(target), "precious");
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_FALSE(fs::exists(dir.path / "settings.kv.tmp"));
+  EXPECT_EQ(SettingsStore(dir.path, engine::RealFileSystem(), SettingsStore::Access::kInspect)
+                .Get("UserData"),
+            "saved");
+}
+
+// A store opened for writing locks the directory for its life, once: a second store on the
+// same directory, in this process or another, is refused until the first is gone.
+TEST(SettingsStoreTest, TheDirectoryLockIsTakenOnceAndRefusesASecondWriter) {
+  SimDisk disk;
+  {
+    SettingsStore s(kDir, disk);
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(s.Set("UserData", std::to_string(i)));
+    EXPECT_EQ(disk.lockCalls, 1);
+  }
+  disk.lockedElsewhere = true;
+  engine::log::Capture quiet;
+  const auto before = disk.Files();
+  SettingsStore second(kDir, disk);
+  ASSERT_TRUE(second.Problem());
+  EXPECT_EQ(second.Problem()->kind, engine::StoreProblem::Kind::kLocked);
+  EXPECT_FALSE(second.Get("UserData"));
+  EXPECT_FALSE(second.Set("UserData", "overwrite"));
+  EXPECT_EQ(disk.Files(), before);
+
+  TempDir dir;
+  auto first = std::make_unique<SettingsStore>(dir.path);
+  ASSERT_FALSE(first->Problem());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    engine::log::SetStderr(false);
+    SettingsStore other(dir.path);
+    ::_exit(other.Problem() && other.Problem()->kind == engine::StoreProblem::Kind::kLocked ? 0
+                                                                                            : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process got in";
+  EXPECT_TRUE(SettingsStore(dir.path).Problem());  // this process too
+  first.reset();
+  EXPECT_FALSE(SettingsStore(dir.path).Problem());
+}
+
+/// Two saves, then a third that is interrupted at `step`; what the next start loads.
+struct Interrupted {
+  std::optional<std::string> loaded;
+  bool crashed = false;
+  std::string step;
+  bool written = false;  // the new contents were completely created before the kill
+};
+Interrupted InterruptSave(int step, bool powerLoss, bool tear) {
+  SimDisk disk;
+  {
+    SettingsStore s(kDir, disk);
+    s.Set("UserData", "A");
+    s.Set("UserData", "B");
+  }
+  disk.TakeSteps();
+  disk.crashAt = step;
+  disk.tear = tear;
+  Interrupted r;
+  try {
+    SettingsStore s(kDir, disk);
+    s.Set("UserData", std::string(1000, 'C'));
+  } catch (const SimDisk::Crash&) {
+    r.crashed = true;
+  }
+  const auto steps = disk.TakeSteps();
+  r.written = std::find(steps.begin(), steps.end(), "create settings.kv.tmp") != steps.end();
+  r.step = r.crashed ? "before step " + std::to_string(step) + " (after '" +
+                           (steps.empty() ? "nothing" : steps.back()) + "')"
+                     : "no crash";
+  if (powerLoss) disk.PowerLoss();
+  engine::log::Capture quiet;
+  r.loaded = SettingsStore(kDir, disk).Get("UserData");
+  return r;
+}
+
+TEST(SettingsStoreTest, AKillAtEveryStepOfASaveLeavesTheNewestCompleteRecord) {
+  int newest = 0;
+  for (int step = 0;; ++step) {
+    const Interrupted r = InterruptSave(step, false, false);
+    SCOPED_TRACE(r.step);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(*r.loaded, r.written ? std::string(1000, 'C') : "B");
+    newest += r.written;
+    if (!r.crashed) {
+      EXPECT_GT(step, 4);  // the save has several steps
+      break;
     }
   }
-  std::map<fs::path, std::shared_ptr<Inode>> names_, durableNames_;
-  std::shared_ptr<Inode> lastWrite_;
-};
+  EXPECT_GE(newest, 3);  // kills after the write, between and after the renames
+}
 
 TEST(SettingsStoreTest, PowerLossAtAnyStepKeepsTheLastOrThePreviousValue) {
-  const fs::path dir = "/sim";
   for (bool tear : {false, true}) {
     for (int step = 0;; ++step) {
-      SimDisk disk;
-      {
-        SettingsStore s(dir, disk);
-        s.Set("UserData", "A");
-        s.Set("UserData", "B");
-      }
-      disk.ops = 0;
-      disk.crashAt = step;
-      disk.tear = tear;
-      bool crashed = false;
-      try {
-        SettingsStore s(dir, disk);
-        s.Set("UserData", std::string(1000, 'C'));
-      } catch (const SimDisk::Crash&) {
-        crashed = true;
-      }
-      disk.PowerLoss();
-      engine::log::Capture quiet;
-      const auto v = SettingsStore(dir, disk).Get("UserData");
-      ASSERT_TRUE(v) << "step " << step << " tear " << tear;
-      EXPECT_TRUE(*v == "B" || *v == std::string(1000, 'C')) << "step " << step;
-      if (!crashed) {
-        EXPECT_EQ(*v, std::string(1000, 'C'));
-        EXPECT_GT(step, 3);  // the save has several steps
-        break;
-      }
+      const Interrupted r = InterruptSave(step, true, tear);
+      SCOPED_TRACE(r.step + (tear ? ", torn" : ""));
+      ASSERT_TRUE(r.loaded);
+      EXPECT_TRUE(*r.loaded == "B" || *r.loaded == std::string(1000, 'C'));
+      if (!r.crashed) break;
     }
   }
 }

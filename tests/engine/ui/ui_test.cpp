@@ -173,15 +173,16 @@ TEST_F(Ui, TheLayoutRunsOncePerFrameAndRayCastsReadIt) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400}, {0, 0});
   auto& ui = w_.System<UiSystem>();
   w_.Frame(0.016f);
-  const std::int64_t afterFrame = ui.LayoutCount();
+  const std::int64_t before = ui.LayoutCount();  // a frame nobody asked about: no layout
   for (int i = 0; i < 10; ++i) EXPECT_EQ(ui.Raycast({360, 640}), &panel);
   w_.System<Input>().SetMousePosition({360, 640});
   EXPECT_TRUE(IsPointerOverUI(w_));
-  EXPECT_EQ(ui.LayoutCount(), afterFrame);  // no ray cast laid it out again
-  // A drawing frame: the draw list lays out, and the next frame's input phase reuses it.
+  EXPECT_EQ(ui.LayoutCount(), before + 1);  // the first query laid out, the others read it
+  // A drawing frame: the draw list lays out, and the next frame's queries read that layout.
   ui.BuildDrawList();
   w_.Frame(0.016f);
-  EXPECT_EQ(ui.LayoutCount(), afterFrame + 1);
+  EXPECT_EQ(ui.Raycast({360, 640}), &panel);
+  EXPECT_EQ(ui.LayoutCount(), before + 2);
   // A change in the frame shows in the next frame's layout, not in this frame's ray casts.
   panel.SetActive(false);
   EXPECT_EQ(ui.Raycast({360, 640}), &panel);

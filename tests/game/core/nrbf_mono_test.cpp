@@ -1,8 +1,10 @@
 // The stored form against the reference formatter (Mono's BinaryFormatter), both directions.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,66 @@ TEST(NrbfMonoTest, WeReadWhatMonoWrites) {
                 test::RecordText(c.record))
           << c.name;
     }
+  }
+}
+
+/// Every class of a stream as one line per class: its name and library, then each member's
+/// name, binary type and additional type info (library ids replaced by library names, since
+/// the two writers may number libraries differently).
+std::map<std::string, std::string> ClassLayouts(const std::string& bytes) {
+  const game::nrbf::Graph g = game::nrbf::Read(bytes);
+  const auto library = [&](std::int32_t id) {
+    const auto it = g.libraries.find(id);
+    return it == g.libraries.end() ? std::string("(system)") : it->second;
+  };
+  std::map<std::string, std::string> out;
+  for (const auto& [id, o] : g.objects) {
+    if (o.kind != game::nrbf::Object::Kind::kClass || !o.shape) continue;
+    std::string text = fmt::format("{} in {}:", o.shape->name, library(o.libraryId));
+    for (const game::nrbf::MemberInfo& m : o.shape->members)
+      text += fmt::format(
+          " {} {}/{}/{}/{};", m.name, static_cast<int>(m.type.type),
+          static_cast<int>(m.type.primitive), m.type.className,
+          m.type.type == game::nrbf::BinaryType::kClass ? library(m.type.libraryId) : "");
+    out[o.shape->name] = text;
+  }
+  return out;
+}
+
+// Mono's BinaryFormatter, given our record's values, writes the same class layouts as ours:
+// the same classes, member names, binary types and additional type info.
+TEST(NrbfMonoTest, MonoWritesTheSameClassLayouts) {
+  for (const Case& c : Cases()) {
+    if (std::string_view(c.name) == "shared") continue;
+    const auto mono = game::nrbf::Base64Decode(RunTool("write", test::RecordText(c.record)));
+    ASSERT_TRUE(mono) << c.name;
+    const auto theirs = ClassLayouts(*mono);
+    const auto ours = ClassLayouts(game::EncodeUserData(c.record));
+    EXPECT_EQ(ours, theirs) << c.name;
+    EXPECT_EQ(ours.count("UserData"), 1u);
+    EXPECT_EQ(ours.count("PlayerData"), 1u);
+  }
+}
+
+// A record edited by Mono to hold values the game never reaches loads nowhere: the decoder
+// refuses it, so import refuses it and start-up treats it as one that cannot be decoded.
+TEST(NrbfMonoTest, ARecordEditedByMonoOutsideTheGamesReachIsRefused) {
+  const std::pair<const char*, const char*> edits[] = {
+      {"scene.0.goldMultiple=", "-2147483648"},
+      {"scene.0.goldNumber=", "7ff8000000000000"},  // NaN
+      {"diamondNumber=", "fff0000000000000"},       // -inf
+      {"scene.0.sliceProhitLv=", "0"},
+  };
+  const std::string text = test::RecordText(test::ReachableRecord());
+  for (const auto& [member, value] : edits) {
+    std::string edited = text;
+    const std::size_t at = edited.find(std::string("\n") + member);
+    ASSERT_NE(at, std::string::npos) << member;
+    const std::size_t start = at + 1 + std::strlen(member), end = edited.find('\n', start);
+    edited.replace(start, end - start, value);
+    const std::string b64 = RunTool("write", edited);
+    EXPECT_NO_THROW(game::DecodeUserData(*game::nrbf::Base64Decode(b64))) << member;
+    EXPECT_THROW(game::DecodeStoredRecord(b64), game::nrbf::FormatError) << member;
   }
 }
 

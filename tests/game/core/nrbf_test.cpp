@@ -15,7 +15,7 @@ namespace nrbf = game::nrbf;
 
 namespace {
 
-TEST(Base64Test, EncodesPaddedAndRejectsAnythingElse) {
+TEST(Base64Test, EncodesPaddedSkipsWhiteSpaceAndRejectsAnythingElse) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"}};
@@ -23,7 +23,13 @@ TEST(Base64Test, EncodesPaddedAndRejectsAnythingElse) {
     EXPECT_EQ(nrbf::Base64Encode(bytes), text);
     EXPECT_EQ(nrbf::Base64Decode(text), bytes) << text;
   }
-  for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n", "Zm 9", "Zm9-", "=Zm9", "Zg==Zg=="})
+  // What `base64` writes (76 columns, a final line break), and spaces around or inside.
+  const std::string wrapped = nrbf::Base64Encode(std::string(100, 'x'));
+  const std::string lines = wrapped.substr(0, 76) + "\n" + wrapped.substr(76) + "\n";
+  for (const std::string& text : {lines, " \t" + wrapped + "\r\n", std::string("Zm 9v\nYg==")})
+    EXPECT_EQ(nrbf::Base64Decode(text), text == "Zm 9v\nYg==" ? "foob" : std::string(100, 'x'))
+        << text;
+  for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n=", "Zm 9", "Zm9-", "=Zm9", "Zg==Zg=="})
     EXPECT_FALSE(nrbf::Base64Decode(bad)) << bad;
 }
 

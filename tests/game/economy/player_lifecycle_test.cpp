@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/sim_disk.h"
 #include "game/core/event_id.h"
 #include "game/economy/player_fixture.h"
 
@@ -275,6 +276,7 @@ TEST_F(SettingsStoreLifecycleTest, ARecordSavedAtPauseStartsTheNextRun) {
   Scene(0).boxNumber = 42;
   world.NotifyPause(true);
   ASSERT_EQ(player->SavesWritten(), 1);
+  player->SetRecordStore(nullptr);  // the first run ends: its lock on the directory goes
 
   engine::World next;
   next.GetClock().SetFixed(world.GetClock().Now().AddDays(1));
@@ -304,6 +306,54 @@ TEST_F(SettingsStoreLifecycleTest, AStoreThatCannotWriteKeepsPlayGoing) {
   EXPECT_FALSE(log.Errors().empty());
   bus->SendEvent(EventID::SliceProhit, 0, engine::vec3(0));
   EXPECT_EQ(Record().sliceNum, 1);
+}
+
+// The store on a simulated disk: an unreadable store file survives an hour of play byte for
+// byte (every periodic save refuses), and saves that fail on a full disk are told once, leave
+// no temporary file, and succeed again once there is room.
+class SimDiskLifecycleTest : public PlayerFixture {
+ protected:
+  const std::filesystem::path dir = "/sim";
+  ::test::SimDisk disk;
+  engine::log::Capture quiet;
+};
+
+TEST_F(SimDiskLifecycleTest, AnUnreadableStoreSurvivesAnHourOfPlayByteForByte) {
+  disk.Put(dir / "settings.kv", "the player's record", ::test::SimDisk::Kind::kRegular,
+           "Input/output error");
+  disk.Put(dir / "settings.kv.bak", "the one before");
+  const auto before = disk.Files();
+  auto records = std::make_shared<SettingsRecordStore>(dir, disk);
+  ASSERT_TRUE(records->Problem());
+  player->SetRecordStore(records);
+  Init();
+  Run(3600);
+  world.NotifyPause(true);
+  world.NotifyQuit();
+  EXPECT_GE(player->SavesFailed(), 120);
+  EXPECT_EQ(player->SavesWritten(), 0);
+  EXPECT_EQ(disk.Files(), before);
+}
+
+TEST_F(SimDiskLifecycleTest, FailedSavesAreToldOnceAndRetried) {
+  player->SetRecordStore(std::make_shared<SettingsRecordStore>(dir, disk));
+  std::vector<std::string> told;
+  player->SetSaveFailureNotice([&](std::string_view text) { told.emplace_back(text); });
+  Init();
+  world.NotifyPause(true);
+  ASSERT_EQ(player->SavesWritten(), 1);
+  disk.full = true;
+  player->ChangeGold(0, 99);
+  for (int i = 0; i < 3; ++i) world.NotifyFocus(false);
+  EXPECT_EQ(player->SavesFailed(), 3);
+  EXPECT_EQ(told, std::vector<std::string>{PlayerComponent::kSaveFailedText});
+  EXPECT_FALSE(disk.Exists(dir / "settings.kv.tmp"));
+  disk.full = false;
+  world.NotifyQuit();
+  EXPECT_EQ(player->SavesWritten(), 2);
+  player->SetRecordStore(nullptr);
+  SettingsRecordStore again(dir, disk);
+  EXPECT_EQ(again.Load()->GetPlayerData(0).goldNumber, 99);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include "game/economy/user_data_start.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -92,46 +95,110 @@ TEST(UserDataStartTest, NewRunAdjustments) {
   }
 }
 
-TEST(UserDataStartTest, LoadsStoredBackupOrFirstRunAndKeepsBadValuesAside) {
-  TempDir dir;
-  engine::log::Capture log;
+/// A store file holding `entries`, written where the store looks for it.
+void PutStoreFile(const fs::path& file, const std::map<std::string, std::string>& entries) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << engine::SettingsStore::Serialize(entries);
+}
+
+std::string Stored(const game::UserData& d) {
+  return game::nrbf::Base64Encode(game::EncodeUserData(d));
+}
+
+// A main file whose record cannot be used (no key, a value that does not decode, a value the
+// game cannot reach) is set aside and the backup loads; when the backup cannot be used
+// either, the first-run record. Nothing that was found is ever overwritten.
+TEST(UserDataStartTest, LoadsStoredBackupOrFirstRunAndKeepsUnusableFilesAside) {
   using Source = game::StartRecord::Source;
-  engine::SettingsStore store(dir.path);
-  EXPECT_EQ(game::LoadUserDataForStart(store).source, Source::kFirstRun);
-
-  game::UserData rich = test::RichRecord();
-  ASSERT_TRUE(game::SaveUserData(store, rich, DateTime::FromCivil(2026, 5, 5)));
-  EXPECT_EQ(rich.offLineTime, DateTime::FromCivil(2026, 5, 5));
-  auto loaded = game::LoadUserDataForStart(store);
-  EXPECT_EQ(loaded.source, Source::kStored);
-  EXPECT_TRUE(loaded.data.Equals(rich));
-
+  engine::log::Capture log;
+  const game::UserData good = test::ReachableRecord();
+  game::UserData negativeGold = test::ReachableRecord(), noMainScene = test::ReachableRecord();
+  negativeGold[0].goldNumber = -1;
+  noMainScene.playerDatas.erase(0);
   const std::string oversize(game::PlayerPrefsSerializer::kMaxValueBytes + 4, 'A');
-  for (const std::string& bad :
-       {std::string("not base64!"), std::string("AAEAAAD/////AQ=="), oversize}) {
-    store.Set(game::kUserDataKey, bad);  // the backup now holds the good record
-    loaded = game::LoadUserDataForStart(store);
-    EXPECT_EQ(loaded.source, Source::kBackup);
-    EXPECT_TRUE(loaded.data.Equals(rich));
-    store.Set(game::kUserDataKey, game::nrbf::Base64Encode(game::EncodeUserData(rich)));
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> main;
+  };
+  const Case cases[] = {
+      {"no key", {{"other", "x"}}},
+      {"no entry at all", {}},
+      {"not base64", {{"UserData", "not base64!"}}},
+      {"not a record", {{"UserData", "AAEAAAD/////AQ=="}}},
+      {"too long", {{"UserData", oversize}}},
+      {"negative gold", {{"UserData", Stored(negativeGold)}}},
+      {"no main scene", {{"UserData", Stored(noMainScene)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PutStoreFile(dir.path / "settings.kv", c.main);
+    PutStoreFile(dir.path / "settings.kv.bak", {{"UserData", Stored(good)}});
+    {
+      engine::SettingsStore store(dir.path);
+      const auto loaded = game::LoadUserDataForStart(store);
+      EXPECT_EQ(loaded.source, Source::kBackup);
+      EXPECT_TRUE(loaded.data.Equals(good));
+      ASSERT_EQ(loaded.setAside.size(), 1u);
+      game::UserData played = loaded.data;
+      ASSERT_TRUE(game::SaveUserData(store, played, DateTime::FromCivil(2026, 5, 5)));
+      ASSERT_TRUE(game::SaveUserData(store, played, DateTime::FromCivil(2026, 5, 6)));
+    }
+    std::ifstream aside(dir.path / "settings-unusable-1.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}),
+              engine::SettingsStore::Serialize(c.main));
   }
-  store.Set(game::kUserDataKey, "garbage");
-  store.Set(game::kUserDataKey, "more garbage");
-  loaded = game::LoadUserDataForStart(store);
+  TempDir dir;
+  PutStoreFile(dir.path / "settings.kv", {{"UserData", "garbage"}});
+  PutStoreFile(dir.path / "settings.kv.bak", {{"UserData", Stored(negativeGold)}});
+  engine::SettingsStore store(dir.path);
+  const auto loaded = game::LoadUserDataForStart(store);
   EXPECT_EQ(loaded.source, Source::kFirstRun);
+  EXPECT_EQ(loaded.setAside.size(), 2u);
   EXPECT_TRUE(loaded.data.Equals(game::InitData()));
+  EXPECT_TRUE(fs::exists(dir.path / "settings-unusable-2.txt"));
   EXPECT_TRUE(log.Contains("does not decode"));
-  // Every unreadable value was kept, none overwritten.
-  std::vector<std::string> kept;
-  for (int n = 1; n <= 5; ++n) {
-    std::ifstream f(dir.path / ("UserData-unreadable-" + std::to_string(n) + ".txt"));
-    ASSERT_TRUE(f) << n;
-    kept.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Every value the game cannot reach is named; the first-run record and a played one pass.
+TEST(UserDataStartTest, RecordsOutsideTheGamesReachAreNamed) {
+  EXPECT_EQ(game::UnreachableValue(game::InitData()), "");
+  EXPECT_EQ(game::UnreachableValue(test::ReachableRecord()), "");
+  struct Case {
+    const char* member;
+    void (*edit)(game::UserData&);
+  };
+  const Case cases[] = {
+      {"goldNumber", [](game::UserData& d) { d[0].goldNumber = -1; }},
+      {"goldNumber", [](game::UserData& d) { d[1].goldNumber = std::nan(""); }},
+      {"diamondNumber", [](game::UserData& d) { d.diamondNumber = 1e300; }},
+      {"diamondNumber", [](game::UserData& d) { d.diamondNumber = -0.5; }},
+      {"sliceProhit",
+       [](game::UserData& d) { d[0].sliceProhit = -std::numeric_limits<double>::infinity(); }},
+      {"goldMultiple",
+       [](game::UserData& d) { d[0].goldMultiple = std::numeric_limits<std::int32_t>::min(); }},
+      {"goldMultiple", [](game::UserData& d) { d[0].goldMultiple = 0; }},
+      {"goldMultiple",
+       [](game::UserData& d) { d[0].goldMultiple = std::numeric_limits<std::int32_t>::max(); }},
+      {"sliceProhitLv", [](game::UserData& d) { d[0].sliceProhitLv = 0; }},
+      {"sliceProhitLv", [](game::UserData& d) { d[0].sliceProhitLv = 2000000000; }},
+      {"autoProhit3Lv", [](game::UserData& d) { d[0].autoProhit3Lv = -1; }},
+      {"transLifeLv", [](game::UserData& d) { d[1].transLifeLv = 0; }},
+      {"boxNumber", [](game::UserData& d) { d[0].boxNumber = 300; }},
+      {"perfectSliceRate", [](game::UserData& d) { d[0].perfectSliceRate = 1.5; }},
+      {"sliceNum", [](game::UserData& d) { d.sliceNum = -1; }},
+      {"limitHours", [](game::UserData& d) { d.limitHours = 1000; }},
+      {"currentScene", [](game::UserData& d) { d.currentScene = 7; }},
+      {"KnifeAdsNum[5]", [](game::UserData& d) { d.KnifeAdsNum[5] = -2; }},
+      {"main scene", [](game::UserData& d) { d.playerDatas.erase(0); }},
+  };
+  for (const Case& c : cases) {
+    game::UserData d = test::ReachableRecord();
+    c.edit(d);
+    const std::string why = game::UnreachableValue(d);
+    EXPECT_NE(why.find(c.member), std::string::npos) << c.member << ": " << why;
+    EXPECT_THROW(game::DecodeStoredRecord(Stored(d)), game::nrbf::FormatError) << c.member;
   }
-  EXPECT_EQ(kept[0], "not base64!");
-  EXPECT_EQ(kept[2], oversize);
-  EXPECT_EQ(kept[3], "more garbage");
-  EXPECT_EQ(kept[4], "garbage");  // the backup's
 }
 
 TEST(UserDataStartTest, SerializerSavesAndLoadsUnderAKey) {
@@ -163,7 +230,7 @@ TEST(UserDataStartTest, KilledWhileSavingAlwaysLeavesACompleteRecord) {
       ::close(pipeFd[0]);
       engine::log::SetStderr(false);
       engine::SettingsStore store(dir.path);
-      game::UserData d = test::RichRecord();
+      game::UserData d = test::ReachableRecord();
       d[0].FruitIds.resize(2000, 3);  // a larger record makes for longer writes
       for (int i = last + 1;; ++i) {
         d.sliceNum = i;

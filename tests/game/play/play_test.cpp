@@ -1,6 +1,8 @@
 // The play field: the knife's loop and its timing, taps, the fruit change, boxes, random draws
 // and the catalogue's fall-back for unknown ids.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx/animation.h"
+#include "engine/fx/particles.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/play/box.h"
@@ -195,6 +199,38 @@ TEST_F(PlayField, TheChangeTakesThreeSecondsAndBringsTheNextFruit) {
   EXPECT_NEAR(Holder().Position().x, Station().knifePoint.x, 1e-4f);
 }
 
+TEST_F(PlayField, AChangeOfItemDuringAFruitChangeEndsWithChoppingResumed) {
+  // The store changes the fruit, knife or board whenever the player chooses, also while the
+  // station carries a fruit away: knife out (0 … 1 s), conveyor (1 … 2 s), knife in (2 … 3 s).
+  using Change = void (PlayerComponent::*)(std::int32_t, std::int32_t);
+  const struct {
+    const char* what;
+    Change change;
+    std::int32_t id;
+  } changes[] = {{"fruit", &PlayerComponent::ChangeCurFruit, 2},
+                 {"knife", &PlayerComponent::ChangeCurKnife, 2},
+                 {"board", &PlayerComponent::ChangeCurbBoard, 1}};
+  for (const auto& c : changes) {
+    std::int32_t id = c.id;  // a new item each time: choosing the item in use changes nothing
+    for (float at : {0.5f, 1.02f, 1.5f, 1.98f, 2.5f}) {
+      SCOPED_TRACE(::testing::Message() << c.what << " changed " << at << " s into the change");
+      RunUntil([&] { return Input().Enabled() && Knife().Enabled(); }, 4.0f);
+      Station().ToNextFruit();
+      Run(at);
+      (PlayerComponent::Instance()->*c.change)(0, id++);
+      const float resumed =
+          RunUntil([&] { return Input().Enabled() && Knife().Enabled(); }, 4.0f - at);
+      ASSERT_GE(resumed, 0.0f) << "the station froze";
+      EXPECT_LE(at + resumed, 3.0f + 4 * kStep);  // to the frame
+      EXPECT_NEAR(Station().curFruit->GetTransform().Position().z, Station().fruitPoint.z, 1e-4f);
+      const std::int64_t cuts = Knife().CutsMade();
+      Run(1.5f);
+      EXPECT_GT(Knife().CutsMade(), cuts) << "the knife does not chop";
+    }
+  }
+  EXPECT_EQ(Station().curFruit->Name(), "Fruit_6") << "the last fruit chosen came in";
+}
+
 TEST_F(PlayField, KnifeAtTheEndAsksForTheNextFruitWithoutAStroke) {
   Run(0.05f);
   world.System<engine::TweenSystem>().StopAll(*Station().curKnife);
@@ -357,6 +393,88 @@ TEST_F(PlayField, ATapBesideTheBoxOrASecondTapDoesNothing) {
   const TaskPtr first = box.task;
   box.Tap();
   EXPECT_EQ(box.task, first);
+}
+
+// --- Slices ------------------------------------------------------------------------------------
+
+/// Where a slice lies: the lowest and the highest point of its mesh, and its centre, in the world.
+struct SlicePlace {
+  float lowest = 1e9f, highest = -1e9f;
+  vec3 center{0.0f};
+};
+
+SlicePlace PlaceOf(const engine::SceneObject& slice) {
+  SlicePlace p;
+  const auto& mesh = *slice.GetComponent<engine::MeshRenderer>()->mesh;
+  const engine::mat4& m = slice.GetTransform().LocalToWorld();
+  for (vec3 v : mesh.positions) {
+    const float y = vec3(m * engine::vec4(v, 1.0f)).y;
+    p.lowest = std::min(p.lowest, y);
+    p.highest = std::max(p.highest, y);
+  }
+  p.center = slice.GetTransform().TransformPoint(mesh.bounds.center);
+  return p;
+}
+
+TEST_F(PlayField, QuickTapsLeaveEverySliceAtRestOnTheBoardOrTheBelt) {
+  // A new player clicking the field as fast as they can: a tap every 40 ms, for 60 taps. The
+  // slices are a few millimetres thin and cut while their neighbours still stand.
+  const vec2 field{world.Screen().width / 2.0f, world.Screen().height / 2.0f};
+  int taps = 0;
+  for (float t = 0, next = 0; taps < 60; t += kStep) {
+    if (t >= next) {
+      Tap(field);
+      ++taps;
+      next += 0.04f;
+    }
+    Frame();
+  }
+  // The knife stops where it is, so the fruit stays on the board with its slices around it.
+  Input().SetEnabled(false);
+  Knife().SetEnabled(false);
+  Run(4.0f);
+
+  Fruit* fruit = Station().curFruit->GetComponent<Fruit>();
+  ASSERT_NE(fruit, nullptr);
+  const float boardTop = Station().boardPoint.y, counterTop = -0.03f;
+  int slices = 0;
+  for (const auto& ref : fruit->pieceList) {
+    const engine::SceneObject* piece = ref.Get();
+    if (!piece) continue;
+    const auto* body = piece->GetComponent<engine::Rigidbody>();
+    if (!body) continue;  // the rest of the fruit
+    ++slices;
+    const SlicePlace at = PlaceOf(*piece);
+    SCOPED_TRACE(::testing::Message()
+                 << piece->Name() << " lowest " << at.lowest << " highest " << at.highest << " at "
+                 << at.center.x << ", " << at.center.z);
+    EXPECT_TRUE(body->IsKinematic()) << "still moving after 4 s";
+    EXPECT_GT(at.lowest, counterTop - 0.005f) << "sank through a surface";
+    EXPECT_LT(at.lowest, boardTop + 0.02f) << "frozen in the air";
+    EXPECT_LT(std::abs(at.center.x), 0.37f) << "thrown off the board and the belt";
+  }
+  EXPECT_GT(slices, 12);
+}
+
+TEST_F(PlayField, JuiceTakesTheColourOfTheFruitItComesFrom) {
+  // A cucumber's flesh is pale green in its catalogue entry, a carrot's orange.
+  const engine::vec4 cucumber{0xA8 / 255.0f, 0xD7 / 255.0f, 0x7C / 255.0f, 1.0f};
+  PlayerComponent::Instance()->ChangeCurFruit(0, 2);
+  Station().ToNextFruit();
+  Run(3.1f);
+  ASSERT_EQ(Station().curFruit->Name(), "Fruit_2");
+  const std::int64_t cuts = Knife().CutsMade();
+  ASSERT_GE(RunUntil([&] { return Knife().CutsMade() > cuts; }, 3.0f), 0.0f);
+  int effects = 0;  // the pooled juice effects that play now
+  for (const engine::TemplatePtr& juice : Knife().sliceFrags) {
+    engine::SceneObject* fx = world.Find(juice->name);
+    auto* ps = fx ? fx->GetComponent<engine::ParticleSystem>() : nullptr;
+    if (!ps || !ps->IsActiveAndEnabled() || ps->IsStopped()) continue;
+    ++effects;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(ps->settings.startColor[i], cucumber[i], 1e-3f) << fx->Name();
+  }
+  EXPECT_GE(effects, 1);
 }
 
 // --- Bounded -----------------------------------------------------------------------------------

@@ -26,17 +26,24 @@ inline std::uint64_t Key(Handle h) { return (std::uint64_t{h.index} << 32) | h.g
 
 enum class Motion { kStatic, kKinematic, kDynamic };
 
+/// The triangles of a concave mesh shape, in the body frame, in arrays Bullet reads in place.
+struct TriangleArrays : btTriangleIndexVertexArray {
+  std::vector<btScalar> vertices;  // x, y, z per vertex
+  std::vector<int> indices;        // three per triangle
+};
+
 /// The simulated body of one scene object and the shapes it owns. Refers to the scene only
 /// through Refs, so a query that meets a body whose object has gone sees null and skips it.
 struct PhysicsBody {
   Ref<SceneObject> owner;
+  std::uint64_t key = 0;                 // Key() of the owner's handle
   std::vector<Ref<Collider>> colliders;  // compound child i is colliders[i]
   Ref<Rigidbody> rigidbody;
   Motion motion = Motion::kStatic;
   vec3 scale{1.0f};                                        // the world scale baked into the shapes
   vec3 centerOfMass{0.0f};                                 // in the object's local frame, scaled
   std::uint32_t syncedVersion = 0;                         // transform version last read or written
-  std::vector<std::unique_ptr<btTriangleMesh>> triangles;  // used by the mesh shapes
+  std::vector<std::unique_ptr<TriangleArrays>> triangles;  // used by the mesh shapes
   std::vector<std::unique_ptr<btCollisionShape>> shapes;   // children first, root last
   std::unique_ptr<btRigidBody> body;
   bool compound = false;
@@ -51,6 +58,13 @@ struct PhysicsBody {
   }
 };
 
+/// Keeps pairs of bodies that ignore each other out of the broadphase's pair cache, so that
+/// their contacts are never computed.
+struct IgnoredPairFilter : btOverlapFilterCallback {
+  const std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>* ignored = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 struct PhysicsSystem::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -61,20 +75,43 @@ struct PhysicsSystem::Impl {
   std::unordered_map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Handle> changed;
   std::unordered_set<std::uint64_t> changedKeys;
+  std::unordered_set<std::uint64_t> reshaped;  // of `changed`, those whose colliders changed
+  /// Per object key, the keys of the objects its body ignores (each pair is listed both ways).
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> ignored;
+  IgnoredPairFilter filter;
 
-  explicit Impl(World& w) : scene(&w) {}
+  explicit Impl(World& w) : scene(&w) {
+    filter.ignored = &ignored;
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    // Contacts start 2 cm apart whatever the size of the shapes (by default a small shape's
+    // contacts start a millimetre or two apart): thin slices in a pile, and a slice's rim
+    // swinging down as it tips over, meet what they land on within a step instead of sinking
+    // into it and being thrown back out.
+    dispatcher.setDispatcherFlags(
+        dispatcher.getDispatcherFlags() &
+        ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    // Every overlap is undone by moving bodies apart, never by speeding them up: a body frozen
+    // in a pile gets fresh contacts, and their first step would push its neighbours away.
+    dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+  }
   ~Impl();
   PhysicsBody* Find(Handle object) const;
   void Remove(std::uint64_t key);
-  void Rebuild(Handle object);
+  /// Rebuilds the body of `object`; without `reshape` it keeps the shapes of its old body when
+  /// they still fit (same colliders, scale and centre of mass).
+  void Rebuild(Handle object, bool reshape);
   void ApplyChanges();
   void ReadTransforms();
   void ApplyForces();
   void WriteTransforms();
+  /// Drops the ignored pairs of an object that is gone.
+  void ForgetIgnored(std::uint64_t key);
+  bool Touching(const btCollisionObject& body) const;
 };
 
 /// Builds the shapes and the Bullet body of `object` from its enabled colliders and rigid body;
-/// null when it has no enabled collider.
-std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object);
+/// null when it has no enabled collider. The shapes of `previous` (whose Bullet body is gone)
+/// are taken over instead of made anew when they fit the same colliders.
+std::unique_ptr<PhysicsBody> BuildBody(SceneObject& object, PhysicsBody* previous = nullptr);
 
 }  // namespace engine

@@ -82,7 +82,8 @@ struct UiSystem::State {
   vec2 screenCenter{0.0f};
   World::ScreenSize laidOutFor{-1, -1};
   bool haveLayout = false;
-  // The draw list laid out the state the next frame starts from: its input phase reuses it.
+  std::int64_t laidOutFrame = -1;  // the world's frame count at the cached layout
+  // The draw list laid out the state the next frame starts from: its input phase adopts it.
   bool layoutFresh = false;
   std::int64_t layoutCount = 0;
 
@@ -110,7 +111,7 @@ struct UiSystem::State {
   void Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect, Inherited in, bool root,
              bool driven);
   void PlaceAnchored(SceneObject& o, RectTransform& rt, const Rect& parentRect);
-  /// Lays out when no layout is cached or the screen changed since.
+  /// Lays out when the cache is not this frame's (or the screen changed since).
   void EnsureLayout(UiSystem& ui);
 };
 

@@ -9,8 +9,9 @@
 namespace game::nrbf {
 
 std::string Base64Encode(std::string_view bytes);
-/// The bytes, or empty when `text` is not padded standard base64 (any other character,
-/// including white space, a length that is not a multiple of 4, or misplaced padding).
+/// The bytes, or empty when `text` is not padded standard base64 (any other character, a
+/// length that is not a multiple of 4, or misplaced padding). White space anywhere (the line
+/// breaks of a wrapping tool, spaces around the text) is skipped.
 std::optional<std::string> Base64Decode(std::string_view text);
 
 }  // namespace game::nrbf

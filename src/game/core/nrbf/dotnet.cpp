@@ -1,6 +1,8 @@
 #include "game/core/nrbf/dotnet.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include <fmt/format.h>
@@ -86,23 +88,52 @@ Object& GraphBuilder::AddClass(ShapePtr shape, std::int32_t libraryId, std::vect
   return Add(std::move(o));
 }
 
-Value GraphBuilder::IntDictionary(const TypeInfo& valueType, const std::string& valueQualified,
-                                  const std::vector<std::pair<std::int32_t, Value>>& entries) {
-  const std::string pairName = std::string(kPairPrefix) + Pair(kInt32Qualified, valueQualified);
+namespace {
+
+/// The shapes of a Dictionary<int, V>, its comparer and its pairs: built once per value type
+/// and shared, so a save neither formats the long type names again nor compares them deeply.
+struct DictionaryShapes {
+  ShapePtr empty, withPairs, pair, comparer;
+  std::string pairName;
+};
+
+const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& valueQualified) {
+  static std::mutex mutex;
+  static std::map<std::string, DictionaryShapes> cache;
+  const std::string key =
+      fmt::format("{}|{}|{}|{}|{}", valueQualified, static_cast<int>(valueType.type),
+                  static_cast<int>(valueType.primitive), valueType.className, valueType.libraryId);
+  std::lock_guard lock(mutex);
+  auto [it, added] = cache.try_emplace(key);
+  if (!added) return it->second;
+  DictionaryShapes& d = it->second;
+  d.pairName = std::string(kPairPrefix) + Pair(kInt32Qualified, valueQualified);
   const std::string comparerName =
       fmt::format("System.Collections.Generic.GenericEqualityComparer`1[[{}]]", kInt32Qualified);
-  auto shape = std::make_shared<ClassShape>();
-  shape->name = DictionaryName(kInt32Qualified, valueQualified);
-  shape->members = {{"Version", Prim(PrimitiveType::kInt32)},
-                    {"Comparer", SystemClass(comparerName)},
-                    {"HashSize", Prim(PrimitiveType::kInt32)}};
-  if (!entries.empty()) shape->members.push_back({"KeyValuePairs", SystemClass(pairName + "[]")});
+  ClassShape dict;
+  dict.name = DictionaryName(kInt32Qualified, valueQualified);
+  dict.members = {{"Version", Prim(PrimitiveType::kInt32)},
+                  {"Comparer", SystemClass(comparerName)},
+                  {"HashSize", Prim(PrimitiveType::kInt32)}};
+  d.empty = std::make_shared<ClassShape>(dict);
+  dict.members.push_back({"KeyValuePairs", SystemClass(d.pairName + "[]")});
+  d.withPairs = std::make_shared<ClassShape>(std::move(dict));
+  d.pair = std::make_shared<ClassShape>(
+      ClassShape{d.pairName, {{"key", Prim(PrimitiveType::kInt32)}, {"value", valueType}}, true});
+  d.comparer = std::make_shared<ClassShape>(ClassShape{comparerName, {}, true});
+  return d;
+}
 
+}  // namespace
+
+Value GraphBuilder::IntDictionary(const TypeInfo& valueType, const std::string& valueQualified,
+                                  const std::vector<std::pair<std::int32_t, Value>>& entries) {
+  const DictionaryShapes& shapes = ShapesOf(valueType, valueQualified);
+  const ShapePtr& shape = entries.empty() ? shapes.empty : shapes.withPairs;
+  const std::string& pairName = shapes.pairName;
   Object& dict = AddClass(shape, 0, {});
   const ObjectId dictId = dict.id;
-  if (comparer_ == 0)
-    comparer_ =
-        AddClass(std::make_shared<ClassShape>(ClassShape{comparerName, {}, true}), 0, {}).id;
+  if (comparer_ == 0) comparer_ = AddClass(shapes.comparer, 0, {}).id;
   std::vector<Value> values = {Value::Int32(static_cast<std::int32_t>(entries.size())),
                                Value::Ref(comparer_),
                                Value::Int32(DictionaryHashSize(entries.size()))};
@@ -112,9 +143,9 @@ Value GraphBuilder::IntDictionary(const TypeInfo& valueType, const std::string& 
     array.element = SystemClass(pairName);
     array.lengths = {static_cast<std::int32_t>(entries.size())};
     const ObjectId arrayId = Add(std::move(array)).id;
-    auto pairShape = std::make_shared<ClassShape>(
-        ClassShape{pairName, {{"key", Prim(PrimitiveType::kInt32)}, {"value", valueType}}, true});
+    const ShapePtr& pairShape = shapes.pair;
     std::vector<Value> elements;
+    elements.reserve(entries.size());
     for (const auto& [key, value] : entries) {
       Object& pair = AddClass(pairShape, 0, {Value::Int32(key), value});
       pair.valueType = true;
@@ -214,9 +245,15 @@ bool ClassView::Has(std::string_view member) const {
 }
 
 const Value& ClassView::Get(std::string_view member) const {
+  // Callers read members in declaration order: the search starts after the last one found.
   const auto& ms = o_->shape->members;
-  for (std::size_t i = 0; i < ms.size(); ++i)
-    if (ms[i].name == member) return o_->values[i];
+  for (std::size_t n = 0; n < ms.size(); ++n) {
+    const std::size_t i = (next_ + n) % ms.size();
+    if (ms[i].name == member) {
+      next_ = i + 1;
+      return o_->values[i];
+    }
+  }
   throw FormatError(fmt::format("{} lacks member {}", what_, member));
 }
 

@@ -68,6 +68,7 @@ class ClassView {
  private:
   const Object* o_ = nullptr;
   std::string what_;
+  mutable std::size_t next_ = 0;  // where the next Get starts looking
 };
 
 /// Reads a Dictionary<int, V>: pairs in stream order, keys unique. `readValue` turns each
