@@ -2,6 +2,7 @@
 // without rendering, with the panels open and the autoplay player buying upgrades.
 
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
 #include "game/play/game_scene.h"
 #include "game/play/knife_ctrl.h"
 #include "game/play/scene_helper.h"
@@ -92,7 +94,11 @@ void BM_FreshSliceStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);
 
+// A minute of play after the login. Argument 1: with the reward loop running — a box comes
+// within seconds and the autoplay player opens it through its reward panel, takes the reward
+// and the boost offered after it.
 void BM_HeadlessMinute(benchmark::State& state) {
+  const bool rewards = state.range(0) == 1;
   engine::log::SetStderr(false);
   for (auto _ : state) {
     // The scene is built outside the timing: the minute is the game loop alone.
@@ -100,10 +106,15 @@ void BM_HeadlessMinute(benchmark::State& state) {
     auto world = std::make_unique<engine::World>(3);
     content::BuildGlobal(*world);
     testing_support::LogIn(*world, kStep);
-    app::Autoplay player(*world);  // the --autoplay player: it buys on the upgrade bar
+    std::optional<app::Autoplay> player;
+    if (rewards) {
+      game::PlayerComponent::Instance()->ChangeDiamond(200);
+      game::PlayerComponent::Instance()->ChangeBoxNumber(0, 96);
+      player.emplace(*world);
+    }
     state.ResumeTiming();
     for (int f = 0; f < 60 * 60; ++f) {
-      player.Frame();
+      if (player) player->Frame();
       world->Frame(kStep);
     }
     benchmark::DoNotOptimize(world->LiveObjectCount());
@@ -113,6 +124,6 @@ void BM_HeadlessMinute(benchmark::State& state) {
   }
   engine::log::SetStderr(true);
 }
-BENCHMARK(BM_HeadlessMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessMinute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -29,11 +29,16 @@ constexpr const char* kCards[] = {
     "UIMain/UIProhit/Row1/SliceProhit", "UIMain/UIProhit/Row1/AutoProhit1",
     "UIMain/UIProhit/Row2/AutoProhit2", "UIMain/UIProhit/Row2/AutoProhit3",
     "UIMain/UIProhit/Row2/AutoProhit4"};
+constexpr const char* kReward = "UIMain/UIReward";
+constexpr const char* kRewardTip = "UIMain/UIRewardTip";
 constexpr int kFinger = 0;
 }  // namespace
 
 Autoplay::Autoplay(engine::World& world, double tapEvery)
-    : world_(world), ui_(world, world.Find("Global/UIRoot")), tapEvery_(tapEvery) {}
+    : world_(world),
+      ui_(world, world.Find("Global/UIRoot")),
+      rewards_(world),
+      tapEvery_(tapEvery) {}
 
 bool Autoplay::LogIn() {
   engine::SceneObject* button = ui_.Find(kLoginButton);
@@ -139,6 +144,13 @@ void Autoplay::Frame() {
   if (frames_ < quietUntil_) return;
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
+  // The reward loop first. A held card is let go before a reward panel or tip is answered: one
+  // finger does one thing at a time.
+  if (holdLine_ >= 0) {
+    if (Visible(kReward) || Visible(kRewardTip)) return Release();
+  } else if (rewards_.Frame()) {
+    return;  // a reward panel or tip has the player's attention
+  }
   if (AnswerDialog()) return;
   engine::vec3 box(0.0f);
   if (BoxWaiting(box)) {

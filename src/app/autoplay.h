@@ -1,12 +1,12 @@
 #pragma once
 // The simulated player of --autoplay: logs in by tapping the start screen's login button,
 // claims the offline offer, taps a waiting treasure box open, taps the middle of the play field
-// every `tapEvery` seconds of game time so the knife chops faster, and buys like a thrifty
-// player: whenever it can afford one, the upgrade with the best payback
-// (autoplay::BestAffordableUpgrade, the one buying decision of the autoplay), by pressing its card
-// and holding it while that line stays the best affordable one (the card buys again every 0.1 s). A
-// free level-up offer is taken where it costs nothing (a video) and otherwise closed once its close
-// button shows.
+// every `tapEvery` seconds of game time so the knife chops faster, makes the reward loop's
+// choices (app/reward_autoplay.h), and buys like a thrifty player: whenever it can afford one,
+// the upgrade with the best payback (autoplay::BestAffordableUpgrade, the one buying decision
+// of the autoplay), by pressing its card and holding it while that line stays the best
+// affordable one (the card buys again every 0.1 s). A free level-up offer is taken where it
+// costs nothing (a video) and otherwise closed once its close button shows.
 //
 // Every tap goes through the engine's input like a finger's; UI taps go through the UI driver,
 // so a covered or hidden button is not pressed.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/reward_autoplay.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
@@ -47,6 +48,7 @@ class Autoplay {
   engine::UiDriver ui_;
   std::int64_t frames_ = 0;
   std::int64_t quietUntil_ = 0;  // a queued release or tap is still on its way
+  RewardAutoplay rewards_;
   double tapEvery_;
   double due_ = 0;  // game time since the last tap on the field
   bool loggedIn_ = false;

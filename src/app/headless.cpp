@@ -24,6 +24,7 @@
 #include "app/autoplay.h"
 #include "app/gold_flow.h"
 #include "app/options.h"
+#include "app/reward_autoplay.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -229,6 +230,7 @@ int RunHeadless(const Options& options) {
   AddEconomy(summary, flow);
   AddHost(summary);
   AddPlayField(summary, world, objectsPeak);
+  AddRewardFigures(summary);
   std::cout << summary.dump() << std::endl;
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});

@@ -72,6 +72,20 @@ TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
       << "a first run starts at 0 gold";
 }
 
+TEST(Headless, AutoplayOpensEveryBoxThroughItsRewardPanelAndCountsTheRewardLoop) {
+  const nlohmann::json a = RunHeadless("--seconds 1200 --seed 4 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  ASSERT_TRUE(a.contains("rewards") && a.contains("boosts") && a.contains("carrots")) << a;
+  int shown = 0;
+  for (const char* kind : {"trial", "gold", "wheel", "cards"})
+    shown += a["rewards"][kind].get<int>();
+  EXPECT_GE(a["boxes"].get<int>(), 5);
+  EXPECT_EQ(shown, a["boxes"].get<int>()) << "every box brings its reward panel";
+  EXPECT_GT(a["rewards"]["cards"].get<int>(), 0) << "every third box is the card box";
+  EXPECT_GT(a["boosts"].get<int>(), 0) << "the player takes a boost when it can pay for one";
+  EXPECT_EQ(a["carrots"].get<int>(), 0) << "no carrot flies outside the ads-only build";
+}
+
 /// A copy of the game's data in a fresh directory, with `from` replaced by `to` in `file`.
 std::filesystem::path BrokenData(const std::string& file, const std::string& from,
                                  const std::string& to) {

@@ -2,8 +2,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+
+#include <fontconfig/fontconfig.h>
 
 namespace content::art {
+
+namespace {
+
+/// Cairo keeps the fonts of its text calls (and fontconfig their patterns) for the life of the
+/// process; they are released at its end, so that a leak check sees only real leaks.
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+}  // namespace
 
 Canvas::Canvas(int width, int height)
     : width_(width),
@@ -11,6 +25,8 @@ Canvas::Canvas(int width, int height)
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {
   assert(cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && "cairo surface");
+  static const bool releaseAtExit = std::atexit(&ReleaseFontCaches) == 0;
+  (void)releaseAtExit;
 }
 
 Canvas::~Canvas() {

@@ -8,7 +8,10 @@
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_prohit.h"
+#include "game/ui/panels/ui_reward.h"
+#include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
+#include "game/ui/ui_main_bonus.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
 
@@ -28,8 +31,11 @@ constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIBoxProhit", &Make<game::UIBoxProhit>},
     {"UIFreeLevelUp", &Make<game::UIFreeLevelUp>},
     {"UIMain", &Make<game::UIMain>},
+    {"UIMainBonus", &Make<game::UIMainBonus>},
     {"UIOfflineProhit", &Make<game::UIOfflineProhit>},
     {"UIProhit", &Make<game::UIProhit>},
+    {"UIReward", &Make<game::UIReward>},
+    {"UIRewardTip", &Make<game::UIRewardTip>},
     {"UIStart", &Make<game::UIStart>},
     {"UITip", &Make<game::UITip>},
 };

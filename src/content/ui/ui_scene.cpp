@@ -2,6 +2,7 @@
 
 #include "content/data_reader.h"
 #include "content/ui/panel_types.h"
+#include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
 #include "game/ui/binder.h"
@@ -60,6 +61,7 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
+  AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));

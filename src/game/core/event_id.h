@@ -76,6 +76,10 @@ struct EventID {
   static inline const Event<ShopType, std::int32_t> GetItem{"GetItem"};
   /// The variant text.
   static inline const Event<std::string> VersionChange{"VersionChange"};
+  /// Sent with the scene's PlayerDataPtr just before a reincarnation replaces that state or a
+  /// scene switch leaves it: whatever runs on the old state (a timed boost) ends here, while the
+  /// state it changed is still the scene's.
+  static inline const Scene SceneLeave{"SceneLeave"};
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "game/core/component_singleton.h"
@@ -121,6 +122,13 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   static constexpr const char* kSaveFailedText =
       "The game could not be saved (see idlechop.log); it keeps trying at every save.";
 
+  // --- Hooks for timed effects (the boosts): what they changed never outlives a scene or
+  // reaches the stored record.
+  /// Adjusts the copy of the record that a save writes; the live record is left as it is.
+  void AddSaveAdjuster(Callback<UserData&> adjuster) {
+    saveAdjusters_.push_back(std::move(adjuster));
+  }
+
  protected:
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
@@ -143,6 +151,7 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   std::int64_t savesWritten_ = 0;
   std::int64_t savesFailed_ = 0;
   SaveFailureNotice saveFailureNotice_;
+  std::vector<Callback<UserData&>> saveAdjusters_;
 };
 
 }  // namespace game

@@ -196,8 +196,10 @@ void PlayerComponent::ChangeWatchBoardAds(std::int32_t id, std::int32_t value) {
 // --- Reincarnation.
 
 void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper) {
+  if (ScenePtr(sceneID)->transLifeLv == value) return;
+  SendSceneEvent(EventID::SceneLeave, ScenePtr(sceneID));
+  // Read after the leave: a boost ending there restores the values it had raised.
   const PlayerDataPtr old = ScenePtr(sceneID);
-  if (old->transLifeLv == value) return;
   auto fresh = std::make_shared<PlayerData>();
   fresh->transLifeLv = value;
   // Copies, so that holders of the old state (a running income task, a panel) keep a whole

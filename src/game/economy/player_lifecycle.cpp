@@ -129,6 +129,7 @@ void PlayerComponent::TryItem(std::int32_t i) {
 void PlayerComponent::ChangeScene(std::int32_t id) {
   UserData& ud = GetUserData();
   if (id == ud.currentScene) return;
+  SendSceneEvent(EventID::SceneLeave, ud.GetPlayerDataPtr(ud.currentScene));
   ud.currentScene = id;
   ud[1].currentKnife = ud[0].currentKnife;  // the limited scene uses the main scene's knife
   SendSceneEvent(EventID::InitScene, ud.GetPlayerDataPtr(id));
@@ -143,7 +144,15 @@ void PlayerComponent::SaveRecord() {
   // A failed save keeps the previous stored record; play goes on and the next save retries.
   bool saved = false;
   try {
-    saved = store_->Save(*userData_);
+    if (saveAdjusters_.empty()) {
+      saved = store_->Save(*userData_);
+    } else {
+      // A deep copy, so the adjusters never touch the live scene states.
+      UserData copy = *userData_;
+      for (auto& [id, scene] : copy.playerDatas) scene = std::make_shared<PlayerData>(*scene);
+      for (const Callback<UserData&>& adjust : saveAdjusters_) adjust(copy);
+      saved = store_->Save(copy);
+    }
   } catch (const std::exception& e) {
     engine::log::Error("saving the record failed: {}", e.what());
   }

@@ -19,17 +19,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
 
-// Mesa's GL driver, X11 and D-Bus keep allocations for the life of the process. Leak reports
-// name the library a leak came from; libraries that the driver unloads at exit lose their name,
-// so this program keeps every library loaded (dlclose does nothing) to let the suppressions
-// below match. Leaks from our own code are still reported.
-extern "C" int dlclose(void*) { return 0; }
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n"
-         "leak:libX11.so\nleak:libEGL_mesa.so\nleak:libdrm\nleak:libdbus-1.so\n"
-         "leak:libglapi.so\nleak:libxcb\n";
-}
-
 namespace engine {
 namespace {
 

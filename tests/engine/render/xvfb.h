@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for tests that need a real window: starts Xvfb on a display it picks
-// itself (-displayfd), points DISPLAY at it, and stops it when destroyed.
+// itself (-displayfd), points DISPLAY at it, and stops it when destroyed. Include it in one file
+// of a test program: it also carries the program's leak-check suppressions for the GL driver.
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,17 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Mesa's GL driver, X11 and D-Bus keep allocations for the life of the process. Leak reports
+// name the library a leak came from; libraries that the driver unloads at exit lose their name,
+// so a program that includes this keeps every library loaded (dlclose does nothing) to let the
+// suppressions below match. Leaks from our own code are still reported.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n"
+         "leak:libX11.so\nleak:libEGL_mesa.so\nleak:libdrm\nleak:libdbus-1.so\n"
+         "leak:libglapi.so\nleak:libxcb\n";
+}
 
 namespace testing_support {
 

@@ -40,6 +40,8 @@ class BoxField : public PlayField {
     rt.SetAnchoredPosition({0, 0});
     image.AddComponent<engine::Image>();
     const engine::vec2 inside(40, 40);
+    // Ray casts read the frame's layout; a tree changed outside a frame is laid out first.
+    world.System<engine::UiSystem>().Layout();
     EXPECT_TRUE(world.System<engine::UiSystem>().Raycast(inside));
     return inside;
   }

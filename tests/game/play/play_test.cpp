@@ -18,6 +18,9 @@
 #include "game/play/fruit.h"
 #include "game/play/repeat_press_event_trigger.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/panels/ui_reward.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 #include "play_fixture.h"
 #include "support/login.h"
 
@@ -361,7 +364,10 @@ TEST_F(PlayField, ABoxIsTappedOpenAndTheNextFruitFollows) {
   // The reward comes when the clip is four fifths through, then "OpenBoxEnd".
   RunUntil([&] { return GameScene::Instance()->BoxesOpened() == 1; }, 3);
   EXPECT_GT(anim->NormalizedTime(), Box::kRewardAt);
-  EXPECT_TRUE(log.Contains("宝箱奖励:4"));
+  // Stage 3: the reward panel shows the card box.
+  auto* reward = UIManager::Instance()->Get<UIMain>()->Get<UIReward>();
+  EXPECT_TRUE(reward->IsOpen());
+  EXPECT_EQ(reward->currentReward, UIReward::kCards);
   EXPECT_EQ(Scene().curBoxStage, 0);
   Run(3.1f);
   EXPECT_FALSE(Station().curFruit->CompareTag("Box"));

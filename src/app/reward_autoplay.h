@@ -1,0 +1,42 @@
+#pragma once
+// The autoplay player's part in the reward loop: it takes what a thrifty player takes. In the
+// diamond variants it takes a reward when it has the diamonds and declines it otherwise, opens
+// every card it has keys for and buys the extra keys when it can, takes a boost when one is
+// offered and affordable, and taps the carrot. Announcements are tapped away. In the ads-only
+// variant it takes what a video pays for when a host activity is attached, and declines
+// otherwise (no video completes without one).
+//
+// Every tap goes through the UI driver: the object's screen point, the input, the UI ray cast.
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
+
+namespace app {
+
+class RewardAutoplay {
+ public:
+  explicit RewardAutoplay(engine::World& world) : world_(world), driver_(world) {}
+  /// One frame's decision; true when the reward loop has the player's attention (a panel or
+  /// a tip is up), so the player does not tap the play field meanwhile.
+  bool Frame();
+
+ private:
+  static constexpr int kReactionFrames = 12;  // a fifth of a second between two taps
+  bool Tap(const engine::SceneObject* o);
+  void TapScreen(float x, float y);
+
+  engine::World& world_;
+  engine::UiDriver driver_;
+  int wait_ = 0;
+};
+
+/// The headless summary's reward figures: "rewards" (the reward panel's showings per kind:
+/// trial, gold, wheel, cards), "boosts" (boosts started) and "carrots" (carrot bonuses
+/// granted).
+void AddRewardFigures(nlohmann::json& summary);
+
+}  // namespace app

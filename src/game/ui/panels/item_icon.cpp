@@ -1,0 +1,16 @@
+#include "game/ui/panels/item_icon.h"
+
+#include "game/play/scene_helper.h"
+
+namespace game {
+
+engine::SpritePtr ItemIcon(ShopType kind, std::int32_t id) {
+  if (!SceneHelper::HasCatalogue() || id < 0) return nullptr;
+  const auto& list = SceneHelper::GetCatalogue().List(kind);
+  if (static_cast<std::size_t>(id) >= list.size()) return nullptr;
+  // The catalogue draws the texture once and keeps it; the sprite only points at it.
+  const auto& texture = list[static_cast<std::size_t>(id)].Icon();
+  return texture ? engine::Sprite::FromTexture(texture) : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+// The store icon of a catalogue item as a sprite (the trial offer, the trial badge).
+
+#include <cstdint>
+
+#include "engine/ui/ui.h"
+#include "game/play/item_types.h"
+
+namespace game {
+
+/// The icon of item `id` of `kind`; null when there is no catalogue or no such item.
+engine::SpritePtr ItemIcon(ShopType kind, std::int32_t id);
+
+}  // namespace game
