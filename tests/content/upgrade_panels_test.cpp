@@ -22,6 +22,7 @@
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_prohit.h"
+#include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_tip.h"
@@ -227,7 +228,11 @@ TEST_F(UpgradePanels, TheFreeOfferOpensOncePerHoldHidesItsCloseFor2sAndGrants20L
   ui.Tap((std::string(kOffer) + "/AdsButton").c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, before + 20);
   EXPECT_EQ(Record().DiamondNumber(), 0.0f);
-  ui.Tap((std::string(kOffer) + "/AdsButton").c_str());  // sliding out: no second grant
+  // The reward tip announces it, over the offer as it slides out; a second tap grants nothing.
+  auto* tip = main->Get<game::UIRewardTip>();
+  EXPECT_TRUE(tip->Owner().ActiveSelf());
+  EXPECT_EQ(tip->valueText->GetText(), "等级+20");
+  if (ui.Press((std::string(kOffer) + "/AdsButton").c_str()).empty()) Run(2 * kStep);
   EXPECT_EQ(Scene().autoProhit2Lv, before + 20);
   Run(0.6f);
   EXPECT_FALSE(offer->Owner().ActiveSelf());

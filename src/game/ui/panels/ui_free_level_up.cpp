@@ -10,6 +10,10 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/host/sdk_manager.h"
+#include "game/play/reward_types.h"
+#include "game/ui/panels/ui_reward_tip.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -31,6 +35,7 @@ void UIFreeLevelUp::Bind(Binder& b) {
                          {std::to_string(static_cast<long long>(std::trunc(price)))}),
               b.Text("freeLevelUp.btnAds")};
   doneFormat_ = b.Text("freeLevelUp.done");
+  title_ = b.Text("freeLevelUp.title");
 }
 
 void UIFreeLevelUp::OnInit() {
@@ -91,9 +96,25 @@ void UIFreeLevelUp::GetReward() {
     else
       player->ChangeAutoProhitLv(sceneID, currentIndex,
                                  record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
-    Toast(FormatText(doneFormat_, {std::to_string(kFreeLevels)}));
+    Announce();
   }
   OnClose();
+}
+
+void UIFreeLevelUp::Announce() {
+  const std::string done = FormatText(doneFormat_, {std::to_string(kFreeLevels)});
+  UIManager* manager = UIManager::Instance();
+  UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
+  UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr;
+  if (!tip) {
+    Toast(done);
+    return;
+  }
+  RewardTipArgs args;
+  args.kind = title_;
+  args.icon = iconSprites[currentIndex];
+  args.value = done;
+  tip->Show(args);
 }
 
 void UIFreeLevelUp::OnClose() {

@@ -47,8 +47,10 @@ class UIFreeLevelUp : public UIBase {
   engine::Ref<engine::Image> btnIcon_;
   engine::Ref<engine::Text> btnText_;
   void ShowExitButton();
+  /// "等级+20" on the reward tip (a toast where there is none).
+  void Announce();
 
-  std::string doneFormat_;
+  std::string doneFormat_, title_;
   OfferOpening opening_;
 };
 
