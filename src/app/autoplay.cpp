@@ -70,6 +70,9 @@ bool Autoplay::AnswerDialog() {
     return false;
   }
   if (dialogSince_ < 0) dialogSince_ = frames_;
+  // A card held behind the offer still stops when its line is no longer the one to buy (or is
+  // out of reach), so the hold never runs into a shortage.
+  if (holdLine_ >= 0) Buy();
   // The offer is read first; a hold goes on behind the free level-up until it is answered.
   if (frames_ - dialogSince_ < kReadFrames || frames_ % kDialogFrames != 0) return true;
   game::UserData& record = game::PlayerComponent::Instance()->GetUserData();
