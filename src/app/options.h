@@ -69,5 +69,6 @@ int RunHeadless(const Options& options);
 int RunScreenshot(const Options& options);
 int RunSaveTool(const Options& options, const std::string& action, const std::string& file);
 int RunEconomySheet(int levels);
+// RunSimulate (idlechop simulate) is declared in app/simulate.h.
 
 }  // namespace app

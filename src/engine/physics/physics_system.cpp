@@ -190,6 +190,7 @@ PhysicsBody* PhysicsSystem::Impl::Find(Handle object) const {
 void PhysicsSystem::IgnoreCollision(const SceneObject& a, const SceneObject& b) {
   const std::uint64_t ka = Key(a.GetHandle()), kb = Key(b.GetHandle());
   if (ka == kb) return;
+  impl_->ForgetGoneIgnored();  // the pairs only grow here: those of dead objects go first
   for (auto [from, to] : {std::pair{ka, kb}, std::pair{kb, ka}}) {
     std::vector<std::uint64_t>& list = impl_->ignored[from];
     if (std::find(list.begin(), list.end(), to) == list.end()) list.push_back(to);
@@ -212,6 +213,23 @@ void PhysicsSystem::Impl::ForgetIgnored(std::uint64_t key) {
     if (o->second.empty()) ignored.erase(o);
   }
   ignored.erase(it);
+}
+
+void PhysicsSystem::Impl::ForgetGoneIgnored() {
+  const auto gone = [this](std::uint64_t key) {
+    const Handle h{static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)};
+    return scene->Objects().Resolve(h) == nullptr;
+  };
+  for (auto it = ignored.begin(); it != ignored.end();) {
+    if (!gone(it->first)) std::erase_if(it->second, gone);
+    it = gone(it->first) || it->second.empty() ? ignored.erase(it) : std::next(it);
+  }
+}
+
+std::size_t PhysicsSystem::IgnoredPairsHeld() const {
+  std::size_t listed = 0;
+  for (const auto& [key, others] : impl_->ignored) listed += others.size();
+  return listed / 2;  // each pair is listed both ways
 }
 
 bool PhysicsSystem::Impl::Touching(const btCollisionObject& body) const {

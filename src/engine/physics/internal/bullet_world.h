@@ -106,6 +106,9 @@ struct PhysicsSystem::Impl {
   void WriteTransforms();
   /// Drops the ignored pairs of an object that is gone.
   void ForgetIgnored(std::uint64_t key);
+  /// Drops the ignored pairs of every object that is gone. An object can go without a rebuild
+  /// of its body (its colliders went before it, so it had none), which ForgetIgnored misses.
+  void ForgetGoneIgnored();
   bool Touching(const btCollisionObject& body) const;
 };
 
