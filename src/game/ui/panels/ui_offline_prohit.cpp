@@ -70,6 +70,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
   const double counted =
       perSecond > 0 ? goldNum / perSecond
                     : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
+  engine::log::Info("offline offer: {} gold for {} s counted", goldNum, counted);
   if (engine::Text* t = detailText.Get())
     t->SetText(FormatText(detailFormat_,
                           {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
