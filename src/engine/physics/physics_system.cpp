@@ -154,6 +154,24 @@ bool IgnoredPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadpha
          std::find(it->second.begin(), it->second.end(), bb->key) == it->second.end();
 }
 
+void PhysicsSystem::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+  // The proxies hold each body's box as last set (its shape's box grown by the contact
+  // distance); the tree's boxes, which paired them, are grown by a further margin and motion.
+  const btBroadphaseProxy* a = pair.m_pProxy0;
+  const btBroadphaseProxy* b = pair.m_pProxy1;
+  if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) {
+    // Apart by more than the contact distance: no contact point can hold, and none is kept.
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // --- the system -------------------------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
