@@ -71,9 +71,9 @@ constexpr float kTransitionSeconds = 0.5f;
 constexpr float kDropDistance = 20.0f;  // world units: off the screen
 }  // namespace
 
-void UIBase::PopIn() {
+void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
   engine::CanvasGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
@@ -84,6 +84,10 @@ void UIBase::PopIn() {
 
 void UIBase::DropOut(std::function<void()> done) {
   if (AudioComponent* audio = AudioComponent::Instance()) audio->CloseUISound();
+  SlideOut(std::move(done));
+}
+
+void UIBase::SlideOut(std::function<void()> done) {
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   engine::Ref<engine::SceneObject> self(Owner());
   const float y = Owner().GetTransform().Position().y;
