@@ -1,5 +1,5 @@
 // The play field's costs: one cut of a game fruit with its hull colliders, and a minute of play
-// without rendering.
+// without rendering, with the panels open and the autoplay player buying upgrades.
 
 #include <memory>
 #include <optional>
@@ -78,18 +78,17 @@ BENCHMARK(BM_FruitCut)->Unit(benchmark::kMillisecond);
 
 void BM_FreshSliceStep(benchmark::State& state) {
   // One physics step right after a cut: the slice, dynamic, lies against the rest of its fruit
-  // along the whole cut face and stands on the board.
+  // along the whole cut face and stands on the board. Everything else goes in one pause: a pause
+  // and resume of the timer cost more than a microsecond here, and the step is a few.
   CutBench bench;
   for (auto _ : state) {
     state.PauseTiming();
+    bench.World().Frame(kStep);  // the pieces of the last iteration go
     engine::SceneObject& fruit = bench.NewFruit();
     bench.Cut(fruit);
     bench.Physics().BodyCount();  // the hulls' bodies are built outside the timing
     state.ResumeTiming();
     bench.Physics().Step(kStep);
-    state.PauseTiming();
-    bench.World().Frame(kStep);  // the destroyed pieces go
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);

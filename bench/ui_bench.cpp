@@ -7,10 +7,15 @@
 #include "content/art/ui_kit.h"
 #include "content/global_scene.h"
 #include "engine/platform/log.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
+#include "game/economy/player_component.h"
+#include "game/ui/panels/ui_store.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 #include "support/login.h"
 
 namespace {
@@ -127,3 +132,45 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The store: opening it with all three lists built (71 cells) and every cell's state refreshed
+// from the record, then the UI frame that shows it.
+void BM_StoreOpen(benchmark::State& state) {
+  auto w = PlayingWorld();
+  auto* store = game::UIManager::Instance()->Get<game::UIMain>()->Get<game::UIStore>();
+  auto& player = *game::PlayerComponent::Instance();
+  const game::PlayerDataPtr& scene = player.GetUserData().GetPlayerDataPtr(0);
+  UiSystem& ui = w->System<UiSystem>();
+  auto& tweens = w->System<TweenSystem>();
+  log::SetStderr(false);
+  for (auto _ : state) {
+    store->OnShow({});
+    store->InitScene(scene);
+    benchmark::DoNotOptimize(ui.BuildDrawList().vertices.data());
+    state.PauseTiming();
+    tweens.StopAll(store->Owner());
+    if (auto* group = store->Owner().GetComponent<CanvasGroup>()) tweens.StopAll(*group);
+    store->Owner().SetActive(false);
+    state.ResumeTiming();
+  }
+  log::SetStderr(true);
+}
+BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMicrosecond);
+
+// One UI frame (layout and drawing) while the open fruit list scrolls up and down.
+void BM_StoreScrollFrame(benchmark::State& state) {
+  auto w = PlayingWorld();
+  auto* store = game::UIManager::Instance()->Get<game::UIMain>()->Get<game::UIStore>();
+  store->OnShow({});
+  for (int i = 0; i < 40; ++i) w->Frame(1.0f / 60.0f);  // the pop-in ends
+  ScrollRect& scroll = *store->fruitScroll.Get();
+  UiSystem& ui = w->System<UiSystem>();
+  ui.BuildDrawList();
+  float step = 37.0f;
+  for (auto _ : state) {
+    if (scroll.ScrollBy({0, step}).y == 0.0f) step = -step;
+    benchmark::DoNotOptimize(ui.BuildDrawList().vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(ui.BuildDrawList().vertices.size());
+}
+BENCHMARK(BM_StoreScrollFrame)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@ find_package(GTest REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+find_package(ZLIB REQUIRED)  # the PNG writer's deflate
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -1,11 +1,9 @@
 #pragma once
-// The simulated player's economy and progression in a headless run (--autoplay): every half
-// second of game time it buys the best-paying affordable upgrade and takes the progression
-// step that the policy (autoplay_policy.h) chooses: join and enter the limited scene,
-// reincarnate there and in the main scene. Progression goes through the screens as a player's
-// taps do (the UI driver): the reincarnation button, then the panel's button; the limited
-// scene's button, then the join button. One tap per decision, so each step waits for the
-// panel it opened. Upgrades are bought through the ledger as the profit panel's cards would.
+// The progression choices of the simulated player (--autoplay): which screen to tap next to
+// join and enter the limited scene, and to reincarnate there and in the main scene, as the
+// policy (autoplay_policy.h) chooses. It only chooses; the player (autoplay.h) taps, with the
+// same finger that holds the upgrade cards, and it buys nothing (the player's card holding
+// does). One tap per decision, so each step waits for the panel it opened.
 
 #include <cstdint>
 #include <string_view>
@@ -21,28 +19,24 @@ namespace app::autoplay {
 
 class ProgressPlayer {
  public:
-  ProgressPlayer(engine::World& world, engine::UiDriver& ui) : world_(world), ui_(ui) {}
-  /// Called once per frame before the frame runs.
-  void Frame();
+  /// Frames between two decisions (half a second).
+  static constexpr int kDecideFrames = 30;
 
-  int UpgradesBought() const { return upgrades_; }
+  ProgressPlayer(engine::World& world, engine::UiDriver& ui) : world_(world), ui_(ui) {}
+  /// The UI path to tap for the next progression step, empty when there is none.
+  /// `upgradeAffordable`: whether the player could buy an upgrade now (its wait for one).
+  std::string_view Next(bool upgradeAffordable);
 
  private:
-  static constexpr int kDecideFrames = 30;
-  void BuyUpgrades(game::PlayerData& scene, std::int32_t sceneID);
-  void Take(Progress step);
+  std::string_view Path(Progress step) const;
   /// Whether the UI object at `path` is shown.
   bool Shown(std::string_view path) const;
-  /// Queues a tap on `path`; logs why when it could not reach it.
-  void Press(std::string_view path);
 
   engine::World& world_;
   engine::UiDriver& ui_;
-  std::int64_t frames_ = 0;
-  double stuckSeconds_ = 0.0;
-  std::int32_t lastScene_ = 0;
-  std::int32_t lastLevel_ = 1;
-  int upgrades_ = 0;
+  double affordableAt_ = 0.0;  // game time an upgrade was last affordable (or the scene new)
+  std::int32_t lastScene_ = -1;
+  std::int32_t lastLevel_ = -1;
 };
 
 }  // namespace app::autoplay

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/gold_flow.h"
 #include "app/options.h"
 #include "app/progress_log.h"
 #include "app/reward_autoplay.h"
@@ -36,6 +37,9 @@
 #include "game/host/sdk_manager.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/ui/panels/ui_prohit.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -48,11 +52,15 @@ nlohmann::json Amount(double v) {
   return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
 }
 
-/// The economy's figures: per scene, then game-wide. Empty without a record.
-void AddEconomy(nlohmann::json& summary) {
+/// The economy's figures: per scene (levels, levels bought on the cards, gold earned and
+/// spent), then game-wide. Empty without a record.
+void AddEconomy(nlohmann::json& summary, const GoldFlow& flow) {
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   game::UserData& record = player->GetUserData();
+  game::UIMain* main =
+      game::UIManager::Instance() ? game::UIManager::Instance()->Get<game::UIMain>() : nullptr;
+  const game::UIProhit* bar = main ? main->Get<game::UIProhit>() : nullptr;
   nlohmann::json scenes = nlohmann::json::object();
   for (const auto& [id, scene] : record.playerDatas) {
     if (!scene) continue;
@@ -61,7 +69,10 @@ void AddEconomy(nlohmann::json& summary) {
         {"slice_lv", scene->sliceProhitLv},
         {"auto_lv",
          {scene->autoProhit1Lv, scene->autoProhit2Lv, scene->autoProhit3Lv, scene->autoProhit4Lv}},
-        {"trans_life_lv", scene->transLifeLv}};
+        {"trans_life_lv", scene->transLifeLv},
+        {"purchases", bar ? bar->TallyOf(id).purchases : 0},
+        {"gold_earned", Amount(flow.Of(id).earned)},
+        {"gold_spent", Amount(flow.Of(id).spent)}};
   }
   summary["scenes"] = std::move(scenes);
   summary["slices"] = record.sliceNum;
@@ -177,7 +188,9 @@ int RunHeadless(const Options& options) {
   auto store = OpenRecordStore(opt.dataDir, &problem);
   if (!store) return kExitRefused;
   const auto wallStart = std::chrono::steady_clock::now();
-  ProgressLog progress;  // outlives the world, whose bus holds its listeners
+  // Both outlive the world, whose bus holds their listeners.
+  ProgressLog progress;
+  GoldFlow flow;
   engine::World world(opt.seed);
   // The game's calendar runs on game time: the limited scene's two days, its countdown and the
   // daily offer pass in a long run as they would for a player.
@@ -186,6 +199,7 @@ int RunHeadless(const Options& options) {
   if (opt.prepareWorld) opt.prepareWorld(world);
   if (!BuildScene(world)) return kExitRefused;
   progress.Attach(world);
+  flow.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
 
@@ -194,9 +208,9 @@ int RunHeadless(const Options& options) {
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world, opt.tapEvery);
+  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
-    if (opt.autoplay) autoplay.Frame();
+    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(kStep);
     if (host && SimHostQuitRequested(*host)) {
       engine::log::Info("the host activity quits the game");
@@ -220,7 +234,7 @@ int RunHeadless(const Options& options) {
                             {"wall_seconds", wall},
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
-  AddEconomy(summary);
+  AddEconomy(summary, flow);
   AddHost(summary);
   summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);

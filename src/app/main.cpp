@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/options.h"
+#include "app/simulate.h"
 #include "content/data_reader.h"
 
 namespace {
@@ -68,10 +69,9 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", opt.seed, "seed of the random source");
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
       ->check(kNotEmpty);
-  cli.add_option(
-      "--tap", opt.taps,
-      "screenshot: after login, tap these UI paths (below UIRoot), one every half second "
-      "(- waits)");
+  cli.add_option("--tap", opt.taps,
+                 "after the login, tap these UI paths (below UIRoot) in order, one every 40 frames "
+                 "(- waits)");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
   std::string size;
@@ -97,6 +97,23 @@ int main(int argc, char** argv) {
   CLI::App* economy = cli.add_subcommand("economy", "the balance sheet of every formula, as CSV");
   economy->add_option("--levels", levels, "rows 1 … N")->check(CLI::PositiveNumber);
 
+  app::SimulateOptions simulate;
+  std::string outDir;
+  CLI::App* sim = cli.add_subcommand("simulate", "the game played for days: CSV files and a chart");
+  sim->add_option("--days", simulate.plan.days, "days to play")->check(CLI::PositiveNumber);
+  sim->add_option("--sessions-per-day", simulate.plan.sessionsPerDay, "sessions a day")
+      ->check(CLI::Range(1, 96));
+  sim->add_option("--session-minutes", simulate.plan.sessionMinutes, "game minutes a session")
+      ->check(CLI::Range(1.0, 7 * 24.0 * 60.0));
+  sim->add_option("--kill-every", simulate.plan.killEveryMinutes,
+                  "kill a session (SIGKILL) at a random moment of every N played minutes")
+      ->check(CLI::PositiveNumber);
+  sim->add_flag("--verify-saves", simulate.plan.verifySaves,
+                "decode the stored record after every save");
+  sim->add_option("--out", outDir, "where timeline.csv, milestones.csv and timeline.png go")
+      ->required();
+  sim->fallthrough();  // --seed, --host sim, --data-dir … after the subcommand
+
   CLI11_PARSE(cli, argc, argv);
 
   if (gameData.empty())
@@ -118,6 +135,10 @@ int main(int argc, char** argv) {
   try {
     if (*save) return app::RunSaveTool(opt, saveAction, saveFile);
     if (*economy) return app::RunEconomySheet(levels);
+    if (*sim) {
+      simulate.outDir = outDir;
+      return app::RunSimulate(opt, simulate);
+    }
     if (headless) return app::RunHeadless(opt);
     if (!opt.screenshotFile.empty()) return app::RunScreenshot(opt);
     return app::RunWindowed(opt);

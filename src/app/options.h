@@ -34,8 +34,10 @@ struct Options {
   std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
-  std::vector<std::string> taps;  // --tap: UI paths a screenshot taps after login
-  int windowWidth = 720;          // --size WxH: the window (and screenshot) in pixels
+  /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
+  /// the UI driver, one every 40 frames (a screenshot of an open panel).
+  std::vector<std::string> taps;
+  int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
   int windowHeight = 1280;
 };
 
@@ -70,5 +72,6 @@ int RunHeadless(const Options& options);
 int RunScreenshot(const Options& options);
 int RunSaveTool(const Options& options, const std::string& action, const std::string& file);
 int RunEconomySheet(int levels);
+// RunSimulate (idlechop simulate) is declared in app/simulate.h.
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -75,6 +76,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     world.System<engine::AudioSystem>().SetBackend(
         engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
   world.SetScreen(window->DrawableSize());
+  engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   if (!BuildScene(world)) return kExitRefused;
   if (!screenshot) {
@@ -86,8 +88,7 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
-  Autoplay autoplay(world, opt.tapEvery);
-  if (screenshot) autoplay.Script(opt.taps);
+  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -102,7 +103,7 @@ int RunWindow(const Options& opt, bool screenshot) {
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
     last = now;
     world.System<engine::AudioSystem>().Backend().Update();
-    if (opt.autoplay || (screenshot && !opt.taps.empty())) autoplay.Frame();
+    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());

@@ -1,5 +1,6 @@
 #include "content/data_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -160,6 +161,19 @@ DataFile::DataFile(std::string_view text, std::string fileName)
     : name_(std::make_shared<const std::string>(std::move(fileName))) {
   try {
     json_ = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number too large for a double (1e400) would be infinite: name the line it is on.
+    const std::string what = e.what();
+    const std::size_t quote = what.find("parsing '");
+    std::string token;
+    if (quote != std::string::npos)
+      token = what.substr(quote + 9, what.find('\'', quote + 9) - quote - 9);
+    const std::size_t at = token.empty() ? std::string_view::npos : text.find(token);
+    if (at == std::string_view::npos) throw DataError(*name_ + ": not valid JSON: " + what);
+    const auto line =
+        1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    throw DataError(*name_ + ": line " + std::to_string(line) + ": " + token +
+                    " is not a finite number");
   } catch (const nlohmann::json::exception& e) {
     throw DataError(*name_ + ": not valid JSON: " + e.what());
   }

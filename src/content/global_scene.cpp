@@ -15,6 +15,7 @@
 #include "game/core/event_component.h"
 #include "game/core/game_main.h"
 #include "game/core/object_pool.h"
+#include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/host/sdk_manager.h"
@@ -58,6 +59,16 @@ void AddHostBridge(engine::SceneObject& global) {
   }
 }
 
+/// The super shop's gold offers and night-manager price (a broken file stops the game like
+/// any other scene data).
+void AddSuperShopOffers(engine::SceneObject& uiRoot) {
+  auto* shop = game::SceneExtensions::FindInChild<game::UISuperShop>(&uiRoot, "UISuperShop");
+  if (!shop) return;
+  SuperShopScene data = LoadSuperShop(DataDir() / "super_shop.json");
+  shop->goldOffers = std::move(data.goldOffers);
+  shop->nightPrice = data.nightPrice;
+}
+
 }  // namespace
 
 engine::SceneObject& BuildGlobal(engine::World& world) {
@@ -85,6 +96,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   const Sounds sounds = MakeSounds();
   AddAudio(world, global, audio, sounds);
   ui::BuildUi(world, uiRoot, sounds, DataDir());
+  AddSuperShopOffers(uiRoot);
   BuildPlayField(world, global, sounds);
   return global;
 }

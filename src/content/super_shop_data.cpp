@@ -9,7 +9,7 @@ namespace {
 
 std::vector<game::DiamondOffer> Read(const DataFile& file) {
   const Node root = file.Root();
-  root.AllowOnly({"diamond_offers"});
+  root.AllowOnly({"diamond_offers", "gold_offers", "night_manager"});
   const std::vector<Node> items = root["diamond_offers"].Items(1);
   if (items.size() > game::kMaxDiamondOffers)
     root["diamond_offers"].Fail("at most " + std::to_string(game::kMaxDiamondOffers) +
@@ -31,7 +31,34 @@ std::vector<game::DiamondOffer> Read(const DataFile& file) {
   return offers;
 }
 
+SuperShopScene ReadScene(const DataFile& file) {
+  SuperShopScene out;
+  out.diamondOffers = Read(file);
+  const Node root = file.Root();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  for (const Node& item : root["gold_offers"].Items(1)) {
+    item.AllowOnly({"price", "hours"});
+    game::GoldOffer offer;
+    offer.price = item["price"].Float(0.0f, kMax);
+    offer.value = item["hours"].Float(0.0f, 1.0e6f);
+    out.goldOffers.push_back(offer);
+  }
+  if (out.goldOffers.size() > 3) root["gold_offers"].Fail("at most 3 offers");
+  const Node night = root["night_manager"];
+  night.AllowOnly({"price"});
+  out.nightPrice = night["price"].Float(0.0f, kMax);
+  return out;
+}
+
 }  // namespace
+
+SuperShopScene ParseSuperShop(std::string_view text, const std::string& fileName) {
+  return ReadScene(DataFile(text, fileName));
+}
+
+SuperShopScene LoadSuperShop(const std::filesystem::path& path) {
+  return ReadScene(DataFile::Load(path));
+}
 
 std::vector<game::DiamondOffer> ParseDiamondOffers(std::string_view text,
                                                    const std::string& fileName) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/host/super_shop_offer.h"
+#include "game/ui/panels/ui_super_shop.h"
 
 namespace content {
 
@@ -17,5 +18,15 @@ namespace content {
 std::vector<game::DiamondOffer> ParseDiamondOffers(std::string_view text,
                                                    const std::string& fileName);
 std::vector<game::DiamondOffer> LoadDiamondOffers(const std::filesystem::path& path);
+
+/// The whole super shop: the diamond offers as above, the gold offers for diamonds (at most
+/// three; "price" in diamonds, "hours" of income) and the night manager's money price.
+struct SuperShopScene {
+  std::vector<game::DiamondOffer> diamondOffers;
+  std::vector<game::GoldOffer> goldOffers;
+  float nightPrice = 0;
+};
+SuperShopScene ParseSuperShop(std::string_view text, const std::string& fileName);
+SuperShopScene LoadSuperShop(const std::filesystem::path& path);
 
 }  // namespace content

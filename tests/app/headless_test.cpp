@@ -125,8 +125,35 @@ TEST(Headless, DISABLED_FortyEightHoursFromSliceLevelFifty) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
+  // Five minutes of play: the knife's level and at least two automatic lines rise, every level
+  // bought is a tap on a card, and gold goes out as well as in.
+  const nlohmann::json a = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  const nlohmann::json b = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a, b);
+  const nlohmann::json& scene = a["scenes"]["0"];
+  EXPECT_GT(scene["slice_lv"].get<int>(), 10);
+  int rising = 0;
+  int levels = scene["slice_lv"].get<int>() - 1;
+  for (const auto& lv : scene["auto_lv"]) {
+    rising += lv.get<int>() > 0;
+    levels += lv.get<int>();
+  }
+  EXPECT_GE(rising, 2);
+  EXPECT_EQ(scene["purchases"].get<int>(), levels)
+      << "no free level-up is claimed without diamonds";
+  const double earned = scene["gold_earned"].get<double>();
+  const double spent = scene["gold_spent"].get<double>();
+  EXPECT_GT(spent, 0.0);
+  EXPECT_LE(spent, earned);
+  EXPECT_NEAR(scene["gold"].get<double>(), earned - spent, 1e-9 * earned)
+      << "a first run starts at 0 gold";
+}
+
 TEST(Headless, AutoplayOpensEveryBoxThroughItsRewardPanelAndCountsTheRewardLoop) {
-  const nlohmann::json a = RunHeadless("--seconds 1200 --seed 4 --autoplay");
+  // Long enough for five boxes: a reincarnation starts the count of slices to the next box anew.
+  const nlohmann::json a = RunHeadless("--seconds 1500 --seed 4 --autoplay");
   ASSERT_TRUE(a.is_object());
   ASSERT_TRUE(a.contains("rewards") && a.contains("boosts") && a.contains("carrots")) << a;
   int shown = 0;
@@ -306,7 +333,12 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
     ASSERT_TRUE(j.is_object()) << c.switches;
     EXPECT_EQ(j["variant"], c.variant);
     EXPECT_EQ(j["payments"]["orders_delivered"], 0);
-    EXPECT_EQ(j["videos"]["asked"], 0);
+    // The buying player takes the free level-up offer for a video where videos are shown.
+    if (std::string(c.variant) == "CostVersion")
+      EXPECT_EQ(j["videos"]["asked"], 0);
+    else
+      EXPECT_GT(j["videos"]["asked"].get<int>(), 0) << c.switches;
+    EXPECT_EQ(j["videos"]["asked"], j["videos"]["succeeded"]);
   }
   // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
   const nlohmann::json orders =

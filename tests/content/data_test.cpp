@@ -94,6 +94,12 @@ TEST(CatalogueData, BrokenCopiesNameTheFileAndTheField) {
        "knives[1].blade.outline: the outline must be counter-clockwise"},
       {"negative price", "\"price\": 2000,", "\"price\": -2000,",
        "fruits[2].price: a price must not be negative"},
+      {"price not finite", "\"price\": 2000,", "\"price\": 1e400,",
+       "catalogue.json: line 17: 1e400 is not a finite number"},
+      {"price not a number", "\"price\": 2000,", "\"price\": \"2000\",",
+       "fruits[2].price: expected a number"},
+      {"unknown price type", "\"priceType\": \"Ads\", \"price\": 3",
+       "\"priceType\": \"Video\", \"price\": 3", "fruits[9].priceType: unknown value \"Video\""},
   };
   for (const Breakage& b : cases) {
     const std::string text = Break(good, b);

@@ -299,6 +299,16 @@ void Video(cairo_t* cr, double w) {
 
 }  // namespace
 
+/// A sound switch: a pill track (green when on, grey when off) with a white knob at its end
+/// (right when on).
+void Switch(cairo_t* cr, double w, double h, bool on) {
+  RoundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+  Fill(cr, on ? 0x52C23A : 0xA8A29A, on ? 0x2E7A1E : 0x6E6860, 3);
+  const double r = (h - 14) / 2;
+  cairo_arc(cr, on ? w - 7 - r : 7 + r, h / 2, r, 0, 2 * M_PI);
+  Fill(cr, 0xFFFFFF, 0x6E6860, 2);
+}
+
 void AddIcons(AtlasBuilder& a) {
   const double w = kIcon;
   auto add = [&](const char* name, AtlasBuilder::Painter p) { a.Add(name, kIcon, kIcon, p); };
@@ -332,6 +342,8 @@ void AddIcons(AtlasBuilder& a) {
   });
   add("icon_lock", [w](cairo_t* cr, double, double) { Lock(cr, w); });
   add("icon_video", [w](cairo_t* cr, double, double) { Video(cr, w); });
+  a.Add("switch_on", 128, 64, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, true); });
+  a.Add("switch_off", 128, 64, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, false); });
 }
 
 void AddDigits(AtlasBuilder& a) {

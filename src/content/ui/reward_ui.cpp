@@ -1,5 +1,6 @@
 #include "content/ui/reward_ui.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,15 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
     sectors.push_back({data.tables.wheel[i].angle, data.wheelColors[i],
                        Text(library, "reward.sectorAmount" + std::to_string(i)),
                        Text(library, "reward.sectorKind" + std::to_string(i))});
-  library.AddSprite(Named(art::DrawWheel(sectors, kWheelSize), "reward_wheel"));
+  // The wheel is painted when first drawn: its panel is rarely open, and the start-up that
+  // draws the first frame does not wait for its texts.
+  auto wheel = std::make_shared<engine::Texture>();
+  wheel->name = "wheel";
+  wheel->width = wheel->height = kWheelSize;
+  wheel->paint = [sectors = std::move(sectors)](engine::Texture& t) {
+    t.rgba = std::move(art::DrawWheel(sectors, kWheelSize)->rgba);
+  };
+  library.AddSprite(Named(std::move(wheel), "reward_wheel"));
 }
 
 }  // namespace content::ui

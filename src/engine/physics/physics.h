@@ -146,6 +146,8 @@ class PhysicsSystem : public WorldSystem {
                      float maxDistance, LayerMask mask);
   /// Bodies currently in the simulation (after pending rebuilds).
   std::size_t BodyCount();
+  /// Pairs IgnoreCollision holds (those of objects gone since its last call included).
+  std::size_t IgnoredPairsHeld() const;
 
  private:
   friend class Collider;

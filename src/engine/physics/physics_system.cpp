@@ -154,6 +154,24 @@ bool IgnoredPairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadpha
          std::find(it->second.begin(), it->second.end(), bb->key) == it->second.end();
 }
 
+void PhysicsSystem::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info) {
+  // The proxies hold each body's box as last set (its shape's box grown by the contact
+  // distance); the tree's boxes, which paired them, are grown by a further margin and motion.
+  const btBroadphaseProxy* a = pair.m_pProxy0;
+  const btBroadphaseProxy* b = pair.m_pProxy1;
+  if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) {
+    // Apart by more than the contact distance: no contact point can hold, and none is kept.
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // --- the system -------------------------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
@@ -190,6 +208,7 @@ PhysicsBody* PhysicsSystem::Impl::Find(Handle object) const {
 void PhysicsSystem::IgnoreCollision(const SceneObject& a, const SceneObject& b) {
   const std::uint64_t ka = Key(a.GetHandle()), kb = Key(b.GetHandle());
   if (ka == kb) return;
+  impl_->ForgetGoneIgnored();  // the pairs only grow here: those of dead objects go first
   for (auto [from, to] : {std::pair{ka, kb}, std::pair{kb, ka}}) {
     std::vector<std::uint64_t>& list = impl_->ignored[from];
     if (std::find(list.begin(), list.end(), to) == list.end()) list.push_back(to);
@@ -212,6 +231,23 @@ void PhysicsSystem::Impl::ForgetIgnored(std::uint64_t key) {
     if (o->second.empty()) ignored.erase(o);
   }
   ignored.erase(it);
+}
+
+void PhysicsSystem::Impl::ForgetGoneIgnored() {
+  const auto gone = [this](std::uint64_t key) {
+    const Handle h{static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)};
+    return scene->Objects().Resolve(h) == nullptr;
+  };
+  for (auto it = ignored.begin(); it != ignored.end();) {
+    if (!gone(it->first)) std::erase_if(it->second, gone);
+    it = gone(it->first) || it->second.empty() ? ignored.erase(it) : std::next(it);
+  }
+}
+
+std::size_t PhysicsSystem::IgnoredPairsHeld() const {
+  std::size_t listed = 0;
+  for (const auto& [key, others] : impl_->ignored) listed += others.size();
+  return listed / 2;  // each pair is listed both ways
 }
 
 bool PhysicsSystem::Impl::Touching(const btCollisionObject& body) const {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/input/input.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 
@@ -172,6 +173,23 @@ bool Window::PumpEvents(World& world) {
   world.SetScreen(DrawableSize());
   if (!open) world.NotifyQuit();
   return open;
+}
+
+void InstallSdlClipboard(World& world) {
+  Clipboard::Backend backend;
+  backend.get = []() -> std::optional<std::string> {
+    char* text = SDL_GetClipboardText();  // "" (not null) when empty or on failure
+    if (!text) return std::nullopt;
+    std::string out(text);
+    SDL_free(text);
+    return out;
+  };
+  backend.set = [](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    log::Error("clipboard: {}", SDL_GetError());
+    return false;
+  };
+  world.System<Clipboard>().SetBackend(std::move(backend));
 }
 
 }  // namespace engine

@@ -1,8 +1,30 @@
 // PNG writing through stb_image_write.
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <cstdio>
+#include <cstdlib>
 
+#include <zlib.h>
+
+namespace {
+
+/// stb's deflate for the image data, replaced by zlib's fastest level: stb's own took longer
+/// than the whole start-up of a screenshot run. Returns a malloc'd buffer (stb frees it).
+unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+  uLongf size = compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (!out) return nullptr;
+  if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(size);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS Deflate
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/log.h"

@@ -150,9 +150,7 @@ const mat4& Transform::LocalToWorld() const {
   return localToWorld_;
 }
 
-vec3 Transform::Position() const {
-  return parent_ ? vec3(LocalToWorld()[3]) : localPosition_;
-}
+vec3 Transform::Position() const { return parent_ ? vec3(LocalToWorld()[3]) : localPosition_; }
 
 void Transform::SetPosition(vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -1,6 +1,8 @@
 // The draw list: every visible graphic of the layout as screen-space triangles, in drawing
 // order, batched by texture and clip.
 
+#include <limits>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/ui/internal/ui_state.h"
@@ -16,6 +18,19 @@ const UiDrawList& UiSystem::BuildDrawList() {
     const State::Node& n = s.nodes[e.node];
     Graphic& g = *e.graphic;
     if (!g.Enabled() || n.alpha <= 0.0f) continue;
+    if (n.clipped) {
+      // A graphic wholly outside its mask is not drawn at all: a long scroll list costs what
+      // shows, not its length.
+      vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (const vec2 corner : {n.rect.min, n.rect.max, vec2(n.rect.min.x, n.rect.max.y),
+                                vec2(n.rect.max.x, n.rect.min.y)}) {
+        const vec2 c(n.toCanvas * vec4(corner, 0.0f, 1.0f));
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+      }
+      if (hi.x < n.clip.min.x || lo.x > n.clip.max.x || hi.y < n.clip.min.y || lo.y > n.clip.max.y)
+        continue;
+    }
     s.mesh.Clear();
     g.Populate(n.rect, s.scale, s.mesh);
     const mat4 toScreen = glm::translate(mat4(1.0f), vec3(s.screenCenter, 0.0f)) *

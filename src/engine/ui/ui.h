@@ -340,15 +340,37 @@ class IDragHandler {
 /// Scrolls its `content` (a direct child) by dragging, keeping the content over the viewport
 /// (this object's rectangle): content smaller than the viewport stays at its top (vertical) or
 /// left (horizontal) edge. Usually paired with a RectMask and an Image that catches the drags.
-class ScrollRect : public Component, public IDragHandler {
+///
+/// Inertia: released while moving, the content glides on with the drag's last speed, which
+/// falls to `decelerationRate` of itself every second (unscaled time) and ends at an edge. A new
+/// press on the area stops the glide.
+class ScrollRect : public Component, public IDragHandler, public IPointerHandler {
  public:
   Ref<RectTransform> content;
   bool horizontal = false;
   bool vertical = true;
+  bool inertia = true;
+  float decelerationRate = 0.135f;
 
+  void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
-  /// Moves the content by `delta` reference pixels, then clamps it.
-  void ScrollBy(vec2 delta);
+  void OnEndDrag(const PointerEvent& e) override;
+  void OnPointerDown(const PointerEvent& e) override;
+  /// Moves the content by `delta` reference pixels, then clamps it; returns how far it moved.
+  vec2 ScrollBy(vec2 delta);
+  /// Scrolls (at once, clamped) so that `descendant`'s rectangle is centred in the viewport
+  /// where the content allows; lays the UI out first.
+  void ScrollIntoView(const SceneObject& descendant);
+  /// Reference pixels per second of the glide (0 at rest and while dragged).
+  vec2 Velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = vec2(0.0f); }
+
+ protected:
+  void Update() override;
+
+ private:
+  vec2 velocity_{0.0f};
+  bool dragging_ = false;
 };
 
 /// Listeners of a click. Listeners added during an invocation run from the next one on.

@@ -101,14 +101,51 @@ void Toggle::OnPointerClick(const PointerEvent& e) {
   Button::OnPointerClick(e);
 }
 
-void ScrollRect::OnDrag(const PointerEvent& e) {
-  ScrollBy(e.delta / GetWorld().System<UiSystem>().ScaleFactor());
+void ScrollRect::OnBeginDrag(const PointerEvent&) {
+  dragging_ = true;
+  velocity_ = vec2(0.0f);
 }
 
-void ScrollRect::ScrollBy(vec2 delta) {
+void ScrollRect::OnDrag(const PointerEvent& e) {
+  const vec2 moved = ScrollBy(e.delta / GetWorld().System<UiSystem>().ScaleFactor());
+  // The glide's speed follows the last frames of the drag (a short running average).
+  const float dt = GetWorld().GetTime().unscaledDeltaTime;
+  if (dt > 0.0f) velocity_ = glm::mix(velocity_, moved / dt, 0.6f);
+}
+
+void ScrollRect::OnEndDrag(const PointerEvent&) {
+  dragging_ = false;
+  if (!inertia) velocity_ = vec2(0.0f);
+}
+
+void ScrollRect::OnPointerDown(const PointerEvent&) { velocity_ = vec2(0.0f); }
+
+void ScrollRect::ScrollIntoView(const SceneObject& descendant) {
+  auto& ui = GetWorld().System<UiSystem>();
+  ui.Layout();
+  const Rect view = ui.ScreenRect(Owner());
+  const Rect item = ui.ScreenRect(descendant);
+  velocity_ = vec2(0.0f);
+  ScrollBy((view.Center() - item.Center()) / ui.ScaleFactor());
+}
+
+void ScrollRect::Update() {
+  if (dragging_ || velocity_ == vec2(0.0f)) return;
+  const float dt = std::min(GetWorld().GetTime().unscaledDeltaTime, 1.0f / 20.0f);
+  if (dt <= 0.0f) return;
+  const vec2 want = velocity_ * dt;
+  const vec2 moved = ScrollBy(want);
+  velocity_ *= std::pow(decelerationRate, dt);
+  // An edge stops the glide along that axis.
+  for (int axis = 0; axis < 2; ++axis)
+    if (std::fabs(moved[axis]) < std::fabs(want[axis]) * 0.5f) velocity_[axis] = 0.0f;
+  if (glm::length(velocity_) < 1.0f) velocity_ = vec2(0.0f);
+}
+
+vec2 ScrollRect::ScrollBy(vec2 delta) {
   RectTransform* c = content.Get();
   const auto* viewport = Owner().GetComponent<RectTransform>();
-  if (!c || !viewport) return;
+  if (!c || !viewport) return vec2(0.0f);
   if (!horizontal) delta.x = 0.0f;
   if (!vertical) delta.y = 0.0f;
   Transform& t = c->GetTransform();
@@ -130,7 +167,9 @@ void ScrollRect::ScrollBy(vec2 delta) {
     else
       p.y += std::clamp(0.0f, view.max.y - hi.y, view.min.y - lo.y);
   }
+  const vec2 moved = vec2(p - t.LocalPosition());
   t.SetLocalPosition(p);
+  return moved;
 }
 
 }  // namespace engine

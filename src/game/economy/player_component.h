@@ -116,6 +116,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// SetSaveFailureNotice) and play goes on; the next save tries again.
   /// Does nothing before the record exists.
   void SaveRecord();
+  /// Replaces the live record with `record` (an imported save): the current record is saved
+  /// first, so the store's backup holds it; then the new one is adjusted as a loaded record is
+  /// for a new run, saved, and its current scene is started ("InitScene") with every display
+  /// refreshed. False, with nothing changed, when the current record could not be saved.
+  bool ReplaceRecord(UserData record);
   /// Saves that reached the store during this run, and saves that did not.
   std::int64_t SavesWritten() const { return savesWritten_; }
   std::int64_t SavesFailed() const { return savesFailed_; }

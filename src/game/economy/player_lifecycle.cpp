@@ -168,6 +168,27 @@ void PlayerComponent::SaveRecord() {
     Toast(kSaveFailedText);
 }
 
+bool PlayerComponent::ReplaceRecord(UserData record) {
+  if (!userData_) return false;
+  // The store's previous file becomes the backup: the record as it is now. When that cannot
+  // be written the replacement would lose it, so nothing changes.
+  const std::int64_t failed = savesFailed_;
+  SaveRecord();
+  if (savesFailed_ != failed) return false;
+  userData_ = std::make_unique<UserData>(std::move(record));
+  AdjustForNewRun(*userData_, Now(), Game::Verssion());
+  SaveRecord();
+  EventComponent* bus = EventComponent::Instance();
+  if (!bus) return true;
+  UserData& d = *userData_;
+  bus->SendEvent(EventID::InitScene, d.GetPlayerDataPtr(d.currentScene));
+  bus->SendEvent(EventID::DiamondChange, d);
+  bus->SendEvent(EventID::ChangeSliceNum, d);
+  bus->SendEvent(EventID::ChangeSliceFruitNum, d);
+  bus->SendEvent(EventID::ChangePerfectSliceNum, d);
+  return true;
+}
+
 void PlayerComponent::OnApplicationPause(bool paused) {
   engine::log::Info("Pause{}", paused ? "True" : "False");
   if (paused) SaveRecord();

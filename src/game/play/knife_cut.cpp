@@ -1,10 +1,8 @@
 // The cut itself: the slice check, the slicer, the two hulls and the juice.
 
-#include <cmath>
 #include <memory>
 
 #include "engine/fx/particles.h"
-#include "engine/mesh/builders.h"
 #include "engine/mesh/slicer.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
@@ -58,23 +56,15 @@ void SettleSlice(engine::Rigidbody& body) {
       });
 }
 
-/// The collider of a slice: an octagonal prism around the slice's bounds. A slice's own hull has
-/// a hundred points or more, and a convex hull's cost in every contact test grows with its
-/// points; at rest on the board the prism looks and behaves the same.
-std::shared_ptr<const engine::Mesh> SliceCollider(const engine::Mesh& hull) {
-  constexpr int kSides = 8;
-  const engine::Bounds b = hull.bounds;
-  const float grow = 1.0f / std::cos(engine::kPi / kSides);  // circumscribe the ellipse
-  std::vector<engine::vec2> outline;
-  for (int i = 0; i < kSides; ++i) {
-    const float a = 2 * engine::kPi * (i + 0.5f) / kSides;
-    outline.emplace_back(b.center.x + b.extents.x * grow * std::cos(a),
-                         b.center.y + b.extents.y * grow * std::sin(a));
-  }
-  engine::Mesh prism = engine::BuildExtrusion(outline, std::max(b.extents.z * 2, 1e-3f));
-  for (engine::vec3& p : prism.positions) p.z += b.center.z;
-  prism.RecalculateBounds();
-  return std::make_shared<const engine::Mesh>(std::move(prism));
+/// The collider of a slice: the box of the slice's bounds. A slice's own hull has a hundred
+/// points or more, and a hull's contact test (GJK, with extra passes to gather a resting
+/// patch) costs several times a box's, which Bullet meets a box or plane with in one closed
+/// form. The box stands on the same bottom and tips over the same edge; at rest on the board it
+/// looks and behaves the same.
+void AddSliceCollider(SceneObject& slice, const engine::Mesh& hull) {
+  auto& collider = slice.AddComponent<engine::BoxCollider>();
+  collider.SetCenter(hull.bounds.center);
+  collider.SetSize(glm::max(hull.bounds.extents * 2.0f, engine::vec3(1e-3f)));
 }
 
 /// A hull as a new object in the place of `cut`: same parent, same local placement.
@@ -131,9 +121,7 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
   upperCollider.SetSharedMesh(upper.GetComponent<engine::MeshRenderer>()->mesh);
 
   // The slice tips over, away from the blade.
-  auto& lowerCollider = lower.AddComponent<engine::MeshCollider>();
-  lowerCollider.SetConvex(true);
-  lowerCollider.SetSharedMesh(SliceCollider(*lower.GetComponent<engine::MeshRenderer>()->mesh));
+  AddSliceCollider(lower, *lower.GetComponent<engine::MeshRenderer>()->mesh);
   auto& body = lower.AddComponent<engine::Rigidbody>();
   body.SetMass(kSliceMass);
   // Cut from the rest of the fruit, a slice lies against it along the whole cut face: a contact

@@ -3,14 +3,37 @@
 #include <algorithm>
 
 #include "game/core/scene_extensions.h"
+#include "game/ui/ui_base.h"
 
 namespace game {
 
 Binder::Binder(engine::SceneObject& panel, const PanelFields& fields, const UiLibrary& library)
     : panel_(panel), fields_(fields), library_(library) {}
 
+namespace {
+
+/// FindInChild's search (direct children first, then each child's subtree in order) that does
+/// not enter another panel: a panel's plain names are its own, not those of its sub-panels.
+engine::SceneObject* FindOwn(const engine::SceneObject& parent, std::string_view name) {
+  const engine::Transform& t = parent.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    engine::SceneObject& c = t.GetChild(i)->Owner();
+    if (c.Name() == name) return &c;
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    engine::SceneObject& c = t.GetChild(i)->Owner();
+    if (c.GetComponent<UIBase>()) continue;
+    if (engine::SceneObject* hit = FindOwn(c, name)) return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 engine::SceneObject* Binder::Object(std::string_view name) {
-  engine::SceneObject* o = SceneExtensions::FindInChild(&panel_, name);
+  engine::SceneObject* o = name.find('/') == std::string_view::npos
+                               ? FindOwn(panel_, name)
+                               : SceneExtensions::FindInChild(&panel_, name);
   if (!o) Record(std::string(name));
   return o;
 }

@@ -14,6 +14,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
@@ -56,7 +57,7 @@ void UIMain::Bind(Binder& b) {
   goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   perfectColor = b.Color("perfectColor");
   limitTimeFormat_ = b.Text("main.limitTime");
-  multiImages_ = {goldMultiImage1, goldMultiImage2, goldMultiImage3};
+  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
 }
 
 void UIMain::OnInit() {
@@ -189,8 +190,7 @@ void UIMain::SetTransLifePulse(bool on) {
 }
 
 void UIMain::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get())
-    t->SetText(fmt::format("{:.0f}", std::trunc(static_cast<double>(userData.DiamondNumber()))));
+  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
 }
 
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
@@ -202,45 +202,8 @@ void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
   SetTransLifePulse(false);
 }
 
-engine::Image& UIMain::DigitImage(std::size_t index) {
-  // Multiples of 1000 and more show every digit: images past the third are copies of the
-  // third, added beside it.
-  while (multiImages_.size() <= index) {
-    engine::Image* last = multiImages_.back().Get();
-    engine::SceneObject& proto = last->Owner();
-    engine::SceneObject& copy =
-        GetWorld().CreateObject("GoldMultiImage" + std::to_string(multiImages_.size() + 1),
-                                proto.Parent() ? &proto.Parent()->GetTransform() : nullptr);
-    const auto* prt = proto.GetComponent<engine::RectTransform>();
-    auto& rt = copy.AddComponent<engine::RectTransform>();
-    if (prt) {
-      rt.anchorMin = prt->anchorMin;
-      rt.anchorMax = prt->anchorMax;
-      rt.pivot = prt->pivot;
-      rt.sizeDelta = prt->sizeDelta;
-    }
-    auto& img = copy.AddComponent<engine::Image>();
-    img.color = last->color;
-    img.raycastTarget = last->raycastTarget;
-    multiImages_.emplace_back(img);
-  }
-  return *multiImages_[index].Get();
-}
-
 void UIMain::GoldMultipleChange(const PlayerDataPtr& playerData) {
-  if (!playerData || multiImages_.empty() || !multiImages_.back()) return;
-  const std::int64_t m = std::max<std::int64_t>(0, playerData->goldMultiple);
-  const std::string digits = std::to_string(m);
-  for (std::size_t i = 0; i < std::max(digits.size(), multiImages_.size()); ++i) {
-    if (i >= digits.size()) {
-      if (engine::Image* img = multiImages_[i].Get()) img->Owner().SetActive(false);
-      continue;
-    }
-    engine::Image& img = DigitImage(i);
-    const auto d = static_cast<std::size_t>(digits[i] - '0');
-    if (d < goldMultiSprites.size()) img.sprite = goldMultiSprites[d];
-    img.Owner().SetActive(true);
-  }
+  if (playerData) multiDigits_.Show(playerData->goldMultiple);
 }
 
 void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {

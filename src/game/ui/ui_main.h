@@ -17,6 +17,7 @@
 #include "engine/ui/ui.h"
 #include "game/core/task.h"
 #include "game/economy/user_data.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -76,7 +77,9 @@ class UIMain : public UIBase {
   void ExitLimitScene();
 
   /// The digit images in use, most significant first (three, more for multiples ≥ 1000).
-  const std::vector<engine::Ref<engine::Image>>& GoldMultiImages() const { return multiImages_; }
+  const std::vector<engine::Ref<engine::Image>>& GoldMultiImages() const {
+    return multiDigits_.Images();
+  }
 
  private:
   void RegisterSubPanels();
@@ -88,11 +91,10 @@ class UIMain : public UIBase {
   /// Shows the loading screen for a scene switch; `done` runs when the bar completes.
   void SwitchScene(std::int32_t sceneId, bool toLimit);
   bool LocalPoint(engine::vec2 screen, engine::vec2& local) const;
-  engine::Image& DigitImage(std::size_t index);
   /// One second of the limit countdown.
   void LimitTick();
 
-  std::vector<engine::Ref<engine::Image>> multiImages_;
+  DigitRow multiDigits_;
   std::string limitTimeFormat_;  // "{0}时:{1}分:{2}秒"
 };
 

@@ -236,6 +236,28 @@ TEST_F(PhysicsTest, ThinHullsRestAtTheirThicknessAndIgnoredPairsPassThrough) {
   EXPECT_LT(ghost.GetTransform().Position().y, -0.5f);
 }
 
+TEST_F(PhysicsTest, IgnoredPairsGoWithTheirObjectsHoweverTheyGo) {
+  // A slice that loses its collider before it is destroyed, one destroyed with its collider,
+  // and a live one: once the next pair is added only the live pairs are held (the pairs of dead
+  // objects would pile up over hours of chopping otherwise).
+  PhysicsSystem& physics = world.System<PhysicsSystem>();
+  SceneObject& rest = Box("rest", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+  SceneObject& bare = Box("bare", {1, 0, 0}, {0.1f, 0.1f, 0.1f});
+  SceneObject& whole = Box("whole", {2, 0, 0}, {0.1f, 0.1f, 0.1f});
+  SceneObject& live = Box("live", {3, 0, 0}, {0.1f, 0.1f, 0.1f});
+  for (SceneObject* o : {&bare, &whole, &live}) physics.IgnoreCollision(*o, rest);
+  world.Frame(kFrame);
+  ASSERT_EQ(physics.IgnoredPairsHeld(), 3u);
+  world.Destroy(*bare.GetComponent<BoxCollider>());
+  world.Frame(kFrame);
+  world.Destroy(bare);
+  world.Destroy(whole);
+  world.Frame(kFrame);
+  SceneObject& next = Box("next", {4, 0, 0}, {0.1f, 0.1f, 0.1f});
+  physics.IgnoreCollision(next, rest);
+  EXPECT_EQ(physics.IgnoredPairsHeld(), 2u);
+}
+
 TEST_F(PhysicsTest, FramesAFractionLongerThanTheStepTakeOneStepEach) {
   // 60 frames of 1/58 s are 1.034 s of game time: 62 steps of 1/60 s, not 120.
   Box("board", {0, -0.1f, 0}, {2, 0.2f, 2});

@@ -258,6 +258,7 @@ TEST_F(Ui, ScrollAreasClipTheirContentAndScrollByDragging) {
   SceneObject& view = Widget("Scroll", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
   view.AddComponent<RectMask>();
   auto& scroll = view.AddComponent<ScrollRect>();
+  scroll.inertia = false;  // exact drag distances here; the glide has its own test
   SceneObject& content = Widget("Content", &view, {0.5f, 1}, {200, 600}, {0, 0}, false);
   scroll.content = content.GetComponent<RectTransform>();
   Widget("Row0", &content, {0.5f, 1}, {200, 200}, {0, 0});
@@ -288,6 +289,49 @@ TEST_F(Ui, ScrollAreasClipTheirContentAndScrollByDragging) {
   EXPECT_NEAR(content.GetComponent<RectTransform>()->AnchoredPosition().y, 400, 0.01f);
   scroll.ScrollBy({50, -5000});  // and at its start; no horizontal scrolling
   EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), vec2(0, 0));
+}
+
+TEST_F(Ui, AReleasedDragGlidesOnSlowsDownStopsAtTheEndAndAPressStopsIt) {
+  // A 200 x 200 viewport over a 200 x 2000 list.
+  SceneObject& view = Widget("Scroll", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
+  view.AddComponent<RectMask>();
+  auto& scroll = view.AddComponent<ScrollRect>();
+  SceneObject& content = Widget("Content", &view, {0.5f, 1}, {200, 2000}, {0, 0}, false);
+  scroll.content = content.GetComponent<RectTransform>();
+  auto y = [&] { return content.GetComponent<RectTransform>()->AnchoredPosition().y; };
+  auto& in = w_.System<Input>();
+  auto flick = [&](float from, float step, int frames) {
+    in.PointerDown(0, {360, from});
+    w_.Frame(0.016f);
+    for (int i = 1; i <= frames; ++i) {
+      in.PointerMove(0, {360, from + step * static_cast<float>(i)});
+      w_.Frame(0.016f);
+    }
+    in.PointerUp(0, {360, from + step * static_cast<float>(frames)});
+    w_.Frame(0.016f);
+  };
+  flick(560, 20, 5);  // 100 px up in five frames
+  const float released = y();
+  EXPECT_GT(scroll.Velocity().y, 0.0f);
+  for (int i = 0; i < 10; ++i) w_.Frame(0.016f);
+  const float glided = y() - released;
+  EXPECT_GT(glided, 50.0f) << "the content keeps moving after the release";
+  const float speed = scroll.Velocity().y;
+  for (int i = 0; i < 10; ++i) w_.Frame(0.016f);
+  EXPECT_LT(scroll.Velocity().y, speed) << "and slows down";
+  // A press on the area stops the glide where it is.
+  in.PointerDown(0, {360, 640});
+  w_.Frame(0.016f);
+  const float held = y();
+  in.PointerUp(0, {360, 640});
+  for (int i = 0; i < 10; ++i) w_.Frame(0.016f);
+  EXPECT_EQ(y(), held);
+  EXPECT_EQ(scroll.Velocity(), vec2(0.0f));
+  // A hard flick ends at the end of the list and stops there.
+  flick(540, 60, 5);
+  for (int i = 0; i < 300; ++i) w_.Frame(0.016f);
+  EXPECT_NEAR(y(), 1800.0f, 0.01f);
+  EXPECT_EQ(scroll.Velocity(), vec2(0.0f));
 }
 
 // Twice the signed area of the triangles of a draw list, in screen pixels.

@@ -82,12 +82,17 @@ class Progression : public ::testing::Test {
     ui->Tap(kJoin, kStep);
     Run(2.2f);  // the drop-out and the 1.5 s loading
   }
-  /// One normal reincarnation of the current scene through the panel, its price in hand.
+  /// One normal reincarnation of the current scene through the panel, its price in hand. A
+  /// mission's item is announced by the reward tip, which the player taps away.
   void Reincarnate() {
     SetGold(Price());
     OpenTransLife();
     ui->Tap(kNormal, kStep);
     Run(1.7f);
+    if (engine::SceneObject* tip = ui->Find("UIMain/UIRewardTip"); tip && tip->ActiveSelf()) {
+      ui->Tap("UIMain/UIRewardTip", kStep);
+      Run(0.6f);
+    }
   }
 
   engine::World world{3};

@@ -93,6 +93,10 @@ struct PhysicsSystem::Impl {
     // Every overlap is undone by moving bodies apart, never by speeding them up: a body frozen
     // in a pile gets fresh contacts, and their first step would push its neighbours away.
     dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    // Only moving bodies get their boxes recomputed each step: a static or sleeping body's box is
+    // set where it is added and where ReadTransforms moves it.
+    dynamics.setForceUpdateAllAabbs(false);
+    dispatcher.setNearCallback(&NearCallback);
   }
   ~Impl();
   PhysicsBody* Find(Handle object) const;
@@ -106,7 +110,16 @@ struct PhysicsSystem::Impl {
   void WriteTransforms();
   /// Drops the ignored pairs of an object that is gone.
   void ForgetIgnored(std::uint64_t key);
+  /// Drops the ignored pairs of every object that is gone. An object can go without a rebuild
+  /// of its body (its colliders went before it, so it had none), which ForgetIgnored misses.
+  void ForgetGoneIgnored();
   bool Touching(const btCollisionObject& body) const;
+  /// Bullet's contact pass for one broadphase pair, skipped while the two bodies' own boxes
+  /// (grown by the contact distance) are apart: the broadphase pairs bodies by boxes grown
+  /// further still, so a slice on the board is also paired with the counter and the belt
+  /// beside it, whose box tests would find nothing.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
 };
 
 /// Builds the shapes and the Bullet body of `object` from its enabled colliders and rigid body;

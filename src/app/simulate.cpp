@@ -1,0 +1,179 @@
+#include "app/simulate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include <cairo.h>
+#include <fmt/format.h>
+#include <fontconfig/fontconfig.h>
+#include <nlohmann/json.hpp>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The files a run leaves in its data directory; a directory holding anything else is not
+/// one this command made, and is not cleared.
+bool IsRunFile(const fs::path& file) {
+  const std::string name = file.filename().string();
+  return name.starts_with("settings.kv") || name.starts_with("settings-damaged-") ||
+         name.starts_with("settings-unusable-") || name.starts_with("idlechop.log") ||
+         name == "idlechop.lock";
+}
+
+/// A fresh data directory for the run: the previous run's files go, anything else refuses.
+bool FreshDataDir(const fs::path& dir, std::string* error) {
+  std::error_code ec;
+  if (fs::exists(dir, ec)) {
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (!entry.is_regular_file() || !IsRunFile(entry.path())) {
+        *error = fmt::format("{} holds {}, which a simulation did not write; not clearing it",
+                             dir.string(), entry.path().filename().string());
+        return false;
+      }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove(entry.path(), ec);
+  }
+  fs::create_directories(dir, ec);
+  if (ec) *error = fmt::format("cannot make {}: {}", dir.string(), ec.message());
+  return !ec;
+}
+
+std::string G(double v) { return fmt::format("{:.17g}", v); }
+
+bool WriteFile(const fs::path& file, const std::string& text, std::string* error) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) *error = fmt::format("cannot write {}", file.string());
+  return static_cast<bool>(out);
+}
+
+std::string ProcessCsv(const DaysResult& result) {
+  std::string csv = "played_s,session,rss_kb,heap_kb,live_objects\n";
+  for (const ProcessSample& p : result.process)
+    csv += fmt::format("{},{},{},{},{}\n", G(p.playedSeconds), p.session, p.rssKb, p.heapKb,
+                       p.liveObjects);
+  return csv;
+}
+
+nlohmann::json Summary(const DaysResult& result, const DaysPlan& plan, double wall) {
+  double lostTotal = 0, lostMax = 0;
+  int recordsLost = 0;
+  for (const Kill& k : result.kills) {
+    lostTotal += k.lostSeconds;
+    lostMax = std::max(lostMax, k.lostSeconds);
+    if (!k.recordKept) ++recordsLost;
+  }
+  std::int64_t rssFirstHour = 0, rssPeak = 0, objectsPeak = 0;
+  for (const ProcessSample& p : result.process) {
+    if (p.playedSeconds <= 3600.0) rssFirstHour = p.rssKb;
+    rssPeak = std::max(rssPeak, p.rssKb);
+    objectsPeak = std::max(objectsPeak, p.liveObjects);
+  }
+  nlohmann::json s = {{"days", plan.days},
+                      {"sessions", plan.Sessions()},
+                      {"session_processes", result.sessionsRun},
+                      {"played_minutes", result.timeline.size()},
+                      {"wall_seconds", wall},
+                      {"milestones", result.milestones.size()},
+                      {"kills",
+                       {{"count", result.kills.size()},
+                        {"lost_seconds_total", lostTotal},
+                        {"lost_seconds_max", lostMax},
+                        {"records_lost", recordsLost}}},
+                      {"saves_checked", result.savesChecked},
+                      {"saves_unreadable", result.savesUnreadable},
+                      {"rss_kb_after_first_hour", rssFirstHour},
+                      {"rss_kb_peak", rssPeak},
+                      {"objects_peak", objectsPeak}};
+  if (!result.timeline.empty()) {
+    const TimelineRow& last = result.timeline.back();
+    s["end"] = {{"gold", G(last.gold)},
+                {"income_per_s", G(last.incomePerSecond)},
+                {"slice_lv", last.sliceLv},
+                {"trans_life_lv", last.transLifeLv},
+                {"boxes", last.boxes}};
+  }
+  if (!result.Ok()) s["error"] = result.error;
+  return s;
+}
+
+}  // namespace
+
+std::string TimelineCsv(const DaysResult& result) {
+  std::string csv =
+      "played_s,day,session,clock,scene,gold,income_per_s,slice_lv,auto1_lv,auto2_lv,auto3_lv,"
+      "auto4_lv,trans_life_lv,multiple,diamonds,boxes,items\n";
+  for (const TimelineRow& r : result.timeline)
+    csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", G(r.playedSeconds),
+                       r.day, r.session, r.clock.ToIso(), r.scene, G(r.gold), G(r.incomePerSecond),
+                       r.sliceLv, r.autoLv[0], r.autoLv[1], r.autoLv[2], r.autoLv[3], r.transLifeLv,
+                       r.multiple, G(r.diamonds), r.boxes, r.items);
+  return csv;
+}
+
+std::string MilestonesCsv(const DaysResult& result) {
+  std::string csv = "played_s,day,session,clock,milestone\n";
+  for (const Milestone& m : result.milestones)
+    csv += fmt::format("{},{},{},{},{}\n", G(m.playedSeconds), m.day, m.session, m.clock.ToIso(),
+                       m.name);
+  return csv;
+}
+
+int RunSimulate(const Options& options, const SimulateOptions& simulate) {
+  Options opt = options;
+  std::string error;
+  std::error_code ec;
+  fs::create_directories(simulate.outDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "idlechop: cannot make %s: %s\n", simulate.outDir.string().c_str(),
+                 ec.message().c_str());
+    return 2;
+  }
+  // The run's own data directory, fresh each time, unless --data-dir names a record to go on
+  // from.
+  if (!opt.dataDirGiven) {
+    opt.dataDir = simulate.outDir / "data";
+    if (!FreshDataDir(opt.dataDir, &error)) {
+      std::fprintf(stderr, "idlechop: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!PrepareDataDir(opt.dataDir)) return 2;
+  const auto wallStart = std::chrono::steady_clock::now();
+  DaysResult result = RunDays(opt, simulate.plan, [](const std::string& line) {
+    std::fprintf(stderr, "simulate: %s\n", line.c_str());
+  });
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  bool written = WriteFile(simulate.outDir / "timeline.csv", TimelineCsv(result), &error) &&
+                 WriteFile(simulate.outDir / "milestones.csv", MilestonesCsv(result), &error) &&
+                 WriteFile(simulate.outDir / "process.csv", ProcessCsv(result), &error) &&
+                 DrawTimeline(result, simulate.outDir / "timeline.png", &error);
+  // The chart's labels were the only text this process drew: cairo's font caches and
+  // fontconfig's are released so that the command ends owning nothing.
+  cairo_debug_reset_static_data();
+  FcFini();
+  std::cout << Summary(result, simulate.plan, wall).dump() << std::endl;
+  if (!written) {
+    std::fprintf(stderr, "idlechop: %s\n", error.c_str());
+    return 2;
+  }
+  if (!result.Ok()) {
+    std::fprintf(stderr, "idlechop: %s\n", result.error.c_str());
+    return 1;
+  }
+  for (const Kill& k : result.kills)
+    if (!k.recordKept) {
+      std::fprintf(stderr, "idlechop: the kill at %.0f s lost the record\n", k.playedSeconds);
+      return 1;
+    }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,278 @@
+#include "game/ui/panels/ui_super_shop.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/platform/log.h"
+#include "game/core/audio_component.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/math_helper.h"
+#include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
+#include "game/host/sdk_manager.h"
+#include "game/ui/reward_seam.h"
+
+namespace game {
+
+namespace {
+
+const engine::SpritePtr& Pick(const std::vector<engine::SpritePtr>& sprites, int i) {
+  static const engine::SpritePtr none;
+  if (sprites.empty()) return none;
+  return sprites[static_cast<std::size_t>(
+      std::clamp<int>(i, 0, static_cast<int>(sprites.size()) - 1))];
+}
+
+void SetSprite(const engine::Ref<engine::Image>& image, const engine::SpritePtr& sprite) {
+  if (engine::Image* i = image.Get()) i->sprite = sprite;
+}
+
+/// "￥" and the amount in the default number format (no trailing zeros).
+std::string MoneyText(float price) { return fmt::format("￥{}", price); }
+
+}  // namespace
+
+// --- SuperShopItem -------------------------------------------------------------------------
+
+void SuperShopItem::Init() {
+  UISuperShop* s = shop.Get();
+  if (!s) return;
+  const bool gold = SuperItemType == game::SuperItemType::Gold;
+  if (gold) {
+    SetSprite(iconImage, Pick(s->goldIcons, index));
+    SetSprite(desImage, Pick(s->goldDesImages, index));
+    SetActive(btnImage, true);
+    SetActive(leftImage, false);
+    SetActive(rightImage, false);
+  } else {
+    SetSprite(iconImage, Pick(s->diamondIcon, index));
+    SetSprite(desImage, Pick(s->diamondDesImages, index));
+    SetSprite(leftImage, Pick(s->diamondLeftImage, index));
+    SetSprite(rightImage, Pick(s->diamondRightImage, index));
+    SetActive(btnImage, false);
+    SetActive(leftImage, IsLimited());
+    SetActive(rightImage, !IsLimited());
+    if (leftImage)
+      SetActive(SceneExtensions::FindInChild(&leftImage->Owner(), "Text"), IsLimited());
+  }
+  if (engine::Text* t = priText.Get())
+    t->SetText(gold ? fmt::format("{}", price) : MoneyText(price));
+  // What the offer gives, over its description picture.
+  if (auto* amount = SceneExtensions::FindInChild<engine::Text>(&Owner(), "Amount"))
+    amount->SetText(gold ? FormatText(s->texts.goldAmount, {fmt::format("{}", value)})
+                         : FormatText(s->texts.diamondAmount,
+                                      {fmt::format("{}", value * static_cast<float>(multi))}));
+  engine::Ref<SuperShopItem> self(this);
+  if (engine::Button* b = buyButton.Get())
+    b->onClick.AddListener([self] {
+      if (SuperShopItem* item = self.Get()) item->BuyItem();
+    });
+  RefreshCounter();
+}
+
+void SuperShopItem::OnEnable() { RefreshCounter(); }
+
+void SuperShopItem::RefreshCounter() {
+  UISuperShop* s = shop.Get();
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!s || !leftImage || SuperItemType != game::SuperItemType::Diamond) return;
+  const bool bought =
+      IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop;
+  if (auto* t = SceneExtensions::FindInChild<engine::Text>(&leftImage->Owner(), "Text"))
+    t->SetText(bought ? s->texts.limitGone : s->texts.limitLeft);
+}
+
+void SuperShopItem::BuyItem() {
+  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (SuperItemType == game::SuperItemType::Gold) {
+    GetGold();
+    return;
+  }
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop) return;
+  SDKManager* sdk = SDKManager::Instance();
+  UISuperShop* s = shop.Get();
+  if (!sdk || !s) return;
+  engine::Ref<SuperShopItem> self(this);
+  const std::string success = s->texts.paySuccess, fail = s->texts.payFail;
+  sdk->Pay(
+      std::to_string(index + 1), "",
+      [self, success](const std::string&) {
+        if (SuperShopItem* item = self.Get()) item->GetDiamond();
+        Toast(success);
+      },
+      [fail](const std::string&) { Toast(fail); });
+}
+
+void SuperShopItem::GetDiamond() {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  UserData& record = player->GetUserData();
+  if (IsLimited()) {
+    record.isLimitShop = true;
+    RefreshCounter();
+  }
+  const float diamonds = value * static_cast<float>(multi);
+  player->ChangeDiamond(record.DiamondNumber() + diamonds);
+  reward::Announce({reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
+}
+
+void SuperShopItem::GetGold() {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足" shown, nothing taken
+  UserData& record = player->GetUserData();
+  const std::int32_t scene = record.currentScene;
+  const double gain = ProhitHelper::GetProhitPreSec() * static_cast<double>(value) * 3600.0;
+  player->ChangeGold(scene, record[scene].goldNumber + gain);
+  reward::Announce({reward::Kind(RewardType::Gold), UiArg(), UiArg(), UiArg(gain)});
+}
+
+// --- UISuperShop ---------------------------------------------------------------------------
+
+void UISuperShop::Bind(Binder& b) {
+  nightButton = b.Get<engine::Button>("NightButton");
+  closeButton = b.Get<engine::Button>("CloseButton");
+  diamondContent = b.Object("DiamondContent");
+  goldContent = b.Object("GoldContent");
+  nightMgr = b.Object("NightMgr");
+  goldText = b.Get<engine::Text>("GoldText");
+  diamondText = b.Get<engine::Text>("DiamondText");
+  nightPriceText = b.Get<engine::Text>("NightMgr/NightButton/Price");
+  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
+  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
+  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
+  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
+  diamondIcon = b.Sprites("diamondIcon", 6);
+  diamondDesImages = b.Sprites("diamondDesImages", 6);
+  diamondLeftImage = b.Sprites("diamondLeftImage", 6);
+  diamondRightImage = b.Sprites("diamondRightImage", 6);
+  goldIcons = b.Sprites("goldIcons", 3);
+  goldDesImages = b.Sprites("goldDesImages", 3);
+  diamondCell = b.Template("DiamondOfferCell");
+  goldCell = b.Template("GoldOfferCell");
+  texts.diamondAmount = b.Text("superShop.diamondAmount");
+  texts.goldAmount = b.Text("superShop.goldAmount");
+  texts.paySuccess = b.Text("tip.paySuccess");
+  texts.payFail = b.Text("tip.payFail");
+  texts.limitLeft = b.Text("superShop.limitLeft");
+  texts.limitGone = b.Text("superShop.limitGone");
+}
+
+SuperShopItem& UISuperShop::AddItem(const engine::TemplatePtr& cell, engine::SceneObject& parent,
+                                    int index) {
+  engine::SceneObject& o = SceneExtensions::InstantiateSelf(*cell, false);
+  o.SetName("Offer" + std::to_string(index + 1));
+  SceneExtensions::SetParent(o, &parent, false);
+  auto& item = o.AddComponent<SuperShopItem>();
+  item.index = index;
+  item.shop = engine::Ref<UISuperShop>(this);
+  item.iconImage = SceneExtensions::FindInChild<engine::Image>(&o, "Icon");
+  item.desImage = SceneExtensions::FindInChild<engine::Image>(&o, "Des");
+  item.leftImage = SceneExtensions::FindInChild<engine::Image>(&o, "Left");
+  item.rightImage = SceneExtensions::FindInChild<engine::Image>(&o, "Right");
+  item.btnImage = SceneExtensions::FindInChild<engine::Image>(&o, "BuyButton/Diamond");
+  item.priText = SceneExtensions::FindInChild<engine::Text>(&o, "BuyButton/Price");
+  item.buyButton = SceneExtensions::FindInChild<engine::Button>(&o, "BuyButton");
+  return item;
+}
+
+void UISuperShop::BuildOffers() {
+  if (SDKManager* sdk = SDKManager::Instance(); sdk && diamondCell && diamondContent) {
+    for (std::size_t i = 0; i < sdk->diamondOffers.size(); ++i) {
+      SuperShopItem& item = AddItem(diamondCell, *diamondContent, static_cast<int>(i));
+      item.SuperItemType = SuperItemType::Diamond;
+      item.price = sdk->diamondOffers[i].price;
+      item.value = sdk->diamondOffers[i].value;
+      item.multi = sdk->diamondOffers[i].multi;
+      diamondItems_.emplace_back(item);
+    }
+    // A paid order delivered later grants exactly as the purchase here does.
+    engine::Ref<UISuperShop> self(this);
+    sdk->orderGrant = [self](std::size_t index) {
+      UISuperShop* s = self.Get();
+      if (s && index < s->diamondItems_.size())
+        if (SuperShopItem* item = s->diamondItems_[index].Get()) item->GetDiamond();
+    };
+  }
+  if (goldCell && goldContent)
+    for (std::size_t i = 0; i < goldOffers.size(); ++i) {
+      SuperShopItem& item = AddItem(goldCell, *goldContent, static_cast<int>(i));
+      item.SuperItemType = SuperItemType::Gold;
+      item.price = goldOffers[i].price;
+      item.value = goldOffers[i].value;
+      goldItems_.emplace_back(item);
+    }
+  for (auto* list : {&diamondItems_, &goldItems_})
+    for (auto& ref : *list)
+      if (SuperShopItem* item = ref.Get()) item->Init();
+}
+
+void UISuperShop::OnInit() {
+  UIBase::OnInit();
+  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
+  BuildOffers();
+  if (engine::Text* t = nightPriceText.Get()) t->SetText(fmt::format("￥{}", nightPrice));
+  OnClick(closeButton.Get(), &UISuperShop::OnClose);
+  OnClick(nightButton.Get(), &UISuperShop::BuyNigthMgr);
+  EventComponent* bus = EventComponent::Instance();
+  if (!bus) return;
+  bus->RegisterEvent(EventID::InitScene, this, &UISuperShop::InitScene);
+  bus->RegisterEvent(EventID::GoldChange, this, &UISuperShop::GoldChange);
+  bus->RegisterEvent(EventID::DiamondChange, this, &UISuperShop::DiamondChange);
+  bus->RegisterEvent(EventID::GoldMultipleChange, this, &UISuperShop::GoldMultipleChange);
+}
+
+void UISuperShop::OnShow(const UiArg&) {
+  PopIn();
+  PauseKnife(true);
+}
+
+void UISuperShop::OnClose() {
+  DropOut();
+  PauseKnife(false);
+}
+
+void UISuperShop::InitScene(const PlayerDataPtr& playerData) {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  UserData& record = player->GetUserData();
+  if (record.limitHours == kNightHours) SetActive(nightMgr.Get(), false);
+  GoldChange(playerData);
+  GoldMultipleChange(playerData);
+  DiamondChange(record);
+}
+
+void UISuperShop::GoldChange(const PlayerDataPtr& playerData) {
+  ShowGold(goldText.Get(), playerData);
+}
+
+void UISuperShop::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
+
+void UISuperShop::GoldMultipleChange(const PlayerDataPtr& playerData) {
+  if (playerData) multiDigits_.Show(playerData->goldMultiple);
+}
+
+void UISuperShop::BuyNigthMgr() {
+  SDKManager* sdk = SDKManager::Instance();
+  if (!sdk) return;
+  engine::Ref<UISuperShop> self(this);
+  const std::string success = texts.paySuccess, fail = texts.payFail;
+  sdk->Pay(
+      kNightProductId, "",
+      [self, success](const std::string&) {
+        UISuperShop* s = self.Get();
+        PlayerComponent* player = PlayerComponent::Instance();
+        if (!s || !player || !player->HasUserData()) return;
+        SetActive(s->nightMgr.Get(), false);
+        player->GetUserData().limitHours = kNightHours;
+        Toast(success);
+      },
+      [fail](const std::string&) { Toast(fail); });
+}
+
+}  // namespace game
