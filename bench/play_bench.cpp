@@ -1,5 +1,5 @@
 // The play field's costs: one cut of a game fruit with its hull colliders, and a minute of play
-// without rendering.
+// without rendering, with the panels open and the autoplay player buying upgrades.
 
 #include <memory>
 #include <optional>

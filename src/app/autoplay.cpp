@@ -1,15 +1,19 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "app/autoplay_policy.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "game/core/game.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/panels/ui_super_shop.h"
 #include "game/ui/ui_main.h"
@@ -19,6 +23,20 @@ namespace app {
 
 namespace {
 constexpr const char* kLoginButton = "UIStart/LoginButton";
+constexpr const char* kOffline = "UIMain/UIOfflineProhit";
+constexpr const char* kOfflineDiamond = "UIMain/UIOfflineProhit/Card/DiamondButton";
+constexpr const char* kOfflineVideo = "UIMain/UIOfflineProhit/Card/AdsButton";
+constexpr const char* kOfflineClose = "UIMain/UIOfflineProhit/Card/CloseButton";
+constexpr const char* kFreeLevelUp = "UIMain/UIFreeLevelUp";
+constexpr const char* kFreeClaim = "UIMain/UIFreeLevelUp/Card/AdsButton";
+constexpr const char* kFreeClose = "UIMain/UIFreeLevelUp/Card/ExitButton";
+constexpr const char* kCards[] = {
+    "UIMain/UIProhit/Row1/SliceProhit", "UIMain/UIProhit/Row1/AutoProhit1",
+    "UIMain/UIProhit/Row2/AutoProhit2", "UIMain/UIProhit/Row2/AutoProhit3",
+    "UIMain/UIProhit/Row2/AutoProhit4"};
+constexpr const char* kReward = "UIMain/UIReward";
+constexpr const char* kRewardTip = "UIMain/UIRewardTip";
+constexpr int kFinger = 0;
 constexpr const char* kStore = "UIMain/UIStore/Card/";
 constexpr const char* kSuperShop = "UIMain/UISuperShop/Card/";
 constexpr const char* kTabs[] = {"Tabs/FruitButton", "Tabs/KnifeButton", "Tabs/BoardButton"};
@@ -35,6 +53,7 @@ Autoplay::Autoplay(engine::World& world, double tapEvery, bool play, std::vector
     : world_(world),
       ui_(world, world.Find("Global/UIRoot")),
       rewards_(world),
+      progress_(world, ui_),
       tapEvery_(tapEvery),
       play_(play) {
   for (std::string& path : taps) plan_.push_back({std::move(path), kPanelFrames, {}});
@@ -60,8 +79,17 @@ bool Autoplay::RunPlan() {
   if (plan_.empty()) return false;
   Step step = std::move(plan_.front());
   plan_.pop_front();
+  wait_ = step.waitFrames;
+  if (step.path == "-") return true;  // a pause for what the last tap started
   if (step.before) step.before();
   const std::string why = ui_.Press(step.path);
+  if (!why.empty() && !play_) {
+    // A screenshot's tap that cannot reach its object yet (the loading screen still covers it)
+    // is tried again.
+    engine::log::Info("--tap waits: {}", why);
+    plan_.push_front(std::move(step));
+    return true;
+  }
   if (!why.empty()) {
     engine::log::Info("autoplay: {}", why);
     // A trip that cannot go on closes what it opened.
@@ -71,38 +99,185 @@ bool Autoplay::RunPlan() {
     if (inStore) plan_.push_back({std::string(kStore) + "CloseButton", kPanelFrames, {}});
     if (inSuper) plan_.push_back({std::string(kSuperShop) + "CloseButton", kPanelFrames, {}});
   }
-  wait_ = step.waitFrames;
+  return true;
+}
+
+bool Autoplay::Visible(std::string_view path) const {
+  engine::SceneObject* o = ui_.Find(path);
+  return o && o->ActiveInHierarchy();
+}
+
+bool Autoplay::Press(std::string_view path) {
+  if (!ui_.Press(path).empty()) return false;
+  quietUntil_ = frames_ + 2;
+  return true;
+}
+
+bool Autoplay::AnswerDialog() {
+  const bool offline = Visible(kOffline);
+  const bool offer = Visible(kFreeLevelUp);
+  if (!offline && !offer) {
+    dialogSince_ = -1;
+    return false;
+  }
+  if (dialogSince_ < 0) dialogSince_ = frames_;
+  // A card held behind the offer still stops when its line is no longer the one to buy (or is
+  // out of reach), so the hold never runs into a shortage.
+  if (holdLine_ >= 0) Buy();
+  // The offer is read first; a hold goes on behind the free level-up until it is answered.
+  if (frames_ - dialogSince_ < kReadFrames || frames_ % kDialogFrames != 0) return true;
+  game::UserData& record = game::PlayerComponent::Instance()->GetUserData();
+  const bool videos = game::Game::Verssion() != game::VersionDefine::CostVersion;
+  if (offline) {
+    Release();
+    // The biggest claim the player can pay for; closing is the last resort.
+    game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();
+    auto* panel = main ? main->Get<game::UIOfflineProhit>() : nullptr;
+    if (panel && record.DiamondNumber() >= panel->price && Press(kOfflineDiamond)) return true;
+    if (videos && Press(kOfflineVideo)) return true;
+    Press(kOfflineClose);
+    return true;
+  }
+  const char* answer = videos ? kFreeClaim : kFreeClose;
+  if (!ui_.Check(answer).empty()) return true;
+  if (holdLine_ >= 0)
+    Release();  // the release first, the tap after it
+  else
+    Press(answer);
+  return true;
+}
+
+void Autoplay::Release() {
+  if (holdLine_ < 0) return;
+  world_.System<engine::Input>().PointerUp(kFinger, holdPoint_);
+  holdLine_ = -1;
+  quietUntil_ = frames_ + 2;
+}
+
+int Autoplay::WantedUpgrade() const {
+  game::UserData& record = game::PlayerComponent::Instance()->GetUserData();
+  const double played = std::max(1.0, world_.GetTime().time);
+  const double slicesPerSecond = std::max(0.5, record.sliceNum / played);
+  const auto up = autoplay::BestAffordableUpgrade(record.Current(), slicesPerSecond);
+  return up ? up->line : -1;
+}
+
+void Autoplay::Buy() {
+  const int line = WantedUpgrade();
+  if (line == holdLine_) return;  // holding the right card, or nothing to buy
+  if (holdLine_ >= 0) {
+    Release();
+    return;
+  }
+  const char* card = kCards[line];
+  if (!ui_.Check(card).empty()) return;
+  holdPoint_ = ui_.ScreenPoint(*ui_.Find(card));
+  world_.System<engine::Input>().PointerDown(kFinger, holdPoint_);
+  holdLine_ = line;
+}
+
+bool Autoplay::BoxWaiting(engine::vec3& screen) const {
+  game::GameScene* scene = game::GameScene::Instance();
+  game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+  engine::Camera* cam = engine::Camera::Main(world_);
+  engine::SceneObject* onBoard = station ? station->curFruit.Get() : nullptr;
+  auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr;
+  if (!box || !cam || !box->Enabled() || box->task) return false;
+  screen = cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center));
   return true;
 }
 
 void Autoplay::Frame() {
   if (!loggedIn_) {
-    loggedIn_ = LogIn();
+    game::UIManager* manager = game::UIManager::Instance();
+    game::UIBase* main = manager ? manager->Registry().Peek("UIMain") : nullptr;
+    loggedIn_ = main && main->Owner().ActiveSelf();  // somebody else logged in
+    if (!loggedIn_) {
+      loggedIn_ = LogIn();
+      return;
+    }
+  }
+  if (!play_) {  // screenshots of an open panel: only the given taps
+    RunPlan();
     return;
   }
-  if (rewards_.Frame()) return;  // a reward panel or tip has the player's attention
-  if (RunPlan()) return;
-  if (!play_) return;
-  game::GameScene* scene = game::GameScene::Instance();
-  game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
-  engine::Camera* cam = engine::Camera::Main(world_);
-  if (!station || !cam) return;
-  engine::SceneObject* onBoard = station->curFruit.Get();
-  if (auto* box = onBoard ? onBoard->GetComponent<game::Box>() : nullptr) {
-    if (box->Enabled() && !box->task)
-      Tap(cam->WorldToScreenPoint(box->GetTransform().TransformPoint(box->tapBounds.center)));
+  ++frames_;
+  due_ = std::min(due_ + 1.0 / 60.0, tapEvery_ + 1.0);  // a field tap that waits does not pile up
+  if (frames_ < quietUntil_) return;
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return;
+  // The reward loop first. A held card is let go before a reward panel or tip is answered: one
+  // finger does one thing at a time.
+  if (holdLine_ >= 0) {
+    if (Visible(kReward) || Visible(kRewardTip)) return Release();
+  } else if (rewards_.Frame()) {
+    return;  // a reward panel or tip has the player's attention
+  }
+  if (AnswerDialog()) return;
+  // A shopping trip: the finger leaves the card first, then taps its way through the shops.
+  if (wait_ > 0 || !plan_.empty()) {
+    if (holdLine_ >= 0) return Release();
+    RunPlan();
     return;
   }
-  if (++frames_ % kShopFrames == 0) PlanShopping();
-  due_ += 1.0 / 60.0;
+  engine::vec3 box(0.0f);
+  if (BoxWaiting(box)) {
+    if (holdLine_ >= 0) return Release();
+    Tap(box);
+    return;
+  }
+  if (TakeProgressStep()) return;
+  if (frames_ >= nextShop_) {  // dialogs and rewards may hold the trip up; it is not skipped
+    nextShop_ = frames_ + kShopFrames;
+    PlanShopping();
+    if (!plan_.empty()) return Release();
+  }
+  if (buyUpgrades_) Buy();
   if (due_ + 1e-9 < tapEvery_) return;  // sums of 1/60 miss a whole interval by a hair
+  if (holdLine_ >= 0) {
+    due_ = tapEvery_;  // the finger is on a card: the field tap waits for it
+    return;
+  }
   due_ -= tapEvery_;
   Tap({world_.Screen().width / 2.0f, world_.Screen().height / 2.0f, 0.0f});
+}
+
+bool Autoplay::BoxComing() const {
+  game::GameScene* scene = game::GameScene::Instance();
+  game::PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
+  for (engine::SceneObject* o : {station ? station->curFruit.Get() : nullptr,
+                                 station ? station->curPreFruit.Get() : nullptr})
+    if (o && o->GetComponent<game::Box>()) return true;
+  return false;
+}
+
+bool Autoplay::TakeProgressStep() {
+  // A box on the board or on its way is opened before the field is rebuilt.
+  if (frames_ < nextProgress_ || BoxComing()) return false;
+  const std::string_view path = progress_.Next(WantedUpgrade() >= 0);
+  if (path.empty()) {
+    nextProgress_ = frames_ + autoplay::ProgressPlayer::kDecideFrames;
+    return false;
+  }
+  // One finger: the card is let go first, the tap comes a few frames later.
+  if (holdLine_ >= 0) {
+    Release();
+    return true;
+  }
+  nextProgress_ = frames_ + autoplay::ProgressPlayer::kDecideFrames;
+  if (!Press(path)) engine::log::Info("autoplay: {}", ui_.Check(path));
+  return true;
 }
 
 void Autoplay::PlanShopping() {
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!player || !player->HasUserData() || player->GetUserData().currentScene != 0) return;
+  // A box on the board or on its way is opened first: a new fruit put in use now would take the
+  // box's place in the queue.
+  if (BoxComing()) return;
+  // Upgrades pay for themselves and come first: the shops get what is left when none is
+  // affordable.
+  if (buyUpgrades_ && WantedUpgrade() >= 0) return;
   if (!PlanStorePurchase()) PlanGoldOffer();
 }
 
@@ -190,8 +365,9 @@ bool Autoplay::PlanGoldOffer() {
 
 void Autoplay::Tap(engine::vec3 screen) {
   auto& input = world_.System<engine::Input>();
-  input.PointerDown(0, {screen.x, screen.y});
-  input.PointerUp(0, {screen.x, screen.y});
+  input.PointerDown(kFinger, {screen.x, screen.y});
+  input.PointerUp(kFinger, {screen.x, screen.y});
+  quietUntil_ = frames_ + 2;
 }
 
 }  // namespace app

@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include "app/autoplay.h"
+#include "app/gold_flow.h"
 #include "app/options.h"
+#include "app/progress_log.h"
 #include "app/reward_autoplay.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
@@ -35,6 +37,9 @@
 #include "game/host/sdk_manager.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/ui/panels/ui_prohit.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 
 namespace app {
 namespace {
@@ -47,11 +52,15 @@ nlohmann::json Amount(double v) {
   return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
 }
 
-/// The economy's figures: per scene, then game-wide. Empty without a record.
-void AddEconomy(nlohmann::json& summary) {
+/// The economy's figures: per scene (levels, levels bought on the cards, gold earned and
+/// spent), then game-wide. Empty without a record.
+void AddEconomy(nlohmann::json& summary, const GoldFlow& flow) {
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   game::UserData& record = player->GetUserData();
+  game::UIMain* main =
+      game::UIManager::Instance() ? game::UIManager::Instance()->Get<game::UIMain>() : nullptr;
+  const game::UIProhit* bar = main ? main->Get<game::UIProhit>() : nullptr;
   nlohmann::json scenes = nlohmann::json::object();
   for (const auto& [id, scene] : record.playerDatas) {
     if (!scene) continue;
@@ -60,7 +69,10 @@ void AddEconomy(nlohmann::json& summary) {
         {"slice_lv", scene->sliceProhitLv},
         {"auto_lv",
          {scene->autoProhit1Lv, scene->autoProhit2Lv, scene->autoProhit3Lv, scene->autoProhit4Lv}},
-        {"trans_life_lv", scene->transLifeLv}};
+        {"trans_life_lv", scene->transLifeLv},
+        {"purchases", bar ? bar->TallyOf(id).purchases : 0},
+        {"gold_earned", Amount(flow.Of(id).earned)},
+        {"gold_spent", Amount(flow.Of(id).spent)}};
   }
   summary["scenes"] = std::move(scenes);
   summary["slices"] = record.sliceNum;
@@ -176,10 +188,18 @@ int RunHeadless(const Options& options) {
   auto store = OpenRecordStore(opt.dataDir, &problem);
   if (!store) return kExitRefused;
   const auto wallStart = std::chrono::steady_clock::now();
+  // Both outlive the world, whose bus holds their listeners.
+  ProgressLog progress;
+  GoldFlow flow;
   engine::World world(opt.seed);
+  // The game's calendar runs on game time: the limited scene's two days, its countdown and the
+  // daily offer pass in a long run as they would for a player.
+  world.GetClock().FollowFrames(engine::Clock::SystemNow());
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
   if (opt.prepareWorld) opt.prepareWorld(world);
   if (!BuildScene(world)) return kExitRefused;
+  progress.Attach(world);
+  flow.Attach(world);
   // The record lives in the data directory's settings store; GameMain loads it in frame 1.
   game::PlayerComponent::Instance()->SetRecordStore(store);
 
@@ -214,8 +234,9 @@ int RunHeadless(const Options& options) {
                             {"wall_seconds", wall},
                             {"seed", opt.seed},
                             {"version", game::Game::Verssion()}};
-  AddEconomy(summary);
+  AddEconomy(summary, flow);
   AddHost(summary);
+  summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
   AddRewardFigures(summary);
   std::cout << summary.dump() << std::endl;

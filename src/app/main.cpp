@@ -69,9 +69,11 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", opt.seed, "seed of the random source");
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
       ->check(kNotEmpty);
+  cli.add_option("--tap", opt.taps,
+                 "after the login, tap these UI paths (below UIRoot) in order, one every 40 frames "
+                 "(- waits)");
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
-  cli.add_option("--tap", opt.taps, "after the login, tap these UI paths in order (UIMain/…)");
   std::string size;
   cli.add_option("--size", size, "window size WxH in pixels (default 720x1280)")
       ->check([](const std::string& v) -> std::string {

@@ -1,6 +1,7 @@
 // The windowed loop on the real clock, and screenshots (a fixed 1/60 s step, then a PNG).
 // Both build the game's scene as the headless loop does; a window run keeps its record in the
-// data directory, a screenshot starts from a first-run record and saves nothing.
+// data directory, a screenshot starts from a first-run record (or the stored one of --data-dir)
+// and saves nothing.
 
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,17 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
                opt.frames);
   return true;
 }
+
+/// The stored record, never written: screenshots show a game without playing it on.
+class ReadOnlyRecordStore : public game::RecordStore {
+ public:
+  explicit ReadOnlyRecordStore(std::filesystem::path dir) : store_(std::move(dir)) {}
+  std::unique_ptr<game::UserData> Load() override { return store_.Load(); }
+  bool Save(const game::UserData&) override { return true; }
+
+ private:
+  game::SettingsRecordStore store_;
+};
 
 int RunWindow(const Options& opt, bool screenshot) {
   std::shared_ptr<game::SettingsRecordStore> store;
@@ -71,6 +83,9 @@ int RunWindow(const Options& opt, bool screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
+  } else if (opt.dataDirGiven) {  // a screenshot of a stored game, which it leaves as it was
+    game::PlayerComponent::Instance()->SetRecordStore(
+        std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
   Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);

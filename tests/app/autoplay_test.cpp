@@ -24,7 +24,8 @@ struct Played {
     content::BuildGlobal(world);
     world.Frame(1.0f / 60.0f);
     player = std::make_unique<app::Autoplay>(world);
-    Run(300);  // the splash and the login
+    player->BuyUpgrades(false);  // the shopping alone: upgrades would spend the gold first
+    Run(300);                    // the splash and the login
   }
   ~Played() { engine::log::SetStderr(true); }
   void Run(int frames) {

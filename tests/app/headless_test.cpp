@@ -1,12 +1,14 @@
 // `idlechop --headless`: a run with a seed and no data directory plays the same game every time
 // and leaves no record behind; with --autoplay boxes are opened and chopping goes on past them.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,9 @@
 #include <unistd.h>
 
 #include "app/run_program.h"
+#include "engine/platform/clock.h"
+#include "game/economy/record_store.h"
+#include "game/economy/user_data_start.h"
 
 namespace {
 
@@ -29,6 +34,12 @@ nlohmann::json RunHeadless(const std::string& args) {
   if (j.is_object()) {
     j.erase("wall_seconds");
     j.erase("rss_peak_kb");
+    // The calendar starts at the machine's clock.
+    j.erase("calendar");
+    if (j.contains("limited_scene")) {
+      j["limited_scene"].erase("unlocked_at");
+      j["limited_scene"].erase("ends_at");
+    }
   }
   return j;
 }
@@ -46,8 +57,103 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
   EXPECT_FALSE(std::filesystem::exists(home)) << "no data directory was given, none is used";
 }
 
+/// A data directory holding a record of a main scene at slice level 50 (the limited scene one
+/// level away) or, with `limitEndsIn` > 0, of a player who joined the limited scene that ends
+/// that many seconds from now.
+std::filesystem::path RecordAtSliceLevel50(const std::string& name, double limitEndsIn) {
+  const auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  game::UserData record = game::InitData();
+  game::PlayerData& main = record[0];
+  main.sliceProhitLv = 50;
+  main.autoProhit1Lv = 20;
+  main.goldNumber = 3000;
+  if (limitEndsIn > 0) {
+    const engine::DateTime now = engine::Clock::SystemNow();
+    record.limitEndTime = now.AddSeconds(limitEndsIn);
+    record.litmitTime = record.limitEndTime.AddDays(-2);
+    record.isOpenLitmit = true;
+  }
+  EXPECT_TRUE(game::SettingsRecordStore(dir).Save(record));
+  return dir;
+}
+
+void ExpectTheLimitedScenePlayedAndLeft(const nlohmann::json& run, int reincarnations) {
+  SCOPED_TRACE(run.dump());
+  const nlohmann::json& limited = run["limited_scene"];
+  EXPECT_GE(limited["entered"].get<int>(), 1);
+  EXPECT_GE(run["reincarnations"]["1"].get<int>(), reincarnations);
+  // Each reincarnation there reached the next mission's level: 2, 3, …
+  const auto missions = limited["missions"].get<std::vector<int>>();
+  ASSERT_GE(missions.size(), static_cast<std::size_t>(reincarnations));
+  for (std::size_t i = 0; i < missions.size(); ++i) EXPECT_EQ(missions[i], static_cast<int>(i) + 2);
+  // The end brought the player back; the mode is closed and its rewards stay in the main scene.
+  EXPECT_TRUE(limited["closed"].get<bool>());
+  EXPECT_FALSE(limited["open"].get<bool>());
+  EXPECT_FALSE(limited["joined"].get<bool>());
+  EXPECT_GE(limited["returned"].get<int>(), 1);
+  EXPECT_EQ(limited["scene_at_end"].get<int>(), 0);
+  // Board 21 is the reward of level 3.
+  const auto boards = limited["main_scene_boards"].get<std::vector<int>>();
+  EXPECT_EQ(std::find(boards.begin(), boards.end(), 21) != boards.end(), missions.size() >= 2);
+}
+
+// The last quarter hour of the event, played by the simulated player through the screens: it
+// enters, reincarnates there, collects missions and is brought back when the time is up.
+TEST(Headless, TheLimitedSceneIsPlayedUntilItsEndAndLeft) {
+  const auto dir = RecordAtSliceLevel50("idlechop-headless-limit-end", 15 * 60);
+  const nlohmann::json run =
+      RunHeadless("--seconds 1200 --seed 4 --autoplay --data-dir '" + dir.string() + "'");
+  ASSERT_TRUE(run.is_object());
+  ExpectTheLimitedScenePlayedAndLeft(run, 1);
+  std::filesystem::remove_all(dir);
+}
+
+// Two days of game time from a record at slice level 50: the limited scene opens a few seconds
+// in (the first upgrade bought after the login), is played and ends on the game's calendar two
+// days later, so the run lasts 48 hours and five minutes. About half an hour here; run it with
+// --gtest_also_run_disabled_tests.
+TEST(Headless, DISABLED_FortyEightHoursFromSliceLevelFifty) {
+  const auto dir = RecordAtSliceLevel50("idlechop-headless-48h", 0);
+  const nlohmann::json run =
+      RunHeadless("--seconds 173100 --seed 5 --autoplay --data-dir '" + dir.string() + "'");
+  ASSERT_TRUE(run.is_object());
+  EXPECT_TRUE(run["limited_scene"]["unlocked"].get<bool>());
+  ExpectTheLimitedScenePlayedAndLeft(run, 2);
+  std::printf("%s\n", run.dump(1).c_str());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, TheAutoplayBuysUpgradesByTappingTheCardsTheSameWayEveryRun) {
+  // Five minutes of play: the knife's level and at least two automatic lines rise, every level
+  // bought is a tap on a card, and gold goes out as well as in.
+  const nlohmann::json a = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  const nlohmann::json b = RunHeadless("--seconds 300 --seed 5 --autoplay");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a, b);
+  const nlohmann::json& scene = a["scenes"]["0"];
+  EXPECT_GT(scene["slice_lv"].get<int>(), 10);
+  int rising = 0;
+  int levels = scene["slice_lv"].get<int>() - 1;
+  for (const auto& lv : scene["auto_lv"]) {
+    rising += lv.get<int>() > 0;
+    levels += lv.get<int>();
+  }
+  EXPECT_GE(rising, 2);
+  EXPECT_EQ(scene["purchases"].get<int>(), levels)
+      << "no free level-up is claimed without diamonds";
+  const double earned = scene["gold_earned"].get<double>();
+  const double spent = scene["gold_spent"].get<double>();
+  EXPECT_GT(spent, 0.0);
+  EXPECT_LE(spent, earned);
+  EXPECT_NEAR(scene["gold"].get<double>(), earned - spent, 1e-9 * earned)
+      << "a first run starts at 0 gold";
+}
+
 TEST(Headless, AutoplayOpensEveryBoxThroughItsRewardPanelAndCountsTheRewardLoop) {
-  const nlohmann::json a = RunHeadless("--seconds 1200 --seed 4 --autoplay");
+  // Long enough for five boxes: a reincarnation starts the count of slices to the next box anew.
+  const nlohmann::json a = RunHeadless("--seconds 1500 --seed 4 --autoplay");
   ASSERT_TRUE(a.is_object());
   ASSERT_TRUE(a.contains("rewards") && a.contains("boosts") && a.contains("carrots")) << a;
   int shown = 0;
@@ -227,7 +333,12 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
     ASSERT_TRUE(j.is_object()) << c.switches;
     EXPECT_EQ(j["variant"], c.variant);
     EXPECT_EQ(j["payments"]["orders_delivered"], 0);
-    EXPECT_EQ(j["videos"]["asked"], 0);
+    // The buying player takes the free level-up offer for a video where videos are shown.
+    if (std::string(c.variant) == "CostVersion")
+      EXPECT_EQ(j["videos"]["asked"], 0);
+    else
+      EXPECT_GT(j["videos"]["asked"].get<int>(), 0) << c.switches;
+    EXPECT_EQ(j["videos"]["asked"], j["videos"]["succeeded"]);
   }
   // Owed orders are asked for when play begins: at the login, which the autoplay player taps.
   const nlohmann::json orders =

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include "content/art/ui_kit_internal.h"
 
 namespace content::art {
@@ -417,7 +420,12 @@ UiAtlas DrawUiKit() {
   AddIcons(atlas);
   AddDigits(atlas);
   AddSplash(atlas);
-  return atlas.Build(1024);
+  UiAtlas kit = atlas.Build(1024);
+  // The splash title's toy font left cairo's and fontconfig's caches allocated for the rest of
+  // the process; no cairo object is alive here, so both are handed back now.
+  cairo_debug_reset_static_data();
+  FcFini();
+  return kit;
 }
 
 }  // namespace content::art

@@ -3,11 +3,18 @@
 #include <functional>
 #include <utility>
 
+#include "game/ui/panels/ui_auto_prohit.h"
+#include "game/ui/panels/ui_box_prohit.h"
+#include "game/ui/panels/ui_free_level_up.h"
+#include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_prohit.h"
 #include "game/ui/panels/ui_reward.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/panels/ui_setting.h"
+#include "game/ui/panels/ui_slice_match.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/panels/ui_super_shop.h"
+#include "game/ui/panels/ui_trans_life.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_main_bonus.h"
 #include "game/ui/ui_start.h"
@@ -25,11 +32,22 @@ game::UIBase* Make(engine::SceneObject& o) {
 
 // Every panel class a layout may name. A new panel adds its line here.
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
-    {"UIMain", &Make<game::UIMain>},       {"UIMainBonus", &Make<game::UIMainBonus>},
-    {"UIReward", &Make<game::UIReward>},   {"UIRewardTip", &Make<game::UIRewardTip>},
-    {"UISetting", &Make<game::UISetting>}, {"UIStart", &Make<game::UIStart>},
-    {"UIStore", &Make<game::UIStore>},     {"UISuperShop", &Make<game::UISuperShop>},
+    {"UIAutoProhit", &Make<game::UIAutoProhit>},
+    {"UIBoxProhit", &Make<game::UIBoxProhit>},
+    {"UIFreeLevelUp", &Make<game::UIFreeLevelUp>},
+    {"UIMain", &Make<game::UIMain>},
+    {"UIMainBonus", &Make<game::UIMainBonus>},
+    {"UIOfflineProhit", &Make<game::UIOfflineProhit>},
+    {"UIProhit", &Make<game::UIProhit>},
+    {"UIReward", &Make<game::UIReward>},
+    {"UIRewardTip", &Make<game::UIRewardTip>},
+    {"UISetting", &Make<game::UISetting>},
+    {"UISliceMatch", &Make<game::UISliceMatch>},
+    {"UIStart", &Make<game::UIStart>},
+    {"UIStore", &Make<game::UIStore>},
+    {"UISuperShop", &Make<game::UISuperShop>},
     {"UITip", &Make<game::UITip>},
+    {"UITransLife", &Make<game::UITransLife>},
 };
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "engine/platform/clock.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+
+#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -59,8 +59,8 @@ std::int64_t TicksFromSeconds(double seconds) {
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
                              std::int64_t fractionTicks, DateTimeKind kind) {
-  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day));
+  const std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   const std::int64_t secs = days * 86400 + hour * 3600 + minute * 60 + second;
   return DateTime(secs * kTicksPerSecond + fractionTicks, kind);
 }
@@ -68,7 +68,9 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
 int DateTime::Year() const { return static_cast<int>(CivilFromDays(ticks_ / kTicksPerDay).year); }
 int DateTime::Month() const { return static_cast<int>(CivilFromDays(ticks_ / kTicksPerDay).month); }
 int DateTime::Day() const { return static_cast<int>(CivilFromDays(ticks_ / kTicksPerDay).day); }
-int DateTime::Hour() const { return static_cast<int>(ticks_ % kTicksPerDay / (3600 * kTicksPerSecond)); }
+int DateTime::Hour() const {
+  return static_cast<int>(ticks_ % kTicksPerDay / (3600 * kTicksPerSecond));
+}
 int DateTime::Minute() const { return static_cast<int>(ticks_ / (60 * kTicksPerSecond) % 60); }
 int DateTime::Second() const { return static_cast<int>(ticks_ / kTicksPerSecond % 60); }
 DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay, kind_); }
@@ -92,8 +94,8 @@ std::string DateTime::ToIso() const {
 std::optional<DateTime> DateTime::ParseIso(const std::string& text) {
   int y, mo, d, h, mi, s;
   char frac[16] = {0};
-  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%15[0-9]", &y, &mo, &d, &h,
-                            &mi, &s, frac);
+  const int n =
+      std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%15[0-9]", &y, &mo, &d, &h, &mi, &s, frac);
   if (n < 6 || y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 ||
       s > 59 || h < 0 || mi < 0 || s < 0)
     return std::nullopt;
@@ -119,12 +121,24 @@ DateTime Clock::SystemNow() {
                              local.tm_min, local.tm_sec, fraction);
 }
 
-DateTime Clock::Now() const { return fixed_ ? *fixed_ : SystemNow(); }
-void Clock::SetFixed(DateTime t) { fixed_ = t; }
-void Clock::Advance(double seconds) {
-  if (!fixed_) fixed_ = SystemNow();
-  fixed_ = fixed_->AddSeconds(seconds);
+DateTime Clock::Now() const { return base_ ? base_->AddSeconds(advanced_) : SystemNow(); }
+void Clock::SetFixed(DateTime t) {
+  base_ = t;
+  advanced_ = 0.0;
+  followFrames_ = false;
 }
-void Clock::UseSystem() { fixed_.reset(); }
+void Clock::Advance(double seconds) {
+  if (!base_) base_ = SystemNow();
+  advanced_ += seconds;
+}
+void Clock::UseSystem() {
+  base_.reset();
+  advanced_ = 0.0;
+  followFrames_ = false;
+}
+void Clock::FollowFrames(DateTime start) {
+  SetFixed(start);
+  followFrames_ = true;
+}
 
 }  // namespace engine

@@ -60,21 +60,37 @@ class DateTime {
   DateTimeKind kind_ = DateTimeKind::kUnspecified;
 };
 
-/// The local clock. Reads the system's local time unless a test has fixed it.
+/// The local clock. Reads the system's local time unless a test has fixed it, or a run has made
+/// it follow its frames.
 class Clock {
  public:
   DateTime Now() const;
-  /// From now on Now() returns `t` (plus whatever Advance adds).
+  /// From now on Now() returns `t` (plus whatever Advance adds); stops following frames.
   void SetFixed(DateTime t);
+  /// Moves the clock by `seconds` (negative: back); a system clock becomes fixed at now first.
   void Advance(double seconds);
   /// Back to the system clock.
   void UseSystem();
-  bool IsFixed() const { return fixed_.has_value(); }
+  bool IsFixed() const { return base_.has_value(); }
+
+  /// The game's calendar on game time: from now on the clock reads `start` and moves forward by
+  /// every frame's unscaled time (World::Frame calls OnFrame), so a run without a window lives
+  /// through its game hours as a player would through wall-clock hours.
+  void FollowFrames(DateTime start);
+  bool FollowsFrames() const { return followFrames_; }
+  /// One frame of `seconds`; moves the clock only while it follows frames.
+  void OnFrame(double seconds) {
+    if (followFrames_) advanced_ += seconds;
+  }
 
   static DateTime SystemNow();
 
  private:
-  std::optional<DateTime> fixed_;
+  std::optional<DateTime> base_;
+  // Seconds added to base_, kept apart and applied when read: millions of 1/60 s steps summed
+  // as doubles stay exact to far below a tick, where rounding each step to ticks would drift.
+  double advanced_ = 0.0;
+  bool followFrames_ = false;
 };
 
 }  // namespace engine

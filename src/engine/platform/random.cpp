@@ -18,9 +18,7 @@ std::uint32_t Random::NextU32() {
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-float Random::Value() {
-  return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0);
-}
+float Random::Value() { return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -36,7 +34,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
       low = static_cast<std::uint32_t>(m);
     }
   }
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(m >> 32));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                          static_cast<std::int64_t>(m >> 32));
 }
 
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }

@@ -347,6 +347,7 @@ void World::Frame(float dt) {
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
   ++time_.frameCount;
+  clock_.OnFrame(dt);
 
   RunHooks(FramePhase::kInput);
   DeliverMessages();

@@ -1,10 +1,12 @@
 #include "game/core/math_helper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace game {
 namespace {
@@ -136,6 +138,31 @@ std::string MathHelper::ToGoldUnitStr(double num) {
   std::string out = General(num, -3 * (unit + 1));
   out += kUnitNames[unit];
   return out;
+}
+
+std::string MathHelper::ToOneDecimalStr(float value) {
+  if (const char* text = NonFinite(value)) return text;
+  char buf[64];
+  // Shortest round-trip digits in fixed notation: the decimal a person reads for the float.
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+  std::string digits(buf, res.ptr);
+  const std::size_t point = digits.find('.');
+  std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  fraction.resize(std::max<std::size_t>(fraction.size(), 2), '0');
+  std::string shown = whole + fraction[0];  // every digit kept, the point left out
+  if (fraction[1] >= '5') {
+    int i = static_cast<int>(shown.size()) - 1;
+    for (; i >= 0 && shown[static_cast<std::size_t>(i)] == '9'; --i)
+      shown[static_cast<std::size_t>(i)] = '0';
+    if (i < 0)
+      shown.insert(shown.begin(), '1');
+    else
+      ++shown[static_cast<std::size_t>(i)];
+  }
+  shown.insert(shown.end() - 1, '.');
+  const bool zero = shown.find_first_not_of("0.") == std::string::npos;
+  return (std::signbit(value) && !zero ? "-" : "") + shown;
 }
 
 bool MathHelper::GetRandom(float rate) { return Source().Value() <= rate; }

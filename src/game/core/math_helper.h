@@ -30,6 +30,11 @@ class MathHelper {
   /// below −4. +∞ "∞", −∞ "-∞", NaN "NaN", −0 "0".
   static std::string QFormat(double dblQ);
 
+  /// A 32-bit value with one decimal ("0.0"): the shortest decimal that reads back as the same
+  /// float, rounded at its second decimal with ties away from zero ("1.0", "33.3", "0.3" for
+  /// 0.25f, "-1.5" for -1.45f). +∞ "∞", −∞ "-∞", NaN "NaN".
+  static std::string ToOneDecimalStr(float value);
+
   /// True when a uniform draw from [0, 1] (both ends included) is <= rate.
   static bool GetRandom(float rate);
   /// A weighted random index in steps of 1/1000 (32-bit float arithmetic); 0 when no index

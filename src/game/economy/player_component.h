@@ -45,6 +45,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void InitGameData();
 
   bool HasUserData() const { return userData_ != nullptr; }
+  /// The instance once its record exists (start-up step 5 on), else null.
+  static PlayerComponent* WithRecord() {
+    PlayerComponent* p = Instance();
+    return p && p->HasUserData() ? p : nullptr;
+  }
   /// The live record; exists from Init on.
   UserData& GetUserData() {
     assert(userData_ && "the record exists only after PlayerComponent::Init");
@@ -85,7 +90,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void ChangeWatchBoardAds(std::int32_t id, std::int32_t value);
 
   /// Reincarnation: a fresh scene state at level `value` that keeps the owned and current
-  /// items (and half the gold when `isSuper`); sends "InitScene", then "TransLifeLvChange".
+  /// items (and half the gold when `isSuper`). Sends "SceneLeave" with the old state first,
+  /// then "InitScene" and "TransLifeLvChange" with the new one.
   void ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper);
 
   // --- Lifecycle: listeners (public so that the bus can hold them and tests can call them).
@@ -102,7 +108,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void CloseLimitScene();
   void OpenBoxEnd();
   void TryItem(std::int32_t i);
-  /// Switches between the main scene (0) and the limited scene (1).
+  /// Switches between the main scene (0) and the limited scene (1): "SceneLeave" with the
+  /// scene left, then "InitScene" with the scene entered.
   void ChangeScene(std::int32_t id);
 
   /// Stamps offLineTime and writes the record; a failure is logged, told once per run (see

@@ -212,7 +212,9 @@ void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value
   fresh->currentBoard = old->currentBoard;
   fresh->goldNumber = isSuper ? old->goldNumber * 0.5 : 0.0;
   GetUserData().SetPlayerData(sceneID, fresh);
-  SendSceneEvent(EventID::InitScene, fresh);
+  // "InitScene" rebuilds what is played: the field, the income task and the panels follow the
+  // current scene. A scene not being played takes its new state at the next switch to it.
+  if (sceneID == GetUserData().currentScene) SendSceneEvent(EventID::InitScene, fresh);
   SendSceneEvent(EventID::TransLifeLvChange, fresh);
 }
 

@@ -58,6 +58,9 @@ void AdjustForNewRun(UserData& d, engine::DateTime now, std::string_view verssio
   d[1].boxNumber = 0;
   d.currentScene = 0;
   d.onLineTime = now;
+  // A mode whose two days ended while the game was closed is closed, as its countdown would
+  // have done; what its missions granted is already in the main scene.
+  if (d.isOpenLitmit && !d.limitEndTime.IsUnset() && now >= d.limitEndTime) d.isOpenLitmit = false;
   if (!d.offLineTime.IsUnset() && now.Date() > d.offLineTime.Date()) d.isLimitShop = false;
   if (d.limitHours == 0) d.limitHours = verssion == "AdsVersion" ? 6 : 2;
 }

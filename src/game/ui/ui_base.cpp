@@ -71,9 +71,9 @@ constexpr float kTransitionSeconds = 0.5f;
 constexpr float kDropDistance = 20.0f;  // world units: off the screen
 }  // namespace
 
-void UIBase::PopIn() {
+void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
   engine::CanvasGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
@@ -82,8 +82,8 @@ void UIBase::PopIn() {
   tweens.Scale(Owner(), 1.0f, kTransitionSeconds);
 }
 
-void UIBase::DropOut(std::function<void()> done) {
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->CloseUISound();
+void UIBase::DropOut(std::function<void()> done, bool withSound) {
+  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->CloseUISound();
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   engine::Ref<engine::SceneObject> self(Owner());
   const float y = Owner().GetTransform().Position().y;

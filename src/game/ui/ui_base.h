@@ -97,11 +97,11 @@ class UIBase : public engine::Component {
 
  protected:
   // The shared transitions (0.5 s each).
-  /// Activate, open sound, alpha 0 → 1 and scale 1.2 → 1.
-  void PopIn();
-  /// Close sound, 20 world units down; at the end the position is restored and the panel is
-  /// deactivated; `done` runs then.
-  void DropOut(std::function<void()> done = {});
+  /// Activate, open sound (unless `withSound` is false), alpha 0 → 1 and scale 1.2 → 1.
+  void PopIn(bool withSound = true);
+  /// Close sound (unless `withSound` is false), 20 world units down; at the end the position is
+  /// restored and the panel is deactivated; `done` runs then.
+  void DropOut(std::function<void()> done = {}, bool withSound = true);
   /// Activate, alpha 0 → 1, 20 world units up into place. No sound.
   void SlideIn();
   /// The panel's canvas group (added when the layout has none).

@@ -10,6 +10,7 @@
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
+#include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
@@ -20,18 +21,9 @@
 namespace game {
 namespace {
 
-PlayerComponent* Player() {
-  PlayerComponent* p = PlayerComponent::Instance();
-  return p && p->HasUserData() ? p : nullptr;
-}
-
 bool PaySwitch() {
   SDKManager* sdk = SDKManager::Instance();
   return sdk && sdk->GetPaySwitch();
-}
-
-UIStart* StartScreen() {
-  return UIManager::Instance() ? UIManager::Instance()->Get<UIStart>() : nullptr;
 }
 
 }  // namespace
@@ -124,7 +116,7 @@ void UIMain::OnClose() {
 // ---- Refreshes ----------------------------------------------------------------------------------
 
 void UIMain::InitScene(const PlayerDataPtr& playerData) {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player || !playerData) return;
   UserData& record = player->GetUserData();
   GoldChange(playerData);
@@ -202,7 +194,7 @@ void UIMain::DiamondChange(UserData& userData) {
 }
 
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
-  if (PlayerComponent* player = Player()) {
+  if (PlayerComponent* player = PlayerComponent::WithRecord()) {
     UserData& record = player->GetUserData();
     if (engine::Text* t = transLifeLvText.Get())
       t->SetText(std::to_string(record[record.currentScene].transLifeLv));
@@ -244,7 +236,7 @@ bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
 }
 
 void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player || !sliceGoldTip) return;
   engine::vec2 local(0.0f);
   LocalPoint(engine::vec2(scrennPosition), local);
@@ -313,7 +305,7 @@ void UIMain::ChangeLimitSceneOpen(UserData& userData) {
 }
 
 void UIMain::LimitTick() {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return;
   const engine::DateTime end = player->GetUserData().limitEndTime;
   const engine::DateTime now = GetWorld().GetClock().Now();
@@ -328,7 +320,7 @@ void UIMain::LimitTick() {
 }
 
 void UIMain::ToLimitScene() {
-  PlayerComponent* player = Player();
+  PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return;
   UserData& record = player->GetUserData();
   if (!record.isOpenLitmit) {
@@ -343,21 +335,27 @@ void UIMain::ToLimitScene() {
 void UIMain::ExitLimitScene() { SwitchScene(0, false); }
 
 void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
-  UIStart* start = StartScreen();
+  UIStart* start = UIStart::Get();
   if (!start) return;
   start->OnShow({});
   engine::Ref<UIMain> self(this);
   start->Loading(UIStart::kSceneLoadSeconds).OnComplete([self, sceneId, toLimit] {
     UIMain* m = self.Get();
     if (!m) return;
-    if (UIStart* s = StartScreen()) s->OnClose();
+    if (UIStart* s = UIStart::Get()) s->OnClose();
+    // The limited scene may have ended while the bar ran: then the player stays in the main
+    // scene, which the end has already put back in order.
+    PlayerComponent* p = PlayerComponent::WithRecord();
+    if (toLimit &&
+        (!p || !LimitSceneHelper::IsOpen(p->GetUserData(), m->GetWorld().GetClock().Now())))
+      return;
     if (engine::Button* b = m->limitButton.Get())
       if (auto* img = b->Owner().GetComponent<engine::Image>();
           img && m->limitButtonSprites.size() == 2)
         img->sprite = m->limitButtonSprites[toLimit ? 1 : 0];
     SetActive(m->limitExitButton, toLimit);
     SetActive(m->shopButton, !toLimit);
-    if (PlayerComponent* player = Player()) player->ChangeScene(sceneId);
+    if (PlayerComponent* player = PlayerComponent::WithRecord()) player->ChangeScene(sceneId);
   });
 }
 

@@ -15,6 +15,10 @@
 
 namespace game {
 
+UIStart* UIStart::Get() {
+  return UIManager::Instance() ? UIManager::Instance()->Get<UIStart>() : nullptr;
+}
+
 void UIStart::Bind(Binder& b) {
   progress = b.Object("Progress");
   progressBar = b.Get<engine::Image>("ProgressBar");

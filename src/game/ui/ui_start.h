@@ -19,6 +19,9 @@ class UIStart : public UIBase {
   engine::Ref<engine::Image> startImage;
   engine::Ref<engine::Button> loginButton;
 
+  /// The start screen of the panel manager, or null before it is registered.
+  static UIStart* Get();
+
   void Bind(Binder& b) override;
   /// Bar hidden, splash shown for 3 s, login wired. The default is not called.
   void OnInit() override;

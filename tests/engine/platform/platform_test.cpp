@@ -60,6 +60,25 @@ TEST(ClockTest, FixedClockAdvances) {
   EXPECT_GT(c.Now().Year(), 2000);
 }
 
+TEST(ClockTest, FollowingFramesKeepsTheCalendarOnGameTime) {
+  Clock c;
+  const DateTime start = DateTime::FromCivil(2026, 12, 31, 20, 0, 0);
+  c.FollowFrames(start);
+  // 48 game hours of headless frames (the frame length as the world passes it, a float).
+  const float step = 1.0f / 60.0f;
+  for (int i = 0; i < 48 * 3600 * 60; ++i) c.OnFrame(step);
+  EXPECT_NEAR(c.Now().SecondsSince(start), 172800.0, 0.05);
+  EXPECT_EQ(c.Now().Year(), 2027);
+  EXPECT_EQ(c.Now().Day(), 2);
+  c.Advance(-7200);  // a clock moved back goes on from there
+  EXPECT_NEAR(c.Now().SecondsSince(start), 165600.0, 0.05);
+  // A fixed clock (a test's) ignores frames.
+  c.SetFixed(start);
+  c.OnFrame(10.0);
+  EXPECT_EQ(c.Now(), start);
+  EXPECT_FALSE(c.FollowsFrames());
+}
+
 TEST(RandomTest, RepeatableAndInRange) {
   Random a(42), b(42);
   std::set<int> seen;

@@ -242,6 +242,15 @@ TEST_F(SceneTest, HooksAndMessagesRunInFrameOrder) {
   EXPECT_FLOAT_EQ(world.GetTime().deltaTime, 1.0f);
   EXPECT_FLOAT_EQ(world.GetTime().unscaledDeltaTime, 0.5f);
   EXPECT_DOUBLE_EQ(world.GetTime().time, 1.5);
+  // A clock that follows frames moves by the unscaled frame time, before the frame's hooks run.
+  const DateTime start = DateTime::FromCivil(2026, 12, 24, 23, 59, 59);
+  world.GetClock().FollowFrames(start);
+  DateTime seen;
+  world.AddHook(FramePhase::kScheduler, [&] { seen = world.GetClock().Now(); });
+  world.Frame(0.5f);
+  world.Frame(0.5f);
+  EXPECT_EQ(seen, start.AddSeconds(1.0));
+  EXPECT_EQ(seen.Day(), 25);
 }
 
 TEST_F(SceneTest, ApplicationNotificationsReachActiveComponents) {

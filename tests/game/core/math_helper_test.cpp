@@ -170,6 +170,30 @@ TEST(MathHelperTest, ThreeDigitsMatchTheShortestDecimalRoundedHalfUp) {
   }
 }
 
+TEST(MathHelperTest, OneDecimalRoundsTheShortestDecimalAwayFromZero) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float v;
+    const char* text;
+  } cases[] = {
+      {1.0f, "1.0"},
+      {2.0f, "2.0"},
+      {1.0f / 3.0f * 100.0f, "33.3"},
+      {0.25f, "0.3"},
+      {0.05f, "0.1"},
+      {9.95f, "10.0"},
+      {99.95f, "100.0"},
+      {-1.45f, "-1.5"},
+      {-0.04f, "0.0"},
+      {450.0f, "450.0"},
+      {16777216.0f, "16777216.0"},
+      {inf, "∞"},
+      {-inf, "-∞"},
+      {std::nanf(""), "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MathHelper::ToOneDecimalStr(c.v), c.text) << c.v;
+}
+
 TEST(MathHelperTest, RandomDraws) {
   engine::World world(7);
   // GetRandom(rate) compares a draw from [0, 1] with the rate, both ends included.

@@ -49,13 +49,23 @@ class EventRecorder {
 };
 
 /// Every event name the player component sends.
-inline const std::vector<std::string_view> kLedgerEvents = {
-    "GoldChange",        "SliceProhitLvChange",    "AutoProhitLvChange",
-    "DiamondChange",     "GoldMultipleChange",     "BoxNumberChange",
-    "FruitsChange",      "KnifesChange",           "BoardsChange",
-    "ChangeSliceNumber", "ChangeSliceFruitNumber", "ChangePerfactSliceNumber",
-    "InitScene",         "TransLifeLvChange",      "ChangeLimitSceneOpen",
-    "AutoProhit"};
+inline const std::vector<std::string_view> kLedgerEvents = {"GoldChange",
+                                                            "SliceProhitLvChange",
+                                                            "AutoProhitLvChange",
+                                                            "DiamondChange",
+                                                            "GoldMultipleChange",
+                                                            "BoxNumberChange",
+                                                            "FruitsChange",
+                                                            "KnifesChange",
+                                                            "BoardsChange",
+                                                            "ChangeSliceNumber",
+                                                            "ChangeSliceFruitNumber",
+                                                            "ChangePerfactSliceNumber",
+                                                            "InitScene",
+                                                            "TransLifeLvChange",
+                                                            "ChangeLimitSceneOpen",
+                                                            "AutoProhit",
+                                                            "SceneLeave"};
 
 class PlayerFixture : public ::testing::Test {
  protected:

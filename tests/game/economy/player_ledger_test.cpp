@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
+#include "game/core/event_id.h"
 #include "game/economy/player_fixture.h"
 #include "game/economy/prohit_helper.h"
 
@@ -197,11 +200,55 @@ TEST_F(LedgerTest, ReincarnationStartsAFreshStateAndAnnouncesIt) {
     EXPECT_EQ(now.currentBoard, 2);
     EXPECT_EQ(oldPtr->goldNumber, 1000);  // holders of the old state keep it whole
     // The player's "InitScene" listener runs before this later one, nested sends first.
-    EXPECT_EQ(rec.Names(), (Names{"SliceProhitLvChange", "GoldMultipleChange", "InitScene",
-                                  "TransLifeLvChange"}));
+    EXPECT_EQ(rec.Names(), (Names{"SceneLeave", "SliceProhitLvChange", "GoldMultipleChange",
+                                  "InitScene", "TransLifeLvChange"}));
+    EXPECT_EQ(rec.seen.front().scenePtr, oldPtr);
     EXPECT_EQ(rec.seen.back().scenePtr, Record().GetPlayerDataPtr(0));
     EXPECT_EQ(rec.seen.back().scene.goldMultiple, 2);
   }
+}
+
+// What runs on a scene's state (a timed boost) ends on "SceneLeave" while that state is still
+// the scene's, so its end cannot write into the fresh state or the other scene.
+TEST_F(LedgerTest, LeavingAStateComesBeforeItIsReplacedOrLeft) {
+  std::vector<std::pair<PlayerData*, PlayerData*>> leaves;  // (argument, scene 0's state then)
+  std::vector<int> currentAtLeave;
+  bus->RegisterEvent(EventID::SceneLeave, [&](PlayerDataPtr& left) {
+    leaves.push_back({left.get(), Record().GetPlayerDataPtr(0).get()});
+    currentAtLeave.push_back(Record().currentScene);
+    // A boost ending here restores the multiple it raised, on the state it raised it on.
+    player->ChangeGoldMultiple(Record().currentScene, 1);
+  });
+  Scene(0).goldMultiple = 4;  // raised by a running boost
+  PlayerData* before = &Scene(0);
+  player->ChangeTransLifeLv(0, 2, false);
+  ASSERT_EQ(leaves.size(), 1u);
+  EXPECT_EQ(leaves[0].first, before);
+  EXPECT_EQ(leaves[0].second, before);
+  EXPECT_EQ(Scene(0).goldMultiple, 2);  // the new state's own multiple, not the boost's end
+
+  player->ChangeScene(1);
+  player->ChangeScene(1);  // no switch, no leave
+  player->ChangeScene(0);
+  ASSERT_EQ(leaves.size(), 3u);
+  EXPECT_EQ(leaves[1].first, &Scene(0));
+  EXPECT_EQ(leaves[2].first, &Scene(1));
+  EXPECT_EQ(currentAtLeave, (std::vector<int>{0, 0, 1}));
+}
+
+// "InitScene" means "rebuild what is played": a scene not being played is not announced with
+// it, or the field and the income would switch to it.
+TEST_F(LedgerTest, ReincarnatingTheSceneNotPlayedWaitsForTheSwitch) {
+  EventRecorder rec(*bus, kLedgerEvents);
+  player->ChangeTransLifeLv(1, 2, false);
+  EXPECT_EQ(Scene(1).transLifeLv, 2);
+  EXPECT_EQ(rec.Names(), (Names{"SceneLeave", "TransLifeLvChange"}));
+  rec.seen.clear();
+  player->ChangeScene(1);
+  ASSERT_EQ(rec.seen.size(), 4u);  // leave, then the new state's InitScene with its listeners
+  EXPECT_EQ(rec.seen.back().name, "InitScene");
+  EXPECT_EQ(rec.seen.back().scene.transLifeLv, 2);
+  EXPECT_EQ(Scene(1).goldMultiple, 2);
 }
 
 TEST_F(LedgerTest, ReincarnationToTheSameLevelDoesNothing) {

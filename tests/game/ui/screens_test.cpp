@@ -17,6 +17,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/play/player_input.h"
+#include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
@@ -118,9 +119,8 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
 }
 
 TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
-  engine::log::Capture log;
   LogIn();
-  EXPECT_FALSE(log.Contains("UIOfflineProhit"));  // the offline panel is never asked for
+  EXPECT_FALSE(Main().Get<UIOfflineProhit>()->Owner().ActiveSelf());
   // A later run: the record carries the time it was left.
   engine::World second{6};
   second.GetClock().SetFixed(engine::DateTime::FromCivil(2026, 3, 1, 12, 0, 0));
@@ -129,7 +129,7 @@ TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
   UserData& record = PlayerComponent::Instance()->GetUserData();
   record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 11, 0, 0);
   testing_support::LogIn(second, kStep);
-  EXPECT_TRUE(log.Contains("找不到UI:UIOfflineProhit"));  // asked for, arrives later
+  EXPECT_TRUE(UIManager::Instance()->Get<UIMain>()->Get<UIOfflineProhit>()->Owner().ActiveSelf());
 }
 
 // ---- Main screen -----------------------------------------------------------------------------
@@ -140,7 +140,7 @@ TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
   Player().ChangeGold(0, price);
   EXPECT_TRUE(Main().isTransFinger);
   EXPECT_TRUE(Main().isGoldFinger);
-  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 1);  // the slice card's panel comes later
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 2);  // the reincarnation and the slice card
   EXPECT_GT(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
   Run(2.1f);
   EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 0);
@@ -149,7 +149,7 @@ TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
   Run(5.0f);
   EXPECT_FALSE(Main().isTransFinger);
   Player().ChangeGold(0, price * 3);
-  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 1);
+  EXPECT_EQ(Children(Main().Owner(), "FingerEffect"), 2);
   // A refresh stops the reincarnation pulse.
   EventComponent::Instance()->SendEvent(EventID::InitScene, Record().GetPlayerDataPtr(0));
   EXPECT_EQ(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
@@ -274,16 +274,6 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
   EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf());
   EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf());
   EXPECT_FALSE(Main().limitButton->Owner().ActiveSelf());
-}
-
-TEST_F(Screens, ButtonsOfPanelsStillToComeLogThatThePanelIsMissing) {
-  LogIn();
-  for (const char* button : {"TransLifeButton"}) {
-    SCOPED_TRACE(button);
-    engine::log::Capture log;
-    ui.Tap(std::string("UIMain/RightColumn/") + button);
-    EXPECT_TRUE(log.Contains("找不到UI:UI"));
-  }
 }
 
 // ---- Window sizes ---------------------------------------------------------------------------

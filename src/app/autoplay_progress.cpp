@@ -1,0 +1,81 @@
+#include "app/autoplay_progress.h"
+
+#include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
+#include "game/core/game.h"
+#include "game/economy/limit_scene.h"
+#include "game/economy/player_component.h"
+
+namespace app::autoplay {
+
+namespace {
+constexpr std::string_view kStartScreen = "UIStart";
+constexpr std::string_view kTransLifeButton = "UIMain/RightColumn/TransLifeButton";
+constexpr std::string_view kLimitButton = "UIMain/RightColumn/LimitButton";
+constexpr std::string_view kTransLife = "UIMain/UITransLife";
+constexpr std::string_view kNormalTrans = "UIMain/UITransLife/Card/NormalTrans";
+constexpr std::string_view kSuperTrans = "UIMain/UITransLife/Card/SuperTrans";
+constexpr std::string_view kTransLifeClose = "UIMain/UITransLife/Card/CloseButton";
+constexpr std::string_view kSliceMatch = "UIMain/UISliceMatch";
+constexpr std::string_view kJoin = "UIMain/UISliceMatch/Card/JointButton";
+constexpr std::string_view kSliceMatchClose = "UIMain/UISliceMatch/Card/CloseButton";
+constexpr std::int32_t kLastBox = 300;  // the slice count of a scene's last treasure box
+}  // namespace
+
+std::string_view ProgressPlayer::Next(bool upgradeAffordable) {
+  game::PlayerComponent* player = game::PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return {};
+  game::UserData& record = player->GetUserData();
+  const std::int32_t sceneID = record.currentScene;
+  const double now = world_.GetTime().time;
+  // A new scene state (a reincarnation, a switch) starts its own wait for upgrades.
+  if (upgradeAffordable || sceneID != lastScene_ || record[sceneID].transLifeLv != lastLevel_)
+    affordableAt_ = now;
+  lastScene_ = sceneID;
+  lastLevel_ = record[sceneID].transLifeLv;
+  ProgressView view;
+  view.gold = record[sceneID].goldNumber;
+  view.transLifeLv = record[sceneID].transLifeLv;
+  view.diamonds = record.DiamondNumber();
+  view.verssion = game::Game::Verssion();
+  view.secondsWithoutAffordableUpgrade = now - affordableAt_;
+  view.limitOpen = game::LimitSceneHelper::IsOpen(record, world_.GetClock().Now());
+  view.limitJoined = record.isOpenLitmit;
+  view.currentScene = sceneID;
+  Progress step = DecideProgress(view);
+  // A reincarnation starts the scene's count of slices anew, and with it the way to its three
+  // treasure boxes (at 100, 200 and 300): in the main scene the player takes them all first. The
+  // limited scene's days run out, and its missions come with its reincarnations.
+  if ((step == Progress::kReincarnate || step == Progress::kSuperReincarnate) && sceneID == 0 &&
+      record[sceneID].boxNumber < kLastBox)
+    step = Progress::kNone;
+  return Path(step);
+}
+
+bool ProgressPlayer::Shown(std::string_view path) const {
+  const engine::SceneObject* o = ui_.Find(path);
+  return o && o->ActiveInHierarchy();
+}
+
+std::string_view ProgressPlayer::Path(Progress step) const {
+  if (Shown(kStartScreen)) return {};  // a loading screen: nothing to tap until it ends
+  switch (step) {
+    case Progress::kNone:
+      // A panel left open (its step taken elsewhere, or no longer wanted) is closed.
+      if (Shown(kSliceMatch)) return kSliceMatchClose;
+      if (Shown(kTransLife)) return kTransLifeClose;
+      return {};
+    case Progress::kJoinLimit:
+    case Progress::kEnterLimit:
+      if (Shown(kTransLife)) return kTransLifeClose;
+      return Shown(kSliceMatch) ? kJoin : kLimitButton;
+    case Progress::kSuperReincarnate:
+    case Progress::kReincarnate:
+      if (Shown(kSliceMatch)) return kSliceMatchClose;
+      if (!Shown(kTransLife)) return kTransLifeButton;
+      return step == Progress::kSuperReincarnate ? kSuperTrans : kNormalTrans;
+  }
+  return {};
+}
+
+}  // namespace app::autoplay

@@ -1,0 +1,42 @@
+#pragma once
+// The progression choices of the simulated player (--autoplay): which screen to tap next to
+// join and enter the limited scene, and to reincarnate there and in the main scene, as the
+// policy (autoplay_policy.h) chooses. It only chooses; the player (autoplay.h) taps, with the
+// same finger that holds the upgrade cards, and it buys nothing (the player's card holding
+// does). One tap per decision, so each step waits for the panel it opened.
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/autoplay_policy.h"
+
+namespace engine {
+class World;
+class UiDriver;
+}  // namespace engine
+
+namespace app::autoplay {
+
+class ProgressPlayer {
+ public:
+  /// Frames between two decisions (half a second).
+  static constexpr int kDecideFrames = 30;
+
+  ProgressPlayer(engine::World& world, engine::UiDriver& ui) : world_(world), ui_(ui) {}
+  /// The UI path to tap for the next progression step, empty when there is none.
+  /// `upgradeAffordable`: whether the player could buy an upgrade now (its wait for one).
+  std::string_view Next(bool upgradeAffordable);
+
+ private:
+  std::string_view Path(Progress step) const;
+  /// Whether the UI object at `path` is shown.
+  bool Shown(std::string_view path) const;
+
+  engine::World& world_;
+  engine::UiDriver& ui_;
+  double affordableAt_ = 0.0;  // game time an upgrade was last affordable (or the scene new)
+  std::int32_t lastScene_ = -1;
+  std::int32_t lastLevel_ = -1;
+};
+
+}  // namespace app::autoplay

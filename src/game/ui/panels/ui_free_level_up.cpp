@@ -1,0 +1,124 @@
+#include "game/ui/panels/ui_free_level_up.h"
+
+#include <cmath>
+
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/game.h"
+#include "game/core/task_component.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
+#include "game/host/sdk_manager.h"
+#include "game/play/reward_types.h"
+#include "game/ui/panels/ui_reward_tip.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+void UIFreeLevelUp::Bind(Binder& b) {
+  adsButton = b.Get<engine::Button>("AdsButton");
+  exitButton = b.Get<engine::Button>("ExitButton");
+  btnIcon_ = b.Get<engine::Image>("AdsButton/Icon");
+  btnText_ = b.Get<engine::Text>("AdsButton/Text");
+  iconImage = b.Get<engine::Image>("IconImage");
+  contentText = b.Get<engine::Text>("ContentText");
+  iconSprites = b.Sprites("iconSprites", 5);
+  btnSprites = b.Sprites("btnSprites", 2);
+  price = static_cast<float>(b.Number("price"));
+  contentTexts.clear();
+  for (int i = 0; i < 5; ++i)
+    contentTexts.push_back(b.Text("freeLevelUp.content" + std::to_string(i)));
+  // The payments-only label names the diamond price.
+  btnTexts = {FormatText(b.Text("freeLevelUp.btnCost"),
+                         {std::to_string(static_cast<long long>(std::trunc(price)))}),
+              b.Text("freeLevelUp.btnAds")};
+  doneFormat_ = b.Text("freeLevelUp.done");
+  title_ = b.Text("freeLevelUp.title");
+}
+
+void UIFreeLevelUp::OnInit() {
+  if (EventComponent* bus = EventComponent::Instance())
+    bus->RegisterEvent(EventID::VersionChange, this, &UIFreeLevelUp::VerssionChange);
+  OnClick(adsButton.Get(), &UIFreeLevelUp::ClickItem);
+  OnClick(exitButton.Get(), &UIFreeLevelUp::OnClose);
+  VerssionChange(Game::Verssion());
+}
+
+void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
+  int index = -1;
+  if (verssion == VersionDefine::CostVersion) index = 0;
+  if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion)
+    index = 1;
+  if (index < 0) return;
+  if (engine::Image* icon = btnIcon_.Get()) icon->sprite = btnSprites[index];
+  if (engine::Text* text = btnText_.Get()) text->SetText(btnTexts[index]);
+}
+
+void UIFreeLevelUp::OnShow(const UiArg& arg) {
+  Owner().SetActive(true);
+  currentIndex = static_cast<std::int32_t>(arg.Number(-1));
+  opening_.Open(currentIndex >= 0 && currentIndex < 5);
+  SetActive(exitButton, false);
+  if (TaskComponent* tasks = TaskComponent::Instance())
+    tasks->RunDelayTask(kExitDelaySeconds,
+                        Action(opening_.Within(this, &UIFreeLevelUp::ShowExitButton)));
+  SlideIn();
+  if (!opening_.Claimable()) return;
+  if (engine::Image* icon = iconImage.Get()) icon->sprite = iconSprites[currentIndex];
+  if (engine::Text* text = contentText.Get()) text->SetText(contentTexts[currentIndex]);
+}
+
+void UIFreeLevelUp::ShowExitButton() { SetActive(exitButton, true); }
+
+void UIFreeLevelUp::ClickItem() {
+  if (!opening_.Claimable()) return;
+  const std::string& verssion = Game::Verssion();
+  if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
+    if (SDKManager* sdk = SDKManager::Instance())
+      sdk->ShowVideo("3", opening_.Within(this, &UIFreeLevelUp::GetReward));
+    return;
+  }
+  if (verssion != VersionDefine::CostVersion) return;
+  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足"; the offer stays
+  GetReward();
+}
+
+void UIFreeLevelUp::GetReward() {
+  if (!opening_.Claim()) return;
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (player && player->HasUserData()) {
+    UserData& record = player->GetUserData();
+    const std::int32_t sceneID = record.currentScene;
+    if (currentIndex == 0)
+      player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
+    else
+      player->ChangeAutoProhitLv(sceneID, currentIndex,
+                                 record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
+    Announce();
+  }
+  OnClose();
+}
+
+void UIFreeLevelUp::Announce() {
+  const std::string done = FormatText(doneFormat_, {std::to_string(kFreeLevels)});
+  UIManager* manager = UIManager::Instance();
+  UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
+  UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr;
+  if (!tip) {
+    Toast(done);
+    return;
+  }
+  RewardTipArgs args;
+  args.kind = title_;
+  args.icon = iconSprites[currentIndex];
+  args.value = done;
+  tip->Show(args);
+}
+
+void UIFreeLevelUp::OnClose() {
+  if (opening_.Close(Owner().ActiveSelf())) DropOut({}, false);
+}
+
+}  // namespace game

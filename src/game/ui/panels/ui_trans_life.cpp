@@ -1,0 +1,130 @@
+#include "game/ui/panels/ui_trans_life.h"
+
+#include "engine/scene/world.h"
+#include "game/core/audio_component.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/game.h"
+#include "game/core/math_helper.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/economy/toast.h"
+#include "game/ui/ui_start.h"
+
+namespace game {
+
+void UITransLife::Bind(Binder& b) {
+  normalTrans = b.Get<engine::Button>("NormalTrans");
+  superTrans = b.Get<engine::Button>("SuperTrans");
+  closeButton = b.Get<engine::Button>("CloseButton");
+  goldText = b.Get<engine::Text>("PriceText");  // not "GoldText": the main screen binds that name
+  currentMulti = b.Get<engine::Text>("CurrentMulti");
+  nextMulti = b.Get<engine::Text>("NextMulti");
+  superIcon_ = b.Get<engine::Image>("SuperTrans/Icon");
+  superText_ = b.Get<engine::Text>("SuperTrans/Text");
+  buttonSprites = b.Sprites("buttonSprites", 2);
+  superTextSales_ = b.Text("transLife.superSales");
+  superTextAds_ = b.Text("transLife.superAds");
+  goldLess_ = b.Text("tip.goldLess");
+  multiFormat_ = b.Text("transLife.multiple");
+}
+
+void UITransLife::OnInit() {
+  UIBase::OnInit();
+  OnClick(normalTrans.Get(), &UITransLife::TransLife);
+  OnClick(superTrans.Get(), &UITransLife::SuperTrans);
+  OnClick(closeButton.Get(), &UITransLife::OnClose);
+  if (EventComponent* bus = EventComponent::Instance()) {
+    bus->RegisterEvent(EventID::InitScene, this, &UITransLife::InitScene);
+    bus->RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
+  }
+  const bool adsOnly = Game::Verssion() == "AdsVersion";
+  if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
+    icon->sprite = buttonSprites[adsOnly ? 1 : 0];
+  if (engine::Text* t = superText_.Get()) t->SetText(adsOnly ? superTextAds_ : superTextSales_);
+}
+
+void UITransLife::OnShow(const UiArg&) {
+  PopIn();
+  if (PlayerComponent* player = PlayerComponent::WithRecord())
+    InitScene(player->GetUserData().GetPlayerDataPtr(player->GetUserData().currentScene));
+}
+
+void UITransLife::OnClose() { DropOut(); }
+
+void UITransLife::InitScene(const PlayerDataPtr& playerData) {
+  if (engine::Text* t = goldText.Get())
+    t->SetText(MathHelper::ToGoldUnitStr(ProhitHelper::GetTransLifeGold(playerData->transLifeLv)));
+  GoldMultipleChange(playerData);
+}
+
+void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {
+  auto show = [this](engine::Text* t, float multiple) {
+    if (t) t->SetText(FormatText(multiFormat_, {MathHelper::ToOneDecimalStr(multiple)}));
+  };
+  show(currentMulti.Get(), static_cast<float>(playerData->goldMultiple));
+  show(nextMulti.Get(),
+       static_cast<float>(ProhitHelper::GetGoldMultiple(playerData->transLifeLv + 1)));
+}
+
+bool UITransLife::CanAfford() {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player) return false;
+  const PlayerData& scene = player->GetUserData().Current();
+  if (ProhitHelper::GetTransLifeGold(scene.transLifeLv) > scene.goldNumber) {
+    Toast(goldLess_);
+    return false;
+  }
+  return true;
+}
+
+void UITransLife::TransLife() {
+  if (transforming_) return;
+  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (CanAfford()) StartTrans(false);
+}
+
+void UITransLife::SuperTrans() {
+  if (transforming_) return;
+  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (!CanAfford()) return;
+  if (Game::Verssion() != "AdsVersion") {
+    if (ProhitHelper::CheckDiamond(kSuperDiamonds, true)) StartTrans(true);
+    return;
+  }
+  // A failed or cancelled video does nothing; a host that allows no ads runs this at once.
+  engine::Ref<UITransLife> self(this);
+  if (!showVideo) return;
+  showVideo(kVideoId, Action([self] {
+              if (UITransLife* p = self.Get(); p && !p->transforming_) p->StartTrans(true);
+            }));
+}
+
+void UITransLife::StartTrans(bool isSuper) {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (transforming_ || !player) return;
+  transforming_ = true;
+  const std::int32_t sceneID = player->GetUserData().currentScene;
+  OnClose();
+  UIStart* start = UIStart::Get();
+  if (!start) {
+    Finish(sceneID, isSuper);
+    return;
+  }
+  start->OnShow({});
+  engine::Ref<UITransLife> self(this);
+  start->Loading(UIStart::kSceneLoadSeconds).OnComplete([self, sceneID, isSuper] {
+    if (UITransLife* p = self.Get()) p->Finish(sceneID, isSuper);
+  });
+}
+
+void UITransLife::Finish(std::int32_t sceneID, bool isSuper) {
+  if (UIStart* start = UIStart::Get()) start->OnClose();
+  transforming_ = false;
+  // The scene pressed in reincarnates (its price is paid): the normal reincarnation starts from
+  // no gold, the super one keeps half.
+  if (PlayerComponent* player = PlayerComponent::WithRecord())
+    player->ChangeTransLifeLv(sceneID, player->GetUserData()[sceneID].transLifeLv + 1, isSuper);
+}
+
+}  // namespace game

@@ -1,0 +1,374 @@
+// Reincarnation and the limited scene on the screens, driven as a player drives them: taps
+// through the UI driver at the buttons' screen points.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/global_scene.h"
+#include "engine/platform/log.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_driver.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
+#include "game/core/game.h"
+#include "game/economy/limit_scene.h"
+#include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
+#include "game/play/game_scene.h"
+#include "game/ui/panels/ui_slice_match.h"
+#include "game/ui/panels/ui_trans_life.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
+#include "support/login.h"
+
+namespace game {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr const char* kTransLifeButton = "UIMain/RightColumn/TransLifeButton";
+constexpr const char* kLimitButton = "UIMain/RightColumn/LimitButton";
+constexpr const char* kLimitExitButton = "UIMain/RightColumn/LimitExitButton";
+constexpr const char* kNormal = "UIMain/UITransLife/Card/NormalTrans";
+constexpr const char* kSuper = "UIMain/UITransLife/Card/SuperTrans";
+constexpr const char* kJoin = "UIMain/UISliceMatch/Card/JointButton";
+
+enum Variant { kCost = 0, kAdsAndCost = 1, kAds = 2 };
+
+class Progression : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::SetStderr(false);
+    content::BuildGlobal(world);
+    testing_support::LogIn(world, kStep);
+    ui.emplace(world, world.Find("Global/UIRoot"));
+  }
+  void TearDown() override { engine::log::SetStderr(true); }
+  /// The host activity's side of the super reincarnation's video.
+  void SetVideoHost(VideoRequest host) { Trans().showVideo = std::move(host); }
+
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) world.Frame(kStep);
+  }
+  PlayerComponent& Player() { return *PlayerComponent::Instance(); }
+  UserData& Record() { return Player().GetUserData(); }
+  PlayerData& Current() { return Record().Current(); }
+  UIMain& Main() { return *UIManager::Instance()->Get<UIMain>(); }
+  UITransLife& Trans() { return *Main().Get<UITransLife>(); }
+  UISliceMatch& Match() { return *Main().Get<UISliceMatch>(); }
+  bool Shown(const UIBase& panel) { return panel.Owner().ActiveInHierarchy(); }
+  bool Loading() { return world.Find("Global/UIRoot/UIStart")->ActiveSelf(); }
+  /// The toast's text while it shows, else "".
+  std::string Toast() {
+    engine::SceneObject* tip = world.Find("Global/UIRoot/UITip");
+    if (!tip || !tip->ActiveSelf()) return "";
+    return ui->Find("UITip/Text")->GetComponent<engine::Text>()->GetText();
+  }
+  static std::string TextOf(const engine::Ref<engine::Text>& t) { return t->GetText(); }
+  double Price() { return ProhitHelper::GetTransLifeGold(Current().transLifeLv); }
+  void SetGold(double gold) { Player().ChangeGold(Record().currentScene, gold); }
+  void OpenTransLife() {
+    ui->Tap(kTransLifeButton, kStep);
+    Run(0.6f);  // the pop-in
+  }
+  /// Opens the limited scene (a slice level above 50) and enters it through the panel.
+  void JoinLimitedScene() {
+    Player().ChangeSliceProhitLv(0, 51);
+    ui->Tap(kLimitButton, kStep);
+    Run(0.6f);
+    ui->Tap(kJoin, kStep);
+    Run(2.2f);  // the drop-out and the 1.5 s loading
+  }
+  /// One normal reincarnation of the current scene through the panel, its price in hand. A
+  /// mission's item is announced by the reward tip, which the player taps away.
+  void Reincarnate() {
+    SetGold(Price());
+    OpenTransLife();
+    ui->Tap(kNormal, kStep);
+    Run(1.7f);
+    if (engine::SceneObject* tip = ui->Find("UIMain/UIRewardTip"); tip && tip->ActiveSelf()) {
+      ui->Tap("UIMain/UIRewardTip", kStep);
+      Run(0.6f);
+    }
+  }
+
+  engine::World world{3};
+  std::optional<engine::UiDriver> ui;
+};
+
+// --- Reincarnation -----------------------------------------------------------------------------
+
+TEST_F(Progression, ANewGameShowsThePriceAndOneAndTwoTimes) {
+  OpenTransLife();
+  ASSERT_TRUE(Shown(Trans()));
+  EXPECT_EQ(TextOf(Trans().goldText), "680B");
+  EXPECT_EQ(TextOf(Trans().currentMulti), "1.0x");
+  EXPECT_EQ(TextOf(Trans().nextMulti), "2.0x");
+  // Diamonds are sold in this variant: the super button shows their price, rich text.
+  EXPECT_EQ(
+      ui->Find("UIMain/UITransLife/Card/SuperTrans/Text")->GetComponent<engine::Text>()->GetText(),
+      "50钻石\r\n<color=#D2691E>超级转生</color>");
+  EXPECT_EQ(
+      ui->Find("UIMain/UITransLife/Card/SuperTrans/Icon")->GetComponent<engine::Image>()->sprite,
+      Trans().buttonSprites[0]);
+}
+
+TEST_F(Progression, BelowThePriceEveryButtonSaysGoldIsShortBeforeAnythingElse) {
+  int videos = 0;
+  SetVideoHost([&](std::string_view, Action) { ++videos; });
+  Record().SetDiamondNumber(100);
+  for (Variant v : {kCost, kAdsAndCost, kAds}) {
+    SCOPED_TRACE(v);
+    Game::SwitchVerssion(v);
+    SetGold(Price() * 0.999);  // the knife goes on earning a little meanwhile
+    if (!Shown(Trans())) OpenTransLife();
+    for (const char* button : {kNormal, kSuper}) {
+      ui->Tap(button, kStep);
+      EXPECT_EQ(Toast(), "金币不足") << button;
+      Run(1.6f);  // the toast goes
+    }
+    EXPECT_FALSE(Loading());
+    EXPECT_TRUE(Shown(Trans()));
+  }
+  EXPECT_EQ(Current().transLifeLv, 1);
+  EXPECT_EQ(Record().DiamondNumber(), 100.0f);
+  EXPECT_EQ(videos, 0);
+}
+
+TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
+  const struct {
+    const char* button;
+    double goldAfter;  // of the price in hand
+    float diamondsAfter;
+  } cases[] = {{kNormal, 0.0, 120.0f}, {kSuper, 0.5, 70.0f}};
+  int level = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Record().SetDiamondNumber(120);
+    const double price = Price();
+    SetGold(price);
+    OpenTransLife();
+    // Two presses before the first is handled, then more while the loading screen runs.
+    EXPECT_EQ(ui->Press(c.button), "");
+    EXPECT_EQ(ui->Press(c.button), "");
+    Run(0.1f);
+    EXPECT_TRUE(Loading());
+    EXPECT_NE(ui->Press(c.button), "") << "the loading screen covers the panel";
+    Trans().TransLife();  // and a press that got through anyway
+    Trans().SuperTrans();
+    Run(1.0f);
+    EXPECT_EQ(Current().transLifeLv, level) << "not before the loading ends";
+    Run(0.6f);
+    EXPECT_FALSE(Loading());
+    EXPECT_EQ(Current().transLifeLv, ++level);
+    EXPECT_NEAR(Current().goldNumber, price * c.goldAfter, 100.0);  // plus a slice or two
+    EXPECT_EQ(Record().DiamondNumber(), c.diamondsAfter);
+    Run(2.0f);
+    EXPECT_EQ(Current().transLifeLv, level);
+  }
+  OpenTransLife();
+  EXPECT_EQ(TextOf(Trans().currentMulti), "5.0x");
+  EXPECT_EQ(TextOf(Trans().nextMulti), "15.0x");
+}
+
+TEST_F(Progression, TheSuperOneWithoutDiamondsOrWithAFailedVideoDoesNothing) {
+  Record().SetDiamondNumber(49);
+  SetGold(Price());
+  OpenTransLife();
+  ui->Tap(kSuper, kStep);
+  EXPECT_EQ(Toast(), "钻石不足");
+  Run(2.0f);
+  EXPECT_EQ(Current().transLifeLv, 1);
+  EXPECT_EQ(Record().DiamondNumber(), 49.0f);
+  EXPECT_TRUE(Shown(Trans()));
+
+  Game::SwitchVerssion(kAds);
+  std::vector<Action> pending;
+  SetVideoHost([&](std::string_view id, Action done) {
+    EXPECT_EQ(id, "2");
+    pending.push_back(std::move(done));  // a video that fails never calls back
+  });
+  ui->Tap(kSuper, kStep);
+  Run(2.0f);
+  EXPECT_EQ(pending.size(), 1u);
+  EXPECT_FALSE(Loading());
+  EXPECT_TRUE(Shown(Trans()));
+  EXPECT_EQ(Current().transLifeLv, 1);
+  pending.front()();  // watched after all
+  Run(1.7f);
+  EXPECT_EQ(Current().transLifeLv, 2);
+  EXPECT_EQ(Record().DiamondNumber(), 49.0f);
+}
+
+TEST_F(Progression, AHostThatAllowsNoAdsStartsTheSuperOneAtOnce) {
+  Game::SwitchVerssion(kAds);
+  SetVideoHost([](std::string_view, Action done) { done(); });
+  SetGold(Price() * 3);
+  OpenTransLife();
+  ui->Tap(kSuper, kStep);
+  EXPECT_TRUE(Loading());
+  Run(1.6f);
+  EXPECT_EQ(Current().transLifeLv, 2);
+  EXPECT_NEAR(Current().goldNumber, ProhitHelper::GetTransLifeGold(1) * 1.5, 100.0);
+}
+
+// --- The limited scene -------------------------------------------------------------------------
+
+TEST_F(Progression, ANewLimitedSceneShowsItsRowsAndTheJoinFace) {
+  Player().ChangeSliceProhitLv(0, 51);
+  ui->Tap(kLimitButton, kStep);
+  Run(0.6f);
+  ASSERT_TRUE(Shown(Match()));
+  const std::vector<std::string> percent = {"50.0%", "33.3%", "25.0%", "20.0%",
+                                            "16.7%", "14.3%", "12.5%", "11.1%"};
+  ASSERT_EQ(Match().Rows().size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const UISliceMatch::Row& row = Match().Rows()[i];
+    EXPECT_EQ(TextOf(row.text), percent[i]);
+    EXPECT_EQ(TextOf(row.lvText), std::to_string(i + 1));
+    EXPECT_EQ(TextOf(row.needLvText), "转生" + std::to_string(i + 2) + "次");
+    EXPECT_FLOAT_EQ(row.slider->FillAmount(), 1.0f / static_cast<float>(i + 2));
+    EXPECT_TRUE(row.rewardIcon->sprite);
+  }
+  EXPECT_EQ(ui->Find(kJoin)->GetComponent<engine::Image>()->sprite, Match().joinSprite);
+}
+
+TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
+  JoinLimitedScene();
+  ASSERT_EQ(Record().currentScene, 1);
+  EXPECT_TRUE(Record().isOpenLitmit);
+  const PlayerScene& station = *GameScene::Instance()->CurrentScene;
+  EXPECT_EQ(station.curBoard->Name(), "Board_21");
+  EXPECT_EQ(station.curFruit->Name(), "Fruit_31");
+
+  Reincarnate();  // level 2: 50 diamonds
+  ASSERT_EQ(Current().transLifeLv, 2);
+  EXPECT_EQ(Record().DiamondNumber(), 50.0f);
+  // Leaving and entering again refreshes everything and grants nothing more.
+  ui->Tap(kLimitExitButton, kStep);
+  Run(1.7f);
+  ASSERT_EQ(Record().currentScene, 0);
+  ui->Tap(kLimitButton, kStep);
+  Run(1.7f);
+  ASSERT_EQ(Record().currentScene, 1);
+  EXPECT_EQ(Record().DiamondNumber(), 50.0f);
+
+  Reincarnate();  // level 3: board 21
+  Reincarnate();  // level 4: fruit 31
+  EXPECT_EQ(Record().DiamondNumber(), 50.0f);
+  EXPECT_EQ(Record()[0].BoardIds, (std::vector<std::int32_t>{0, 21}));
+  EXPECT_EQ(Record()[0].FruitIds, (std::vector<std::int32_t>{0, 1, 31}));
+
+  // In the limited scene the button opens the panel (the enter face); joining again only
+  // closes it.
+  ui->Tap(kLimitButton, kStep);
+  Run(0.6f);
+  ASSERT_TRUE(Shown(Match()));
+  EXPECT_EQ(ui->Find(kJoin)->GetComponent<engine::Image>()->sprite, Match().enterSprite);
+  EXPECT_EQ(TextOf(Match().Rows()[0].text), "200.0%");
+  ui->Tap(kJoin, kStep);
+  Run(2.0f);
+  EXPECT_FALSE(Shown(Match()));
+  EXPECT_FALSE(Loading());
+  EXPECT_EQ(Record().currentScene, 1);
+}
+
+TEST_F(Progression, TheMainSceneShowsTheLimitedProgressButGrantsNothing) {
+  JoinLimitedScene();
+  Reincarnate();  // the limited scene at level 2
+  ui->Tap(kLimitExitButton, kStep);
+  Run(1.7f);
+  ASSERT_EQ(Record().currentScene, 0);
+  const float diamonds = Record().DiamondNumber();
+  for (int i = 0; i < 3; ++i) Reincarnate();  // the main scene to level 4
+  EXPECT_EQ(Record()[0].transLifeLv, 4);
+  EXPECT_EQ(Record().DiamondNumber(), diamonds);
+  EXPECT_EQ(Record()[0].BoardIds, (std::vector<std::int32_t>{0}));
+  ui->Tap(kLimitButton, kStep);  // joined, in the main scene: loads the limited scene …
+  Run(1.7f);
+  ui->Tap(kLimitButton, kStep);  // … where the button opens the panel
+  Run(0.6f);
+  EXPECT_EQ(TextOf(Match().Rows()[0].text), "100.0%");  // the limited scene's level 2
+}
+
+TEST_F(Progression, TheEndBringsThePlayerBackWhereverTheyAre) {
+  const struct {
+    const char* where;
+    int limitedBuildsAfterTheEnd;  // the reincarnation under way still completes there
+    std::function<void()> go;
+  } cases[] = {
+      {"in the limited scene with its panel open", 0,
+       [&] {
+         ui->Tap(kLimitButton, kStep);
+         Run(0.6f);
+         ASSERT_TRUE(Shown(Match()));
+       }},
+      {"in the limited scene, reincarnating", 1,
+       [&] {
+         SetGold(Price());
+         OpenTransLife();
+         ui->Tap(kNormal, kStep);
+         Run(0.2f);
+       }},
+      {"on the way into the limited scene", 0,
+       [&] {
+         ui->Tap(kLimitExitButton, kStep);
+         Run(1.7f);
+         ui->Tap(kLimitButton, kStep);
+         Run(0.5f);
+         ASSERT_TRUE(Loading());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    world.Destroy(*world.Find("Global"));  // a fresh game for each case
+    world.FlushDestroyed();
+    content::BuildGlobal(world);
+    testing_support::LogIn(world, kStep);
+    ui.emplace(world, world.Find("Global/UIRoot"));
+    JoinLimitedScene();
+    ASSERT_EQ(Record().currentScene, 1);
+    c.go();
+    // The two days run out (a clock moved on; the countdown ticks every second).
+    world.GetClock().Advance(2 * 86400.0);
+    int limitedBuilds = 0;
+    EventComponent::Instance()->RegisterEvent(EventID::InitScene, [&](PlayerDataPtr& scene) {
+      if (scene == Record().GetPlayerDataPtr(1)) ++limitedBuilds;
+    });
+    Run(1.1f + 1.7f);
+    EXPECT_EQ(limitedBuilds, c.limitedBuildsAfterTheEnd);
+    EXPECT_EQ(Record().currentScene, 0);
+    EXPECT_FALSE(Record().isOpenLitmit);
+    EXPECT_FALSE(Loading());
+    EXPECT_FALSE(Shown(Match()));
+    EXPECT_FALSE(ui->Find(kLimitButton)->ActiveSelf());
+    EXPECT_FALSE(ui->Find(kLimitExitButton)->ActiveSelf());
+    EXPECT_TRUE(ui->Find("UIMain/RightColumn/ShopButton")->ActiveSelf());
+    EXPECT_EQ(GameScene::Instance()->CurrentScene->curBoard->Name(), "Board_0");
+    Run(3.0f);
+    EXPECT_EQ(Record().currentScene, 0);
+  }
+}
+
+TEST_F(Progression, AClockMovedBackNeverShowsANegativeTime) {
+  JoinLimitedScene();
+  const auto shown = [&] {
+    Run(1.05f);
+    return ui->Find("UIMain/RightColumn/LimitButton/LimitTimeText")
+        ->GetComponent<engine::Text>()
+        ->GetText();
+  };
+  EXPECT_EQ(shown().rfind("47时:59分:", 0), 0u) << shown();
+  world.GetClock().Advance(-3 * 3600.0);  // moved back three hours
+  EXPECT_EQ(shown().rfind("50时:59分:", 0), 0u);
+  world.GetClock().Advance(60 * 3600.0);  // and past the end
+  EXPECT_EQ(Record().currentScene, 1);
+  const std::string last = shown();
+  EXPECT_EQ(last.find('-'), std::string::npos) << last;
+}
+
+}  // namespace
+}  // namespace game
