@@ -18,6 +18,7 @@
 #include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/world.h"
 #include "game/economy/player_component.h"
@@ -121,6 +122,8 @@ int RunWindow(const Options& opt, bool screenshot) {
       return ok ? 0 : 1;
     }
     window->Present();
+    // Art made "when drawn" that later frames show is painted from now on, off the frames.
+    if (frame == 0) world.System<engine::PaintAhead>().Start();
     if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }

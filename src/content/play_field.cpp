@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint_ahead.h"
 #include "game/play/game_scene.h"
 #include "game/play/knife_ctrl.h"
 #include "game/play/player_scene.h"
@@ -109,7 +110,14 @@ void BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sou
   const CatalogueData catalogue = LoadCatalogue(DataDir() / "catalogue.json");
   const StationData s = LoadStation(DataDir() / "station.json");
   world.GetLayers().Define(kFruitLayer);
-  game::SceneHelper::SetCatalogue(MakeCatalogue(catalogue, s.boardSize));
+  const std::shared_ptr<game::Catalogue> items = MakeCatalogue(catalogue, s.boardSize);
+  // The icons are drawn when first shown; the store and the cards show them soon after the
+  // first frame, so they are painted ahead, off the frame.
+  for (const game::ShopType kind :
+       {game::ShopType::Fruit, game::ShopType::Knife, game::ShopType::Board})
+    for (const game::CatalogueItem& item : items->List(kind))
+      world.System<engine::PaintAhead>().Add(item.Icon());
+  game::SceneHelper::SetCatalogue(items);
 
   SceneObject& stationObj = world.CreateObject("Station");
   auto& station = stationObj.AddComponent<game::PlayerScene>();

@@ -6,6 +6,7 @@
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/play/box.h"
@@ -34,6 +35,12 @@ std::shared_ptr<const engine::Mesh> Share(engine::Mesh mesh) {
 SceneObject& AddMesh(SceneObject& obj, std::shared_ptr<const engine::Mesh> mesh) {
   obj.AddComponent<engine::MeshRenderer>().mesh = std::move(mesh);
   return obj;
+}
+
+/// Art drawn when first shown, but likely shown soon (the piece is in the scene): painted
+/// ahead, off the frame.
+void PaintAhead(engine::World& world, const engine::Material* material) {
+  if (material && material->texture) world.System<engine::PaintAhead>().Add(material->texture);
 }
 
 /// Builds `T` once, on first use, and shares it afterwards.
@@ -91,6 +98,7 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
     fruit.vVector = r->cut.vVector;
     fruit.size = r->cut.size;
     fruit.cutMaterial = a.cut;
+    PaintAhead(root.GetWorld(), a.cut.get());
     fruit.juiceColor = JuiceColor(r->cut);
   };
   return t;
@@ -126,12 +134,18 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
 engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
   auto r = std::make_shared<const BoardRecipe>(recipe);
   auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
-    return Share(BuildBoardMesh(size, r->corner, NewMaterial("Board", art::DrawBoardTexture(*r))));
+    return Share(BuildBoardMesh(
+        size, r->corner,
+        NewMaterial("Board", art::WhenShown("Board_" + std::to_string(r->store.id),
+                                            art::kBoardTextureWidth, art::kBoardTextureHeight,
+                                            [r] { return art::DrawBoardTexture(*r); }))));
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Board_" + std::to_string(recipe.store.id);
   t->build = [mesh, size](SceneObject& root) {
     AddMesh(root, mesh->Get());
+    for (const engine::SubMesh& sub : mesh->Get()->subMeshes)
+      PaintAhead(root.GetWorld(), sub.material.get());
     auto& collider = root.AddComponent<engine::BoxCollider>();
     collider.SetSize(size);
     collider.SetCenter({0.0f, -size.y / 2, 0.0f});
@@ -153,19 +167,28 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
     auto& item = catalogue->List(game::ShopType::Fruit).emplace_back();
     fill(item, f.store, game::ShopType::Fruit);
     item.itemTemplate = FruitTemplate(f);
-    item.drawIcon = [f] { return art::DrawFruitIcon(f); };
+    item.drawIcon = [f] {
+      return art::WhenShown("FruitIcon_" + std::to_string(f.store.id), art::kIconSize,
+                            art::kIconSize, [f] { return art::DrawFruitIcon(f); });
+    };
   }
   for (const KnifeRecipe& k : data.knives) {
     auto& item = catalogue->List(game::ShopType::Knife).emplace_back();
     fill(item, k.store, game::ShopType::Knife);
     item.itemTemplate = KnifeTemplate(k);
-    item.drawIcon = [k] { return art::DrawKnifeIcon(k); };
+    item.drawIcon = [k] {
+      return art::WhenShown("KnifeIcon_" + std::to_string(k.store.id), art::kIconSize,
+                            art::kIconSize, [k] { return art::DrawKnifeIcon(k); });
+    };
   }
   for (const BoardRecipe& b : data.boards) {
     auto& item = catalogue->List(game::ShopType::Board).emplace_back();
     fill(item, b.store, game::ShopType::Board);
     item.itemTemplate = BoardTemplate(b, boardSize);
-    item.drawIcon = [b] { return art::DrawBoardIcon(b); };
+    item.drawIcon = [b] {
+      return art::WhenShown("BoardIcon_" + std::to_string(b.store.id), art::kIconSize,
+                            art::kIconSize, [b] { return art::DrawBoardIcon(b); });
+    };
   }
   return catalogue;
 }

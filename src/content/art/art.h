@@ -3,7 +3,9 @@
 // store icons. Every function draws a fresh texture; callers cache what they reuse.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "content/catalogue_data.h"
 #include "engine/render/texture.h"
@@ -27,5 +29,10 @@ std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board);
+
+/// A `width` x `height` texture holding the picture `draw` makes, drawn when first shown (or
+/// painted ahead): start-up does not pay for art the first frame does not show.
+std::shared_ptr<engine::Texture> WhenShown(std::string name, int width, int height,
+                                           std::function<std::shared_ptr<engine::Texture>()> draw);
 
 }  // namespace content::art

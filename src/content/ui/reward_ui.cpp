@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "content/art/art.h"
 #include "content/art/reward_art.h"
 #include "content/data_reader.h"
 #include "content/reward_data.h"
+#include "engine/render/paint_ahead.h"
 
 namespace content::ui {
 
@@ -54,12 +56,10 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
                        Text(library, "reward.sectorKind" + std::to_string(i))});
   // The wheel is painted when first drawn: its panel is rarely open, and the start-up that
   // draws the first frame does not wait for its texts.
-  auto wheel = std::make_shared<engine::Texture>();
-  wheel->name = "wheel";
-  wheel->width = wheel->height = kWheelSize;
-  wheel->paint = [sectors = std::move(sectors)](engine::Texture& t) {
-    t.rgba = std::move(art::DrawWheel(sectors, kWheelSize)->rgba);
-  };
+  auto wheel = art::WhenShown("wheel", kWheelSize, kWheelSize, [sectors = std::move(sectors)] {
+    return art::DrawWheel(sectors, kWheelSize);
+  });
+  world.System<engine::PaintAhead>().Add(wheel);
   library.AddSprite(Named(std::move(wheel), "reward_wheel"));
 }
 

@@ -16,7 +16,18 @@ Texture Texture::Solid(int w, int h, std::uint32_t rgba8) {
   return t;
 }
 
+std::shared_ptr<Texture> Texture::WhenDrawn(std::string name, int width, int height,
+                                            std::function<void(Texture&)> paint) {
+  auto t = std::make_shared<Texture>();
+  t->name = std::move(name);
+  t->width = width;
+  t->height = height;
+  t->paint = std::move(paint);
+  return t;
+}
+
 void Texture::EnsurePainted() const {
+  std::lock_guard lock(paintLock_.mutex);
   if (!paint) return;
   auto& self = const_cast<Texture&>(*this);  // made non-const; painted once, then fixed
   const std::function<void(Texture&)> p = std::move(self.paint);

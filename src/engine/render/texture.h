@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,25 @@ struct Texture {
   std::function<void(Texture&)> paint;
 
   static Texture Solid(int w, int h, std::uint32_t rgba8);
+  /// A `width` x `height` texture whose pixels `paint` makes when it is first drawn (or painted
+  /// ahead by a PaintAhead).
+  static std::shared_ptr<Texture> WhenDrawn(std::string name, int width, int height,
+                                            std::function<void(Texture&)> paint);
   /// Runs `paint` once, if it is set; the renderer calls this before it reads the pixels. (The
-  /// texture is shared as const; painting it late does not change what it shows.)
+  /// texture is shared as const; painting it late does not change what it shows.) Safe to call
+  /// from several threads: a second caller waits until the first one has painted.
   void EnsurePainted() const;
   std::uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+
+ private:
+  /// Guards `paint` and the pixels while they are painted. A copy gets a lock of its own.
+  struct PaintLock {
+    PaintLock() = default;
+    PaintLock(const PaintLock&) {}
+    PaintLock& operator=(const PaintLock&) { return *this; }
+    std::mutex mutex;
+  };
+  mutable PaintLock paintLock_;
 };
 
 }  // namespace engine
