@@ -95,6 +95,34 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+// The frame's last two passes on desktop GL: the multisampled colour averaged into the resolve
+// target, then that copied to the window, each a full-screen triangle. They do what
+// glBlitFramebuffer does (the same average, in the same order), but software GL compiles its
+// own blit shaders afresh in every process, while these come from its shader cache.
+const char* kScreenVertex = R"(
+void main() {
+  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
+}
+)";
+
+const char* kResolveFragment = R"(
+uniform sampler2DMS uColor;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < uSamples; ++i) sum += texelFetch(uColor, p, i);
+  fragColor = sum * (1.0 / float(uSamples));
+}
+)";
+
+const char* kCopyFragment = R"(
+uniform sampler2D uColor;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uColor, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 struct MeshProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, color, texture, useTexture, useVertexColor, lit,
@@ -202,6 +230,11 @@ class GlRenderer final : public Renderer {
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 4;
+    // Desktop GL: the colour targets are textures, resolved and shown by the programs below
+    // (zero: renderbuffers and glBlitFramebuffer, as on GLES 3.0 or without multisampling).
+    GLuint resolveProgram = 0, copyProgram = 0, screenVao = 0;
+    GLint resolveSamples = -1;
+    bool textureTargets = false;
     bool hasFrame = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -210,6 +243,7 @@ class GlRenderer final : public Renderer {
 
   void EnsureTargets(int w, int h);
   void FreeTargets();
+  void ResolveAndShow();
   const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
   void Purge();
@@ -294,6 +328,28 @@ bool GlRenderer::Init(std::string& error) {
   SetMeshAttributes();
   glBindVertexArray(0);
   s_.particleTexture = SoftDisc(32);
+
+  // Multisampled textures are desktop GL 3.2 (GLES 3.1); elsewhere the blits stay.
+  if (epoxy_is_desktop_gl() && epoxy_gl_version() >= 32) {
+    std::string ignored;  // without these programs the blits do the same work
+    s_.resolveProgram = Link(kScreenVertex, kResolveFragment, ignored);
+    s_.copyProgram = Link(kScreenVertex, kCopyFragment, ignored);
+    if (s_.resolveProgram && s_.copyProgram) {
+      glUseProgram(s_.resolveProgram);
+      glUniform1i(glGetUniformLocation(s_.resolveProgram, "uColor"), 0);
+      s_.resolveSamples = glGetUniformLocation(s_.resolveProgram, "uSamples");
+      glUseProgram(s_.copyProgram);
+      glUniform1i(glGetUniformLocation(s_.copyProgram, "uColor"), 0);
+      glUseProgram(0);
+      glGenVertexArrays(1, &s_.screenVao);
+      s_.textureTargets = true;
+    } else {
+      log::Info("render: resolving with glBlitFramebuffer ({})", ignored);
+      glDeleteProgram(s_.resolveProgram);
+      glDeleteProgram(s_.copyProgram);
+      s_.resolveProgram = s_.copyProgram = 0;
+    }
+  }
   return true;
 }
 
@@ -313,14 +369,17 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &s_.white);
   glDeleteProgram(s_.mesh.id);
   glDeleteProgram(s_.ui.id);
+  glDeleteProgram(s_.resolveProgram);
+  glDeleteProgram(s_.copyProgram);
+  glDeleteVertexArrays(1, &s_.screenVao);
 }
 
 void GlRenderer::FreeTargets() {
   glDeleteFramebuffers(1, &s_.msaaFbo);
-  glDeleteRenderbuffers(1, &s_.msaaColor);
+  (s_.textureTargets ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.msaaColor);
   glDeleteRenderbuffers(1, &s_.msaaDepth);
   glDeleteFramebuffers(1, &s_.resolveFbo);
-  glDeleteRenderbuffers(1, &s_.resolveColor);
+  (s_.textureTargets ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.resolveColor);
   s_.msaaFbo = s_.msaaColor = s_.msaaDepth = s_.resolveFbo = s_.resolveColor = 0;
   s_.width = s_.height = 0;
 }
@@ -331,26 +390,50 @@ void GlRenderer::EnsureTargets(int w, int h) {
   for (;;) {
     glGenFramebuffers(1, &s_.msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-    glGenRenderbuffers(1, &s_.msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s_.msaaColor);
+    if (s_.textureTargets) {
+      glGenTextures(1, &s_.msaaColor);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
+      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s_.samples, GL_RGBA8, w, h, GL_TRUE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                             s_.msaaColor, 0);
+    } else {
+      glGenRenderbuffers(1, &s_.msaaColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                s_.msaaColor);
+    }
     glGenRenderbuffers(1, &s_.msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE || s_.samples == 0)
-      break;
-    log::Info("render: no multisampling; drawing without it");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+    if (s_.samples == 0 && !s_.textureTargets) break;
     FreeTargets();
-    s_.samples = 0;
+    if (s_.textureTargets) {  // a multisampled texture target failed: renderbuffers and blits
+      log::Info("render: no multisampled texture target; resolving with glBlitFramebuffer");
+      s_.textureTargets = false;
+    } else {
+      log::Info("render: no multisampling; drawing without it");
+      s_.samples = 0;
+    }
   }
   glGenFramebuffers(1, &s_.resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, s_.resolveFbo);
-  glGenRenderbuffers(1, &s_.resolveColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, s_.resolveColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s_.resolveColor);
+  if (s_.textureTargets) {
+    glGenTextures(1, &s_.resolveColor);
+    glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_.resolveColor, 0);
+  } else {
+    glGenRenderbuffers(1, &s_.resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_.resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              s_.resolveColor);
+  }
   s_.width = w;
   s_.height = h;
 }
@@ -611,16 +694,39 @@ void GlRenderer::Render(World& world) {
                lightColor);
   DrawUi(world);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.resolveFbo);
-  glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ResolveAndShow();
   s_.hasFrame = true;
+}
+
+void GlRenderer::ResolveAndShow() {
+  if (!s_.textureTargets) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.resolveFbo);
+    glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(s_.screenVao);
+  glActiveTexture(GL_TEXTURE0);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.resolveFbo);
+  glUseProgram(s_.resolveProgram);
+  glUniform1i(s_.resolveSamples, std::max(1, s_.samples));
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glUseProgram(s_.copyProgram);
+  glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 // The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
