@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -59,27 +60,37 @@ int RunWindow(const Options& opt, bool screenshot) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
-  auto window = engine::Window::Open(
-      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
-  if (!window) {
-    std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
-    return 1;
-  }
-  auto renderer = engine::CreateGlRenderer(&error);
-  if (!renderer) {
-    std::fprintf(stderr, "idlechop: cannot draw: %s\n", error.c_str());
-    return 1;
-  }
+  // The scene is built on a thread of its own while this one opens the window and its GL
+  // context (loading the GL driver is most of a tenth of a second); nothing here touches the
+  // world until the build is joined. GL stays on this thread. The build sees the requested
+  // size as the screen; the window's drawable size replaces it before the first frame.
+  std::unique_ptr<engine::Window> window;  // outlives the renderer, which outlives the world
+  std::unique_ptr<engine::Renderer> renderer;
   engine::World world(opt.seed);
-  world.System<engine::RenderSystem>().SetRenderer(renderer.get());  // outlives the world
+  std::promise<void> videoReady;  // the audio device opens once SDL's video is up
   // The audio device opens while the first frames are drawn; sounds wait for it silently.
   if (!screenshot)
-    world.System<engine::AudioSystem>().SetBackend(
-        engine::OpenMixerBackendInBackground(std::make_unique<engine::SilentAudioBackend>(world)));
-  world.SetScreen(window->DrawableSize());
+    world.System<engine::AudioSystem>().SetBackend(engine::OpenMixerBackendInBackground(
+        std::make_unique<engine::SilentAudioBackend>(world), videoReady.get_future().share()));
+  world.SetScreen({opt.windowWidth, opt.windowHeight});
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  if (!BuildScene(world)) return kExitRefused;
+  std::future<bool> built = std::async(std::launch::async, [&world] { return BuildScene(world); });
+
+  window = engine::Window::Open(
+      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
+  videoReady.set_value();
+  if (window && !(renderer = engine::CreateGlRenderer(&error)))
+    error = "cannot draw: " + error;
+  else if (!window)
+    error = "cannot open a window: " + error;
+  if (!built.get()) return kExitRefused;
+  if (!renderer) {
+    std::fprintf(stderr, "idlechop: %s\n", error.c_str());
+    return 1;
+  }
+  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  world.SetScreen(window->DrawableSize());
   if (!screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ std::unique_ptr<AudioBackend> CreateMixerBackend(std::string* error = nullptr);
 /// frame does not wait for it (opening a device takes a tenth of a second, more when there is
 /// none). Until the device is open — and for good when it does not open, with one log line —
 /// sounds go to `fallback`; a looping sound that plays when the device opens moves over to it.
-std::unique_ptr<AudioBackend> OpenMixerBackendInBackground(std::unique_ptr<AudioBackend> fallback);
+/// With `after`, the device is opened once `after` is ready (SDL's subsystems must not be
+/// initialised on two threads at once: the window's video waits for nobody).
+std::unique_ptr<AudioBackend> OpenMixerBackendInBackground(std::unique_ptr<AudioBackend> fallback,
+                                                           std::shared_future<void> after = {});
 
 /// The world's audio backend (silent unless the platform installs another).
 class AudioSystem : public WorldSystem {

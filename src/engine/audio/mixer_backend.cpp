@@ -164,8 +164,9 @@ void MixerBackend::SetVolume(VoiceId voice, float volume) {
 /// The mixer opened on a thread of its own; sounds go to the fallback until it is open.
 class BackgroundMixer final : public AudioBackend {
  public:
-  explicit BackgroundMixer(std::unique_ptr<AudioBackend> fallback)
-      : fallback_(std::move(fallback)), opening_(std::async(std::launch::async, [] {
+  BackgroundMixer(std::unique_ptr<AudioBackend> fallback, std::shared_future<void> after)
+      : fallback_(std::move(fallback)), opening_(std::async(std::launch::async, [after] {
+          if (after.valid()) after.wait();
           Opened o;
           o.backend = std::make_unique<MixerBackend>();
           if (!o.backend->Open(o.error)) o.backend.reset();
@@ -246,8 +247,9 @@ class BackgroundMixer final : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenMixerBackendInBackground(std::unique_ptr<AudioBackend> fallback) {
-  return std::make_unique<BackgroundMixer>(std::move(fallback));
+std::unique_ptr<AudioBackend> OpenMixerBackendInBackground(std::unique_ptr<AudioBackend> fallback,
+                                                           std::shared_future<void> after) {
+  return std::make_unique<BackgroundMixer>(std::move(fallback), std::move(after));
 }
 
 std::unique_ptr<AudioBackend> CreateMixerBackend(std::string* error) {
