@@ -1,7 +1,9 @@
 // Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
 // masked one), camera captures, and the window's events reaching the world.
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
 #include "engine/render/xvfb.h"
 #include "engine/scene/scene_object.h"
@@ -230,6 +233,38 @@ TEST(Capture, CropsTheRectangleFromATargetOfItsSize) {
   EXPECT_FALSE(log.Errors().empty());
 }
 
+TEST(PaintAhead, PaintsOnItsOwnThreadOnlyAfterStartOnceEachAndSkipsDroppedTextures) {
+  World w;
+  std::atomic<int> painted{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> offCaller{true};
+  auto make = [&](const char* name) {
+    return Texture::WhenDrawn(name, 1, 1, [&](Texture& t) {
+      if (std::this_thread::get_id() == caller) offCaller = false;
+      ++painted;
+      t.rgba.assign(4, 255);
+    });
+  };
+  auto kept = make("kept"), drawnFirst = make("drawn first"), dropped = make("dropped");
+  auto& ahead = w.System<PaintAhead>();
+  for (const auto& t : {kept, drawnFirst, dropped}) ahead.Add(t);
+  drawnFirst->EnsurePainted();  // the renderer got there first: not painted again
+  offCaller = true;
+  dropped.reset();
+  EXPECT_TRUE(kept->rgba.empty()) << "painted before Start";
+  ahead.Start();
+  ahead.WaitIdle();
+  EXPECT_EQ(kept->rgba.size(), 4u);
+  EXPECT_EQ(painted, 2) << "the dropped texture was painted, or one twice";
+  EXPECT_TRUE(offCaller);
+  // Added after Start: painted as it comes, also when the caller draws it at the same time.
+  auto late = make("late");
+  ahead.Add(late);
+  late->EnsurePainted();
+  ahead.WaitIdle();
+  EXPECT_EQ(painted, 3);
+}
+
 TEST(Png, WritesAFileAndReportsAFailedWrite) {
   const std::vector<std::uint8_t> rgba(4 * 3 * 4, 200);
   const std::string path = testing::TempDir() + "idlechop-png-test.png";
@@ -298,6 +333,87 @@ struct AppEvents : Component {
   void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
   void OnApplicationQuit() override { seen.push_back("quit"); }
 };
+
+TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelowIt) {
+  std::string error;
+  auto window =
+      Window::Open({.title = "cover test", .width = 160, .height = 240, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the cover test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+
+  World w;
+  w.SetScreen(window->DrawableSize());
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+  // The box's texture counts its paintings: painted means the scene was drawn.
+  int paintings = 0;
+  auto boxMaterial = std::make_shared<Material>();
+  boxMaterial->texture = Texture::WhenDrawn("counted", 2, 2, [&paintings](Texture& t) {
+    ++paintings;
+    t.rgba.assign(16, 255);
+  });
+  w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), boxMaterial);
+
+  SceneObject& root = w.CreateObject("UIRoot");
+  root.AddComponent<RectTransform>();
+  root.AddComponent<Canvas>();
+  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
+  auto& coverRt = cover.AddComponent<RectTransform>();
+  coverRt.anchorMin = vec2(0.0f);
+  coverRt.anchorMax = vec2(1.0f);
+  auto& image = cover.AddComponent<Image>();
+  SceneObject& badge = w.CreateObject("Badge", &root.GetTransform());  // drawn over the cover
+  badge.AddComponent<RectTransform>().sizeDelta = {20, 20};
+  badge.AddComponent<Image>().color = vec4(0, 0, 1, 1);
+
+  auto holed = std::make_shared<Texture>(Texture::Solid(8, 8, 0xffffffffu));
+  holed->Pixel(7, 0)[3] = 254;  // one texel in the corner lets the scene through
+  const SpritePtr solidSprite =
+      Sprite::FromTexture(std::make_shared<Texture>(Texture::Solid(8, 8, 0xffffffffu)));
+  const SpritePtr holedSprite = Sprite::FromTexture(holed);
+  struct Case {
+    const char* what;
+    vec4 color;
+    SpritePtr sprite;
+    vec2 inset;  // sizeDelta: negative leaves a border uncovered
+    bool active;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"an opaque colour over the whole screen", vec4(0, 1, 0, 1), nullptr, vec2(0), true, true},
+      {"an opaque sprite over it", vec4(0, 1, 0, 1), solidSprite, vec2(0), true, true},
+      {"larger than the screen", vec4(0, 1, 0, 1), nullptr, vec2(40), true, true},
+      {"almost opaque", vec4(0, 1, 0, 0.99f), nullptr, vec2(0), true, false},
+      {"a sprite with one translucent texel", vec4(0, 1, 0, 1), holedSprite, vec2(0), true, false},
+      {"a pixel short of the edge", vec4(0, 1, 0, 1), nullptr, vec2(-1, 0), true, false},
+      {"inactive", vec4(0, 1, 0, 1), nullptr, vec2(0), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paintings = 0;
+    boxMaterial->texture->paint = [&paintings](Texture& t) {
+      ++paintings;
+      t.rgba.assign(16, 255);
+    };
+    image.color = c.color;
+    image.sprite = c.sprite;
+    coverRt.sizeDelta = c.inset;
+    cover.SetActive(c.active);
+    w.Frame(1.0f / 60);
+    renderer->Render(w);
+    EXPECT_EQ(paintings, c.hides ? 0 : 1) << "the scene below was drawn: " << !c.hides;
+    Pixels px;
+    ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    if (c.hides) {  // the cover, and the badge drawn after it
+      EXPECT_EQ(std::vector<int>(px.At({10, 10}), px.At({10, 10}) + 3),
+                (std::vector<int>{0, 255, 0}));
+      EXPECT_EQ(px.At({80, 120})[2], 255) << "the UI after the cover was not drawn";
+    }
+  }
+}
 
 TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
   std::string error;
