@@ -75,6 +75,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   world.SetScreen({opt.windowWidth, opt.windowHeight});
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
+  world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
   std::future<bool> built = std::async(std::launch::async, [&world] { return BuildScene(world); });
 
   window = engine::Window::Open(

@@ -94,6 +94,8 @@ TEST(Art, EveryEntryHasAnIconAndEveryBoardATexture) {
 TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneAtlas) {
   const content::art::UiAtlas kit = content::art::DrawUiKit();
   ASSERT_TRUE(kit.texture);
+  EXPECT_TRUE(kit.texture->rgba.empty()) << "painted before anyone draws it";
+  kit.texture->EnsurePainted();
   std::set<std::string> names;
   std::set<std::size_t> faces;
   for (const auto& s : kit.sprites) {

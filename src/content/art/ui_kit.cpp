@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include "content/art/ui_kit_internal.h"
 
@@ -49,20 +48,31 @@ UiAtlas AtlasBuilder::Build(int width) const {
     shelf = std::max(shelf, e->h);
   }
   const int height = (y + shelf + kGap + 63) / 64 * 64;
-  Canvas canvas(width, height);
-  cairo_t* cr = canvas.Cr();
+  // The painters run when the atlas is first drawn (or painted ahead): sizes and places are
+  // all the scene needs while it is built.
+  struct ToPaint {
+    Entry e;
+    int x, y;
+  };
+  std::vector<ToPaint> toPaint;
+  for (const Placed& p : placed) toPaint.push_back({*p.e, p.x, p.y});
   UiAtlas out;
-  for (const Placed& p : placed) {
-    cairo_save(cr);
-    cairo_translate(cr, p.x, p.y);
-    const int b = p.e->bleed ? kBleed : 0;
-    cairo_rectangle(cr, -b, -b, p.e->w + 2 * b, p.e->h + 2 * b);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    p.e->paint(cr, p.e->w, p.e->h);
-    cairo_restore(cr);
-  }
-  out.texture = canvas.ToTexture("UiKit");
+  out.texture = engine::Texture::WhenDrawn(
+      "UiKit", width, height, [toPaint = std::move(toPaint)](engine::Texture& t) {
+        Canvas canvas(t.width, t.height);
+        cairo_t* cr = canvas.Cr();
+        for (const auto& [e, x, y] : toPaint) {
+          cairo_save(cr);
+          cairo_translate(cr, x, y);
+          const int b = e.bleed ? kBleed : 0;
+          cairo_rectangle(cr, -b, -b, e.w + 2 * b, e.h + 2 * b);
+          cairo_clip(cr);
+          cairo_new_path(cr);
+          e.paint(cr, e.w, e.h);
+          cairo_restore(cr);
+        }
+        t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
+      });
   for (const Placed& p : placed) {
     auto s = std::make_shared<engine::Sprite>();
     s->name = p.e->name;
@@ -420,12 +430,9 @@ UiAtlas DrawUiKit() {
   AddIcons(atlas);
   AddDigits(atlas);
   AddSplash(atlas);
-  UiAtlas kit = atlas.Build(1024);
-  // The splash title's toy font left cairo's and fontconfig's caches allocated for the rest of
-  // the process; no cairo object is alive here, so both are handed back now.
-  cairo_debug_reset_static_data();
-  FcFini();
-  return kit;
+  // Painted when first drawn, so cairo's and fontconfig's caches (the splash title's toy font)
+  // stay until the end of the process, where Canvas hands them back.
+  return atlas.Build(1024);
 }
 
 }  // namespace content::art

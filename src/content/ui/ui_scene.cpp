@@ -5,6 +5,7 @@
 #include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
+#include "engine/render/paint_ahead.h"
 #include "game/ui/binder.h"
 
 namespace content::ui {
@@ -61,6 +62,7 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
+  world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().texture);
   AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");

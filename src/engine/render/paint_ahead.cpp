@@ -11,38 +11,61 @@ PaintAhead::~PaintAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
-void PaintAhead::Add(const std::shared_ptr<const Texture>& texture) {
+void PaintAhead::AddForFirstFrame(const std::shared_ptr<const Texture>& texture) {
   if (!texture) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(texture);
+    first_.push_back(texture);
   }
   wake_.notify_one();
 }
 
-void PaintAhead::Start() {
-  std::lock_guard lock(mutex_);
+void PaintAhead::Add(const std::shared_ptr<const Texture>& texture) {
+  if (!texture) return;
+  {
+    std::lock_guard lock(mutex_);
+    later_.push_back(texture);
+  }
+  wake_.notify_one();
+}
+
+void PaintAhead::Launch() {
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void PaintAhead::StartFirstFrame() {
+  std::lock_guard lock(mutex_);
+  Launch();
+}
+
+void PaintAhead::Start() {
+  {
+    std::lock_guard lock(mutex_);
+    all_ = true;
+    Launch();
+  }
+  wake_.notify_one();
 }
 
 void PaintAhead::WaitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return (queue_.empty() && !busy_) || stop_ || !thread_.joinable(); });
+  idle_.wait(lock, [this] { return (!HasWork() && !busy_) || stop_ || !thread_.joinable(); });
 }
 
 void PaintAhead::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    wake_.wait(lock, [this] { return stop_ || HasWork(); });
     if (stop_) break;
-    const std::shared_ptr<const Texture> texture = queue_.front().lock();
-    queue_.pop_front();
+    auto& queue = first_.empty() ? later_ : first_;
+    const std::shared_ptr<const Texture> texture = queue.front().lock();
+    queue.pop_front();
     busy_ = true;
     lock.unlock();
     if (texture) texture->EnsurePainted();
     lock.lock();
     busy_ = false;
-    if (queue_.empty()) idle_.notify_all();
+    if (!HasWork()) idle_.notify_all();
   }
   busy_ = false;
   idle_.notify_all();

@@ -13,28 +13,36 @@
 
 namespace engine {
 
-/// Paints textures made "when drawn" ahead of their first draw, on a thread of its own, in the
-/// order they were added: the frame that first shows one (the store's icons, a new fruit's cut
-/// face) then finds it painted instead of painting it in its own time. Nothing is painted
-/// before Start(), which the windowed run calls once its first frame is shown; a headless run
-/// never starts it. Holds the textures weakly: one dropped meanwhile is skipped. Destroying it
-/// stops after the texture in hand.
+/// Paints textures made "when drawn" ahead of their first draw, on a thread of its own, so that
+/// the frame that first shows one (the first frame's art kit, the store's icons, a new fruit's
+/// cut face) finds it painted instead of painting it in its own time. The first frame's art is
+/// painted first, from StartFirstFrame() on (a windowed run calls it before it builds its
+/// scene, so the painting overlaps the build and the opening of the window); the rest from
+/// Start() on (called once the first frame is shown), in the order added. A headless run starts
+/// neither and paints nothing. Holds the textures weakly: one dropped meanwhile is skipped.
+/// Destroying it stops after the texture in hand.
 class PaintAhead : public WorldSystem {
  public:
   explicit PaintAhead(World&) {}
   ~PaintAhead() override;
+  /// Art the first frame shows.
+  void AddForFirstFrame(const std::shared_ptr<const Texture>& texture);
+  /// Art later frames show.
   void Add(const std::shared_ptr<const Texture>& texture);
+  void StartFirstFrame();
   void Start();
-  /// Blocks until every texture added so far has been painted or skipped (tests).
+  /// Blocks until every texture it may paint by now has been painted or skipped (tests).
   void WaitIdle();
 
  private:
   void Run();
+  bool HasWork() const { return !first_.empty() || (all_ && !later_.empty()); }
+  void Launch();
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::deque<std::weak_ptr<const Texture>> queue_;
-  bool stop_ = false, busy_ = false;
+  std::deque<std::weak_ptr<const Texture>> first_, later_;
+  bool all_ = false, stop_ = false, busy_ = false;
   std::thread thread_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
@@ -233,36 +235,44 @@ TEST(Capture, CropsTheRectangleFromATargetOfItsSize) {
   EXPECT_FALSE(log.Errors().empty());
 }
 
-TEST(PaintAhead, PaintsOnItsOwnThreadOnlyAfterStartOnceEachAndSkipsDroppedTextures) {
+TEST(PaintAhead, PaintsOnItsOwnThreadTheFirstFrameArtFirstThenTheRestOnceEachSkippingDropped) {
   World w;
-  std::atomic<int> painted{0};
+  std::mutex mutex;
+  std::vector<std::string> order;
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> offCaller{true};
-  auto make = [&](const char* name) {
-    return Texture::WhenDrawn(name, 1, 1, [&](Texture& t) {
+  auto make = [&](std::string name) {
+    return Texture::WhenDrawn(name, 1, 1, [&, name](Texture& t) {
       if (std::this_thread::get_id() == caller) offCaller = false;
-      ++painted;
+      std::lock_guard lock(mutex);
+      order.push_back(name);
       t.rgba.assign(4, 255);
     });
   };
-  auto kept = make("kept"), drawnFirst = make("drawn first"), dropped = make("dropped");
+  auto later = make("later"), drawnFirst = make("drawn first"), dropped = make("dropped");
+  auto kit = make("kit");
   auto& ahead = w.System<PaintAhead>();
-  for (const auto& t : {kept, drawnFirst, dropped}) ahead.Add(t);
+  for (const auto& t : {later, drawnFirst, dropped}) ahead.Add(t);
+  ahead.AddForFirstFrame(kit);
   drawnFirst->EnsurePainted();  // the renderer got there first: not painted again
   offCaller = true;
   dropped.reset();
-  EXPECT_TRUE(kept->rgba.empty()) << "painted before Start";
+  ahead.WaitIdle();
+  EXPECT_TRUE(kit->rgba.empty()) << "painted before any start";
+  ahead.StartFirstFrame();
+  ahead.WaitIdle();
+  EXPECT_EQ(kit->rgba.size(), 4u);
+  EXPECT_TRUE(later->rgba.empty()) << "later art painted before Start";
   ahead.Start();
   ahead.WaitIdle();
-  EXPECT_EQ(kept->rgba.size(), 4u);
-  EXPECT_EQ(painted, 2) << "the dropped texture was painted, or one twice";
+  EXPECT_EQ(order, (std::vector<std::string>{"drawn first", "kit", "later"}));
   EXPECT_TRUE(offCaller);
   // Added after Start: painted as it comes, also when the caller draws it at the same time.
   auto late = make("late");
   ahead.Add(late);
   late->EnsurePainted();
   ahead.WaitIdle();
-  EXPECT_EQ(painted, 3);
+  EXPECT_EQ(order.size(), 4u);
 }
 
 TEST(Png, WritesAFileAndReportsAFailedWrite) {
