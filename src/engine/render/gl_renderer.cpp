@@ -231,6 +231,7 @@ class GlRenderer final : public Renderer {
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 4;
+    int framesOnTargets = 0;  // frames drawn since the targets were made
     // Desktop GL: the colour targets are textures, resolved and shown by the programs below
     // (zero: renderbuffers and glBlitFramebuffer, as on GLES 3.0 or without multisampling).
     GLuint resolveProgram = 0, copyProgram = 0, screenVao = 0;
@@ -251,6 +252,7 @@ class GlRenderer final : public Renderer {
   } s_;
 
   void EnsureTargets(int w, int h);
+  void EnsureDepth();
   void FreeTargets();
   void ResolveAndShow();
   const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -414,10 +416,6 @@ void GlRenderer::EnsureTargets(int w, int h) {
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                 s_.msaaColor);
     }
-    glGenRenderbuffers(1, &s_.msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
     if (s_.samples == 0 && !s_.textureTargets) break;
     FreeTargets();
@@ -447,6 +445,19 @@ void GlRenderer::EnsureTargets(int w, int h) {
   }
   s_.width = w;
   s_.height = h;
+  s_.framesOnTargets = 0;
+}
+
+void GlRenderer::EnsureDepth() {
+  if (s_.msaaDepth) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  glGenRenderbuffers(1, &s_.msaaDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, s_.width,
+                                   s_.height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log::Error("render: the frame buffer is incomplete with a depth buffer; meshes draw unsorted");
 }
 
 const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -765,20 +776,28 @@ void GlRenderer::Render(World& world) {
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureTargets(screen.width, screen.height);
   Purge();
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-  glViewport(0, 0, s_.width, s_.height);
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
-  const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
-  glClearColor(clear.x, clear.y, clear.z, clear.w);
-  glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // A panel that covers the whole screen with opaque pixels hides the scene and the UI drawn
   // before it: those are not drawn (nor their meshes and textures made), and the pixels are
   // the same, since every sample is overwritten.
   const UiDrawList& ui = world.System<UiSystem>().BuildDrawList();
   const std::optional<std::uint32_t> cover = HiddenBelow(ui);
-  if (cam && !cover) {
+  const bool scene = cam && !cover;
+  // The depth buffer is made for the first frame that draws the scene, else in the one after
+  // the first (a start-up splash hides the scene): the first frame does not wait for it.
+  if (scene || s_.framesOnTargets > 0) EnsureDepth();
+  ++s_.framesOnTargets;
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  glViewport(0, 0, s_.width, s_.height);
+  const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
+  glClearColor(clear.x, clear.y, clear.z, clear.w);
+  glClearDepth(1.0);
+  if (scene)
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  else if (!cover)
+    glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
+  if (scene) {
     vec3 lightDir, lightColor;
     CollectMeshes(world, cam, lightDir, lightColor);
     DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,

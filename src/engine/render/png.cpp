@@ -32,6 +32,12 @@ unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*qu
 
 namespace engine {
 
+namespace {
+/// Every row filtered by its left neighbour ("sub") instead of the smallest of five tries: half
+/// the encoding time for files a few percent larger. The pixels are the same.
+const bool kSubFilter = (stbi_write_force_png_filter = 1, true);
+}  // namespace
+
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
               int height) {
   if (width <= 0 || height <= 0 ||
