@@ -5,6 +5,7 @@
 #include "content/art/art.h"
 #include "content/art/canvas.h"
 #include "content/art/paint.h"
+#include "engine/platform/log.h"
 #include "engine/platform/random.h"
 
 namespace content::art {
@@ -177,8 +178,14 @@ std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit) {
 std::shared_ptr<engine::Texture> WhenShown(std::string name, int width, int height,
                                            std::function<std::shared_ptr<engine::Texture>()> draw) {
   return engine::Texture::WhenDrawn(
-      std::move(name), width, height,
-      [draw = std::move(draw)](engine::Texture& t) { t.rgba = std::move(draw()->rgba); });
+      std::move(name), width, height, [draw = std::move(draw)](engine::Texture& t) {
+        std::shared_ptr<engine::Texture> drawn = draw();
+        if (drawn->width == t.width && drawn->height == t.height)
+          t.rgba = std::move(drawn->rgba);
+        else  // a wrong size was given: shown as the white texture, and said
+          engine::log::Error("art: {} is drawn {}x{}, not {}x{}", t.name, drawn->width,
+                             drawn->height, t.width, t.height);
+      });
 }
 
 }  // namespace content::art

@@ -1,5 +1,6 @@
 #include "content/ui/reward_ui.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,19 +35,27 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
   const RewardData data = LoadRewardData();
   game::RewardConfig::Of(world).tables = data.tables;
 
-  // The pictures are the same for every world of a run: drawn once.
+  // The pictures are the same for every world of a run: drawn once, when first shown (or
+  // painted ahead, after the first frame).
   static const std::vector<engine::SpritePtr> kFixed = [] {
+    using Draw = std::function<std::shared_ptr<engine::Texture>()>;
+    auto later = [](const char* name, int w, int h, Draw draw) {
+      return Named(art::WhenShown(name, w, h, std::move(draw)), name);
+    };
+    constexpr int kIcon = art::kIconSize, kRays = 256;
     return std::vector<engine::SpritePtr>{
-        Named(art::DrawWheelPointer(kWheelSize), "reward_pointer"),
-        Named(art::DrawCardBack(), "reward_card_back"),
-        Named(art::DrawCardFace(), "reward_card_face"),
-        Named(art::DrawLevelIcon(), "reward_level"),
-        Named(art::DrawRays(256), "reward_rays"),
-        Named(art::DrawCarrot(false), "reward_carrot_gold"),
-        Named(art::DrawCarrot(true), "reward_carrot_diamond"),
-        Named(art::DrawCarrotWing(false), "reward_wing_gold"),
-        Named(art::DrawCarrotWing(true), "reward_wing_diamond")};
+        later("reward_pointer", kWheelSize, kWheelSize,
+              [] { return art::DrawWheelPointer(kWheelSize); }),
+        later("reward_card_back", art::kCardWidth, art::kCardHeight, &art::DrawCardBack),
+        later("reward_card_face", art::kCardWidth, art::kCardHeight, &art::DrawCardFace),
+        later("reward_level", kIcon, kIcon, &art::DrawLevelIcon),
+        later("reward_rays", kRays, kRays, [] { return art::DrawRays(kRays); }),
+        later("reward_carrot_gold", kIcon, kIcon, [] { return art::DrawCarrot(false); }),
+        later("reward_carrot_diamond", kIcon, kIcon, [] { return art::DrawCarrot(true); }),
+        later("reward_wing_gold", kIcon, kIcon, [] { return art::DrawCarrotWing(false); }),
+        later("reward_wing_diamond", kIcon, kIcon, [] { return art::DrawCarrotWing(true); })};
   }();
+  for (const engine::SpritePtr& s : kFixed) world.System<engine::PaintAhead>().Add(s->texture);
   for (const engine::SpritePtr& s : kFixed) library.AddSprite(s);
 
   std::vector<art::WheelSectorArt> sectors;
