@@ -25,6 +25,9 @@ void GameScene::InitScene(const PlayerDataPtr& playerData) {
 void GameScene::UseFruit(const PlayerDataPtr& playerData) {
   PlayerScene* s = Station();
   if (!s || playerData->currentFruit == 0) return;
+  // A box waiting on the belt (or riding to the board) is the reward of a hundred slices: it
+  // keeps its place, and the chosen fruit is the one the change after the box brings in.
+  if (s->BoxOnTheBelt()) return;
   s->SetPreFruit(
       SceneExtensions::InstantiateSelf(SceneHelper::GetFruit(playerData->currentFruit), false));
 }

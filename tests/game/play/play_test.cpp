@@ -335,9 +335,12 @@ TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
   } cases[] = {{99, false}, {100, true}, {150, false}, {200, true}, {300, true}, {0, false}};
   int fruit = 2;
   for (const auto& c : cases) {
-    player.ChangeCurFruit(0, fruit++);  // a fresh waiting fruit first
+    GameScene::Instance()->InitScene(Record().GetPlayerDataPtr(0));  // a fresh waiting fruit
     ASSERT_FALSE(Station().curPreFruit->CompareTag("Box"));
     player.ChangeBoxNumber(0, c.count);
+    EXPECT_EQ(Station().curPreFruit->CompareTag("Box"), c.box) << c.count;
+    // A fruit chosen now replaces a waiting fruit, never a waiting box.
+    player.ChangeCurFruit(0, fruit++);
     EXPECT_EQ(Station().curPreFruit->CompareTag("Box"), c.box) << c.count;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
@@ -21,7 +22,10 @@
 #include "game/economy/user_data_codec.h"
 #include "game/economy/user_data_start.h"
 #include "game/host/host_fixture.h"
+#include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/play/knife_ctrl.h"
+#include "game/play/player_input.h"
 #include "game/play/scene_helper.h"
 #include "game/ui/panels/ui_setting.h"
 #include "game/ui/panels/ui_store.h"
@@ -50,6 +54,36 @@ struct Shops : HostWorld {
 
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  }
+  /// Frames until `done` holds (true) or `limit` seconds pass (false).
+  template <class F>
+  bool RunUntil(F done, float limit) {
+    for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return false;
+  }
+  PlayerScene& Station() { return *GameScene::Instance()->CurrentScene; }
+  /// The treasure box on the board, enabled and waiting for its tap; null when none.
+  Box* BoxOnBoard() {
+    engine::SceneObject* item = Station().curFruit.Get();
+    Box* box = item && item->CompareTag(Box::kTag) ? item->GetComponent<Box>() : nullptr;
+    return box && box->Enabled() ? box : nullptr;
+  }
+  /// A finger's tap on the box, at its screen point through the main camera.
+  void TapBox(Box& box) {
+    const engine::vec3 centre = box.GetTransform().TransformPoint({0.0f, 0.1f, 0.0f});
+    const engine::vec2 at(engine::Camera::Main(world)->WorldToScreenPoint(centre));
+    auto& in = world.System<engine::Input>();
+    in.PointerDown(0, at);
+    in.PointerUp(0, at);
+    Frame();
+    Frame();
+  }
+  /// The picture on a cell's button (its face: green or grey while not owned).
+  engine::SpritePtr ButtonFace(ShopType kind, int id) {
+    return Item(kind, id).useButton->Owner().GetComponent<engine::Image>()->sprite;
   }
   void OpenStore() {
     ui.Tap("UIMain/RightColumn/ShopButton");
@@ -186,6 +220,54 @@ TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
   }
 }
 
+TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
+  Shops w;
+  w.OpenStore();
+  const engine::SpritePtr green = w.Store().priceFace.Sprite(true);
+  const engine::SpritePtr grey = w.Store().priceFace.Sprite(false);
+  ASSERT_TRUE(green && grey && green != grey);
+  struct Entry {
+    ShopType kind;
+    int id;
+  };
+  const Entry cucumber{ShopType::Fruit, 2};  // 2K gold
+  const Entry banana{ShopType::Fruit, 3};    // 12K gold
+  const Entry board{ShopType::Board, 1};     // 30K gold
+  const Entry gems{ShopType::Fruit, 12};     // 30 diamonds
+  const auto faces = [&](std::initializer_list<Entry> entries) {
+    std::string out;
+    for (const Entry& e : entries) out += w.ButtonFace(e.kind, e.id) == green ? 'G' : '-';
+    return out;
+  };
+  // A new save, nothing to spend: every price is grey; the free entries are green, a mission
+  // entry (never bought here) grey.
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "----");
+  EXPECT_EQ(faces({{ShopType::Fruit, 0}, {ShopType::Knife, 0}, {ShopType::Fruit, 31}}), "GG-");
+  // The faces follow the balances, also for the tabs not shown.
+  const struct {
+    double gold;
+    float diamonds;
+    const char* shown;
+  } steps[] = {{1999, 29, "----"}, {2000, 29, "G---"}, {30000, 30, "GGGG"}, {12000, 0, "GG--"}};
+  for (const auto& step : steps) {
+    w.Player().ChangeGold(0, step.gold);
+    w.Player().ChangeDiamond(step.diamonds);
+    EXPECT_EQ(faces({cucumber, banana, board, gems}), step.shown) << step.gold;
+  }
+  // The price label's outline goes grey with its button.
+  engine::Text& label = *SceneExtensions::FindInChild<engine::Text>(
+      &w.Item(ShopType::Fruit, 12).useButton->Owner(), "DiamondFace/PriceText");
+  const engine::vec4 greyOutline = label.outlineColor;
+  w.Player().ChangeDiamond(30);
+  EXPECT_NE(label.outlineColor, greyOutline);
+  // Buying with exactly the price leaves nothing: the next entry goes grey.
+  w.TapCell(cucumber.kind, cucumber.id);
+  EXPECT_TRUE(w.CloseTip());
+  EXPECT_EQ(w.Scene0().goldNumber, 10000);
+  EXPECT_EQ(w.Face(cucumber.kind, cucumber.id), 2);
+  EXPECT_EQ(faces({banana, board}), "--");
+}
+
 TEST(Store, ATapDuringTheOpeningBuysOnceAndATapThatBecomesADragBuysNothing) {
   Shops w;
   w.Player().ChangeGold(0, 1e9);
@@ -308,6 +390,82 @@ TEST(Store, GetItemGrantsAMissionEntryAndTheMultipleShowsAllItsDigits) {
     for (const auto& img : w.Store().MultipleDigits().Images()) shown += img->Owner().ActiveSelf();
     EXPECT_EQ(shown, digits) << multiple;
   }
+}
+
+// ---- The store and the station's box ----------------------------------------------------------
+
+TEST(StoreAndBox, AFruitChosenWhileABoxIsOnTheBeltComesAfterTheBox) {
+  // The box of the hundredth slice waits behind the fruit on the board, or already rides to the
+  // board on the conveyor leg of the change, when the player buys a fruit and puts it in use.
+  for (const bool riding : {false, true}) {
+    SCOPED_TRACE(riding ? "the box riding to the board" : "the box waiting on the belt");
+    Shops w;
+    w.Player().ChangeGold(0, 1e6);
+    w.Player().ChangeBoxNumber(0, 99);
+    ASSERT_TRUE(w.RunUntil([&] { return w.Station().BoxOnTheBelt(); }, 5))
+        << "the hundredth slice brings a box";
+    const std::string bought = SceneHelper::GetFruit(3).name;
+    if (riding) {
+      w.Station().ToNextFruit();  // the knife at the end of the fruit
+      w.Run(1.2f);                // knife out, and on the conveyor
+    }
+    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Station().BoxOnTheBelt());
+    ASSERT_EQ(w.BoxOnBoard(), nullptr);
+    w.TapCell(ShopType::Fruit, 3);
+    EXPECT_TRUE(w.CloseTip());
+    ASSERT_EQ(w.Scene0().currentFruit, 3);
+    w.ui.Tap(w.Cell(ShopType::Fruit, 1, "IconButton"));  // an owned fruit used, then the new one
+    w.ui.Tap(w.Cell(ShopType::Fruit, 3));
+    EXPECT_EQ(w.Scene0().currentFruit, 3);
+    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.Run(0.6f);
+    if (!riding) w.Station().ToNextFruit();
+
+    ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4)) << "the box is lost";
+    w.TapBox(*w.BoxOnBoard());
+    ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
+    ASSERT_TRUE(w.RunUntil(
+        [&] { return w.Station().curFruit && w.Station().curFruit->Name() == bought; }, 4))
+        << "the fruit chosen comes after the box";
+    ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 2));
+    const std::int64_t cuts = w.Station().Knife()->CutsMade();
+    w.Run(1.5f);
+    EXPECT_GT(w.Station().Knife()->CutsMade(), cuts) << "the knife chops the fruit chosen";
+    EXPECT_EQ(w.Station().curFruit->Name(), bought);
+  }
+}
+
+TEST(StoreAndBox, AKnifeOrBoardChosenWhileTheBoxWaitsOnTheBoardLeavesTheBoxToOpen) {
+  Shops w;
+  w.Player().ChangeGold(0, 1e6);
+  w.Player().ChangeBoxNumber(0, 100);
+  w.Station().ToNextFruit();
+  ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4));
+  Box* box = w.BoxOnBoard();
+  const float out = w.Station().curKnife->GetTransform().Position().x;
+  w.OpenStore();
+  w.TapCell(ShopType::Knife, 2);
+  EXPECT_TRUE(w.CloseTip());
+  w.TapCell(ShopType::Board, 1);
+  EXPECT_TRUE(w.CloseTip());
+  w.ui.Tap(std::string(kStore) + "CloseButton");
+  w.Run(0.6f);
+  // The new knife hangs on the holder, still out beside the board; the box stays to be opened.
+  engine::Transform& holder = w.Station().curKnife->GetTransform();
+  EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+  EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
+  EXPECT_FLOAT_EQ(holder.Position().x, out);
+  ASSERT_EQ(w.BoxOnBoard(), box);
+  EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+  w.TapBox(*box);
+  ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
+  ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 4));
+  const std::int64_t cuts = w.Station().Knife()->CutsMade();
+  w.Run(1.5f);
+  EXPECT_GT(w.Station().Knife()->CutsMade(), cuts);
+  EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
 }
 
 // ---- Super shop ------------------------------------------------------------------------------
