@@ -486,6 +486,14 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
         ->GetText();
   };
   EXPECT_EQ(counter(), "1  1");
+  const auto face = [&](int offer) {
+    const SuperShopItem& item = *w.Super().DiamondItems()[static_cast<std::size_t>(offer)];
+    return item.buyButton->Owner().GetComponent<engine::Image>()->sprite ==
+                   w.Super().priceFace.Sprite(true)
+               ? "green"
+               : "grey";
+  };
+  EXPECT_EQ(face(0), "green") << "paid with money: the button is never short of diamonds";
   w.Send("OnPaySuccessed", "1");  // an answer before any request
   w.Frame();
   EXPECT_EQ(w.Record().DiamondNumber(), 0.0f);
@@ -500,6 +508,8 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
   EXPECT_TRUE(w.CloseTip());
   EXPECT_TRUE(w.Record().isLimitShop);
   EXPECT_EQ(counter(), "0  1");
+  EXPECT_EQ(face(0), "grey");
+  EXPECT_EQ(face(1), "green");
   w.ui.Tap(offer);
   EXPECT_EQ(w.host->Count("pay("), 2) << "bought today: no request";
   // A failed payment of another offer grants nothing.
@@ -523,13 +533,26 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   w.ui.Tap("UIMain/RightColumn/SuperShopButton");
   w.Run(0.6f);
   const std::string gold = std::string(kSuper) + "GoldContent/Offer1/BuyButton";
+  // The buttons of the two cheapest packs (20 and 60 diamonds), green or grey by the balance.
+  const auto faces = [&] {
+    std::string out;
+    for (std::size_t i = 0; i < 2; ++i)
+      out += w.Super().GoldItems()[i]->buyButton->Owner().GetComponent<engine::Image>()->sprite ==
+                     w.Super().priceFace.Sprite(true)
+                 ? 'G'
+                 : '-';
+    return out;
+  };
+  EXPECT_EQ(faces(), "--");
   w.ui.Tap(gold);
   EXPECT_EQ(w.TipText(), "钻石不足");
   EXPECT_EQ(w.Scene0().goldNumber, 0);
   w.Player().ChangeDiamond(25);
+  EXPECT_EQ(faces(), "G-");
   const double before = w.Scene0().goldNumber;
   w.ui.Tap(gold);
   EXPECT_EQ(w.Record().DiamondNumber(), 5.0f);
+  EXPECT_EQ(faces(), "--");
   EXPECT_EQ(w.Scene0().goldNumber - before, perSecond * 2 * 3600);
   EXPECT_TRUE(w.CloseTip());
 
