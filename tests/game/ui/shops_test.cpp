@@ -81,9 +81,11 @@ struct Shops : HostWorld {
     Frame();
     Frame();
   }
-  /// The picture on a cell's button (its face: green or grey while not owned).
-  engine::SpritePtr ButtonFace(ShopType kind, int id) {
-    return Item(kind, id).useButton->Owner().GetComponent<engine::Image>()->sprite;
+  /// Whether a price button shows the face of a price that can be paid (green, else grey).
+  static bool Green(const engine::Button& button, const PriceFace& face) {
+    const engine::SpritePtr shown = button.Owner().GetComponent<engine::Image>()->sprite;
+    EXPECT_TRUE(shown == face.Sprite(true) || shown == face.Sprite(false));
+    return shown == face.Sprite(true);
   }
   void OpenStore() {
     ui.Tap("UIMain/RightColumn/ShopButton");
@@ -223,9 +225,7 @@ TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
 TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
   Shops w;
   w.OpenStore();
-  const engine::SpritePtr green = w.Store().priceFace.Sprite(true);
-  const engine::SpritePtr grey = w.Store().priceFace.Sprite(false);
-  ASSERT_TRUE(green && grey && green != grey);
+  ASSERT_NE(w.Store().priceFace.Sprite(true), w.Store().priceFace.Sprite(false));
   struct Entry {
     ShopType kind;
     int id;
@@ -236,7 +236,8 @@ TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
   const Entry gems{ShopType::Fruit, 12};     // 30 diamonds
   const auto faces = [&](std::initializer_list<Entry> entries) {
     std::string out;
-    for (const Entry& e : entries) out += w.ButtonFace(e.kind, e.id) == green ? 'G' : '-';
+    for (const Entry& e : entries)
+      out += Shops::Green(*w.Item(e.kind, e.id).useButton, w.Store().priceFace) ? 'G' : '-';
     return out;
   };
   // A new save, nothing to spend: every price is grey; the free entries are green, a mission
@@ -486,14 +487,11 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
         ->GetText();
   };
   EXPECT_EQ(counter(), "1  1");
-  const auto face = [&](int offer) {
-    const SuperShopItem& item = *w.Super().DiamondItems()[static_cast<std::size_t>(offer)];
-    return item.buyButton->Owner().GetComponent<engine::Image>()->sprite ==
-                   w.Super().priceFace.Sprite(true)
-               ? "green"
-               : "grey";
+  const auto green = [&](int offer) {
+    return Shops::Green(*w.Super().DiamondItems()[static_cast<std::size_t>(offer)]->buyButton,
+                        w.Super().priceFace);
   };
-  EXPECT_EQ(face(0), "green") << "paid with money: the button is never short of diamonds";
+  EXPECT_TRUE(green(0)) << "paid with money: the button is never short of diamonds";
   w.Send("OnPaySuccessed", "1");  // an answer before any request
   w.Frame();
   EXPECT_EQ(w.Record().DiamondNumber(), 0.0f);
@@ -508,8 +506,8 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
   EXPECT_TRUE(w.CloseTip());
   EXPECT_TRUE(w.Record().isLimitShop);
   EXPECT_EQ(counter(), "0  1");
-  EXPECT_EQ(face(0), "grey");
-  EXPECT_EQ(face(1), "green");
+  EXPECT_FALSE(green(0));
+  EXPECT_TRUE(green(1));
   w.ui.Tap(offer);
   EXPECT_EQ(w.host->Count("pay("), 2) << "bought today: no request";
   // A failed payment of another offer grants nothing.
@@ -537,10 +535,7 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   const auto faces = [&] {
     std::string out;
     for (std::size_t i = 0; i < 2; ++i)
-      out += w.Super().GoldItems()[i]->buyButton->Owner().GetComponent<engine::Image>()->sprite ==
-                     w.Super().priceFace.Sprite(true)
-                 ? 'G'
-                 : '-';
+      out += Shops::Green(*w.Super().GoldItems()[i]->buyButton, w.Super().priceFace) ? 'G' : '-';
     return out;
   };
   EXPECT_EQ(faces(), "--");
