@@ -325,6 +325,34 @@ TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
   }
 }
 
+TEST_F(PlayField, TheMainScenesItemEventsLeaveTheLimitedScenesStationAlone) {
+  UserData& record = Record();
+  record.currentScene = 1;
+  PlayerData& limited = record[1];
+  limited.FruitIds = {31, 32, 33, 34, 35, 36};
+  limited.currentFruit = 31;
+  limited.BoardIds = {21};
+  limited.currentBoard = 21;
+  limited.currentKnife = 1;
+  GameScene::Instance()->InitScene(record.GetPlayerDataPtr(1));
+  engine::SceneObject* waiting = Station().curPreFruit.Get();
+  engine::SceneObject* board = Station().curBoard.Get();
+  // Mission prizes won here go to the main scene's lists, whose events name the main scene.
+  PlayerComponent& player = *PlayerComponent::Instance();
+  player.AddBoard(0, 21);
+  player.AddFruit(0, 33);
+  player.ChangeCurFruit(0, 7);
+  player.ChangeCurbBoard(0, 2);
+  player.ChangeCurKnife(0, 3);
+  EXPECT_EQ(Station().curPreFruit.Get(), waiting);
+  EXPECT_EQ(Station().curBoard.Get(), board);
+  EXPECT_EQ(Station().curBoard->Name(), "Board_21");
+  EXPECT_EQ(Holder().GetChild(0)->Owner().Name(), "Knife_1");
+  // The limited scene's own changes still reach the field.
+  player.ChangeCurFruit(1, 34);
+  EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_34");
+}
+
 // --- Boxes ------------------------------------------------------------------------------------
 
 TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
