@@ -438,35 +438,45 @@ TEST(StoreAndBox, AFruitChosenWhileABoxIsOnTheBeltComesAfterTheBox) {
   }
 }
 
-TEST(StoreAndBox, AKnifeOrBoardChosenWhileTheBoxWaitsOnTheBoardLeavesTheBoxToOpen) {
-  Shops w;
-  w.Player().ChangeGold(0, 1e6);
-  w.Player().ChangeBoxNumber(0, 100);
-  w.Station().ToNextFruit();
-  ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4));
-  Box* box = w.BoxOnBoard();
-  const float out = w.Station().curKnife->GetTransform().Position().x;
-  w.OpenStore();
-  w.TapCell(ShopType::Knife, 2);
-  EXPECT_TRUE(w.CloseTip());
-  w.TapCell(ShopType::Board, 1);
-  EXPECT_TRUE(w.CloseTip());
-  w.ui.Tap(std::string(kStore) + "CloseButton");
-  w.Run(0.6f);
-  // The new knife hangs on the holder, still out beside the board; the box stays to be opened.
-  engine::Transform& holder = w.Station().curKnife->GetTransform();
-  EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
-  EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
-  EXPECT_FLOAT_EQ(holder.Position().x, out);
-  ASSERT_EQ(w.BoxOnBoard(), box);
-  EXPECT_FALSE(PlayerInput::Instance()->Enabled());
-  w.TapBox(*box);
-  ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
-  ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 4));
-  const std::int64_t cuts = w.Station().Knife()->CutsMade();
-  w.Run(1.5f);
-  EXPECT_GT(w.Station().Knife()->CutsMade(), cuts);
-  EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+TEST(StoreAndBox, AKnifeOrBoardChosenWhileABoxIsOnItsWayLeavesTheBoxToOpen) {
+  enum Moment { kQueued, kRiding, kOnTheBoard };
+  for (const Moment at : {kQueued, kRiding, kOnTheBoard}) {
+    SCOPED_TRACE(at == kQueued ? "box queued" : at == kRiding ? "box riding" : "box on the board");
+    Shops w;
+    w.Player().ChangeGold(0, 1e6);
+    w.Player().ChangeBoxNumber(0, 100);
+    if (at != kQueued) w.Station().ToNextFruit();
+    if (at == kRiding) w.Run(1.2f);
+    if (at == kOnTheBoard) {
+      ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4));
+    }
+    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.Run(0.1f);
+    ASSERT_TRUE(at == kOnTheBoard ? w.BoxOnBoard() != nullptr : w.Station().BoxOnTheBelt());
+    w.TapCell(ShopType::Knife, 2);
+    EXPECT_TRUE(w.CloseTip());
+    w.TapCell(ShopType::Board, 1);
+    EXPECT_TRUE(w.CloseTip());
+    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.Run(0.6f);
+    // The new knife hangs on the holder at once and the new board lies under the box.
+    engine::Transform& holder = w.Station().curKnife->GetTransform();
+    EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+    EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
+    if (at == kQueued) w.Station().ToNextFruit();
+    ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4)) << "the box is lost";
+    // The knife waits out beside the board until the box is opened.
+    EXPECT_NEAR(holder.Position().x, w.Station().knifePoint.x + 1.0f, 1e-4f);
+    EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+    w.TapBox(*w.BoxOnBoard());
+    ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
+    ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 4));
+    const std::int64_t cuts = w.Station().Knife()->CutsMade();
+    w.Run(1.5f);
+    EXPECT_GT(w.Station().Knife()->CutsMade(), cuts) << "the new knife chops";
+    EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+    EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
+  }
 }
 
 // ---- Super shop ------------------------------------------------------------------------------
