@@ -301,8 +301,9 @@ TEST_F(PlayField, ChoosingAFruitReplacesOnlyTheWaitingOne) {
   EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_7");
 }
 
-TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
-  UserData& record = Record();
+/// The station built for the limited scene as a new one starts (its own fruits and board), with
+/// the current knife `knife`.
+PlayerData& EnterLimitedScene(UserData& record, std::int32_t knife) {
   record.currentScene = 1;
   PlayerData& limited = record[1];
   limited.FruitIds = {31, 32, 33, 34, 35, 36};
@@ -310,9 +311,16 @@ TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
   limited.BoardIds = {21};
   limited.currentBoard = 21;
   limited.KnifeIds.clear();
-  limited.currentKnife = 0;  // the random knife comes from the main scene's knives
-  record[0].KnifeIds = {0, 1, 3};
+  limited.currentKnife = knife;
   GameScene::Instance()->InitScene(record.GetPlayerDataPtr(1));
+  return limited;
+}
+
+TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
+  UserData& record = Record();
+  record[0].KnifeIds = {0, 1, 3};
+  // The random knife comes from the main scene's knives.
+  const PlayerData& limited = EnterLimitedScene(record, 0);
   EXPECT_EQ(Station().curFruit->Name(), "Fruit_31");
   EXPECT_EQ(Station().curBoard->Name(), "Board_21");
   for (int change = 0; change < 4; ++change) {
@@ -326,15 +334,7 @@ TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
 }
 
 TEST_F(PlayField, TheMainScenesItemEventsLeaveTheLimitedScenesStationAlone) {
-  UserData& record = Record();
-  record.currentScene = 1;
-  PlayerData& limited = record[1];
-  limited.FruitIds = {31, 32, 33, 34, 35, 36};
-  limited.currentFruit = 31;
-  limited.BoardIds = {21};
-  limited.currentBoard = 21;
-  limited.currentKnife = 1;
-  GameScene::Instance()->InitScene(record.GetPlayerDataPtr(1));
+  EnterLimitedScene(Record(), 1);
   engine::SceneObject* waiting = Station().curPreFruit.Get();
   engine::SceneObject* board = Station().curBoard.Get();
   // Mission prizes won here go to the main scene's lists, whose events name the main scene.
