@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fx/internal/fx_registry.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "fx/internal/fx_registry.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/fx/internal/fx_registry.h"
+#include "fx/internal/fx_registry.h"
 
 #include "engine/fx/animation.h"
 #include "engine/fx/particles.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/mesh/internal/triangulate.h"
+#include "mesh/internal/triangulate.h"
 
 namespace engine {
 namespace {

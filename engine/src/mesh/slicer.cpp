@@ -7,7 +7,7 @@
 
 #include <glm/gtx/component_wise.hpp>
 
-#include "engine/mesh/internal/slicer_parts.h"
+#include "mesh/internal/slicer_parts.h"
 
 namespace engine {
 namespace {

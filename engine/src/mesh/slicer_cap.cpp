@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/mesh/internal/slicer_parts.h"
+#include "mesh/internal/slicer_parts.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/mesh/internal/triangulate.h"
+#include "mesh/internal/triangulate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/internal/bullet_world.h"
+#include "physics/internal/bullet_world.h"
 
 namespace engine {
 namespace {

@@ -8,8 +8,8 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/mesh/measure.h"
-#include "engine/physics/internal/bullet_world.h"
 #include "engine/platform/log.h"
+#include "physics/internal/bullet_world.h"
 
 namespace engine {
 namespace {

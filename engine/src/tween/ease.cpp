@@ -1,4 +1,4 @@
-#include "engine/tween/internal/ease_inline.h"
+#include "tween/internal/ease_inline.h"
 
 namespace engine {
 

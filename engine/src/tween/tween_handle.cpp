@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/scene_object.h"
-#include "engine/tween/internal/tween_state.h"
+#include "tween/internal/tween_state.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include "engine/platform/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "engine/tween/internal/ease_inline.h"
-#include "engine/tween/internal/tween_state.h"
+#include "tween/internal/ease_inline.h"
+#include "tween/internal/tween_state.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
-#include "engine/tween/internal/tween_state.h"
+#include "tween/internal/tween_state.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/ui/internal/ui_state.h"
+#include "ui/internal/ui_state.h"
 
 namespace engine {
 

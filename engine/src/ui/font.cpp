@@ -2,7 +2,7 @@
 // size, glyph rasterisation and shelf packing into RGBA atlas pages. All state lives in
 // FontCache::State; TTF_Init is reference-counted by SDL_ttf itself.
 
-#include "engine/ui/internal/font.h"
+#include "ui/internal/font.h"
 
 #include <cstdlib>
 #include <mutex>

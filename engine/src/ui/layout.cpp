@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/input/input.h"
-#include "engine/ui/internal/ui_state.h"
+#include "ui/internal/ui_state.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/ui/internal/ui_state.h"
+#include "ui/internal/ui_state.h"
 
 namespace engine {
 

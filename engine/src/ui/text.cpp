@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ui/internal/font.h"
 #include "engine/ui/ui.h"
+#include "ui/internal/font.h"
 
 namespace engine {
 namespace {

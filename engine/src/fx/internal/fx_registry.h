@@ -3,10 +3,6 @@
 // phase of the frame. Components register once, when they wake; entries are handles, so a
 // destroyed component simply stops resolving and is pruned at the next step.
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <vector>
 
 #include "engine/scene/object.h"

@@ -2,16 +2,12 @@
 // Internal to engine/mesh: the slicer's scratch state, shared by its two source files
 // (slicer.cpp splits the sides, slicer_cap.cpp builds the caps).
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-#include "engine/mesh/internal/triangulate.h"
 #include "engine/mesh/slicer.h"
+#include "mesh/internal/triangulate.h"
 
 namespace engine {
 

@@ -10,10 +10,6 @@
 // built from the output always closes the boundary it was built from; degenerate input (zero
 // area, collinear runs, spikes) gives degenerate triangles instead of gaps.
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <cstdint>
 #include <span>
 #include <vector>

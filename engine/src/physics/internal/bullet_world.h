@@ -2,10 +2,6 @@
 // Internal to engine/physics: the Bullet side of PhysicsSystem. Only the physics sources
 // include Bullet.
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

@@ -2,10 +2,6 @@
 // The standard easing functions (internal; the public entry is EaseValue in tween.h). Each maps
 // [0, 1] onto a progress that starts at 0 and ends at 1.
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <algorithm>
 #include <cmath>
 

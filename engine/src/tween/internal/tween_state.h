@@ -12,10 +12,6 @@
 // slot's generation at once, so its handles go stale immediately; the slot is reused only after
 // Flush has removed the tween.
 
-#ifndef IDLECHOP_ENGINE_INTERNAL
-#error "engine-internal header: outside the engine, include the module's public header"
-#endif
-
 #include <cstdint>
 #include <deque>
 #include <functional>

@@ -10,8 +10,8 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/draw_list.h"
-#include "engine/ui/internal/font.h"
 #include "engine/ui/ui.h"
+#include "ui/internal/font.h"
 
 namespace engine::ui_internal {
 
