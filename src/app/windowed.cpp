@@ -22,6 +22,7 @@
 #include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui.h"
 #include "game/economy/player_component.h"
 #include "game/economy/record_store.h"
 
@@ -76,7 +77,10 @@ int RunWindow(const Options& opt, bool screenshot) {
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
-  std::future<bool> built = std::async(std::launch::async, [&world] { return BuildScene(world); });
+  std::future<bool> built = std::async(std::launch::async, [&world] {
+    world.System<engine::UiSystem>().PrepareText();
+    return BuildScene(world);
+  });
 
   window = engine::Window::Open(
       {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);

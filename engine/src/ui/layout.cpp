@@ -307,6 +307,8 @@ UiSystem::~UiSystem() = default;
 
 FontCache& UiSystem::Fonts() { return s_->fonts; }
 
+void UiSystem::PrepareText() { s_->fonts.Available(); }
+
 float UiSystem::ScaleFactor() const {
   float scale;
   FitCanvas(s_->world.Screen(), scale);

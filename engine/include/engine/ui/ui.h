@@ -484,6 +484,9 @@ class UiSystem : public WorldSystem {
   bool ScreenToLocal(const Transform& t, vec2 screenPoint, vec2& local);
 
   FontCache& Fonts();
+  /// Finds and opens the texts' font now instead of at the first text drawn (fontconfig and
+  /// the font file take several milliseconds): a windowed start-up does it on its build thread.
+  void PrepareText();
 
   /// Dispatches pointer notifications for this frame's touches (the input phase runs it).
   void DispatchPointers();
