@@ -3,14 +3,20 @@
 // owns them. Chunks are cached per clip and freed once their clip is gone. All state lives in
 // MixerBackend::State. BackgroundMixer opens one on a thread of its own and plays through a
 // fallback until it is open; only the opening runs on that thread.
+//
+// SDL2_mixer is loaded when a mixer opens (dlopen), not linked: it and the libraries it needs
+// (pulse, jack, fluidsynth, sndfile, glib …) cost every start 9 ms of dynamic loading, which
+// now happens on the opening thread, and a headless run never pays it.
 
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <unordered_map>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
@@ -47,6 +53,58 @@ std::vector<std::uint8_t> Wav(const AudioClip& clip) {
   return b;
 }
 
+/// The SDL2_mixer functions this backend calls, from the library loaded at run time.
+struct MixerApi {
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+/// Loads SDL2_mixer once per process (kept loaded: its audio threads may outlive a backend);
+/// null, with `error` set, when it or one of its functions is missing.
+const MixerApi* LoadMixer(std::string& error) {
+  static std::mutex mutex;
+  static MixerApi api;
+  static std::string failure;
+  static bool tried = false;
+  std::lock_guard lock(mutex);
+  if (!tried) {
+    tried = true;
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      failure = std::string("cannot load SDL_mixer: ") + dlerror();
+    } else {
+      bool ok = true;
+      auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn && ok) failure = std::string("SDL_mixer has no ") + name;
+        ok = ok && fn;
+      };
+      get(api.OpenAudio, "Mix_OpenAudio");
+      get(api.CloseAudio, "Mix_CloseAudio");
+      get(api.AllocateChannels, "Mix_AllocateChannels");
+      get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+      get(api.FreeChunk, "Mix_FreeChunk");
+      get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+      get(api.HaltChannel, "Mix_HaltChannel");
+      get(api.Playing, "Mix_Playing");
+      get(api.Volume, "Mix_Volume");
+      if (!ok) api = {};
+    }
+  }
+  if (!api.OpenAudio) {
+    error = failure;
+    return nullptr;
+  }
+  return &api;
+}
+
 class MixerBackend final : public AudioBackend {
  public:
   bool Open(std::string& error);
@@ -62,6 +120,7 @@ class MixerBackend final : public AudioBackend {
     Mix_Chunk* chunk = nullptr;
   };
   struct State {
+    const MixerApi* mix = nullptr;
     bool sdl = false, mixer = false;
     std::unordered_map<const AudioClip*, Chunk> chunks;
     std::vector<VoiceId> channelVoice;  // the voice each channel plays (0: none)
@@ -78,20 +137,21 @@ bool MixerBackend::Open(std::string& error) {
     return false;
   }
   s_.sdl = true;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (!(s_.mix = LoadMixer(error))) return false;
+  if (s_.mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("SDL_mixer: ") + Mix_GetError();
     return false;
   }
   s_.mixer = true;
-  s_.channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(32)), 0);
+  s_.channelVoice.assign(static_cast<std::size_t>(s_.mix->AllocateChannels(32)), 0);
   return true;
 }
 
 MixerBackend::~MixerBackend() {
   if (s_.mixer) {
-    Mix_HaltChannel(-1);
-    for (auto& [k, c] : s_.chunks) Mix_FreeChunk(c.chunk);
-    Mix_CloseAudio();
+    s_.mix->HaltChannel(-1);
+    for (auto& [k, c] : s_.chunks) s_.mix->FreeChunk(c.chunk);
+    s_.mix->CloseAudio();
   }
   if (s_.sdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -99,7 +159,7 @@ MixerBackend::~MixerBackend() {
 Mix_Chunk* MixerBackend::ChunkFor(const AudioClipPtr& clip) {
   for (auto it = s_.chunks.begin(); it != s_.chunks.end();) {
     if (it->second.clip.expired()) {
-      Mix_FreeChunk(it->second.chunk);  // halts channels that still play it
+      s_.mix->FreeChunk(it->second.chunk);  // halts channels that still play it
       it = s_.chunks.erase(it);
     } else {
       ++it;
@@ -109,7 +169,7 @@ Mix_Chunk* MixerBackend::ChunkFor(const AudioClipPtr& clip) {
   if (c.chunk) return c.chunk;
   const std::vector<std::uint8_t> wav = Wav(*clip);
   c.clip = clip;
-  c.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  c.chunk = s_.mix->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!c.chunk) {
     log::Error("audio: clip {} does not load: {}", clip->name, Mix_GetError());
     s_.chunks.erase(clip.get());
@@ -129,36 +189,36 @@ VoiceId MixerBackend::Play(const AudioClipPtr& clip, float volume, bool loop) {
   if (!clip || clip->SampleCount() == 0 || clip->sampleRate <= 0) return 0;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return 0;
-  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int ch = s_.mix->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
   if (ch < 0) {  // every channel busy: grow
-    s_.channelVoice.resize(static_cast<std::size_t>(
-                               Mix_AllocateChannels(static_cast<int>(s_.channelVoice.size()) * 2)),
+    s_.channelVoice.resize(static_cast<std::size_t>(s_.mix->AllocateChannels(
+                               static_cast<int>(s_.channelVoice.size()) * 2)),
                            0);
-    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    ch = s_.mix->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (ch < 0) return 0;
   }
   const VoiceId id = s_.next++;
   s_.channelVoice[static_cast<std::size_t>(ch)] = id;
-  Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  s_.mix->Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
   return id;
 }
 
 void MixerBackend::Stop(VoiceId voice) {
   const int ch = ChannelOf(voice);
   if (ch < 0) return;
-  Mix_HaltChannel(ch);
+  s_.mix->HaltChannel(ch);
   s_.channelVoice[static_cast<std::size_t>(ch)] = 0;
 }
 
 bool MixerBackend::IsPlaying(VoiceId voice) const {
   const int ch = ChannelOf(voice);
-  return ch >= 0 && Mix_Playing(ch);
+  return ch >= 0 && s_.mix->Playing(ch);
 }
 
 void MixerBackend::SetVolume(VoiceId voice, float volume) {
   const int ch = ChannelOf(voice);
   if (ch >= 0)
-    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    s_.mix->Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 /// The mixer opened on a thread of its own; sounds go to the fallback until it is open.
