@@ -153,19 +153,19 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
     auto& item = catalogue->List(game::ShopType::Fruit).emplace_back();
     fill(item, f.store, game::ShopType::Fruit);
     item.itemTemplate = FruitTemplate(f);
-    item.drawIcon = [f] { return art::DrawFruitIcon(f); };
+    item.drawIcon = [f] { return art::FruitIconWhenDrawn(f); };
   }
   for (const KnifeRecipe& k : data.knives) {
     auto& item = catalogue->List(game::ShopType::Knife).emplace_back();
     fill(item, k.store, game::ShopType::Knife);
     item.itemTemplate = KnifeTemplate(k);
-    item.drawIcon = [k] { return art::DrawKnifeIcon(k); };
+    item.drawIcon = [k] { return art::KnifeIconWhenDrawn(k); };
   }
   for (const BoardRecipe& b : data.boards) {
     auto& item = catalogue->List(game::ShopType::Board).emplace_back();
     fill(item, b.store, game::ShopType::Board);
     item.itemTemplate = BoardTemplate(b, boardSize);
-    item.drawIcon = [b] { return art::DrawBoardIcon(b); };
+    item.drawIcon = [b] { return art::BoardIconWhenDrawn(b); };
   }
   return catalogue;
 }
