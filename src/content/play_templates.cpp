@@ -126,7 +126,8 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
 engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
   auto r = std::make_shared<const BoardRecipe>(recipe);
   auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
-    return Share(BuildBoardMesh(size, r->corner, NewMaterial("Board", art::DrawBoardTexture(*r))));
+    return Share(
+        BuildBoardMesh(size, r->corner, NewMaterial("Board", art::BoardTextureWhenDrawn(*r))));
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Board_" + std::to_string(recipe.store.id);

@@ -52,6 +52,7 @@ TEST(Art, ArtDrawnLateIsPaintedOnceWhenFirstDrawnAndLooksTheSame) {
       {content::art::FruitIconWhenDrawn(f), content::art::DrawFruitIcon(f)},
       {content::art::KnifeIconWhenDrawn(k), content::art::DrawKnifeIcon(k)},
       {content::art::BoardIconWhenDrawn(b), content::art::DrawBoardIcon(b)},
+      {content::art::BoardTextureWhenDrawn(b), content::art::DrawBoardTexture(b)},
   };
   for (const auto& [late, drawn] : cases) {
     SCOPED_TRACE(drawn->name);

@@ -25,6 +25,8 @@ std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit);
 
 /// The board's top texture (x across, rows along the board's length).
 std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
+/// The same texture, painted when the renderer first draws it (a headless run draws none).
+std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board);
 
 /// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
