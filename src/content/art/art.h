@@ -25,14 +25,23 @@ std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit);
 
 /// The board's top texture (x across, rows along the board's length).
 std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
+/// The same texture, painted when the renderer first draws it (a headless run draws none).
+std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board);
 
+/// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board);
+/// The same icons, painted when the renderer first draws them: the store holds an icon for
+/// every entry, and a headless run draws none.
+std::shared_ptr<engine::Texture> FruitIconWhenDrawn(const FruitRecipe& fruit);
+std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife);
+std::shared_ptr<engine::Texture> BoardIconWhenDrawn(const BoardRecipe& board);
 
-/// A `width` x `height` texture holding the picture `draw` makes, drawn when first shown (or
-/// painted ahead): start-up does not pay for art the first frame does not show.
-std::shared_ptr<engine::Texture> WhenShown(std::string name, int width, int height,
+/// A `width` × `height` texture named `name` whose pixels are those `draw` returns, painted
+/// when the renderer first draws it (Texture::paint) or ahead of that by engine::PaintAhead. A
+/// picture of another size is refused with a log line (the texture then draws white).
+std::shared_ptr<engine::Texture> WhenDrawn(std::string name, int width, int height,
                                            std::function<std::shared_ptr<engine::Texture>()> draw);
 
 }  // namespace content::art

@@ -171,11 +171,11 @@ std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit) {
 }
 
 std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit) {
-  return WhenShown("Cut_" + std::to_string(fruit.store.id), static_cast<int>(fruit.cut.size.x),
+  return WhenDrawn("Cut_" + std::to_string(fruit.store.id), static_cast<int>(fruit.cut.size.x),
                    static_cast<int>(fruit.cut.size.y), [fruit] { return DrawCutFace(fruit); });
 }
 
-std::shared_ptr<engine::Texture> WhenShown(std::string name, int width, int height,
+std::shared_ptr<engine::Texture> WhenDrawn(std::string name, int width, int height,
                                            std::function<std::shared_ptr<engine::Texture>()> draw) {
   return engine::Texture::WhenDrawn(
       std::move(name), width, height, [draw = std::move(draw)](engine::Texture& t) {

@@ -40,7 +40,7 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
   static const std::vector<engine::SpritePtr> kFixed = [] {
     using Draw = std::function<std::shared_ptr<engine::Texture>()>;
     auto later = [](const char* name, int w, int h, Draw draw) {
-      return Named(art::WhenShown(name, w, h, std::move(draw)), name);
+      return Named(art::WhenDrawn(name, w, h, std::move(draw)), name);
     };
     constexpr int kIcon = art::kIconSize, kRays = 256;
     return std::vector<engine::SpritePtr>{
@@ -65,7 +65,7 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
                        Text(library, "reward.sectorKind" + std::to_string(i))});
   // The wheel is painted when first drawn: its panel is rarely open, and the start-up that
   // draws the first frame does not wait for its texts.
-  auto wheel = art::WhenShown("wheel", kWheelSize, kWheelSize, [sectors = std::move(sectors)] {
+  auto wheel = art::WhenDrawn("wheel", kWheelSize, kWheelSize, [sectors = std::move(sectors)] {
     return art::DrawWheel(sectors, kWheelSize);
   });
   world.System<engine::PaintAhead>().Add(wheel);
