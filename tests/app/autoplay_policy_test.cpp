@@ -38,8 +38,8 @@ TEST(AutoplayPolicy, BuysTheAffordableUpgradeWithTheBestPayback) {
   scene.autoProhit1Lv = scene.autoProhit2Lv = 9;
   scene.autoProhit1Lv = 100000;  // a price beyond any gold
   EXPECT_EQ(BestAffordableUpgrade(scene, 1.0)->line, 3);
-  // Infinite gold buys no level whose price is infinite too (past line 1's level ~10,470).
-  scene.goldNumber = std::numeric_limits<double>::infinity();
+  // The largest balance buys no level whose price is infinite (line 1 from level 10,393).
+  scene.goldNumber = ProhitHelper::kMaxAmount;
   scene.sliceProhitLv = scene.autoProhit2Lv = scene.autoProhit3Lv = scene.autoProhit4Lv = 100000;
   EXPECT_FALSE(BestAffordableUpgrade(scene, 1.0).has_value());
 }

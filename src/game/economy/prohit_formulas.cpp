@@ -1,6 +1,7 @@
 // The level formulas of ProhitHelper. Compiled with -ffp-contract=off (see CMakeLists.txt):
 // a fused multiply-add would skip a rounding that the published values contain.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -60,23 +61,27 @@ double AutoRise(std::int32_t id, std::int64_t k) {
 
 }  // namespace
 
-double ProhitHelper::GetSliceProhitRise(std::int32_t x) { return SliceRise(x); }
+double ProhitHelper::GetSliceProhitRise(std::int32_t x) { return Saturated(SliceRise(x)); }
 
 double ProhitHelper::GetSliceProhit(std::int32_t lv) {
   double sum = 0;
-  for (std::int64_t x = 0; x < lv && sum != kInf; ++x) sum += SliceRise(x);
+  for (std::int64_t x = 0; x < lv && sum < kMaxAmount; ++x) sum = Saturated(sum + SliceRise(x));
   return sum;
 }
 
 double ProhitHelper::GetAutoProhitRise(std::int32_t id, std::int32_t lv) {
-  return AutoRise(id, lv);
+  return Saturated(AutoRise(id, lv));
 }
 
 double ProhitHelper::GetAutoProhit(std::int32_t id, std::int32_t lv) {
   if (id < 1 || id > 4) return 0;
   double sum = 0;
-  for (std::int64_t k = 1; k <= lv && sum != kInf; ++k) sum += AutoRise(id, k);
+  for (std::int64_t k = 1; k <= lv && sum < kMaxAmount; ++k) sum = Saturated(sum + AutoRise(id, k));
   return sum;
+}
+
+double ProhitHelper::Saturated(double amount) {
+  return std::clamp(amount, -kMaxAmount, kMaxAmount);  // NaN passes unchanged
 }
 
 double ProhitHelper::GetSliceLvGold(std::int32_t lv) { return std::exp(lv * 0.0951) * 22.771; }
