@@ -202,6 +202,7 @@ void Autoplay::Frame() {
     return;
   }
   ++frames_;
+  progress_.Watch();
   due_ = std::min(due_ + 1.0 / 60.0, tapEvery_ + 1.0);  // a field tap that waits does not pile up
   if (frames_ < quietUntil_) return;
   game::PlayerComponent* player = game::PlayerComponent::Instance();

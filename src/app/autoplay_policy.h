@@ -24,7 +24,8 @@ struct Upgrade {
 
 /// The upgrade with the best payback (extra gold per second per gold spent) among those that
 /// `scene.goldNumber` affords, the slice line's extra income counted at `slicesPerSecond`;
-/// nothing when none is affordable. A level whose price is infinite is never affordable.
+/// nothing when none is affordable. A level whose price is infinite is never affordable, and
+/// line n + 1 is only for sale once line n is owned (its card shows then).
 std::optional<Upgrade> BestAffordableUpgrade(const game::PlayerData& scene, double slicesPerSecond);
 
 struct ProgressView {

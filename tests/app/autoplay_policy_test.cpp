@@ -38,6 +38,10 @@ TEST(AutoplayPolicy, BuysTheAffordableUpgradeWithTheBestPayback) {
   scene.autoProhit1Lv = scene.autoProhit2Lv = 9;
   scene.autoProhit1Lv = 100000;  // a price beyond any gold
   EXPECT_EQ(BestAffordableUpgrade(scene, 1.0)->line, 3);
+  // Line 3's card only shows once line 2 is owned: until then line 2 it is.
+  scene.autoProhit2Lv = 0;
+  EXPECT_EQ(BestAffordableUpgrade(scene, 0.0)->line, 2);  // the slice line not counted
+  scene.autoProhit2Lv = 9;
   // The largest balance buys no level whose price is infinite (line 1 from level 10,393).
   scene.goldNumber = ProhitHelper::kMaxAmount;
   scene.sliceProhitLv = scene.autoProhit2Lv = scene.autoProhit3Lv = scene.autoProhit4Lv = 100000;
