@@ -40,7 +40,9 @@ Progress DecideProgress(const ProgressView& v) {
   if (v.gold < ProhitHelper::GetTransLifeGold(v.transLifeLv)) return Progress::kNone;
   const double now = ProhitHelper::GetGoldMultiple(v.transLifeLv);
   const double next = ProhitHelper::GetGoldMultiple(v.transLifeLv + 1);
-  if (next < 2.0 * now && v.secondsWithoutAffordableUpgrade < kStuckSeconds) return Progress::kNone;
+  const bool topped = v.incomePerSecond >= ProhitHelper::kMaxAmount;
+  if (next < 2.0 * now && v.secondsWithoutAffordableUpgrade < kStuckSeconds && !topped)
+    return Progress::kNone;
   const bool super = v.verssion == "AdsVersion" || v.diamonds >= kSuperTransDiamonds;
   return super ? Progress::kSuperReincarnate : Progress::kReincarnate;
 }

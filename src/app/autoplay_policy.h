@@ -37,6 +37,7 @@ struct ProgressView {
   bool limitOpen = false;    // unlocked and not yet ended
   bool limitJoined = false;  // UserData::isOpenLitmit
   std::int32_t currentScene = 0;
+  double incomePerSecond = 0.0;  // the scene's, ProhitHelper::GetProhitPreSec()
 };
 
 enum class Progress { kNone, kReincarnate, kSuperReincarnate, kJoinLimit, kEnterLimit };
@@ -44,9 +45,10 @@ enum class Progress { kNone, kReincarnate, kSuperReincarnate, kJoinLimit, kEnter
 /// The limited scene first: join it when it opens, enter it while joined. Then reincarnation,
 /// when its price is reached and either the next multiple at least doubles the present one (the
 /// same gold then buys back at least twice the income, so the income given up is more than
-/// made up) or no upgrade has been affordable for kStuckSeconds. The super one where it keeps
-/// half the gold for a price the player can pay: a video in the ads-only variant, else 50
-/// diamonds when the player has them.
+/// made up), or no upgrade has been affordable for kStuckSeconds, or the income has reached the
+/// largest amount (no upgrade can raise it any more: staying gains nothing that lasts). The super
+/// one where it keeps half the gold for a price the player can pay: a video in the ads-only
+/// variant, else 50 diamonds when the player has them.
 Progress DecideProgress(const ProgressView& view);
 
 }  // namespace app::autoplay

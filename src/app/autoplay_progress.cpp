@@ -5,6 +5,7 @@
 #include "game/core/game.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
 
 namespace app::autoplay {
 
@@ -54,6 +55,7 @@ std::string_view ProgressPlayer::Next(bool upgradeAffordable) {
   view.limitOpen = game::LimitSceneHelper::IsOpen(record, world_.GetClock().Now());
   view.limitJoined = record.isOpenLitmit;
   view.currentScene = sceneID;
+  view.incomePerSecond = game::ProhitHelper::GetProhitPreSec();
   Progress step = DecideProgress(view);
   // A reincarnation starts the scene's count of slices anew, and with it the way to its three
   // treasure boxes (at 100, 200 and 300): in the main scene the player takes them all first.

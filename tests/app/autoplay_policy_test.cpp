@@ -64,6 +64,9 @@ TEST(AutoplayPolicy, ReincarnatesWhenItPaysAndTakesTheLimitedSceneFirst) {
       // 137x to 225x does not double: only once no upgrade has been affordable for a minute.
       {"level 7, still upgrading", {price7, 7, 0.0f, "CostVersion", 59.0}, Progress::kNone},
       {"level 7, stuck a minute", {price7, 7, 0.0f, "CostVersion", 60.0}, Progress::kReincarnate},
+      {"level 7, the income at the largest amount",
+       {price7, 7, 0.0f, "CostVersion", 0.0, false, false, 0, ProhitHelper::kMaxAmount},
+       Progress::kReincarnate},
       {"the limited scene opens",
        {0, 1, 0.0f, "CostVersion", 0, true, false},
        Progress::kJoinLimit},
