@@ -45,7 +45,8 @@ nlohmann::json RunHeadless(const std::string& args) {
 }
 
 TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
-  const auto home = std::filesystem::temp_directory_path() / "idlechop-headless-test-home";
+  const auto home = std::filesystem::temp_directory_path() /
+                    ("idlechop-headless-test-home-" + std::to_string(::getpid()));
   std::filesystem::remove_all(home);
   ::setenv("XDG_DATA_HOME", home.c_str(), 1);
   const nlohmann::json a = RunHeadless("--seconds 400 --seed 9 --autoplay");
@@ -61,7 +62,8 @@ TEST(Headless, SameSeedSameGameWithoutTouchingAnyRecord) {
 /// level away) or, with `limitEndsIn` > 0, of a player who joined the limited scene that ends
 /// that many seconds from now.
 std::filesystem::path RecordAtSliceLevel50(const std::string& name, double limitEndsIn) {
-  const auto dir = std::filesystem::temp_directory_path() / name;
+  const auto dir =
+      std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   game::UserData record = game::InitData();
@@ -169,7 +171,8 @@ TEST(Headless, AutoplayOpensEveryBoxThroughItsRewardPanelAndCountsTheRewardLoop)
 /// A copy of the game's data in a fresh directory, with `from` replaced by `to` in `file`.
 std::filesystem::path BrokenData(const std::string& file, const std::string& from,
                                  const std::string& to) {
-  const auto dir = std::filesystem::temp_directory_path() / "idlechop-broken-data";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("idlechop-broken-data-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::copy(std::getenv("IDLECHOP_DATA"), dir,
                         std::filesystem::copy_options::recursive);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/run_program.h"
 
@@ -21,7 +22,8 @@ std::string Slurp(const fs::path& file) {
 }
 
 TEST(Simulate, WritesTheTimelineTheMilestonesAndTheChart) {
-  const fs::path out = fs::temp_directory_path() / "idlechop-simulate-test";
+  const fs::path out =
+      fs::temp_directory_path() / ("idlechop-simulate-test-" + std::to_string(::getpid()));
   fs::remove_all(out);
   const std::string args =
       "simulate --days 2 --sessions-per-day 1 --session-minutes 1 --seed 3 "

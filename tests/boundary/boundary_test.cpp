@@ -1,8 +1,10 @@
-// The layers' include rules, read from the sources themselves: app → content → game → engine →
-// libraries. The game, the content and the app see the engine's public headers only — nothing
-// under an internal/ folder and no SDL, GL, Bullet or SDL_mixer header — and no layer includes
-// one above it. The engine's public headers include none of those libraries either, so nothing
-// reaches the game through them.
+// The layers' include rules: app → content → game → engine → libraries. The game, the content
+// and the app see the engine's public headers only (engine/include/engine/<module>/), never its
+// private tree (engine/src/: the module sources and their internal/ headers) and no SDL, GL,
+// Bullet or SDL_mixer header; no layer includes one above it. The engine's public headers include
+// none of those libraries either, so nothing reaches the game through them. Read twice: from the
+// sources' include lines, and from the include directories every file is compiled with
+// (compile_commands.json), so that a game file cannot name an engine internal by any path.
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +14,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(IDLECHOP_SOURCE_DIR) / "src";
+const fs::path kRoot = fs::path(IDLECHOP_SOURCE_DIR);
+const fs::path kSource = kRoot / "src";  // game/, content/, app/
+const fs::path kEngine = kRoot / "engine";
+const fs::path kEnginePublic = kEngine / "include";
+const fs::path kEnginePrivate = kEngine / "src";
 
 /// The header named by a line `#include <h>` or `# include "h"`; empty for any other line.
 std::string_view IncludedBy(std::string_view line) {
@@ -60,8 +67,11 @@ bool IsPlatformLibrary(const std::string& header) {
   return StartsWith(header, "bt") && header.ends_with(".h");
 }
 
+/// An internal header by name, or any path that climbs out of the include directories (the one
+/// way a file could still reach the engine's private tree).
 bool IsEngineInternal(const std::string& header) {
-  return StartsWith(header, "internal/") || header.find("/internal/") != std::string::npos;
+  return StartsWith(header, "internal/") || header.find("/internal/") != std::string::npos ||
+         StartsWith(header, "../") || header.find("/../") != std::string::npos;
 }
 
 struct Violation {
@@ -81,7 +91,7 @@ std::vector<Violation> Scan(const fs::path& dir, Rule bad) {
     std::ostringstream text;
     text << in.rdbuf();
     for (const std::string& h : IncludesIn(text.str()))
-      if (bad(h)) out.push_back({fs::relative(p, kSource).string(), h});
+      if (bad(h)) out.push_back({fs::relative(p, kRoot).string(), h});
   }
   return out;
 }
@@ -117,6 +127,8 @@ TEST(Boundary, TheRulesFlagWhatTheyName) {
       {"#include \"engine/physics/internal/bullet_world.h\"", true},
       {"#include \"engine/ui/internal/font_cache.h\"", true},
       {"#include \"internal/tween_state.h\"", true},
+      {"#include \"../../../engine/src/physics/physics_system.cpp\"", true},
+      {"#include \"engine/../../engine/src/tween/tween_step.cpp\"", true},
       {"#include \"engine/physics/physics.h\"", false},
       {"#include \"engine/tween/tween.h\"", false},
       {"#include <cairo.h>", false},
@@ -141,12 +153,10 @@ TEST(Boundary, GameContentAndAppSeeOnlyTheEnginesPublicHeaders) {
 
 TEST(Boundary, PublicEngineHeadersIncludeNoPlatformLibrary) {
   struct PublicHeaderRule {
-    bool skipsFile(const fs::path& p) const {
-      return p.extension() != ".h" || p.parent_path().filename() == "internal";
-    }
+    bool skipsFile(const fs::path& p) const { return p.extension() != ".h"; }
     bool operator()(const std::string& h) const { return IsPlatformLibrary(h); }
   };
-  const auto found = Scan(kSource / "engine", PublicHeaderRule{});
+  const auto found = Scan(kEnginePublic, PublicHeaderRule{});
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
@@ -169,9 +179,122 @@ TEST(Boundary, NoLayerIncludesOneAboveIt) {
                           {"content", {{"app/"}}}};
   for (const Layer& l : layers) {
     SCOPED_TRACE(l.dir);
-    const auto found = Scan(kSource / l.dir, l.rule);
+    const auto found =
+        Scan(l.dir == std::string_view("engine") ? kEngine : kSource / l.dir, l.rule);
     EXPECT_TRUE(found.empty()) << Describe(found);
   }
+}
+
+/// A compile command's words, as a POSIX shell splits them (quotes and backslashes).
+std::vector<std::string> Words(const std::string& command) {
+  std::vector<std::string> out;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    const char c = command[i];
+    if (quote) {
+      if (c == quote) {
+        quote = 0;
+      } else if (c == '\\' && quote == '"' && i + 1 < command.size()) {
+        word += command[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inWord = true;
+    } else if (c == '\\' && i + 1 < command.size()) {
+      word += command[++i];
+      inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) out.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) out.push_back(word);
+  return out;
+}
+
+/// The directories a compile command searches for headers (-I, -isystem, -iquote, -idirafter),
+/// made absolute against the command's working directory.
+std::vector<fs::path> IncludeDirs(const std::vector<std::string>& words, const fs::path& cwd) {
+  std::vector<fs::path> out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::string_view flag : {"-I", "-isystem", "-iquote", "-idirafter"}) {
+      if (!StartsWith(words[i], flag)) continue;
+      std::string dir = words[i].substr(flag.size());
+      if (dir.empty() && i + 1 < words.size()) dir = words[++i];
+      if (!dir.empty()) out.push_back(fs::weakly_canonical(cwd / dir));
+      break;
+    }
+  }
+  return out;
+}
+
+/// Whether `inner` is `outer` or lies below it (both absolute and normal).
+bool Within(const fs::path& inner, const fs::path& outer) {
+  const fs::path rel = inner.lexically_relative(outer);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) {
+  const fs::path database = fs::path(IDLECHOP_BINARY_DIR) / "compile_commands.json";
+  std::ifstream in(database);
+  ASSERT_TRUE(in) << database << " is missing (CMAKE_EXPORT_COMPILE_COMMANDS)";
+  const nlohmann::json commands = nlohmann::json::parse(in);
+
+  const fs::path root = fs::weakly_canonical(kRoot);
+  const fs::path enginePrivate = fs::weakly_canonical(kEnginePrivate);
+  const fs::path enginePublic = fs::weakly_canonical(kEnginePublic);
+  // Only the engine's own files, and its white-box tests, compile with the private tree.
+  const fs::path mayReach[] = {root / "engine", root / "tests" / "engine"};
+  const char* layers[] = {"game", "content", "app"};
+  int filesPerLayer[3] = {};
+  bool sawEnginePublic = false;
+  std::string found;
+  for (const nlohmann::json& entry : commands) {
+    const fs::path cwd = entry.at("directory").get<std::string>();
+    const fs::path file = fs::weakly_canonical(cwd / entry.at("file").get<std::string>());
+    if (!Within(file, root)) continue;
+    bool engineSide = false;
+    for (const fs::path& p : mayReach) engineSide = engineSide || Within(file, p);
+    if (engineSide) continue;
+    for (int i = 0; i < 3; ++i) filesPerLayer[i] += Within(file, root / "src" / layers[i]);
+
+    std::vector<std::string> words;
+    if (entry.contains("arguments")) {
+      words = entry.at("arguments").get<std::vector<std::string>>();
+    } else {
+      words = Words(entry.at("command").get<std::string>());
+    }
+    for (const fs::path& dir : IncludeDirs(words, cwd)) {
+      sawEnginePublic = sawEnginePublic || dir == enginePublic;
+      // A directory at or above the private tree would let "src/physics/internal/…"-like paths
+      // through; one inside it would expose its headers directly.
+      if (Within(enginePrivate, dir) || Within(dir, enginePrivate))
+        found += "\n  " + file.lexically_relative(root).string() + " searches " + dir.string();
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_GT(filesPerLayer[i], 0) << "no compiled file of " << layers[i];
+  EXPECT_TRUE(sawEnginePublic) << "no file outside the engine searches " << enginePublic;
+  EXPECT_TRUE(found.empty()) << found;
+}
+
+TEST(Boundary, TheIncludeDirectoryCheckReadsCompileCommands) {
+  const auto words = Words(R"(/usr/bin/c++ -DX=\"a b\" -I/p/src -I "/p/with space" -isystem /usr/x)"
+                           R"( -iquote rel -o o.o -c f.cpp)");
+  const std::vector<fs::path> dirs = IncludeDirs(words, "/build");
+  const std::vector<fs::path> want = {"/p/src", "/p/with space", "/usr/x", "/build/rel"};
+  EXPECT_EQ(dirs, want);
+  EXPECT_TRUE(Within("/p/engine/src", "/p"));
+  EXPECT_TRUE(Within("/p/engine/src", "/p/engine/src"));
+  EXPECT_FALSE(Within("/p/engine/src", "/p/engine/include"));
+  EXPECT_FALSE(Within("/p/engine/srcx", "/p/engine/src"));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "engine/mesh/builders.h"
 #include "engine/mesh/combine.h"
-#include "engine/mesh/internal/triangulate.h"
 #include "engine/mesh/measure.h"
 #include "engine/mesh/slicer.h"
+#include "mesh/internal/triangulate.h"
 
 using namespace engine;
 

@@ -1,0 +1,79 @@
+#pragma once
+// Internal to engine/mesh: the slicer's scratch state, shared by its two source files
+// (slicer.cpp splits the sides, slicer_cap.cpp builds the caps).
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/mesh/slicer.h"
+#include "mesh/internal/triangulate.h"
+
+namespace engine {
+
+inline constexpr std::uint32_t kSliceNone = std::numeric_limits<std::uint32_t>::max();
+
+/// Scratch state of one cut. Hulls are written straight into the output meshes.
+struct MeshSlicer::Impl {
+  struct Segment {
+    vec3 a, b;
+  };
+  /// One output hull while the sides are split.
+  struct Hull {
+    Mesh* mesh;
+    std::vector<std::uint32_t>* remap;    // source vertex → hull vertex, kSliceNone when absent
+    std::vector<Segment>* segments;       // open boundary edges in the plane, as wound in the hull
+    std::vector<std::uint32_t>* scratch;  // the current sub-mesh's indices, sized for the worst
+    std::uint32_t* cursor = nullptr;      // next free index in scratch
+  };
+
+  const Mesh* src = nullptr;
+  bool hasNormals = false, hasUvs = false, hasColors = false;
+  glm::dvec3 normal{0.0};                      // unit plane normal in local space
+  double offset = 0;                           // plane: dot(normal, p) + offset = 0
+  std::size_t upperCount = 0, lowerCount = 0;  // source vertices each hull keeps
+  std::vector<double> distance;
+  std::vector<signed char> side;  // −1, 0 or +1 per source vertex
+  std::vector<std::uint32_t> upperRemap, lowerRemap, upperScratch, lowerScratch;
+  std::vector<Segment> upperSegments, lowerSegments;
+  bool planarEdges = false;  // a boundary edge came from a source edge lying in the plane
+
+  // Cap building.
+  std::vector<std::uint32_t> hashTable;
+  std::vector<vec3> points;
+  std::vector<std::uint32_t> segA, segB, firstOut, nextOut;
+  std::vector<char> used;
+  std::vector<std::uint32_t> loopIds, loopStarts;
+  std::vector<glm::dvec2> flat;
+  std::vector<std::uint32_t> triangles, capVertex;
+  detail::PolygonTriangulator triangulator;
+
+  bool Run(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
+           const TextureRegion& region, const MaterialPtr& capMaterial, SliceResult& out);
+  bool Classify(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane);
+  void Prepare(Mesh& hull, const MaterialPtr& capMaterial);
+  void SplitSides(Hull& up, Hull& low);
+  void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
+
+  void CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign);
+  static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
+  std::uint32_t AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t);
+  vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
+  static void Emit(Hull& h, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    h.cursor[0] = a;
+    h.cursor[1] = b;
+    h.cursor[2] = c;
+    h.cursor += 3;
+  }
+  static void AddSegment(Hull& h, vec3 a, vec3 b) {
+    if (a != b) h.segments->push_back({a, b});
+  }
+
+  std::uint32_t PointId(vec3 p);
+  bool TriangulateCap(const std::vector<Segment>& segments);
+  void CancelOpposites();
+  void ChainLoops();
+  void EmitCap(Mesh& hull, bool upper, const TextureRegion& region);
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+// SDL2_ttf + fontconfig backend of the UI's glyph cache: font discovery, one TTF_Font per pixel
+// size, glyph rasterisation and shelf packing into RGBA atlas pages. All state lives in
+// FontCache::State; TTF_Init is reference-counted by SDL_ttf itself.
+
+#include "ui/internal/font.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+
+std::mutex gPathMutex;
+std::string& SetPath() {
+  static std::string path;
+  return path;
+}
+
+std::string FontconfigMatch() {
+  std::string result;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return result;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult res;
+  if (FcPattern* match = FcFontMatch(config, pattern, &res)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      result = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return result;
+}
+
+}  // namespace
+
+struct FontCache::State {
+  bool tried = false;
+  bool ttfInit = false;
+  std::string path;
+  std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
+  std::unordered_map<std::uint64_t, Glyph> glyphs;
+  std::vector<std::shared_ptr<Texture>> pages;
+  int shelfX = 0, shelfY = 0, shelfHeight = 0;
+  Glyph empty;
+
+  TTF_Font* Font(int size) {
+    auto it = fonts.find(size);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) log::Error("ui: cannot open font {} at {} px: {}", path, size, TTF_GetError());
+    fonts.emplace(size, f);
+    return f;
+  }
+
+  bool Place(int w, int h, int& x, int& y) {
+    if (w + kPadding > kPageSize || h + kPadding > kPageSize) return false;
+    if (pages.empty() || shelfX + w + kPadding > kPageSize) {
+      shelfY += shelfHeight;
+      shelfX = 0;
+      shelfHeight = 0;
+    }
+    if (pages.empty() || shelfY + h + kPadding > kPageSize) {
+      auto page = std::make_shared<Texture>(Texture::Solid(kPageSize, kPageSize, 0xffffff00u));
+      page->name = "font atlas";
+      pages.push_back(std::move(page));
+      shelfX = shelfY = shelfHeight = 0;
+    }
+    x = shelfX;
+    y = shelfY;
+    shelfX += w + kPadding;
+    shelfHeight = std::max(shelfHeight, h + kPadding);
+    return true;
+  }
+
+  Glyph Render(std::uint32_t cp, int size) {
+    Glyph g;
+    TTF_Font* font = Font(size);
+    if (!font) return g;
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    g.advance = static_cast<float>(advance);
+    if (maxx <= minx || maxy <= miny) return g;
+    SDL_Surface* surf = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    if (!surf) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(surf);
+    if (!rgba) return g;
+    int x, y;
+    if (Place(rgba->w, rgba->h, x, y)) {
+      Texture& page = *pages.back();
+      for (int row = 0; row < rgba->h; ++row) {
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
+        for (int col = 0; col < rgba->w; ++col) {
+          std::uint8_t* dst = page.Pixel(x + col, y + row);
+          dst[0] = dst[1] = dst[2] = 255;
+          dst[3] = src[col * 4 + 3];
+        }
+      }
+      ++page.version;
+      // The rendered surface starts at the pen position and at the line's top.
+      g.box = {vec2(0.0f), vec2(static_cast<float>(rgba->w), static_cast<float>(rgba->h))};
+      const float inv = 1.0f / kPageSize;
+      g.uv = {vec2(x * inv, y * inv), vec2((x + rgba->w) * inv, (y + rgba->h) * inv)};
+      g.page = static_cast<int>(pages.size()) - 1;
+    }
+    SDL_FreeSurface(rgba);
+    return g;
+  }
+
+  ~State() {
+    for (auto& [size, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    if (ttfInit) TTF_Quit();
+  }
+};
+
+FontCache::FontCache() : s_(std::make_unique<State>()) {}
+FontCache::~FontCache() = default;
+
+void FontCache::SetFontPath(std::string path) {
+  std::lock_guard lock(gPathMutex);
+  SetPath() = std::move(path);
+}
+
+std::string FontCache::ResolveFontPath() {
+  if (const char* env = std::getenv("IDLECHOP_FONT"); env && *env) return env;
+  {
+    std::lock_guard lock(gPathMutex);
+    if (!SetPath().empty()) return SetPath();
+  }
+  return FontconfigMatch();
+}
+
+bool FontCache::Available() {
+  if (!s_->tried) {
+    s_->tried = true;
+    if (TTF_Init() != 0) {
+      log::Error("ui: SDL_ttf does not start: {}", TTF_GetError());
+      return false;
+    }
+    s_->ttfInit = true;
+    s_->path = ResolveFontPath();
+    if (s_->path.empty()) {
+      log::Error("ui: no font found (set IDLECHOP_FONT); texts stay empty");
+    } else if (TTF_Font* f = s_->Font(32); !f) {
+      s_->path.clear();
+    }
+  }
+  return !s_->path.empty();
+}
+
+const FontCache::Glyph& FontCache::Get(std::uint32_t cp, int size) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(size) << 32) | cp;
+  auto it = s_->glyphs.find(key);
+  if (it != s_->glyphs.end()) return it->second;
+  if (!Available()) return s_->empty;
+  return s_->glyphs.emplace(key, s_->Render(cp, size)).first->second;
+}
+
+float FontCache::LineHeight(int size) {
+  if (!Available()) return static_cast<float>(size);
+  TTF_Font* f = s_->Font(size);
+  return f ? static_cast<float>(TTF_FontLineSkip(f)) : static_cast<float>(size);
+}
+
+const std::vector<std::shared_ptr<Texture>>& FontCache::Pages() const { return s_->pages; }
+
+}  // namespace engine

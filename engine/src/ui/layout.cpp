@@ -1,0 +1,367 @@
+// The layout pass: rectangles placed by their anchors, layout groups and content fitters, press
+// feedback, canvas groups and masks, cached once per frame for ray casts and the draw list.
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/input/input.h"
+#include "ui/internal/ui_state.h"
+
+namespace engine {
+
+using namespace ui_internal;
+
+namespace {
+
+bool Live(const Component* c) { return c && c->Enabled() && !c->IsDestroyPending(); }
+
+template <class T>
+T* LiveComponent(const SceneObject& o) {
+  T* c = o.GetComponent<T>();
+  return Live(c) ? c : nullptr;
+}
+
+// The children a layout group places: active, with a rect transform.
+void LaidOutChildren(SceneObject& o, std::vector<std::pair<SceneObject*, RectTransform*>>& out) {
+  out.clear();
+  for (Transform* child : o.GetTransform().Children()) {
+    SceneObject& c = child->Owner();
+    if (!c.ActiveSelf() || c.IsDestroyPending()) continue;
+    if (auto* rt = c.GetComponent<RectTransform>()) out.emplace_back(&c, rt);
+  }
+}
+
+vec2 SetSizeIn(RectTransform& rt, const Rect& parent, vec2 size, glm::bvec2 axes) {
+  const vec2 anchorSpan = parent.Size() * (rt.anchorMax - rt.anchorMin);
+  if (axes.x) rt.sizeDelta.x = size.x - anchorSpan.x;
+  if (axes.y) rt.sizeDelta.y = size.y - anchorSpan.y;
+  return anchorSpan + rt.sizeDelta;
+}
+
+int GridColumns(const LayoutGroup& g, float innerWidth, std::size_t n) {
+  if (g.constraintCount > 0) return g.constraintCount;
+  const float step = g.cellSize.x + g.spacing.x;
+  const int fit = step > 0 ? static_cast<int>(std::floor((innerWidth + g.spacing.x) / step)) : 1;
+  return std::max(1, std::min(fit, static_cast<int>(std::max<std::size_t>(1, n))));
+}
+
+// The block the group's children form, padding included, for children of the given sizes.
+vec2 BlockSize(const LayoutGroup& g, const std::vector<vec2>& sizes, float innerWidth) {
+  const auto n = sizes.size();
+  vec2 block(0.0f);
+  if (g.kind == LayoutGroup::Kind::kGrid) {
+    const int cols = GridColumns(g, innerWidth, n);
+    const int rows = n == 0 ? 0 : static_cast<int>((n + cols - 1) / static_cast<std::size_t>(cols));
+    const int usedCols = std::min<int>(cols, static_cast<int>(n));
+    block = {usedCols * g.cellSize.x + std::max(0, usedCols - 1) * g.spacing.x,
+             rows * g.cellSize.y + std::max(0, rows - 1) * g.spacing.y};
+  } else {
+    const bool vertical = g.kind == LayoutGroup::Kind::kVertical;
+    for (vec2 s : sizes) {
+      if (vertical) {
+        block.x = std::max(block.x, s.x);
+        block.y += s.y;
+      } else {
+        block.x += s.x;
+        block.y = std::max(block.y, s.y);
+      }
+    }
+    if (n > 1) (vertical ? block.y : block.x) += (vertical ? g.spacing.y : g.spacing.x) * (n - 1);
+  }
+  return block + vec2(g.padding.x + g.padding.y, g.padding.z + g.padding.w);
+}
+
+}  // namespace
+
+// ---- Content fitting ------------------------------------------------------------------------
+
+namespace {
+
+void ApplyFit(SceneObject& o, RectTransform& rt, const Rect& parentRect, float scale);
+
+// The children's sizes inside `rect`, after their own fitting.
+void ChildSizes(SceneObject& o, const Rect& rect, float scale, std::vector<vec2>& sizes) {
+  std::vector<std::pair<SceneObject*, RectTransform*>> children;
+  LaidOutChildren(o, children);
+  sizes.clear();
+  for (auto& [c, crt] : children) {
+    ApplyFit(*c, *crt, rect, scale);
+    sizes.push_back(RectIn(*crt, rect).Size());
+  }
+}
+
+vec2 PreferredSize(SceneObject& o, RectTransform& rt, const Rect& parentRect, const Rect& own,
+                   float scale) {
+  if (auto* g = LiveComponent<LayoutGroup>(o)) {
+    std::vector<vec2> sizes;
+    ChildSizes(o, own, scale, sizes);
+    return BlockSize(*g, sizes, own.Size().x - g->padding.x - g->padding.y);
+  }
+  if (auto* t = LiveComponent<Text>(o)) {
+    const auto* f = o.GetComponent<ContentSizeFitter>();
+    return t->PreferredSize(f && f->fitWidth ? 0.0f : own.Size().x, scale);
+  }
+  // The bounds of the children's rectangles around this object's pivot.
+  Rect b{vec2(0.0f), vec2(0.0f)};
+  bool any = false;
+  for (Transform* child : o.GetTransform().Children()) {
+    SceneObject& c = child->Owner();
+    auto* crt = c.GetComponent<RectTransform>();
+    if (!crt || !c.ActiveSelf()) continue;
+    ApplyFit(c, *crt, own, scale);
+    const Rect r = RectIn(*crt, own);
+    const vec2 p(c.GetTransform().LocalPosition());
+    b = any ? Rect{glm::min(b.min, p + r.min), glm::max(b.max, p + r.max)}
+            : Rect{p + r.min, p + r.max};
+    any = true;
+  }
+  (void)parentRect;
+  (void)rt;
+  return any ? b.Size() : own.Size();
+}
+
+void ApplyFit(SceneObject& o, RectTransform& rt, const Rect& parentRect, float scale) {
+  const auto* f = LiveComponent<ContentSizeFitter>(o);
+  if (!f || (!f->fitWidth && !f->fitHeight)) return;
+  const vec2 pref = PreferredSize(o, rt, parentRect, RectIn(rt, parentRect), scale);
+  SetSizeIn(rt, parentRect, pref, glm::bvec2(f->fitWidth, f->fitHeight));
+}
+
+// Places the group's children in `rect` (the group's own rectangle, local space).
+void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale) {
+  std::vector<std::pair<SceneObject*, RectTransform*>> children;
+  LaidOutChildren(o, children);
+  const Rect inner{rect.min + vec2(g.padding.x, g.padding.w),
+                   rect.max - vec2(g.padding.y, g.padding.z)};
+  const vec2 innerSize = glm::max(inner.Size(), vec2(0.0f));
+  std::vector<vec2> sizes;
+  for (auto& [c, crt] : children) {
+    ApplyFit(*c, *crt, rect, scale);
+    vec2 size = RectIn(*crt, rect).Size();
+    if (g.kind == LayoutGroup::Kind::kGrid)
+      size = SetSizeIn(*crt, rect, g.cellSize, glm::bvec2(true));
+    else if (g.kind == LayoutGroup::Kind::kVertical && g.controlChildWidth)
+      size = SetSizeIn(*crt, rect, {innerSize.x, size.y}, glm::bvec2(true, false));
+    else if (g.kind == LayoutGroup::Kind::kHorizontal && g.controlChildHeight)
+      size = SetSizeIn(*crt, rect, {size.x, innerSize.y}, glm::bvec2(false, true));
+    sizes.push_back(size);
+  }
+  const vec2 block =
+      BlockSize(g, sizes, innerSize.x) - vec2(g.padding.x + g.padding.y, g.padding.z + g.padding.w);
+  const int a = static_cast<int>(g.childAlignment);
+  const int row = a / 3, col = a % 3;
+  const float left = col == 0   ? inner.min.x
+                     : col == 1 ? inner.Center().x - block.x * 0.5f
+                                : inner.max.x - block.x;
+  const float top = row == 0   ? inner.max.y
+                    : row == 1 ? inner.Center().y + block.y * 0.5f
+                               : inner.min.y + block.y;
+  const int cols = GridColumns(g, innerSize.x, children.size());
+  vec2 cursor(left, top);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    auto [c, crt] = children[i];
+    const vec2 size = sizes[i];
+    vec2 boxMin(0.0f);  // bottom-left of the child's box
+    switch (g.kind) {
+      case LayoutGroup::Kind::kVertical: {
+        const float x = col == 0   ? left
+                        : col == 1 ? left + (block.x - size.x) * 0.5f
+                                   : left + block.x - size.x;
+        boxMin = {x, cursor.y - size.y};
+        cursor.y -= size.y + g.spacing.y;
+        break;
+      }
+      case LayoutGroup::Kind::kHorizontal: {
+        const float y = row == 0   ? top - size.y
+                        : row == 1 ? top - (block.y + size.y) * 0.5f
+                                   : top - block.y;
+        boxMin = {cursor.x, y};
+        cursor.x += size.x + g.spacing.x;
+        break;
+      }
+      case LayoutGroup::Kind::kGrid: {
+        const int ci = static_cast<int>(i) % cols, ri = static_cast<int>(i) / cols;
+        boxMin = {left + ci * (g.cellSize.x + g.spacing.x),
+                  top - ri * (g.cellSize.y + g.spacing.y) - g.cellSize.y};
+        break;
+      }
+    }
+    const vec2 pivotAt = boxMin + crt->pivot * size;
+    Transform& t = c->GetTransform();
+    const vec3 lp = t.LocalPosition();
+    if (vec2(lp) != pivotAt) t.SetLocalPosition(vec3(pivotAt, lp.z));
+  }
+}
+
+}  // namespace
+
+// ---- The pass -------------------------------------------------------------------------------
+
+void UiSystem::State::PlaceAnchored(SceneObject& o, RectTransform& rt, const Rect& parentRect) {
+  const vec2 ref = AnchorRef(rt, parentRect);
+  SceneObject* parent = o.Parent();
+  const Handle ph = parent ? parent->GetHandle() : Handle{};
+  if (rt.placed_ && rt.placedParent_ == ph && rt.placedRef_ != ref) {
+    const vec3 lp = o.GetTransform().LocalPosition();
+    o.GetTransform().SetLocalPosition(lp + vec3(ref - rt.placedRef_, 0.0f));
+  }
+  rt.placed_ = true;
+  rt.placedParent_ = ph;
+  rt.placedRef_ = ref;
+}
+
+void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect,
+                            Inherited in, bool root, bool driven) {
+  float& alpha = in.alpha;
+  bool& blocks = in.blocks;
+  if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+  Rect rect;
+  mat4 m;
+  if (root) {
+    rect = CenteredRect(canvasSize);
+    m = mat4(1.0f);
+    const vec3 unit(kWorldUnitsPerPixel);
+    if (o.GetTransform().LocalScale() != unit) o.GetTransform().SetLocalScale(unit);
+  } else {
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    if (rt) {
+      if (!driven) {
+        ApplyFit(o, *rt, parentRect, scale);
+        PlaceAnchored(o, *rt, parentRect);
+      }
+      rect = RectIn(*rt, parentRect);
+    } else {
+      const vec2 off(o.GetTransform().LocalPosition());
+      rect = {parentRect.min - off, parentRect.max - off};
+    }
+    m = parentM * LocalMatrix(o.GetTransform());
+  }
+  Graphic* firstGraphic = nullptr;
+  LayoutGroup* group = nullptr;
+  for (const auto& c : o.Components()) {
+    if (c->IsDestroyPending()) continue;
+    if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+      if (g->ignoreParentGroups) {
+        alpha = g->alpha;
+        blocks = g->blocksRaycasts;
+      } else {
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+      }
+    } else if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !firstGraphic) {
+      firstGraphic = gr;
+    } else if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->Enabled()) {
+      const Rect b = Bounds(m, rect);
+      in.clip = in.clipped ? Rect{glm::max(in.clip.min, b.min), glm::min(in.clip.max, b.max)} : b;
+      in.clipped = true;
+    } else if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->Enabled()) {
+      group = lg;
+    } else if (auto* b = dynamic_cast<Button*>(c.get()); b && b->VisualScale() != 1.0f) {
+      // The press feedback scales the drawing about the rectangle's centre.
+      const vec3 centre(rect.Center(), 0.0f);
+      m = m * glm::translate(mat4(1.0f), centre) *
+          glm::scale(mat4(1.0f), vec3(b->VisualScale(), b->VisualScale(), 1.0f)) *
+          glm::translate(mat4(1.0f), -centre);
+    }
+  }
+  const std::size_t index = nodes.size();
+  nodes.push_back({&o, o.GetHandle(), m, rect, alpha, blocks, in.clipped, in.clip});
+  if (firstGraphic) {
+    bool targetAdded = false;
+    for (const auto& c : o.Components())
+      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !c->IsDestroyPending()) {
+        graphics.push_back({gr, index});
+        if (!targetAdded && gr->raycastTarget && gr->Enabled() && blocks && alpha > 0.0f) {
+          targets.push_back({index, glm::inverse(m)});
+          targetAdded = true;
+        }
+      }
+  }
+  if (group) Arrange(o, *group, rect, scale);
+  for (Transform* child : o.GetTransform().Children())
+    Visit(child->Owner(), m, rect, in, false, group != nullptr);
+}
+
+void UiSystem::State::EnsureLayout(UiSystem& ui) {
+  const World::ScreenSize now = world.Screen();
+  if (!haveLayout || laidOutFrame != world.GetTime().frameCount || now.width != laidOutFor.width ||
+      now.height != laidOutFor.height)
+    ui.Layout();
+}
+
+UiSystem::UiSystem(World& world) : s_(std::make_unique<State>(world)) {
+  world.System<Input>();  // its input hook runs before ours
+  world.AddHook(FramePhase::kInput, [this] {
+    // The frame starts from the state the last draw list laid out, when nothing came between:
+    // that layout is this frame's. Otherwise the first query of the frame lays out (a frame
+    // without touches or pointer questions, as most headless frames are, lays out nothing).
+    if (s_->layoutFresh) s_->laidOutFrame = s_->world.GetTime().frameCount;
+    s_->layoutFresh = false;  // this frame's updates change the tree from here on
+    DispatchPointers();
+  });
+}
+
+UiSystem::~UiSystem() = default;
+
+FontCache& UiSystem::Fonts() { return s_->fonts; }
+
+float UiSystem::ScaleFactor() const {
+  float scale;
+  FitCanvas(s_->world.Screen(), scale);
+  return scale;
+}
+
+vec2 UiSystem::CanvasSize() const {
+  float scale;
+  return FitCanvas(s_->world.Screen(), scale);
+}
+
+std::int64_t UiSystem::LayoutCount() const { return s_->layoutCount; }
+
+void Canvas::Awake() {
+  auto& s = *GetWorld().System<UiSystem>().s_;
+  s.canvases.push_back({Ref<Canvas>(this), s.nextSeq++});
+}
+
+void Canvas::OnDestroy() {
+  if (auto* ui = GetWorld().FindSystem<UiSystem>()) {
+    auto& list = ui->s_->canvases;
+    std::erase_if(list, [&](const auto& e) { return e.canvas.Get() == this || !e.canvas; });
+  }
+}
+
+void UiSystem::Layout() {
+  State& s = *s_;
+  s.canvasSize = FitCanvas(s.world.Screen(), s.scale);
+  s.screenCenter = ScreenCenter(s.world.Screen());
+  s.laidOutFor = s.world.Screen();
+  s.laidOutFrame = s.world.GetTime().frameCount;
+  s.haveLayout = true;
+  ++s.layoutCount;
+  s.nodes.clear();
+  s.graphics.clear();
+  s.targets.clear();
+  std::erase_if(s.canvases, [](const auto& e) { return !e.canvas; });
+  std::vector<State::CanvasEntry*> roots;
+  for (auto& e : s.canvases)
+    if (e.canvas->IsActiveAndEnabled() && e.canvas->IsRoot()) roots.push_back(&e);
+  std::stable_sort(roots.begin(), roots.end(), [](const auto* a, const auto* b) {
+    if (a->canvas->sortOrder != b->canvas->sortOrder)
+      return a->canvas->sortOrder < b->canvas->sortOrder;
+    return a->seq < b->seq;
+  });
+  for (auto* e : roots) s.Visit(e->canvas->Owner(), mat4(1.0f), Rect{}, {}, true, false);
+}
+
+Rect UiSystem::ScreenRect(const SceneObject& o) {
+  const Rect r = NodeRect(o);
+  const mat4 m = ToCanvas(o);
+  const Rect c = Bounds(m, r);
+  const float scale = ScaleFactor();
+  const vec2 centre = ScreenCenter(s_->world.Screen());
+  return {centre + c.min * scale, centre + c.max * scale};
+}
+
+}  // namespace engine
