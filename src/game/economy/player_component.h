@@ -60,7 +60,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Sets the scene's gold, saturated at ±ProhitHelper::kMaxAmount so that every balance stays
   /// storable; a NaN value (∞ − ∞, 0 × ∞) keeps the balance. Sends "GoldChange" either way.
   void ChangeGold(std::int32_t sceneID, double value);
-  /// The cached incomes these two write are saturated at ProhitHelper::kMaxAmount too.
+  /// These two keep levels at most PlayerData::kMaxLevel, and the cached incomes they write
+  /// at most ProhitHelper::kMaxAmount.
   void ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value);
   void ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv);
   void ChangeGoldMultiple(std::int32_t sceneID, std::int32_t value);

@@ -41,8 +41,9 @@ void PlayerComponent::ChangeGold(std::int32_t sceneID, double value) {
 
 void PlayerComponent::ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value) {
   PlayerData& pd = Scene(sceneID);
-  pd.sliceProhitLv = value;
-  pd.sliceProhit = ProhitHelper::Saturated(ProhitHelper::GetSliceProhit(value) * pd.goldMultiple);
+  pd.sliceProhitLv = std::min(value, PlayerData::kMaxLevel);
+  pd.sliceProhit =
+      ProhitHelper::Saturated(ProhitHelper::GetSliceProhit(pd.sliceProhitLv) * pd.goldMultiple);
   SendSceneEvent(EventID::SliceProhitLvChange, ScenePtr(sceneID));
 }
 
@@ -67,8 +68,8 @@ void PlayerComponent::ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, 
       break;  // another line id writes nothing but is still announced
   }
   if (level) {
-    *level = lv;
-    *income = ProhitHelper::Saturated(ProhitHelper::GetAutoProhit(id, lv) * pd.goldMultiple);
+    *level = std::min(lv, PlayerData::kMaxLevel);
+    *income = ProhitHelper::Saturated(ProhitHelper::GetAutoProhit(id, *level) * pd.goldMultiple);
   }
   SendSceneEvent(EventID::AutoProhitLvChange, ScenePtr(sceneID));
 }

@@ -286,6 +286,11 @@ TEST_F(LedgerTest, AmountsSaturateAtTheLargestFiniteValueAndStayStorable) {
   player->ChangeDiamond(kTopDiamonds);
   player->ChangeDiamond(Record().DiamondNumber() + kTopDiamonds);
   EXPECT_EQ(Record().DiamondNumber(), kTopDiamonds);
+  // Rewards add slice levels past the last one for sale; the ledger stops at the highest.
+  ProhitHelper::GetSliceLvProhit(std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(Scene(0).sliceProhitLv, PlayerData::kMaxLevel);
+  player->ChangeAutoProhitLv(0, 2, PlayerData::kMaxLevel + 5);
+  EXPECT_EQ(Scene(0).autoProhit2Lv, PlayerData::kMaxLevel);
   EXPECT_EQ(UnreachableValue(Record()), "");
   UserData back = DecodeUserData(EncodeUserData(Record()));
   EXPECT_EQ(back[0].goldNumber, kTop);
