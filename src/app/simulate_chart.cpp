@@ -218,7 +218,7 @@ class Chart {
     const double dash[] = {5, 4};
     // Each lane remembers where its last label ends; a label takes the first lane free at its
     // line, or else the one that frees first, so labels close together do not overlap.
-    constexpr int kLanes = 8;
+    constexpr int kLanes = 12;
     double laneEnd[kLanes];
     std::fill(std::begin(laneEnd), std::end(laneEnd), -1e9);
     cairo_set_font_size(cr_, 13);
