@@ -3,9 +3,22 @@
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
 #include "game/play/scene_helper.h"
 
 namespace game {
+
+namespace {
+
+/// Whether `playerData` is the scene the station shows. The item events of the other scene
+/// (the limited scene's mission prizes go to the main scene's lists) leave the field alone.
+bool OnTheStation(const PlayerDataPtr& playerData) {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!playerData) return false;
+  return !player || !player->HasUserData() || &player->GetUserData().Current() == playerData.get();
+}
+
+}  // namespace
 
 void GameScene::Init() {
   EventComponent* bus = EventComponent::Instance();
@@ -24,20 +37,23 @@ void GameScene::InitScene(const PlayerDataPtr& playerData) {
 
 void GameScene::UseFruit(const PlayerDataPtr& playerData) {
   PlayerScene* s = Station();
-  if (!s || playerData->currentFruit == 0) return;
+  if (!s || !OnTheStation(playerData) || playerData->currentFruit == 0) return;
+  // A box waiting on the belt (or riding to the board) is the reward of a hundred slices: it
+  // keeps its place, and the chosen fruit is the one the change after the box brings in.
+  if (s->BoxOnTheBelt()) return;
   s->SetPreFruit(
       SceneExtensions::InstantiateSelf(SceneHelper::GetFruit(playerData->currentFruit), false));
 }
 
 void GameScene::UseKnife(const PlayerDataPtr& playerData) {
   PlayerScene* s = Station();
-  if (!s || playerData->currentKnife == 0) return;
+  if (!s || !OnTheStation(playerData) || playerData->currentKnife == 0) return;
   s->SetKnife(
       SceneExtensions::InstantiateSelf(SceneHelper::GetKnife(playerData->currentKnife), false));
 }
 
 void GameScene::UseBoard(const PlayerDataPtr& playerData) {
-  if (PlayerScene* s = Station())
+  if (PlayerScene* s = Station(); s && OnTheStation(playerData))
     s->SetBoard(
         SceneExtensions::InstantiateSelf(SceneHelper::GetBoard(playerData->currentBoard), false));
 }

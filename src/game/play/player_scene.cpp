@@ -47,6 +47,11 @@ KnifeCtrl* PlayerScene::Knife() const {
   return holder ? holder->GetComponent<KnifeCtrl>() : nullptr;
 }
 
+bool PlayerScene::BoxOnTheBelt() const {
+  const SceneObject* next = curPreFruit.Get();
+  return next && next->CompareTag(Box::kTag);
+}
+
 void PlayerScene::Start() {
   if (SceneObject* holder = curKnife.Get()) holder->GetTransform().SetPosition(knifePoint);
 }

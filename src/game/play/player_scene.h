@@ -39,6 +39,8 @@ class PlayerScene : public engine::Component {
 
   /// The holder's KnifeCtrl (null before the holder is set).
   KnifeCtrl* Knife() const;
+  /// Whether the next item (waiting, or riding to the board) is a treasure box.
+  bool BoxOnTheBelt() const;
 
   void SetFruit(engine::SceneObject* fruit);
   engine::Tween SetPreFruit(engine::SceneObject& preFruit);

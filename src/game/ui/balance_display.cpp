@@ -11,6 +11,7 @@
 #include "game/core/math_helper.h"
 #include "game/economy/user_data.h"
 #include "game/play/game_scene.h"
+#include "game/ui/binder.h"
 
 namespace game {
 
@@ -38,6 +39,20 @@ std::string DiamondText(float diamonds) {
   if (std::isnan(diamonds)) return "NaN";
   if (std::isinf(diamonds)) return diamonds > 0 ? "∞" : "-∞";
   return fmt::format("{:.0f}", std::trunc(static_cast<double>(diamonds)));
+}
+
+void PriceFace::Bind(Binder& b) {
+  const std::vector<engine::SpritePtr> sprites = b.Sprites("priceSprites", 2);  // always two
+  canPay_ = sprites[0];
+  cannotPay_ = sprites[1];
+  canPayOutline_ = b.Color("affordableOutline");
+  cannotPayOutline_ = b.Color("unaffordableOutline");
+}
+
+void PriceFace::Show(engine::Image* button, engine::Text* label, bool canPay) const {
+  const engine::SpritePtr& sprite = Sprite(canPay);
+  if (button && sprite && button->sprite != sprite) button->sprite = sprite;
+  if (label) label->outlineColor = canPay ? canPayOutline_ : cannotPayOutline_;
 }
 
 void DigitRow::Bind(std::vector<engine::Ref<engine::Image>> images,

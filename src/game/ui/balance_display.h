@@ -13,6 +13,7 @@
 
 namespace game {
 
+class Binder;
 class PlayerData;
 class UserData;
 
@@ -28,6 +29,23 @@ void ShowDiamonds(engine::Text* text, const UserData& record);
 /// The diamond balance as shown: the fraction dropped ("12" for 12.9); "∞"/"NaN" as the gold
 /// display shows them.
 std::string DiamondText(float diamonds);
+
+/// The face of a price button: its picture and its price label's outline, one pair while the
+/// player can pay and one while not (green and grey). A panel reads them from its layout's
+/// fields "priceSprites" ([0] can pay, [1] cannot), "affordableOutline" and
+/// "unaffordableOutline".
+class PriceFace {
+ public:
+  void Bind(Binder& b);
+  /// Puts the face for `canPay` on `button` and `label` (either may be null); writes only what
+  /// differs, so it may run on every balance change.
+  void Show(engine::Image* button, engine::Text* label, bool canPay) const;
+  const engine::SpritePtr& Sprite(bool canPay) const { return canPay ? canPay_ : cannotPay_; }
+
+ private:
+  engine::SpritePtr canPay_, cannotPay_;
+  engine::vec4 canPayOutline_{0.0f, 0.0f, 0.0f, 1.0f}, cannotPayOutline_{0.0f, 0.0f, 0.0f, 1.0f};
+};
 
 class DigitRow {
  public:

@@ -301,8 +301,9 @@ TEST_F(PlayField, ChoosingAFruitReplacesOnlyTheWaitingOne) {
   EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_7");
 }
 
-TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
-  UserData& record = Record();
+/// The station built for the limited scene as a new one starts (its own fruits and board), with
+/// the current knife `knife`.
+PlayerData& EnterLimitedScene(UserData& record, std::int32_t knife) {
   record.currentScene = 1;
   PlayerData& limited = record[1];
   limited.FruitIds = {31, 32, 33, 34, 35, 36};
@@ -310,9 +311,16 @@ TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
   limited.BoardIds = {21};
   limited.currentBoard = 21;
   limited.KnifeIds.clear();
-  limited.currentKnife = 0;  // the random knife comes from the main scene's knives
-  record[0].KnifeIds = {0, 1, 3};
+  limited.currentKnife = knife;
   GameScene::Instance()->InitScene(record.GetPlayerDataPtr(1));
+  return limited;
+}
+
+TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
+  UserData& record = Record();
+  record[0].KnifeIds = {0, 1, 3};
+  // The random knife comes from the main scene's knives.
+  const PlayerData& limited = EnterLimitedScene(record, 0);
   EXPECT_EQ(Station().curFruit->Name(), "Fruit_31");
   EXPECT_EQ(Station().curBoard->Name(), "Board_21");
   for (int change = 0; change < 4; ++change) {
@@ -325,6 +333,26 @@ TEST_F(PlayField, TheLimitedSceneShowsItsFirstFruitOnceThenDrawsTheOthers) {
   }
 }
 
+TEST_F(PlayField, TheMainScenesItemEventsLeaveTheLimitedScenesStationAlone) {
+  EnterLimitedScene(Record(), 1);
+  engine::SceneObject* waiting = Station().curPreFruit.Get();
+  engine::SceneObject* board = Station().curBoard.Get();
+  // Mission prizes won here go to the main scene's lists, whose events name the main scene.
+  PlayerComponent& player = *PlayerComponent::Instance();
+  player.AddBoard(0, 21);
+  player.AddFruit(0, 33);
+  player.ChangeCurFruit(0, 7);
+  player.ChangeCurbBoard(0, 2);
+  player.ChangeCurKnife(0, 3);
+  EXPECT_EQ(Station().curPreFruit.Get(), waiting);
+  EXPECT_EQ(Station().curBoard.Get(), board);
+  EXPECT_EQ(Station().curBoard->Name(), "Board_21");
+  EXPECT_EQ(Holder().GetChild(0)->Owner().Name(), "Knife_1");
+  // The limited scene's own changes still reach the field.
+  player.ChangeCurFruit(1, 34);
+  EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_34");
+}
+
 // --- Boxes ------------------------------------------------------------------------------------
 
 TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
@@ -335,9 +363,12 @@ TEST_F(PlayField, BoxesComeAtOneTwoAndThreeHundredSlices) {
   } cases[] = {{99, false}, {100, true}, {150, false}, {200, true}, {300, true}, {0, false}};
   int fruit = 2;
   for (const auto& c : cases) {
-    player.ChangeCurFruit(0, fruit++);  // a fresh waiting fruit first
+    GameScene::Instance()->InitScene(Record().GetPlayerDataPtr(0));  // a fresh waiting fruit
     ASSERT_FALSE(Station().curPreFruit->CompareTag("Box"));
     player.ChangeBoxNumber(0, c.count);
+    EXPECT_EQ(Station().curPreFruit->CompareTag("Box"), c.box) << c.count;
+    // A fruit chosen now replaces a waiting fruit, never a waiting box.
+    player.ChangeCurFruit(0, fruit++);
     EXPECT_EQ(Station().curPreFruit->CompareTag("Box"), c.box) << c.count;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
@@ -21,7 +22,10 @@
 #include "game/economy/user_data_codec.h"
 #include "game/economy/user_data_start.h"
 #include "game/host/host_fixture.h"
+#include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/play/knife_ctrl.h"
+#include "game/play/player_input.h"
 #include "game/play/scene_helper.h"
 #include "game/ui/panels/ui_setting.h"
 #include "game/ui/panels/ui_store.h"
@@ -50,6 +54,38 @@ struct Shops : HostWorld {
 
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  }
+  /// Frames until `done` holds (true) or `limit` seconds pass (false).
+  template <class F>
+  bool RunUntil(F done, float limit) {
+    for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return false;
+  }
+  PlayerScene& Station() { return *GameScene::Instance()->CurrentScene; }
+  /// The treasure box on the board, enabled and waiting for its tap; null when none.
+  Box* BoxOnBoard() {
+    engine::SceneObject* item = Station().curFruit.Get();
+    Box* box = item && item->CompareTag(Box::kTag) ? item->GetComponent<Box>() : nullptr;
+    return box && box->Enabled() ? box : nullptr;
+  }
+  /// A finger's tap on the box, at its screen point through the main camera.
+  void TapBox(Box& box) {
+    const engine::vec3 centre = box.GetTransform().TransformPoint({0.0f, 0.1f, 0.0f});
+    const engine::vec2 at(engine::Camera::Main(world)->WorldToScreenPoint(centre));
+    auto& in = world.System<engine::Input>();
+    in.PointerDown(0, at);
+    in.PointerUp(0, at);
+    Frame();
+    Frame();
+  }
+  /// Whether a price button shows the face of a price that can be paid (green, else grey).
+  static bool Green(const engine::Button& button, const PriceFace& face) {
+    const engine::SpritePtr shown = button.Owner().GetComponent<engine::Image>()->sprite;
+    EXPECT_TRUE(shown == face.Sprite(true) || shown == face.Sprite(false));
+    return shown == face.Sprite(true);
   }
   void OpenStore() {
     ui.Tap("UIMain/RightColumn/ShopButton");
@@ -186,6 +222,53 @@ TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
   }
 }
 
+TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
+  Shops w;
+  w.OpenStore();
+  ASSERT_NE(w.Store().priceFace.Sprite(true), w.Store().priceFace.Sprite(false));
+  struct Entry {
+    ShopType kind;
+    int id;
+  };
+  const Entry cucumber{ShopType::Fruit, 2};  // 2K gold
+  const Entry banana{ShopType::Fruit, 3};    // 12K gold
+  const Entry board{ShopType::Board, 1};     // 30K gold
+  const Entry gems{ShopType::Fruit, 12};     // 30 diamonds
+  const auto faces = [&](std::initializer_list<Entry> entries) {
+    std::string out;
+    for (const Entry& e : entries)
+      out += Shops::Green(*w.Item(e.kind, e.id).useButton, w.Store().priceFace) ? 'G' : '-';
+    return out;
+  };
+  // A new save, nothing to spend: every price is grey; the free entries are green, a mission
+  // entry (never bought here) grey.
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "----");
+  EXPECT_EQ(faces({{ShopType::Fruit, 0}, {ShopType::Knife, 0}, {ShopType::Fruit, 31}}), "GG-");
+  // The faces follow the balances, also for the tabs not shown.
+  const struct {
+    double gold;
+    float diamonds;
+    const char* shown;
+  } steps[] = {{1999, 29, "----"}, {2000, 29, "G---"}, {30000, 30, "GGGG"}, {12000, 0, "GG--"}};
+  for (const auto& step : steps) {
+    w.Player().ChangeGold(0, step.gold);
+    w.Player().ChangeDiamond(step.diamonds);
+    EXPECT_EQ(faces({cucumber, banana, board, gems}), step.shown) << step.gold;
+  }
+  // The price label's outline goes grey with its button.
+  engine::Text& label = *SceneExtensions::FindInChild<engine::Text>(
+      &w.Item(ShopType::Fruit, 12).useButton->Owner(), "DiamondFace/PriceText");
+  const engine::vec4 greyOutline = label.outlineColor;
+  w.Player().ChangeDiamond(30);
+  EXPECT_NE(label.outlineColor, greyOutline);
+  // Buying with exactly the price leaves nothing: the next entry goes grey.
+  w.TapCell(cucumber.kind, cucumber.id);
+  EXPECT_TRUE(w.CloseTip());
+  EXPECT_EQ(w.Scene0().goldNumber, 10000);
+  EXPECT_EQ(w.Face(cucumber.kind, cucumber.id), 2);
+  EXPECT_EQ(faces({banana, board}), "--");
+}
+
 TEST(Store, ATapDuringTheOpeningBuysOnceAndATapThatBecomesADragBuysNothing) {
   Shops w;
   w.Player().ChangeGold(0, 1e9);
@@ -310,6 +393,92 @@ TEST(Store, GetItemGrantsAMissionEntryAndTheMultipleShowsAllItsDigits) {
   }
 }
 
+// ---- The store and the station's box ----------------------------------------------------------
+
+TEST(StoreAndBox, AFruitChosenWhileABoxIsOnTheBeltComesAfterTheBox) {
+  // The box of the hundredth slice waits behind the fruit on the board, or already rides to the
+  // board on the conveyor leg of the change, when the player buys a fruit and puts it in use.
+  for (const bool riding : {false, true}) {
+    SCOPED_TRACE(riding ? "the box riding to the board" : "the box waiting on the belt");
+    Shops w;
+    w.Player().ChangeGold(0, 1e6);
+    w.Player().ChangeBoxNumber(0, 99);
+    ASSERT_TRUE(w.RunUntil([&] { return w.Station().BoxOnTheBelt(); }, 5))
+        << "the hundredth slice brings a box";
+    const std::string bought = SceneHelper::GetFruit(3).name;
+    if (riding) {
+      w.Station().ToNextFruit();  // the knife at the end of the fruit
+      w.Run(1.2f);                // knife out, and on the conveyor
+    }
+    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Station().BoxOnTheBelt());
+    ASSERT_EQ(w.BoxOnBoard(), nullptr);
+    w.TapCell(ShopType::Fruit, 3);
+    EXPECT_TRUE(w.CloseTip());
+    ASSERT_EQ(w.Scene0().currentFruit, 3);
+    w.ui.Tap(w.Cell(ShopType::Fruit, 1, "IconButton"));  // an owned fruit used, then the new one
+    w.ui.Tap(w.Cell(ShopType::Fruit, 3));
+    EXPECT_EQ(w.Scene0().currentFruit, 3);
+    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.Run(0.6f);
+    if (!riding) w.Station().ToNextFruit();
+
+    ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4)) << "the box is lost";
+    w.TapBox(*w.BoxOnBoard());
+    ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
+    ASSERT_TRUE(w.RunUntil(
+        [&] { return w.Station().curFruit && w.Station().curFruit->Name() == bought; }, 4))
+        << "the fruit chosen comes after the box";
+    ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 2));
+    const std::int64_t cuts = w.Station().Knife()->CutsMade();
+    w.Run(1.5f);
+    EXPECT_GT(w.Station().Knife()->CutsMade(), cuts) << "the knife chops the fruit chosen";
+    EXPECT_EQ(w.Station().curFruit->Name(), bought);
+  }
+}
+
+TEST(StoreAndBox, AKnifeOrBoardChosenWhileABoxIsOnItsWayLeavesTheBoxToOpen) {
+  enum Moment { kQueued, kRiding, kOnTheBoard };
+  for (const Moment at : {kQueued, kRiding, kOnTheBoard}) {
+    SCOPED_TRACE(at == kQueued ? "box queued" : at == kRiding ? "box riding" : "box on the board");
+    Shops w;
+    w.Player().ChangeGold(0, 1e6);
+    w.Player().ChangeBoxNumber(0, 100);
+    if (at != kQueued) w.Station().ToNextFruit();
+    if (at == kRiding) w.Run(1.2f);
+    if (at == kOnTheBoard) {
+      ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4));
+    }
+    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.Run(0.1f);
+    ASSERT_TRUE(at == kOnTheBoard ? w.BoxOnBoard() != nullptr : w.Station().BoxOnTheBelt());
+    w.TapCell(ShopType::Knife, 2);
+    EXPECT_TRUE(w.CloseTip());
+    w.TapCell(ShopType::Board, 1);
+    EXPECT_TRUE(w.CloseTip());
+    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.Run(0.6f);
+    // The new knife hangs on the holder at once and the new board lies under the box.
+    engine::Transform& holder = w.Station().curKnife->GetTransform();
+    EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+    EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
+    if (at == kQueued) w.Station().ToNextFruit();
+    ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4)) << "the box is lost";
+    // The knife waits out beside the board until the box is opened.
+    EXPECT_NEAR(holder.Position().x, w.Station().knifePoint.x + 1.0f, 1e-4f);
+    EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+    w.TapBox(*w.BoxOnBoard());
+    ASSERT_TRUE(w.RunUntil([] { return GameScene::Instance()->BoxesOpened() == 1; }, 3));
+    ASSERT_TRUE(w.RunUntil([&] { return PlayerInput::Instance()->Enabled(); }, 4));
+    const std::int64_t cuts = w.Station().Knife()->CutsMade();
+    w.Run(1.5f);
+    EXPECT_GT(w.Station().Knife()->CutsMade(), cuts) << "the new knife chops";
+    EXPECT_EQ(holder.GetChild(0)->Owner().Name(), SceneHelper::GetKnife(2).name);
+    EXPECT_EQ(w.Station().curBoard->Name(), SceneHelper::GetBoard(1).name);
+  }
+}
+
 // ---- Super shop ------------------------------------------------------------------------------
 
 TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNothing) {
@@ -328,6 +497,11 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
         ->GetText();
   };
   EXPECT_EQ(counter(), "1  1");
+  const auto green = [&](int offer) {
+    return Shops::Green(*w.Super().DiamondItems()[static_cast<std::size_t>(offer)]->buyButton,
+                        w.Super().priceFace);
+  };
+  EXPECT_TRUE(green(0)) << "paid with money: the button is never short of diamonds";
   w.Send("OnPaySuccessed", "1");  // an answer before any request
   w.Frame();
   EXPECT_EQ(w.Record().DiamondNumber(), 0.0f);
@@ -342,6 +516,8 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
   EXPECT_TRUE(w.CloseTip());
   EXPECT_TRUE(w.Record().isLimitShop);
   EXPECT_EQ(counter(), "0  1");
+  EXPECT_FALSE(green(0));
+  EXPECT_TRUE(green(1));
   w.ui.Tap(offer);
   EXPECT_EQ(w.host->Count("pay("), 2) << "bought today: no request";
   // A failed payment of another offer grants nothing.
@@ -365,13 +541,23 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   w.ui.Tap("UIMain/RightColumn/SuperShopButton");
   w.Run(0.6f);
   const std::string gold = std::string(kSuper) + "GoldContent/Offer1/BuyButton";
+  // The buttons of the two cheapest packs (20 and 60 diamonds), green or grey by the balance.
+  const auto faces = [&] {
+    std::string out;
+    for (std::size_t i = 0; i < 2; ++i)
+      out += Shops::Green(*w.Super().GoldItems()[i]->buyButton, w.Super().priceFace) ? 'G' : '-';
+    return out;
+  };
+  EXPECT_EQ(faces(), "--");
   w.ui.Tap(gold);
   EXPECT_EQ(w.TipText(), "钻石不足");
   EXPECT_EQ(w.Scene0().goldNumber, 0);
   w.Player().ChangeDiamond(25);
+  EXPECT_EQ(faces(), "G-");
   const double before = w.Scene0().goldNumber;
   w.ui.Tap(gold);
   EXPECT_EQ(w.Record().DiamondNumber(), 5.0f);
+  EXPECT_EQ(faces(), "--");
   EXPECT_EQ(w.Scene0().goldNumber - before, perSecond * 2 * 3600);
   EXPECT_TRUE(w.CloseTip());
 

@@ -134,6 +134,31 @@ void ShopItem::SetState(std::int32_t i) {
   }
   SetActive(Child(lockIcon.Get(), 0), false);
   SetActive(Child(lockIcon.Get(), 1), false);
+  ShowPriceFace();
+}
+
+bool ShopItem::CanObtain() const {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return false;
+  UserData& record = player->GetUserData();
+  switch (priceType) {
+    case PriceType::Gold:
+      return price <= record.Current().goldNumber;
+    case PriceType::Diamond:
+      return price <= record.DiamondNumber();
+    case PriceType::Ads:
+    case PriceType::Random:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ShopItem::ShowPriceFace() {
+  UIStore* s = store.Get();
+  if (!s || !useButton) return;
+  s->priceFace.Show(useButton->Owner().GetComponent<engine::Image>(), priceLabel_.Get(),
+                    hasState != 0 || CanObtain());
 }
 
 engine::SceneObject* ShopItem::Face(std::string_view name) const {
@@ -158,6 +183,8 @@ void ShopItem::NoHaveState() {
                                     : record.BoardAdsNum;
   engine::SceneObject* priceOf =
       face >= 0 ? SceneExtensions::FindInChild(Child(noHave, face), "PriceText") : nullptr;
+  priceLabel_ = priceOf ? priceOf->GetComponent<engine::Text>() : nullptr;
+  ShowPriceFace();
   switch (priceType) {
     case PriceType::Gold:
       SetText(priceOf, MathHelper::ToGoldUnitStr(price));
@@ -206,7 +233,7 @@ void ShopItem::PayPrice() {
     case PriceType::Gold: {
       const std::int32_t scene = record.currentScene;
       const double gold = record[scene].goldNumber;
-      if (price <= gold) {
+      if (CanObtain()) {
         player->ChangeGold(scene, gold - price);
         GetItem();
         UseItem();
@@ -217,7 +244,7 @@ void ShopItem::PayPrice() {
     }
     case PriceType::Diamond: {
       const float balance = record.DiamondNumber();
-      if (price <= balance) {
+      if (CanObtain()) {
         player->ChangeDiamond(balance - static_cast<float>(price));
         GetItem();
         UseItem();
@@ -321,6 +348,7 @@ void UIStore::Bind(Binder& b) {
   goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
   goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   cellTemplate = b.Template("StoreCell");
+  priceFace.Bind(b);
   texts.use = b.Text("store.use");
   texts.random = b.Text("store.random");
   texts.inUse = b.Text("store.inUse");
@@ -452,9 +480,21 @@ void UIStore::FruitsChange(const PlayerDataPtr&) { RefreshList(ShopType::Fruit);
 void UIStore::KnifesChange(const PlayerDataPtr&) { RefreshList(ShopType::Knife); }
 void UIStore::BoardsChange(const PlayerDataPtr&) { RefreshList(ShopType::Board); }
 
-void UIStore::GoldChange(const PlayerDataPtr& playerData) { ShowGold(goldText.Get(), playerData); }
+void UIStore::GoldChange(const PlayerDataPtr& playerData) {
+  ShowGold(goldText.Get(), playerData);
+  RefreshPriceFaces();
+}
 
-void UIStore::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
+void UIStore::DiamondChange(UserData& userData) {
+  ShowDiamonds(diamondText.Get(), userData);
+  RefreshPriceFaces();
+}
+
+void UIStore::RefreshPriceFaces() {
+  for (const auto& cells : items_)
+    for (const auto& ref : cells)
+      if (ShopItem* item = ref.Get(); item && item->HasState() == 0) item->ShowPriceFace();
+}
 
 void UIStore::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;

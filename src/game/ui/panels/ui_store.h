@@ -74,9 +74,17 @@ class ShopItem : public engine::Component {
   void SetState(std::int32_t i);
   void NoHaveState();
 
+  /// Whether a click on the not-owned entry obtains it now: a gold or diamond price that the
+  /// balance covers (the current scene's gold), a video entry (it asks for a video) or the
+  /// random entry; never a mission or a total-videos entry, which a click does not grant.
+  bool CanObtain() const;
+  /// The button's face by CanObtain (green, or grey); an owned entry's face is always green.
+  void ShowPriceFace();
+
  private:
   engine::SceneObject* Face(std::string_view name) const;
   bool wired_ = false;
+  engine::Ref<engine::Text> priceLabel_;  // the shown price face's "PriceText", if any
 };
 
 class UIStore : public UIBase {
@@ -89,6 +97,8 @@ class UIStore : public UIBase {
   engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
   std::vector<engine::SpritePtr> goldMultiSprites;
   engine::TemplatePtr cellTemplate;
+  /// The not-owned cells' button face: green while the price can be paid, grey while not.
+  PriceFace priceFace;
 
   // Texts of data/texts.json the cells show.
   struct Texts {
@@ -110,6 +120,8 @@ class UIStore : public UIBase {
   void DiamondChange(UserData& userData);
   void GoldMultipleChange(const PlayerDataPtr& playerData);
   void GetItem(ShopType itemType, std::int32_t id);
+  /// Every not-owned cell's button face after a change of gold or diamonds.
+  void RefreshPriceFaces();
 
   /// Opens a tab: its highlight and its scroll area shown, the other two hidden.
   void OpenTab(ShopType tab);

@@ -72,9 +72,13 @@ void SuperShopItem::Init() {
       if (SuperShopItem* item = self.Get()) item->BuyItem();
     });
   RefreshCounter();
+  ShowPriceFace();
 }
 
-void SuperShopItem::OnEnable() { RefreshCounter(); }
+void SuperShopItem::OnEnable() {
+  RefreshCounter();
+  ShowPriceFace();
+}
 
 void SuperShopItem::RefreshCounter() {
   UISuperShop* s = shop.Get();
@@ -86,14 +90,27 @@ void SuperShopItem::RefreshCounter() {
     t->SetText(bought ? s->texts.limitGone : s->texts.limitLeft);
 }
 
+bool SuperShopItem::CanBuy() const {
+  PlayerComponent* player = PlayerComponent::Instance();
+  if (!player || !player->HasUserData()) return false;
+  const UserData& record = player->GetUserData();
+  if (SuperItemType == game::SuperItemType::Gold) return record.DiamondNumber() >= price;
+  return !(IsLimited() && record.isLimitShop);
+}
+
+void SuperShopItem::ShowPriceFace() {
+  UISuperShop* s = shop.Get();
+  engine::Button* b = buyButton.Get();
+  if (s && b) s->priceFace.Show(b->Owner().GetComponent<engine::Image>(), priText.Get(), CanBuy());
+}
+
 void SuperShopItem::BuyItem() {
   if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
   if (SuperItemType == game::SuperItemType::Gold) {
     GetGold();
     return;
   }
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop) return;
+  if (!CanBuy()) return;  // the limited pack, bought today
   SDKManager* sdk = SDKManager::Instance();
   UISuperShop* s = shop.Get();
   if (!sdk || !s) return;
@@ -115,6 +132,7 @@ void SuperShopItem::GetDiamond() {
   if (IsLimited()) {
     record.isLimitShop = true;
     RefreshCounter();
+    ShowPriceFace();
   }
   const float diamonds = value * static_cast<float>(multi);
   player->ChangeDiamond(record.DiamondNumber() + diamonds);
@@ -155,6 +173,7 @@ void UISuperShop::Bind(Binder& b) {
   goldDesImages = b.Sprites("goldDesImages", 3);
   diamondCell = b.Template("DiamondOfferCell");
   goldCell = b.Template("GoldOfferCell");
+  priceFace.Bind(b);
   texts.diamondAmount = b.Text("superShop.diamondAmount");
   texts.goldAmount = b.Text("superShop.goldAmount");
   texts.paySuccess = b.Text("tip.paySuccess");
@@ -251,7 +270,12 @@ void UISuperShop::GoldChange(const PlayerDataPtr& playerData) {
   ShowGold(goldText.Get(), playerData);
 }
 
-void UISuperShop::DiamondChange(UserData& userData) { ShowDiamonds(diamondText.Get(), userData); }
+void UISuperShop::DiamondChange(UserData& userData) {
+  ShowDiamonds(diamondText.Get(), userData);
+  for (auto* list : {&diamondItems_, &goldItems_})
+    for (const auto& ref : *list)
+      if (SuperShopItem* item = ref.Get()) item->ShowPriceFace();
+}
 
 void UISuperShop::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (playerData) multiDigits_.Show(playerData->goldMultiple);

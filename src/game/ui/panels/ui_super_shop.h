@@ -56,6 +56,11 @@ class SuperShopItem : public engine::Component {
   void GetGold();
   /// The limited counter: "0  1" once bought, else "1  1".
   void RefreshCounter();
+  /// Whether a tap buys now: a gold pack whose diamonds the balance covers, a diamond pack (paid
+  /// through the host) unless it is the limited one already bought today.
+  bool CanBuy() const;
+  /// The buy button's face by CanBuy (green, or grey).
+  void ShowPriceFace();
 
  protected:
   void OnEnable() override;
@@ -74,6 +79,8 @@ class UISuperShop : public UIBase {
   std::vector<engine::SpritePtr> diamondIcon, diamondDesImages, diamondLeftImage, diamondRightImage,
       goldIcons, goldDesImages;
   engine::TemplatePtr diamondCell, goldCell;
+  /// The offers' buy buttons: green while the offer can be bought, grey while not.
+  PriceFace priceFace;
 
   /// Scene data set by content before start-up.
   std::vector<GoldOffer> goldOffers;
