@@ -47,6 +47,28 @@ TEST(ProhitFormulas, WorkedValuesByLevel) {
   EXPECT_EQ(ProhitHelper::GetAutoProhit(4, 2), 1.0499999767106124e24);
 }
 
+// The level sums are kept as they are first asked for; asked in any order, at any level up to
+// and past the double range, each is still the sum of its rises added from the first level up.
+TEST(ProhitFormulas, LevelSumsAreTheRisesAddedInOrderWhateverTheOrderOfQuestions) {
+  const int levels[] = {300, 12000, 0, -5, 1, 10239, 10240, 10241, 9000, 2, 11000, 10, 299};
+  for (int lv : levels) {
+    SCOPED_TRACE(lv);
+    // The reference: a loop over the rises from the first, saturated at the largest amount.
+    constexpr double kTop = ProhitHelper::kMaxAmount;
+    double slice = 0;
+    for (int x = 0; x < lv && slice < kTop; ++x)
+      slice = ProhitHelper::Saturated(slice + ProhitHelper::GetSliceProhitRise(x));
+    EXPECT_EQ(ProhitHelper::GetSliceProhit(lv), slice);
+    for (int id = 1; id <= 4; ++id) {
+      double sum = 0;
+      for (int k = 1; k <= lv && sum < kTop; ++k)
+        sum = ProhitHelper::Saturated(sum + ProhitHelper::GetAutoProhitRise(id, k));
+      EXPECT_EQ(ProhitHelper::GetAutoProhit(id, lv), sum) << "line " << id;
+    }
+  }
+  EXPECT_EQ(ProhitHelper::GetAutoProhit(1, 12000), ProhitHelper::kMaxAmount);
+}
+
 TEST(ProhitFormulas, WorkedLinePrices) {
   struct Row {
     int id;
