@@ -52,6 +52,7 @@ class CutBench {
     knife_->SliceObj(&fruit, knife_->GetTransform().Position());
   }
   engine::World& World() { return world_; }
+  game::KnifeCtrl& Knife() { return *knife_; }
   engine::PhysicsSystem& Physics() { return world_.System<engine::PhysicsSystem>(); }
 
  private:
@@ -92,6 +93,20 @@ void BM_FreshSliceStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FreshSliceStep)->Unit(benchmark::kMicrosecond);
+
+// The knife's slice check before a stroke: its box swept down onto the fruit's triangles, once
+// over a whole fruit and once over the rest of a fruit just cut (the slice beside it).
+void BM_SliceCheck(benchmark::State& state) {
+  CutBench bench;
+  engine::SceneObject& fruit = bench.NewFruit();
+  if (state.range(0) == 1) {
+    bench.Cut(fruit);
+    bench.World().Frame(kStep);
+  }
+  const game::KnifeCtrl& knife = bench.Knife();
+  for (auto _ : state) benchmark::DoNotOptimize(knife.CheckSliceObj());
+}
+BENCHMARK(BM_SliceCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A minute of play after the login. Argument 1: with the reward loop running — a box comes
 // within seconds and the autoplay player opens it through its reward panel, takes the reward

@@ -117,6 +117,15 @@ void BM_UiRaycastFull(benchmark::State& state) {
 }
 BENCHMARK(BM_UiRaycastFull);
 
+// The layout of the game's whole UI: what every frame with a finger down pays (its first pointer
+// question lays out), as while the player holds an upgrade button.
+void BM_UiLayoutFull(benchmark::State& state) {
+  auto w = PlayingWorld();
+  UiSystem& ui = w->System<UiSystem>();
+  for (auto _ : state) ui.Layout();
+}
+BENCHMARK(BM_UiLayoutFull)->Unit(benchmark::kMicrosecond);
+
 // Start-up without a window: the art kit drawn, then "/Global" with the station and "UIRoot"
 // with every panel (the scene uses the kit drawn once per run).
 void BM_StartUp(benchmark::State& state) {

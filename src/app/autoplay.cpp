@@ -118,6 +118,7 @@ bool Autoplay::AnswerDialog() {
   const bool offer = Visible(kFreeLevelUp);
   if (!offline && !offer) {
     dialogSince_ = -1;
+    videoTried_ = false;
     return false;
   }
   if (dialogSince_ < 0) dialogSince_ = frames_;
@@ -134,16 +135,21 @@ bool Autoplay::AnswerDialog() {
     game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();
     auto* panel = main ? main->Get<game::UIOfflineProhit>() : nullptr;
     if (panel && record.DiamondNumber() >= panel->price && Press(kOfflineDiamond)) return true;
-    if (videos && Press(kOfflineVideo)) return true;
+    // A video the host did not play to the end leaves the dialog open: it is not asked again.
+    if (videos && !videoTried_ && Press(kOfflineVideo)) {
+      videoTried_ = true;
+      return true;
+    }
     Press(kOfflineClose);
     return true;
   }
-  const char* answer = videos ? kFreeClaim : kFreeClose;
+  const bool claim = videos && !videoTried_;
+  const char* answer = claim ? kFreeClaim : kFreeClose;
   if (!ui_.Check(answer).empty()) return true;
   if (holdLine_ >= 0)
     Release();  // the release first, the tap after it
-  else
-    Press(answer);
+  else if (Press(answer) && claim)
+    videoTried_ = true;
   return true;
 }
 
@@ -202,6 +208,7 @@ void Autoplay::Frame() {
     return;
   }
   ++frames_;
+  progress_.Watch();
   due_ = std::min(due_ + 1.0 / 60.0, tapEvery_ + 1.0);  // a field tap that waits does not pile up
   if (frames_ < quietUntil_) return;
   game::PlayerComponent* player = game::PlayerComponent::Instance();

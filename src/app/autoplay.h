@@ -104,6 +104,7 @@ class Autoplay {
   int purchases_ = 0;
   int holdLine_ = -1;              // the card held, -1: none
   std::int64_t dialogSince_ = -1;  // the frame an open dialog was first seen
+  bool videoTried_ = false;  // the open dialog's video was asked for (a failed one stays open)
   engine::vec2 holdPoint_{0.0f};
 };
 

@@ -24,6 +24,9 @@ std::optional<Upgrade> BestAffordableUpgrade(const game::PlayerData& scene,
   const std::int32_t levels[] = {scene.autoProhit1Lv, scene.autoProhit2Lv, scene.autoProhit3Lv,
                                  scene.autoProhit4Lv};
   for (int line = 1; line <= 4; ++line) {
+    // A line's card is shown only once the line before it is owned: a line out of sight cannot
+    // be bought, and wanting it would hold the player up for good.
+    if (line > 1 && levels[line - 2] <= 0) break;
     const std::int32_t lv = levels[line - 1];
     consider(line, ProhitHelper::GetAutoLvGold(line, lv),
              ProhitHelper::GetAutoProhitRise(line, lv + 1) * multiple);
@@ -37,7 +40,9 @@ Progress DecideProgress(const ProgressView& v) {
   if (v.gold < ProhitHelper::GetTransLifeGold(v.transLifeLv)) return Progress::kNone;
   const double now = ProhitHelper::GetGoldMultiple(v.transLifeLv);
   const double next = ProhitHelper::GetGoldMultiple(v.transLifeLv + 1);
-  if (next < 2.0 * now && v.secondsWithoutAffordableUpgrade < kStuckSeconds) return Progress::kNone;
+  const bool topped = v.incomePerSecond >= ProhitHelper::kMaxAmount;
+  if (next < 2.0 * now && v.secondsWithoutAffordableUpgrade < kStuckSeconds && !topped)
+    return Progress::kNone;
   const bool super = v.verssion == "AdsVersion" || v.diamonds >= kSuperTransDiamonds;
   return super ? Progress::kSuperReincarnate : Progress::kReincarnate;
 }

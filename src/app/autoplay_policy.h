@@ -24,7 +24,8 @@ struct Upgrade {
 
 /// The upgrade with the best payback (extra gold per second per gold spent) among those that
 /// `scene.goldNumber` affords, the slice line's extra income counted at `slicesPerSecond`;
-/// nothing when none is affordable. A level whose price is infinite is never affordable.
+/// nothing when none is affordable. A level whose price is infinite is never affordable, and
+/// line n + 1 is only for sale once line n is owned (its card shows then).
 std::optional<Upgrade> BestAffordableUpgrade(const game::PlayerData& scene, double slicesPerSecond);
 
 struct ProgressView {
@@ -36,6 +37,7 @@ struct ProgressView {
   bool limitOpen = false;    // unlocked and not yet ended
   bool limitJoined = false;  // UserData::isOpenLitmit
   std::int32_t currentScene = 0;
+  double incomePerSecond = 0.0;  // the scene's, ProhitHelper::GetProhitPreSec()
 };
 
 enum class Progress { kNone, kReincarnate, kSuperReincarnate, kJoinLimit, kEnterLimit };
@@ -43,9 +45,10 @@ enum class Progress { kNone, kReincarnate, kSuperReincarnate, kJoinLimit, kEnter
 /// The limited scene first: join it when it opens, enter it while joined. Then reincarnation,
 /// when its price is reached and either the next multiple at least doubles the present one (the
 /// same gold then buys back at least twice the income, so the income given up is more than
-/// made up) or no upgrade has been affordable for kStuckSeconds. The super one where it keeps
-/// half the gold for a price the player can pay: a video in the ads-only variant, else 50
-/// diamonds when the player has them.
+/// made up), or no upgrade has been affordable for kStuckSeconds, or the income has reached the
+/// largest amount (no upgrade can raise it any more: staying gains nothing that lasts). The super
+/// one where it keeps half the gold for a price the player can pay: a video in the ads-only
+/// variant, else 50 diamonds when the player has them.
 Progress DecideProgress(const ProgressView& view);
 
 }  // namespace app::autoplay

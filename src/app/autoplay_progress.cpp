@@ -5,6 +5,7 @@
 #include "game/core/game.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
+#include "game/economy/prohit_helper.h"
 
 namespace app::autoplay {
 
@@ -19,8 +20,20 @@ constexpr std::string_view kTransLifeClose = "UIMain/UITransLife/Card/CloseButto
 constexpr std::string_view kSliceMatch = "UIMain/UISliceMatch";
 constexpr std::string_view kJoin = "UIMain/UISliceMatch/Card/JointButton";
 constexpr std::string_view kSliceMatchClose = "UIMain/UISliceMatch/Card/CloseButton";
-constexpr std::int32_t kLastBox = 300;  // the slice count of a scene's last treasure box
+constexpr std::int32_t kLastBoxStage = 3;  // a scene's third treasure box (300 slices) reached
 }  // namespace
+
+void ProgressPlayer::Watch() {
+  game::PlayerComponent* player = game::PlayerComponent::WithRecord();
+  if (!player) return;
+  game::UserData& record = player->GetUserData();
+  const std::int32_t sceneID = record.currentScene;
+  if (sceneID < 0 || sceneID >= static_cast<std::int32_t>(boxes_.size())) return;
+  const game::PlayerData& scene = record[sceneID];
+  Boxes& b = boxes_[static_cast<std::size_t>(sceneID)];
+  if (b.level != scene.transLifeLv) b = {scene.transLifeLv, false};  // a new cycle of boxes
+  if (scene.curBoxStage >= kLastBoxStage) b.third = true;
+}
 
 std::string_view ProgressPlayer::Next(bool upgradeAffordable) {
   game::PlayerComponent* player = game::PlayerComponent::Instance();
@@ -42,12 +55,15 @@ std::string_view ProgressPlayer::Next(bool upgradeAffordable) {
   view.limitOpen = game::LimitSceneHelper::IsOpen(record, world_.GetClock().Now());
   view.limitJoined = record.isOpenLitmit;
   view.currentScene = sceneID;
+  view.incomePerSecond = game::ProhitHelper::GetProhitPreSec();
   Progress step = DecideProgress(view);
   // A reincarnation starts the scene's count of slices anew, and with it the way to its three
-  // treasure boxes (at 100, 200 and 300): in the main scene the player takes them all first. The
-  // limited scene's days run out, and its missions come with its reincarnations.
+  // treasure boxes (at 100, 200 and 300): in the main scene the player takes them all first.
+  // Neither the count (back to 0 at 300) nor the stage (back to 0 when a box is opened) stays
+  // there, so Watch remembers it. The limited scene's days run out, and its missions come with
+  // its reincarnations.
   if ((step == Progress::kReincarnate || step == Progress::kSuperReincarnate) && sceneID == 0 &&
-      record[sceneID].boxNumber < kLastBox)
+      !boxes_[0].third)
     step = Progress::kNone;
   return Path(step);
 }

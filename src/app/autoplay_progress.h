@@ -5,6 +5,7 @@
 // same finger that holds the upgrade cards, and it buys nothing (the player's card holding
 // does). One tap per decision, so each step waits for the panel it opened.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class ProgressPlayer {
   static constexpr int kDecideFrames = 30;
 
   ProgressPlayer(engine::World& world, engine::UiDriver& ui) : world_(world), ui_(ui) {}
+  /// Watches the treasure boxes; every frame. A box stage lasts only until its box is opened,
+  /// and the boxes are opened while no decision is taken.
+  void Watch();
   /// The UI path to tap for the next progression step, empty when there is none.
   /// `upgradeAffordable`: whether the player could buy an upgrade now (its wait for one).
   std::string_view Next(bool upgradeAffordable);
@@ -37,6 +41,12 @@ class ProgressPlayer {
   double affordableAt_ = 0.0;  // game time an upgrade was last affordable (or the scene new)
   std::int32_t lastScene_ = -1;
   std::int32_t lastLevel_ = -1;
+  /// Per scene: the reincarnation level watched and whether its third box was reached since.
+  struct Boxes {
+    std::int32_t level = -1;
+    bool third = false;
+  };
+  std::array<Boxes, 2> boxes_{};
 };
 
 }  // namespace app::autoplay

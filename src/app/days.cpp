@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -79,11 +80,14 @@ std::string Fingerprint(game::UserData& record) {
                      record[0].sliceProhitLv);
 }
 
-/// The milestone names that hold for `record` at `now`.
-void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string>& out) {
+/// The milestone names that hold for `record` at `now` (asked every frame: the names are
+/// literals, nothing is formatted).
+void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string_view>& out) {
   const game::PlayerData& main = record[0];
-  for (int lv : {10, 25, 50, 100})
-    if (main.sliceProhitLv >= lv) out.push_back(fmt::format("slice line {}", lv));
+  static constexpr std::pair<int, std::string_view> kSliceLines[] = {
+      {10, "slice line 10"}, {25, "slice line 25"}, {50, "slice line 50"}, {100, "slice line 100"}};
+  for (const auto& [lv, name] : kSliceLines)
+    if (main.sliceProhitLv >= lv) out.push_back(name);
   if (main.transLifeLv >= 2) out.push_back("first reincarnation");
   if (!record.limitEndTime.IsUnset()) {
     out.push_back("limited scene opened");
@@ -91,9 +95,12 @@ void Reached(game::UserData& record, engine::DateTime now, std::vector<std::stri
   }
   if (record.isOpenLitmit) out.push_back("limited scene joined");
   // The limited scene's missions: mission i is passed at its reincarnation level i + 1.
+  static constexpr std::string_view kMissions[] = {"mission 1", "mission 2", "mission 3",
+                                                   "mission 4", "mission 5", "mission 6",
+                                                   "mission 7", "mission 8"};
   const int limitedLv = record[1].transLifeLv;
   for (int i = 1; i <= 8; ++i)
-    if (limitedLv >= i + 1) out.push_back(fmt::format("mission {}", i));
+    if (limitedLv >= i + 1) out.push_back(kMissions[i - 1]);
 }
 
 std::int64_t RssKb() {
@@ -142,8 +149,8 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
     player.SetRecordStore(store);
     Autoplay autoplay(world, opt.tapEvery);
-    std::set<std::string> reported;
-    std::vector<std::string> reached;
+    std::set<std::string, std::less<>> reported;
+    std::vector<std::string_view> reached;
     std::int64_t saves = 0;
     auto played = [&](std::int64_t f) { return static_cast<double>(spec.playedBase + f) / 60.0; };
     auto noteSaves = [&](std::int64_t f) {
@@ -164,8 +171,11 @@ bool StoredRecordDecodes(const std::filesystem::path& dir) {
       noteSaves(f);
       reached.clear();
       Reached(record, now, reached);
-      for (const std::string& name : reached)
-        if (reported.insert(name).second) out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
+      for (std::string_view name : reached)
+        if (reported.find(name) == reported.end()) {
+          reported.emplace(name);
+          out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
+        }
       if ((spec.playedBase + f) % kFramesPerMinute == 0) {  // a whole played minute
         const game::PlayerData& scene = record.Current();
         const game::PlayerData& main = record[0];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,8 +137,17 @@ class Chart {
   }
 
   void IncomeAxis() {
-    const int step = std::max(1, static_cast<int>(std::ceil((logHi_ - logLo_) / 12.0)));
-    for (double l = logLo_; l <= logHi_ + 1e-9; l += step)
+    // A round number of decades between lines (1, 2, 5, 10, 20, 25, 50, 100), about a dozen
+    // lines, on multiples of the step.
+    const double span = (logHi_ - logLo_) / 12.0;
+    int step = 100;
+    for (int s : {1, 2, 5, 10, 20, 25, 50, 100})
+      if (s >= span) {
+        step = s;
+        break;
+      }
+    const double first = std::ceil(logLo_ / step - 1e-9) * step;
+    for (double l = first; l <= logHi_ + 1e-9; l += step)
       GridLine(YIncome(std::pow(10.0, l)), fmt::format("1e{}", static_cast<int>(l)));
     cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
     Text(cr_, kLeft, 28, "income per second (gold/s, log scale) and levels over played time", 20);
@@ -206,8 +216,12 @@ class Chart {
 
   void Milestones() {
     const double dash[] = {5, 4};
-    double lastX = -1e9;
-    int lane = 0;
+    // Each lane remembers where its last label ends; a label takes the first lane free at its
+    // line, or else the one that frees first, so labels close together do not overlap.
+    constexpr int kLanes = 12;
+    double laneEnd[kLanes];
+    std::fill(std::begin(laneEnd), std::end(laneEnd), -1e9);
+    cairo_set_font_size(cr_, 13);
     for (const Milestone& m : r_.milestones) {
       const double x = X(m.playedSeconds);
       cairo_set_source_rgba(cr_, 0.15, 0.15, 0.15, 0.7);
@@ -217,9 +231,18 @@ class Chart {
       cairo_line_to(cr_, x, kBotY1);
       cairo_stroke(cr_);
       cairo_set_dash(cr_, nullptr, 0, 0);
-      // Labels close together go down a lane so they do not overlap.
-      lane = x - lastX < 120 ? (lane + 1) % 6 : 0;
-      lastX = x;
+      int lane = 0;
+      for (int i = 0; i < kLanes; ++i) {
+        if (laneEnd[i] < x) {
+          lane = i;
+          break;
+        }
+        if (laneEnd[i] < laneEnd[lane]) lane = i;
+      }
+      cairo_text_extents_t e;
+      cairo_set_font_size(cr_, 13);
+      cairo_text_extents(cr_, m.name.c_str(), &e);
+      laneEnd[lane] = x + 4 + e.x_advance + 16;
       cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
       Text(cr_, x + 4, kTopY0 + 18 + lane * 17, m.name, 13);
     }

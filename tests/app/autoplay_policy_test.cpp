@@ -38,8 +38,12 @@ TEST(AutoplayPolicy, BuysTheAffordableUpgradeWithTheBestPayback) {
   scene.autoProhit1Lv = scene.autoProhit2Lv = 9;
   scene.autoProhit1Lv = 100000;  // a price beyond any gold
   EXPECT_EQ(BestAffordableUpgrade(scene, 1.0)->line, 3);
-  // Infinite gold buys no level whose price is infinite too (past line 1's level ~10,470).
-  scene.goldNumber = std::numeric_limits<double>::infinity();
+  // Line 3's card only shows once line 2 is owned: until then line 2 it is.
+  scene.autoProhit2Lv = 0;
+  EXPECT_EQ(BestAffordableUpgrade(scene, 0.0)->line, 2);  // the slice line not counted
+  scene.autoProhit2Lv = 9;
+  // The largest balance buys no level whose price is infinite (line 1 from level 10,393).
+  scene.goldNumber = ProhitHelper::kMaxAmount;
   scene.sliceProhitLv = scene.autoProhit2Lv = scene.autoProhit3Lv = scene.autoProhit4Lv = 100000;
   EXPECT_FALSE(BestAffordableUpgrade(scene, 1.0).has_value());
 }
@@ -60,6 +64,9 @@ TEST(AutoplayPolicy, ReincarnatesWhenItPaysAndTakesTheLimitedSceneFirst) {
       // 137x to 225x does not double: only once no upgrade has been affordable for a minute.
       {"level 7, still upgrading", {price7, 7, 0.0f, "CostVersion", 59.0}, Progress::kNone},
       {"level 7, stuck a minute", {price7, 7, 0.0f, "CostVersion", 60.0}, Progress::kReincarnate},
+      {"level 7, the income at the largest amount",
+       {price7, 7, 0.0f, "CostVersion", 0.0, false, false, 0, ProhitHelper::kMaxAmount},
+       Progress::kReincarnate},
       {"the limited scene opens",
        {0, 1, 0.0f, "CostVersion", 0, true, false},
        Progress::kJoinLimit},

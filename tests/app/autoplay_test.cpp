@@ -75,4 +75,17 @@ TEST(Autoplay, TakesAGoldOfferOnlyWhenItsGoldReachesTheNextItem) {
   EXPECT_TRUE(Played::Has(p.Scene0().FruitIds, 2)) << "the gold went into the next item";
 }
 
+// The main scene is reincarnated once its third treasure box is reached, although the slice
+// count has started again at 0 by then; before that the player keeps slicing.
+TEST(Autoplay, ReincarnatesTheMainSceneOnceItsThirdBoxIsReached) {
+  Played p(false);
+  p.Ledger().ChangeGold(0, 1e15);      // the price (6.8e11) and more
+  p.Ledger().ChangeBoxNumber(0, 200);  // the second box reached
+  p.Run(1200);
+  EXPECT_EQ(p.Scene0().transLifeLv, 1);
+  p.Ledger().ChangeBoxNumber(0, 298);  // two slices short of the third
+  p.Run(3600);
+  EXPECT_EQ(p.Scene0().transLifeLv, 2);
+}
+
 }  // namespace

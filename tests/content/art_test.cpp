@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,32 @@ TEST(Art, EveryFruitHasItsOwnOpaqueCutFace) {
   }
 }
 
-TEST(Art, ACutFaceDrawnLateIsPaintedOnceWhenFirstDrawnAndLooksTheSame) {
+TEST(Art, ArtDrawnLateIsPaintedOnceWhenFirstDrawnAndLooksTheSame) {
   const content::FruitRecipe& f = Catalogue().fruits[5];
-  const std::shared_ptr<const engine::Texture> late = content::art::CutFaceWhenDrawn(f);
-  EXPECT_EQ(late->width, int(f.cut.size.x));
-  EXPECT_TRUE(late->rgba.empty()) << "painted before anyone draws it";
-  const std::uint32_t version = late->version;
-  late->EnsurePainted();
-  EXPECT_EQ(late->rgba, content::art::DrawCutFace(f)->rgba);
-  EXPECT_NE(late->version, version) << "the renderer would keep an empty upload";
-  const std::uint32_t painted = late->version;
-  late->EnsurePainted();
-  EXPECT_EQ(late->version, painted) << "painted twice";
+  const content::KnifeRecipe& k = Catalogue().knives[2];
+  const content::BoardRecipe& b = Catalogue().boards[1];
+  using TexturePtr = std::shared_ptr<const engine::Texture>;
+  const std::pair<TexturePtr, TexturePtr> cases[] = {
+      {content::art::CutFaceWhenDrawn(f), content::art::DrawCutFace(f)},
+      {content::art::FruitIconWhenDrawn(f), content::art::DrawFruitIcon(f)},
+      {content::art::KnifeIconWhenDrawn(k), content::art::DrawKnifeIcon(k)},
+      {content::art::BoardIconWhenDrawn(b), content::art::DrawBoardIcon(b)},
+      {content::art::BoardTextureWhenDrawn(b), content::art::DrawBoardTexture(b)},
+  };
+  for (const auto& [late, drawn] : cases) {
+    SCOPED_TRACE(drawn->name);
+    EXPECT_EQ(late->name, drawn->name);
+    EXPECT_EQ(late->width, drawn->width);
+    EXPECT_EQ(late->height, drawn->height);
+    EXPECT_TRUE(late->rgba.empty()) << "painted before anyone draws it";
+    const std::uint32_t version = late->version;
+    late->EnsurePainted();
+    EXPECT_EQ(late->rgba, drawn->rgba);
+    EXPECT_NE(late->version, version) << "the renderer would keep an empty upload";
+    const std::uint32_t painted = late->version;
+    late->EnsurePainted();
+    EXPECT_EQ(late->version, painted) << "painted twice";
+  }
 }
 
 TEST(Art, CutFaceFillsTheRegionInsideTheMargins) {

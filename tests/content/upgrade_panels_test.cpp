@@ -351,6 +351,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OfflineCase{10 * 3600.0, "6小时0分0秒", 2 * 3600.0, "2小时0分0秒", false},
                       OfflineCase{30 * 60.0, "0小时30分0秒", 30 * 60.0, "0小时30分0秒", true}));
 
+// At the top of the economy an hour's income is past the double range: the offer is the
+// largest amount, its time is the time away, and a claim keeps the balance finite.
+TEST_F(UpgradePanels, AtTheTopOfTheEconomyTheOfflineOfferIsTheLargestAmount) {
+  LogIn([&](game::UserData& r) {
+    r.offLineTime = world.GetClock().Now().AddSeconds(-3600);
+    Player().ChangeAutoProhitLv(0, 1, 10393);
+  });
+  auto* offline = main->Get<game::UIOfflineProhit>();
+  ASSERT_TRUE(offline->Owner().ActiveSelf());
+  Run(0.6f);
+  Freeze();
+  EXPECT_EQ(offline->goldNum, ProhitHelper::kMaxAmount);
+  const std::string card(kOffline);
+  EXPECT_EQ(TextOf(card + "/GoldPlate/GoldText"), "1.8E+218az");
+  EXPECT_EQ(TextOf(card + "/DetailText"), "计入1小时0分0秒 × 每秒1.8E+218az金币");
+  Player().ChangeDiamond(offline->price);
+  ui.Tap((card + "/DiamondButton").c_str());
+  EXPECT_EQ(Scene().goldNumber, ProhitHelper::kMaxAmount);
+}
+
 TEST_F(UpgradePanels, AnOfflineAmountThatIsNotAFiniteAmountIsNeverOffered) {
   LogIn();  // a first run: no offline stamp, no offer
   auto* offline = main->Get<game::UIOfflineProhit>();

@@ -308,16 +308,22 @@ void PhysicsSystem::Impl::Rebuild(Handle h, bool reshape) {
 
 void PhysicsSystem::Impl::ApplyChanges() {
   // A collider destroyed this frame is still attached until the frame ends; drop it now so
-  // that this step and every query already go without it.
-  for (auto& [key, body] : bodies) {
-    for (const Ref<Collider>& c : body->colliders) {
-      const Collider* col = c.Get();
-      if (!col || col->IsDestroyPending() || !col->IsActiveAndEnabled()) {
-        reshaped.insert(key);
-        if (changedKeys.insert(key).second)
-          changed.push_back(
-              {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)});
-        break;
+  // that this step and every query already go without it. Marking a component for destruction
+  // moves the world's structure version; a collider's other ways out (disabled, deactivated,
+  // removed) reach MarkChanged through its OnDisable. So the bodies are looked over only when
+  // that version has moved since they last were.
+  if (scene->StructureVersion() != lookedOverAt) {
+    lookedOverAt = scene->StructureVersion();
+    for (auto& [key, body] : bodies) {
+      for (const Ref<Collider>& c : body->colliders) {
+        const Collider* col = c.Get();
+        if (!col || col->IsDestroyPending() || !col->IsActiveAndEnabled()) {
+          reshaped.insert(key);
+          if (changedKeys.insert(key).second)
+            changed.push_back(
+                {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)});
+          break;
+        }
       }
     }
   }

@@ -4,7 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/mesh/measure.h"
@@ -92,6 +100,112 @@ class PlainTriangleMeshShape : public btTriangleMeshShape {
     m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
   }
   const char* getName() const override { return "PlainTriangleMesh"; }
+
+  /// A sweep (btTriangleConvexcastCallback) gets Bullet's own answer, triangle by triangle in
+  /// Bullet's order, but the triangles the swept shape cannot reach before the best hit found
+  /// are passed over (see SweepTriangles). Every other query walks all triangles in the box.
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override {
+    if (auto* sweep = dynamic_cast<btTriangleConvexcastCallback*>(callback))
+      SweepTriangles(*sweep, aabbMin, aabbMax);
+    else
+      btTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+  }
+
+ private:
+  struct Candidate {
+    btVector3 corners[3];
+    int part, index;
+    btScalar reach;  // a lower bound of the fraction at which the sweep can touch it
+  };
+
+  // Bullet's convex cast advances by the gap between the shapes over the speed towards the
+  // closest feature, never faster than the whole sweep's length, and stops once the gap is
+  // under a millimetre. So a triangle whose gap along the sweep (a lower bound of the distance)
+  // is g cannot be hit before (g - 1 mm - margins) / length. The triangles are cast nearest
+  // first until the next one cannot beat the best fraction found; then those that reached the
+  // best are handed to the callback in Bullet's order. The callback so reports the same
+  // triangle, point and normal as a walk over every triangle.
+  void SweepTriangles(btTriangleConvexcastCallback& sweep, const btVector3& aabbMin,
+                      const btVector3& aabbMax) const {
+    const btVector3 move = sweep.m_convexShapeTo.getOrigin() - sweep.m_convexShapeFrom.getOrigin();
+    const btScalar length = move.length();
+    if (!(length > 0) || sweep.m_convexShapeFrom.getBasis() != sweep.m_convexShapeTo.getBasis()) {
+      btTriangleMeshShape::processAllTriangles(&sweep, aabbMin, aabbMax);  // turning: no bound
+      return;
+    }
+    const btVector3 dir = move / length;
+    // The shape's farthest point along the sweep at the start, and the sweep in the mesh frame.
+    const btMatrix3x3& basis = sweep.m_convexShapeFrom.getBasis();
+    const btScalar front = (sweep.m_convexShapeFrom(sweep.m_convexShape->localGetSupportingVertex(
+                                basis.transpose() * dir)))
+                               .dot(dir);
+    const btVector3 dirLocal = sweep.m_triangleToWorld.getBasis().transpose() * dir;
+    const btScalar offset = sweep.m_triangleToWorld.getOrigin().dot(dir) - front;
+    // Bullet's stopping distance, half a millimetre more for GJK's own tolerance, the margins.
+    const btScalar slack = btScalar(0.0015) + sweep.m_triangleCollisionMargin +
+                           sweep.m_convexShape->getMargin() + btFabs(sweep.m_allowedPenetration);
+
+    struct Collect : btInternalTriangleIndexCallback {
+      std::vector<Candidate>* out;
+      btVector3 lo, hi, dirLocal;
+      btScalar offset, slack, length;
+      void internalProcessTriangleIndex(btVector3* t, int part, int index) override {
+        if (!TestTriangleAgainstAabb2(t, lo, hi)) return;  // Bullet's own filter
+        const btScalar gap =
+            btMin(btMin(t[0].dot(dirLocal), t[1].dot(dirLocal)), t[2].dot(dirLocal)) + offset;
+        out->push_back({{t[0], t[1], t[2]}, part, index, (gap - slack) / length});
+      }
+    } collect;
+    std::vector<Candidate> candidates;
+    collect.out = &candidates;
+    collect.lo = aabbMin;
+    collect.hi = aabbMax;
+    collect.dirLocal = dirLocal;
+    collect.offset = offset;
+    collect.slack = slack;
+    collect.length = length;
+    m_meshInterface->InternalProcessAllTriangles(&collect, aabbMin, aabbMax);
+    if (candidates.empty()) return;
+
+    std::vector<std::size_t> order(candidates.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return candidates[x].reach < candidates[y].reach;
+    });
+    btScalar best = BT_LARGE_FLOAT;
+    std::vector<btScalar> fraction(candidates.size(), BT_LARGE_FLOAT);
+    for (std::size_t i : order) {
+      if (candidates[i].reach > best) break;
+      if (const std::optional<btScalar> f = Cast(sweep, candidates[i])) {
+        fraction[i] = *f;
+        best = std::min(best, *f);
+      }
+    }
+    if (best == BT_LARGE_FLOAT) return;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      if (fraction[i] == best)
+        sweep.processTriangle(candidates[i].corners, candidates[i].part, candidates[i].index);
+  }
+
+  // What processTriangle computes for one triangle, without reporting it: the fraction it would
+  // report, if any.
+  static std::optional<btScalar> Cast(const btTriangleConvexcastCallback& sweep,
+                                      const Candidate& c) {
+    btTriangleShape triangle(c.corners[0], c.corners[1], c.corners[2]);
+    triangle.setMargin(sweep.m_triangleCollisionMargin);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btContinuousConvexCollision caster(sweep.m_convexShape, &triangle, &simplex, &penetration);
+    btConvexCast::CastResult result;
+    result.m_fraction = btScalar(1.);
+    result.m_allowedPenetration = sweep.m_allowedPenetration;
+    if (!caster.calcTimeOfImpact(sweep.m_convexShapeFrom, sweep.m_convexShapeTo,
+                                 sweep.m_triangleToWorld, sweep.m_triangleToWorld, result) ||
+        result.m_normal.length2() <= btScalar(0.0001) || result.m_fraction >= sweep.m_hitFraction)
+      return std::nullopt;
+    return result.m_fraction;
+  }
 };
 
 std::vector<Collider*> EnabledColliders(const SceneObject& object) {

@@ -157,6 +157,7 @@ void World::Destroy(SceneObject& obj) {
 void World::Destroy(Component& c) {
   if (c.destroyPending_) return;
   c.destroyPending_ = true;
+  c.Owner().ComponentsChanged();
   StructureChanged();  // lookups skip a component marked for destruction
   pendingComponents_.push_back(c.GetHandle());
 }
@@ -187,7 +188,10 @@ void World::DestroyComponentNow(Component& c) {
   Forget(&c);
   auto& list = c.Owner().components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  SceneObject& owner = c.Owner();
+  owner.ComponentsChanged();
   if (it != list.end()) list.erase(it);  // deletes c
+  owner.ComponentsChanged();
 }
 
 void World::DestroyNow(SceneObject& obj) {

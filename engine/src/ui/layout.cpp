@@ -238,11 +238,13 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
     }
     m = parentM * LocalMatrix(o.GetTransform());
   }
+  // The classes this pass handles mark their family (Component::Family), so the walk over the
+  // components costs no dynamic_cast; they are distinct bases, so at most one branch applies.
   Graphic* firstGraphic = nullptr;
   LayoutGroup* group = nullptr;
   for (const auto& c : o.Components()) {
-    if (c->IsDestroyPending()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+    if (c->IsDestroyPending() || !c->Family()) continue;
+    if (auto* g = c->AsFamily<CanvasGroup>(); g && g->Enabled()) {
       if (g->ignoreParentGroups) {
         alpha = g->alpha;
         blocks = g->blocksRaycasts;
@@ -250,15 +252,15 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
         alpha *= g->alpha;
         blocks = blocks && g->blocksRaycasts;
       }
-    } else if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !firstGraphic) {
+    } else if (auto* gr = c->AsFamily<Graphic>(); gr && !firstGraphic) {
       firstGraphic = gr;
-    } else if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->Enabled()) {
+    } else if (auto* mask = c->AsFamily<RectMask>(); mask && mask->Enabled()) {
       const Rect b = Bounds(m, rect);
       in.clip = in.clipped ? Rect{glm::max(in.clip.min, b.min), glm::min(in.clip.max, b.max)} : b;
       in.clipped = true;
-    } else if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->Enabled()) {
+    } else if (auto* lg = c->AsFamily<LayoutGroup>(); lg && lg->Enabled()) {
       group = lg;
-    } else if (auto* b = dynamic_cast<Button*>(c.get()); b && b->VisualScale() != 1.0f) {
+    } else if (auto* b = c->AsFamily<Button>(); b && b->VisualScale() != 1.0f) {
       // The press feedback scales the drawing about the rectangle's centre.
       const vec3 centre(rect.Center(), 0.0f);
       m = m * glm::translate(mat4(1.0f), centre) *
@@ -271,7 +273,7 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
   if (firstGraphic) {
     bool targetAdded = false;
     for (const auto& c : o.Components())
-      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && !c->IsDestroyPending()) {
+      if (auto* gr = c->AsFamily<Graphic>(); gr && !c->IsDestroyPending()) {
         graphics.push_back({gr, index});
         if (!targetAdded && gr->raycastTarget && gr->Enabled() && blocks && alpha > 0.0f) {
           targets.push_back({index, glm::inverse(m)});

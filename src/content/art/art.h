@@ -3,7 +3,9 @@
 // store icons. Every function draws a fresh texture; callers cache what they reuse.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "content/catalogue_data.h"
 #include "engine/render/texture.h"
@@ -23,9 +25,22 @@ std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit);
 
 /// The board's top texture (x across, rows along the board's length).
 std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
+/// The same texture, painted when the renderer first draws it (a headless run draws none).
+std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board);
 
+/// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board);
+/// The same icons, painted when the renderer first draws them: the store holds an icon for
+/// every entry, and a headless run draws none.
+std::shared_ptr<engine::Texture> FruitIconWhenDrawn(const FruitRecipe& fruit);
+std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife);
+std::shared_ptr<engine::Texture> BoardIconWhenDrawn(const BoardRecipe& board);
+
+/// A `width` × `height` texture named `name` whose pixels are those `draw` returns, painted
+/// when the renderer first draws it (Texture::paint).
+std::shared_ptr<engine::Texture> WhenDrawn(std::string name, int width, int height,
+                                           std::function<std::shared_ptr<engine::Texture>()> draw);
 
 }  // namespace content::art

@@ -198,4 +198,9 @@ std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board) {
   return canvas.ToTexture("Board_" + std::to_string(board.store.id));
 }
 
+std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board) {
+  return WhenDrawn("Board_" + std::to_string(board.store.id), kBoardTextureWidth,
+                   kBoardTextureHeight, [board] { return DrawBoardTexture(board); });
+}
+
 }  // namespace content::art

@@ -170,11 +170,17 @@ std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit) {
 }
 
 std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit) {
+  return WhenDrawn("Cut_" + std::to_string(fruit.store.id), static_cast<int>(fruit.cut.size.x),
+                   static_cast<int>(fruit.cut.size.y), [fruit] { return DrawCutFace(fruit); });
+}
+
+std::shared_ptr<engine::Texture> WhenDrawn(std::string name, int width, int height,
+                                           std::function<std::shared_ptr<engine::Texture>()> draw) {
   auto tex = std::make_shared<engine::Texture>();
-  tex->name = "Cut_" + std::to_string(fruit.store.id);
-  tex->width = static_cast<int>(fruit.cut.size.x);
-  tex->height = static_cast<int>(fruit.cut.size.y);
-  tex->paint = [fruit](engine::Texture& t) { t.rgba = std::move(DrawCutFace(fruit)->rgba); };
+  tex->name = std::move(name);
+  tex->width = width;
+  tex->height = height;
+  tex->paint = [draw = std::move(draw)](engine::Texture& t) { t.rgba = std::move(draw()->rgba); };
   return tex;
 }
 

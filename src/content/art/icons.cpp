@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kS = kIconSize;
 
+std::string IconName(const char* kind, int id) { return kind + std::to_string(id); }
+
 void Tile(cairo_t* cr, engine::vec4 background) {
   RoundedRect(cr, 3, 3, kS - 6, kS - 6, 22);
   SetColor(cr, background);
@@ -133,7 +135,7 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   if (fruit.store.priceType == game::PriceType::Random) QuestionMark(cr);
-  return canvas.ToTexture("FruitIcon_" + std::to_string(fruit.store.id));
+  return canvas.ToTexture(IconName("FruitIcon_", fruit.store.id));
 }
 
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
@@ -191,7 +193,7 @@ std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   if (knife.store.priceType == game::PriceType::Random) QuestionMark(cr);
-  return canvas.ToTexture("KnifeIcon_" + std::to_string(knife.store.id));
+  return canvas.ToTexture(IconName("KnifeIcon_", knife.store.id));
 }
 
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board) {
@@ -213,7 +215,22 @@ std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board) {
   SetColor(cr, Shade(board.color, -0.45f));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  return canvas.ToTexture("BoardIcon_" + std::to_string(board.store.id));
+  return canvas.ToTexture(IconName("BoardIcon_", board.store.id));
+}
+
+std::shared_ptr<engine::Texture> FruitIconWhenDrawn(const FruitRecipe& fruit) {
+  return WhenDrawn(IconName("FruitIcon_", fruit.store.id), kIconSize, kIconSize,
+                   [fruit] { return DrawFruitIcon(fruit); });
+}
+
+std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife) {
+  return WhenDrawn(IconName("KnifeIcon_", knife.store.id), kIconSize, kIconSize,
+                   [knife] { return DrawKnifeIcon(knife); });
+}
+
+std::shared_ptr<engine::Texture> BoardIconWhenDrawn(const BoardRecipe& board) {
+  return WhenDrawn(IconName("BoardIcon_", board.store.id), kIconSize, kIconSize,
+                   [board] { return DrawBoardIcon(board); });
 }
 
 }  // namespace content::art

@@ -57,9 +57,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   }
 
   // --- Ledger: the economy of a scene. Events carry the scene's PlayerDataPtr.
-  /// Sets the scene's gold; a NaN value (∞ − ∞, 0 × ∞) keeps the balance, so infinite gold
-  /// stays infinite. Sends "GoldChange" either way.
+  /// Sets the scene's gold, saturated at ±ProhitHelper::kMaxAmount so that every balance stays
+  /// storable; a NaN value (∞ − ∞, 0 × ∞) keeps the balance. Sends "GoldChange" either way.
   void ChangeGold(std::int32_t sceneID, double value);
+  /// These two keep levels at most PlayerData::kMaxLevel, and the cached incomes they write
+  /// at most ProhitHelper::kMaxAmount.
   void ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value);
   void ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv);
   void ChangeGoldMultiple(std::int32_t sceneID, std::int32_t value);
@@ -78,6 +80,7 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void AddBoard(std::int32_t sceneID, std::int32_t id);
 
   // --- Ledger: game-wide values. Events carry the UserData.
+  /// Saturated at the largest float; a NaN value keeps the count.
   void ChangeDiamond(float value);
   void ChangeSliceNum(std::int32_t value);
   /// `ChangeSliceFoodNum` (it counts fruits): spelled so on purpose, the established name.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/platform/log.h"
 #include "game/core/event_component.h"
@@ -29,17 +30,20 @@ bool AppendOwned(std::vector<std::int32_t>& ids, std::int32_t id) {
 
 void PlayerComponent::ChangeGold(std::int32_t sceneID, double value) {
   PlayerData& pd = Scene(sceneID);
-  // NaN only comes from arithmetic on an infinite amount (∞ − ∞ when an infinite balance pays
-  // an infinite price, 0 s × ∞ income per second). Keeping the balance keeps infinite gold
-  // infinite instead of turning it into a value that compares false with every price.
-  if (!std::isnan(value)) pd.goldNumber = value;
+  // A sum past the double range keeps the largest amount: the record store refuses a
+  // non-finite balance, so an infinite one would cost the player the whole record at the next
+  // start. NaN only comes from arithmetic on an infinite amount handed in from outside
+  // (∞ − ∞, 0 × ∞); the balance is kept rather than turned into a value that compares false
+  // with every price.
+  if (!std::isnan(value)) pd.goldNumber = ProhitHelper::Saturated(value);
   SendSceneEvent(EventID::GoldChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value) {
   PlayerData& pd = Scene(sceneID);
-  pd.sliceProhitLv = value;
-  pd.sliceProhit = ProhitHelper::GetSliceProhit(value) * pd.goldMultiple;
+  pd.sliceProhitLv = std::min(value, PlayerData::kMaxLevel);
+  pd.sliceProhit =
+      ProhitHelper::Saturated(ProhitHelper::GetSliceProhit(pd.sliceProhitLv) * pd.goldMultiple);
   SendSceneEvent(EventID::SliceProhitLvChange, ScenePtr(sceneID));
 }
 
@@ -64,8 +68,8 @@ void PlayerComponent::ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, 
       break;  // another line id writes nothing but is still announced
   }
   if (level) {
-    *level = lv;
-    *income = ProhitHelper::GetAutoProhit(id, lv) * pd.goldMultiple;
+    *level = std::min(lv, PlayerData::kMaxLevel);
+    *income = ProhitHelper::Saturated(ProhitHelper::GetAutoProhit(id, *level) * pd.goldMultiple);
   }
   SendSceneEvent(EventID::AutoProhitLvChange, ScenePtr(sceneID));
 }
@@ -138,7 +142,9 @@ void PlayerComponent::AddBoard(std::int32_t sceneID, std::int32_t id) {
 // --- Game-wide values.
 
 void PlayerComponent::ChangeDiamond(float value) {
-  GetUserData().SetDiamondNumber(value);
+  // Diamonds are a 32-bit float: a sum past its range keeps the largest one (see ChangeGold).
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (!std::isnan(value)) GetUserData().SetDiamondNumber(std::clamp(value, -kMax, kMax));
   SendUserEvent(EventID::DiamondChange, GetUserData());
 }
 

@@ -1,10 +1,12 @@
 // The level formulas of ProhitHelper. Compiled with -ffp-contract=off (see CMakeLists.txt):
 // a fused multiply-add would skip a rounding that the published values contain.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "game/economy/prohit_helper.h"
 
@@ -58,25 +60,48 @@ double AutoRise(std::int32_t id, std::int64_t k) {
   }
 }
 
+/// The sums of the first n terms of a level series, kept as they are first asked for. Each is
+/// the previous one plus the next term, saturated: the additions of a loop from the first term,
+/// in the same order, so the same bits. A series reaches the largest amount within about ten
+/// thousand levels; from there every sum is kMaxAmount and nothing more is kept. The panels ask
+/// for these sums at every level-up and redraw, at levels in the thousands.
+class LevelSums {
+ public:
+  template <class Term>
+  double Sum(std::int64_t n, Term term) {
+    if (n <= 0) return 0;
+    constexpr double kTop = ProhitHelper::kMaxAmount;
+    while (static_cast<std::int64_t>(sums_.size()) <= n && sums_.back() < kTop)
+      sums_.push_back(ProhitHelper::Saturated(sums_.back() +
+                                              term(static_cast<std::int64_t>(sums_.size()) - 1)));
+    return n < static_cast<std::int64_t>(sums_.size()) ? sums_[static_cast<std::size_t>(n)] : kTop;
+  }
+
+ private:
+  std::vector<double> sums_{0.0};  // sums_[n]: the first n terms
+};
+
 }  // namespace
 
-double ProhitHelper::GetSliceProhitRise(std::int32_t x) { return SliceRise(x); }
+double ProhitHelper::GetSliceProhitRise(std::int32_t x) { return Saturated(SliceRise(x)); }
 
 double ProhitHelper::GetSliceProhit(std::int32_t lv) {
-  double sum = 0;
-  for (std::int64_t x = 0; x < lv && sum != kInf; ++x) sum += SliceRise(x);
-  return sum;
+  thread_local LevelSums sums;  // terms SliceRise(0), SliceRise(1), …
+  return sums.Sum(lv, SliceRise);
 }
 
 double ProhitHelper::GetAutoProhitRise(std::int32_t id, std::int32_t lv) {
-  return AutoRise(id, lv);
+  return Saturated(AutoRise(id, lv));
 }
 
 double ProhitHelper::GetAutoProhit(std::int32_t id, std::int32_t lv) {
   if (id < 1 || id > 4) return 0;
-  double sum = 0;
-  for (std::int64_t k = 1; k <= lv && sum != kInf; ++k) sum += AutoRise(id, k);
-  return sum;
+  thread_local LevelSums sums[4];  // per line, terms AutoRise(id, 1), AutoRise(id, 2), …
+  return sums[id - 1].Sum(lv, [id](std::int64_t i) { return AutoRise(id, i + 1); });
+}
+
+double ProhitHelper::Saturated(double amount) {
+  return std::clamp(amount, -kMaxAmount, kMaxAmount);  // NaN passes unchanged
 }
 
 double ProhitHelper::GetSliceLvGold(std::int32_t lv) { return std::exp(lv * 0.0951) * 22.771; }

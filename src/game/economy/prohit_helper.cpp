@@ -22,8 +22,8 @@ PlayerComponent& Player() {
 
 double ProhitHelper::GetProhitPreSec() {
   const PlayerData& pd = Player().GetUserData().Current();
-  return pd.autoProhit4 +
-         (pd.autoProhit3 + (pd.autoProhit2 + (pd.autoProhit1 + pd.sliceProhit / 3)));
+  return Saturated(pd.autoProhit4 +
+                   (pd.autoProhit3 + (pd.autoProhit2 + (pd.autoProhit1 + pd.sliceProhit / 3))));
 }
 
 double ProhitHelper::GetGoldProhit(std::int32_t /*boxNumber*/) { return GetProhitPreSec() * 3600; }

@@ -9,10 +9,17 @@
 // The level formulas are pure. The state-reading operations (GetProhitPreSec onwards) read and
 // change PlayerComponent::Instance()'s record and must only run once that component exists.
 //
-// Levels may be anything an int holds: the sums stop as soon as they reach infinity (every term
-// is positive, so they would stay there), which bounds their loops at about ten thousand terms.
+// Incomes are finite at every level: a rise or a sum past the double range saturates at
+// kMaxAmount, and the sums stop there (every term is positive, so they would stay there), which
+// bounds their loops at about ten thousand terms. The formulas run away (2^(lv / 10) per level):
+// line 1 reaches the largest amount at level 10,121, line 4 near 1,280 (its 2^q is a 32-bit
+// float). Prices are left as the formulas give them: past the double range (line 1 from level
+// 10,393, the slice line from 7,431, reincarnation from level 14) a price is +∞, which no
+// balance pays, so that is where the levels stop. The ledger keeps every balance at most
+// kMaxAmount, so no play stores an amount the record store refuses.
 
 #include <cstdint>
+#include <limits>
 
 namespace game {
 
@@ -20,6 +27,11 @@ namespace game {
 class ProhitHelper {
  public:
   ProhitHelper() = delete;
+
+  /// The largest amount of gold or income: the largest finite double.
+  static constexpr double kMaxAmount = std::numeric_limits<double>::max();
+  /// `amount` clamped to ±kMaxAmount (NaN stays NaN).
+  static double Saturated(double amount);
 
   /// Income added by slice level x + 1 (x ≥ 0).
   static double GetSliceProhitRise(std::int32_t x);
@@ -46,7 +58,8 @@ class ProhitHelper {
 
   // --- Operations on the live record (PlayerComponent::Instance()).
 
-  /// Income per second of the current scene: the cached line incomes plus one slice per 3 s.
+  /// Income per second of the current scene: the cached line incomes plus one slice per 3 s
+  /// (at most kMaxAmount).
   static double GetProhitPreSec();
   /// One hour of income; the argument is not used.
   static double GetGoldProhit(std::int32_t boxNumber);

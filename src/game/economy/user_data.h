@@ -18,6 +18,11 @@ using engine::DateTime;
 
 class PlayerData {
  public:
+  /// The highest level of the slice line and of each automatic line. Rewards add levels beyond
+  /// the last one for sale (the slice line gains some 500 an hour of play at the top), so the
+  /// ledger stops there: the record store refuses anything higher as damage.
+  static constexpr std::int32_t kMaxLevel = 100000;
+
   double goldNumber = 0;
   std::int32_t goldMultiple = 1;
   /// `Prohit` (profit) in the member names: spelled so on purpose (also the stored names).

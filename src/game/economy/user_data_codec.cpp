@@ -150,9 +150,9 @@ PlayerDataPtr ReadPlayerData(const nrbf::Graph& g, const Value& ref, std::string
   return p;
 }
 
-// The reach of the game: level prices are infinite past level ~7,500 and reincarnation prices
-// past level ~30, so no play comes near these; free level-ups add one level at a time.
-constexpr std::int64_t kMaxLevel = 100000;
+// The reach of the game: the ledger keeps levels at most PlayerData::kMaxLevel; reincarnation
+// prices are infinite from level 14, so no play comes near the reincarnation limit.
+constexpr std::int64_t kMaxLevel = PlayerData::kMaxLevel;
 constexpr std::int64_t kMaxTransLifeLv = 1000;
 constexpr std::int64_t kMaxBoxNumber = 299;
 constexpr std::int64_t kMaxBoxStage = 3;

@@ -24,8 +24,11 @@ void PlayerInput::Update() {
   for (const engine::Touch& touch : touches) {
     if (EventComponent* bus = EventComponent::Instance())
       bus->SendEvent(EventID::PointClick, touch.position);
-    if (engine::IsPointerOverUI(world, touch.fingerId)) continue;
-    if (touch.phase == engine::TouchPhase::kBegan && !isSlicing) CtrlSlice();
+    // Only a touch that has just begun can start a stroke; the UI question comes last, as it
+    // lays the UI out (a held finger asks nothing in the frames it is held).
+    if (touch.phase == engine::TouchPhase::kBegan && !isSlicing &&
+        !engine::IsPointerOverUI(world, touch.fingerId))
+      CtrlSlice();
   }
 }
 

@@ -85,8 +85,8 @@ class Binder {
 
  private:
   template <class T>
-  static std::string ComponentName() {
-    return ShortTypeName(typeid(T));
+  static const std::string& ComponentName() {
+    return ShortTypeNameOf<T>();
   }
   void Record(std::string what) { missing_.push_back(std::move(what)); }
   void Used(std::string_view field) { used_.emplace_back(field); }

@@ -51,11 +51,11 @@ class PanelRegistry {
   UIBase* Peek(std::string_view name) const;
   template <class T>
   T* Get() const {
-    return dynamic_cast<T*>(Find(ShortTypeName(typeid(T))));
+    return dynamic_cast<T*>(Find(ShortTypeNameOf<T>()));
   }
   template <class T>
   void Remove() {
-    panels_.erase(ShortTypeName(typeid(T)));
+    panels_.erase(ShortTypeNameOf<T>());
   }
   std::size_t Count() const { return panels_.size(); }
 

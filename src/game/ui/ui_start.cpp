@@ -77,7 +77,8 @@ void UIStart::FinishLogin() {
   if (away <= 0.0) return;  // nothing earned: no offer
   UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
   if (UIBase* offline = main ? main->Find("UIOfflineProhit") : nullptr)
-    offline->OnShow(UiArg(away * ProhitHelper::GetProhitPreSec()));
+    // At the top of the economy hours of income exceed the double range: the largest amount.
+    offline->OnShow(UiArg(ProhitHelper::Saturated(away * ProhitHelper::GetProhitPreSec())));
 }
 
 void UIStart::InitGame() {

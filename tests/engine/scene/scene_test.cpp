@@ -121,6 +121,56 @@ TEST_F(SceneTest, DestroyingAComponentKeepsTheObject) {
   EXPECT_EQ(trace.back(), "p:OnDestroy");
 }
 
+// GetComponent keeps its answer per type until the object's components change; every kind of
+// change shows in the next answer, for a class, its base and a class not there yet (a kept
+// "none"), and a component asking from its own Awake finds itself.
+TEST_F(SceneTest, GetComponentFollowsEveryChangeOfTheComponents) {
+  struct Loud : Probe {};
+  struct Adder : Component {
+    Adder* seenInAwake = nullptr;
+    void Awake() override {
+      seenInAwake = Owner().GetComponent<Adder>();
+      Owner().AddComponent<Loud>().label = "woken";
+    }
+  };
+  SceneObject& o = world.CreateObject("o");
+  SceneObject& child = world.CreateObject("child", &o.GetTransform());
+  const auto expect = [&](const std::string& probe, const std::string& loud, bool adder,
+                          const char* step) {
+    SCOPED_TRACE(step);
+    for (int ask = 0; ask < 2; ++ask) {  // the first answer is kept, the second one read back
+      const Probe* p = o.GetComponent<Probe>();
+      const Loud* l = o.GetComponent<Loud>();
+      EXPECT_EQ(p ? p->label : "none", probe);
+      EXPECT_EQ(l ? l->label : "none", loud);
+      EXPECT_EQ(o.GetComponent<Adder>() != nullptr, adder);
+      const Probe* below = child.GetComponentInChildren<Probe>();
+      EXPECT_EQ(below ? below->label : "none", loud == "none" ? "none" : "inner");
+    }
+  };
+  expect("none", "none", false, "empty");
+  o.AddComponent<Probe>().label = "first";
+  expect("first", "none", false, "a base-class component added");
+  Loud& second = o.AddComponent<Loud>();
+  second.label = "second";
+  child.AddComponent<Loud>().label = "inner";
+  expect("first", "second", false, "a derived one added after it");
+  world.Destroy(*o.GetComponent<Probe>());
+  expect("second", "second", false, "the first marked for destruction");
+  world.FlushDestroyed();
+  expect("second", "second", false, "the first removed");
+  Adder& adder = o.AddComponent<Adder>();
+  EXPECT_EQ(adder.seenInAwake, &adder);
+  expect("second", "second", true, "one added whose Awake adds another");
+  world.Destroy(second);
+  expect("woken", "woken", true, "the second marked for destruction");
+  world.Destroy(adder);
+  world.Destroy(*o.GetComponent<Loud>());
+  world.Destroy(*child.GetComponent<Loud>());
+  world.FlushDestroyed();
+  expect("none", "none", false, "all removed");
+}
+
 TEST_F(SceneTest, TemplateBuildWakesAfterTheWholeTreeExists) {
   std::vector<std::string> seenChildren;
   struct Looker : Component {

@@ -1,5 +1,6 @@
 // The ledger: each operation writes, then announces; listeners see the new values.
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "game/core/event_id.h"
 #include "game/economy/player_fixture.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_codec.h"
 
 namespace game::test {
 namespace {
@@ -261,24 +263,61 @@ TEST_F(LedgerTest, ReincarnationToTheSameLevelDoesNothing) {
   EXPECT_EQ(Scene(0).goldNumber, 1000);
 }
 
-// Nothing the game can reach breaks the ledger: enormous levels, infinite gold.
+// The top of the economy: line 1 at its last level for sale earns more than a double holds
+// once multiplied, and gold added to gold runs past the double range. The ledger keeps the
+// largest finite amount, so the record stays one the store loads (an infinite balance would be
+// refused at the next start and the record set aside).
+TEST_F(LedgerTest, AmountsSaturateAtTheLargestFiniteValueAndStayStorable) {
+  constexpr double kTop = ProhitHelper::kMaxAmount;
+  constexpr float kTopDiamonds = std::numeric_limits<float>::max();
+  Scene(0).goldMultiple = 76;
+  player->ChangeSliceProhitLv(0, 7400);
+  player->ChangeAutoProhitLv(0, 1, 10393);
+  player->ChangeAutoProhitLv(0, 4, 1300);
+  EXPECT_EQ(Scene(0).autoProhit1, kTop);
+  EXPECT_EQ(Scene(0).autoProhit4, kTop);
+  EXPECT_TRUE(std::isfinite(Scene(0).sliceProhit));
+  EXPECT_EQ(ProhitHelper::GetProhitPreSec(), kTop);
+  player->ChangeGold(0, 0.75 * kTop);
+  player->ChangeGold(0, Scene(0).goldNumber + ProhitHelper::GetProhitPreSec() * 0.5);
+  EXPECT_EQ(Scene(0).goldNumber, kTop);
+  player->ChangeGold(0, Scene(0).goldNumber + 3600 * ProhitHelper::GetProhitPreSec());
+  EXPECT_EQ(Scene(0).goldNumber, kTop);
+  player->ChangeDiamond(kTopDiamonds);
+  player->ChangeDiamond(Record().DiamondNumber() + kTopDiamonds);
+  EXPECT_EQ(Record().DiamondNumber(), kTopDiamonds);
+  // Rewards add slice levels past the last one for sale; the ledger stops at the highest.
+  ProhitHelper::GetSliceLvProhit(std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(Scene(0).sliceProhitLv, PlayerData::kMaxLevel);
+  player->ChangeAutoProhitLv(0, 2, PlayerData::kMaxLevel + 5);
+  EXPECT_EQ(Scene(0).autoProhit2Lv, PlayerData::kMaxLevel);
+  EXPECT_EQ(UnreachableValue(Record()), "");
+  UserData back = DecodeUserData(EncodeUserData(Record()));
+  EXPECT_EQ(back[0].goldNumber, kTop);
+  EXPECT_EQ(back[0].autoProhit1, kTop);
+}
+
+// Values only a damaged record or a caller outside play hands in keep the ledger defined:
+// enormous levels under the largest multiple, infinite gold, NaN.
 TEST_F(LedgerTest, ExtremeValuesStayDefined) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kTop = ProhitHelper::kMaxAmount;
   Scene(0).goldMultiple = std::numeric_limits<std::int32_t>::max();
   player->ChangeSliceProhitLv(0, 50000);
   player->ChangeAutoProhitLv(0, 4, 50000);
-  EXPECT_EQ(Scene(0).sliceProhit, kInf);
-  EXPECT_EQ(Scene(0).autoProhit4, kInf);
+  EXPECT_EQ(Scene(0).sliceProhit, kTop);
+  EXPECT_EQ(Scene(0).autoProhit4, kTop);
   player->ChangeGold(0, kInf);
-  player->ChangeGold(0, Scene(0).goldNumber + Scene(0).sliceProhit);
-  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  EXPECT_EQ(Scene(0).goldNumber, kTop);
   player->ChangeGold(0, Scene(0).goldNumber - kInf);  // paying an infinite price
-  EXPECT_EQ(Scene(0).goldNumber, kInf);
-  player->ChangeGold(0, Scene(0).goldNumber + 0 * ProhitHelper::GetProhitPreSec());
-  EXPECT_EQ(Scene(0).goldNumber, kInf);
-  EXPECT_EQ(ProhitHelper::GetProhitPreSec(), kInf);
+  EXPECT_EQ(Scene(0).goldNumber, -kTop);
+  player->ChangeGold(0, kTop);
+  player->ChangeGold(0, kInf - kInf);
+  EXPECT_EQ(Scene(0).goldNumber, kTop);
+  player->ChangeDiamond(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Record().DiamondNumber(), 0);
   player->ChangeTransLifeLv(0, std::numeric_limits<std::int32_t>::max(), true);
-  EXPECT_EQ(Scene(0).goldNumber, kInf);
+  EXPECT_EQ(Scene(0).goldNumber, kTop * 0.5);
   EXPECT_EQ(Scene(0).goldMultiple, std::numeric_limits<std::int32_t>::max());
 }
 

@@ -47,6 +47,28 @@ TEST(ProhitFormulas, WorkedValuesByLevel) {
   EXPECT_EQ(ProhitHelper::GetAutoProhit(4, 2), 1.0499999767106124e24);
 }
 
+// The level sums are kept as they are first asked for; asked in any order, at any level up to
+// and past the double range, each is still the sum of its rises added from the first level up.
+TEST(ProhitFormulas, LevelSumsAreTheRisesAddedInOrderWhateverTheOrderOfQuestions) {
+  const int levels[] = {300, 12000, 0, -5, 1, 10239, 10240, 10241, 9000, 2, 11000, 10, 299};
+  for (int lv : levels) {
+    SCOPED_TRACE(lv);
+    // The reference: a loop over the rises from the first, saturated at the largest amount.
+    constexpr double kTop = ProhitHelper::kMaxAmount;
+    double slice = 0;
+    for (int x = 0; x < lv && slice < kTop; ++x)
+      slice = ProhitHelper::Saturated(slice + ProhitHelper::GetSliceProhitRise(x));
+    EXPECT_EQ(ProhitHelper::GetSliceProhit(lv), slice);
+    for (int id = 1; id <= 4; ++id) {
+      double sum = 0;
+      for (int k = 1; k <= lv && sum < kTop; ++k)
+        sum = ProhitHelper::Saturated(sum + ProhitHelper::GetAutoProhitRise(id, k));
+      EXPECT_EQ(ProhitHelper::GetAutoProhit(id, lv), sum) << "line " << id;
+    }
+  }
+  EXPECT_EQ(ProhitHelper::GetAutoProhit(1, 12000), ProhitHelper::kMaxAmount);
+}
+
 TEST(ProhitFormulas, WorkedLinePrices) {
   struct Row {
     int id;
@@ -96,19 +118,33 @@ TEST(ProhitFormulas, ReincarnationPriceAndMultiple) {
   for (int x = 1; x <= 10; ++x) EXPECT_EQ(ProhitHelper::GetGoldMultiple(x), multiples[x - 1]) << x;
 }
 
-// Levels far beyond any sensible play still give defined values quickly: sums saturate at
-// infinity, the multiple saturates at the int32 range.
+// Levels far beyond any sensible play still give defined values quickly: incomes saturate at
+// the largest finite amount (line 1 reaches it at level 10,121, line 4 near 1,280), prices run
+// to infinity (no balance pays them, so the levels stop there), the multiple saturates at the
+// int32 range.
 TEST(ProhitFormulas, ExtremeLevelsSaturate) {
   constexpr int kMax = std::numeric_limits<int>::max();
-  EXPECT_EQ(ProhitHelper::GetSliceProhit(kMax), kInf);
+  constexpr double kTop = ProhitHelper::kMaxAmount;
+  EXPECT_EQ(ProhitHelper::GetSliceProhit(kMax), kTop);
   EXPECT_TRUE(std::isfinite(ProhitHelper::GetSliceProhit(10000)));
-  for (int id = 1; id <= 4; ++id) EXPECT_EQ(ProhitHelper::GetAutoProhit(id, kMax), kInf) << id;
-  EXPECT_EQ(ProhitHelper::GetAutoProhitRise(4, 1290), kInf);  // 2^129 in single precision
-  EXPECT_TRUE(std::isfinite(ProhitHelper::GetAutoProhitRise(4, 1269)));
-  EXPECT_EQ(ProhitHelper::GetSliceProhitRise(kMax), kInf);
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(ProhitHelper::GetAutoProhit(id, kMax), kTop) << id;
+  // The levels a long game reaches: line 1 at its last level for sale, line 4 past 2^127.
+  EXPECT_EQ(ProhitHelper::GetAutoProhit(1, 10393), kTop);
+  EXPECT_EQ(ProhitHelper::GetAutoProhit(1, 10121), kTop);
+  EXPECT_LT(ProhitHelper::GetAutoProhit(1, 10120), kTop);
+  EXPECT_EQ(ProhitHelper::GetAutoProhit(4, 1300), kTop);
+  EXPECT_EQ(ProhitHelper::GetAutoProhitRise(4, 1290), kTop);  // 2^129 in single precision
+  EXPECT_LT(ProhitHelper::GetAutoProhitRise(4, 1269), kTop);
+  EXPECT_EQ(ProhitHelper::GetAutoProhitRise(1, 20000), kTop);
+  EXPECT_EQ(ProhitHelper::GetSliceProhitRise(kMax), kTop);
+  EXPECT_TRUE(std::isfinite(ProhitHelper::GetAutoLvGold(1, 10392)));
+  EXPECT_EQ(ProhitHelper::GetAutoLvGold(1, 10393), kInf);
+  EXPECT_TRUE(std::isfinite(ProhitHelper::GetSliceLvGold(7430)));
+  EXPECT_EQ(ProhitHelper::GetSliceLvGold(7431), kInf);
   EXPECT_EQ(ProhitHelper::GetSliceLvGold(kMax), kInf);
   EXPECT_EQ(ProhitHelper::GetAutoLvGold(4, kMax), kInf);
-  EXPECT_EQ(ProhitHelper::GetTransLifeGold(50), kInf);
+  EXPECT_TRUE(std::isfinite(ProhitHelper::GetTransLifeGold(13)));
+  EXPECT_EQ(ProhitHelper::GetTransLifeGold(14), kInf);
   EXPECT_EQ(ProhitHelper::GetTransLifeGold(kMax), kInf);
   EXPECT_EQ(ProhitHelper::GetGoldMultiple(20000), kMax);
   EXPECT_EQ(ProhitHelper::GetGoldMultiple(kMax), kMax);

@@ -237,6 +237,7 @@ TEST_F(Progression, ANewLimitedSceneShowsItsRowsAndTheJoinFace) {
 }
 
 TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
+  engine::log::Capture log;
   JoinLimitedScene();
   ASSERT_EQ(Record().currentScene, 1);
   EXPECT_TRUE(Record().isOpenLitmit);
@@ -261,6 +262,8 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
   EXPECT_EQ(Record().DiamondNumber(), 50.0f);
   EXPECT_EQ(Record()[0].BoardIds, (std::vector<std::int32_t>{0, 21}));
   EXPECT_EQ(Record()[0].FruitIds, (std::vector<std::int32_t>{0, 1, 31}));
+  // Each item reward is added once, and its tip shown: no second grant for the ledger to refuse.
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{});
 
   // In the limited scene the button opens the panel (the enter face); joining again only
   // closes it.

@@ -23,6 +23,7 @@
 // the owner; a derived class needs no constructor of its own.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/scene/object.h"
 
@@ -30,6 +31,21 @@ namespace engine {
 
 class SceneObject;
 class Transform;
+
+/// An identity per C++ type, known without RTTI: the address of a variable of its own. Distinct
+/// types have distinct keys; a type may have more than one key across shared libraries, so a
+/// key is for caches and tags, never for telling two types are the same across them.
+using TypeKey = const void*;
+namespace detail {
+template <class T>
+struct TypeKeyOf {
+  static constexpr char key = 0;
+};
+}  // namespace detail
+template <class T>
+constexpr TypeKey KeyOf() {
+  return &detail::TypeKeyOf<std::remove_cv_t<T>>::key;
+}
 
 class Component : public Object {
  public:
@@ -42,8 +58,28 @@ class Component : public Object {
   bool IsActiveAndEnabled() const;
   bool IsDestroyPending() const { return destroyPending_; }
 
+  /// The engine base class this component's class derives from when that base marked itself
+  /// with MarkFamily (the UI's groups, graphics, masks, layout groups and buttons do), else null.
+  /// A pass that walks every component of an object tells those bases apart by it, without a
+  /// dynamic_cast per component. A class belongs to one family at most.
+  TypeKey Family() const { return family_; }
+  /// This component as the family base T when it belongs to T's family, else null.
+  template <class T>
+  T* AsFamily() {
+    return family_ == KeyOf<T>() ? static_cast<T*>(this) : nullptr;
+  }
+
  protected:
   Component();
+
+  /// Called by a family base's constructor with `this`: every class derived from Base reports
+  /// Base as its family.
+  template <class Base>
+  void MarkFamily(Base* self) {
+    static_assert(std::is_base_of_v<Component, Base>, "a family base is a component class");
+    (void)self;
+    family_ = KeyOf<Base>();
+  }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -63,6 +99,7 @@ class Component : public Object {
   void SetEnableNotified(bool on);  // and tells the world, which keeps its frame lists by it
 
   SceneObject* owner_;
+  TypeKey family_ = nullptr;
   std::size_t registryIndex_ = 0;  // position in the world's list of every component
   std::uint64_t serial_ = 0;       // creation order: the order of the frame's passes
   bool lacksUpdate_ = false;       // its class does not override Update

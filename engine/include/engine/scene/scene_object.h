@@ -42,6 +42,9 @@ class SceneObject final : public Object {
 
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
+  /// The first component of type T not marked for destruction, or null. The answer per type
+  /// is kept until this object's components change (one is added, marked for destruction or
+  /// removed), so asking again costs no dynamic_cast.
   template <class T>
   T* GetComponent() const;
   /// The first T on this object or a descendant (depth first, children in order).
@@ -64,6 +67,8 @@ class SceneObject final : public Object {
   friend class Transform;
 
   void Attach(Component* component);
+  // Forgets the kept GetComponent answers: the list or a component's destruction mark changed.
+  void ComponentsChanged() { lookups_.clear(); }
   void PropagateActive(bool active);  // to this subtree, skipping inactive-self children
   // Recomputes the cached activity of this subtree from activeSelf_ and the parent's; stops
   // where a value does not change (the descendants of an unchanged node are already right).
@@ -79,6 +84,14 @@ class SceneObject final : public Object {
   bool survivesSceneLoads_ = false;
   bool destroyPending_ = false;
   Transform transform_;
+  // GetComponent's answers since the components last changed: a T* (as void*, null for none)
+  // per type asked for. Objects are used from their world's thread only. Declared before the
+  // components, so it outlives them.
+  struct Lookup {
+    TypeKey type;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -97,26 +110,38 @@ T& SceneObject::AddComponent(Args&&... args) {
   }
   slot = previous;
   components_.emplace_back(component);
+  ComponentsChanged();
   Attach(component);
   return *component;
 }
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  const TypeKey key = KeyOf<T>();
+  for (const Lookup& l : lookups_)
+    if (l.type == key) return static_cast<T*>(l.found);
+  T* found = nullptr;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
-  return nullptr;
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) {
+      found = t;
+      break;
+    }
+  lookups_.push_back({key, const_cast<std::remove_cv_t<T>*>(found)});
+  return found;
 }
 
 template <class T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
                                     bool firstOnly) const {
   if (!includeInactive && !ActiveInHierarchy()) return;
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) {
+  if (firstOnly) {
+    if (T* t = GetComponent<T>()) {
       out.push_back(t);
-      if (firstOnly) return;
+      return;
     }
+  } else {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
   }
   for (Transform* child : transform_.Children()) {
     child->Owner().CollectInChildren(out, includeInactive, firstOnly);

@@ -116,6 +116,7 @@ class RectTransform : public Component {
 /// interaction for the subtree.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { MarkFamily(this); }
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -124,7 +125,10 @@ class CanvasGroup : public Component {
 
 /// Clips the drawing and the ray casts of its object and subtree to its rectangle (the
 /// rectangle's bounding box on the screen). Masks nest: the clip is their intersection.
-class RectMask : public Component {};
+class RectMask : public Component {
+ public:
+  RectMask() { MarkFamily(this); }
+};
 
 /// Where a block sits in a rectangle (texts, layout groups).
 enum class TextAnchor {
@@ -148,6 +152,7 @@ enum class TextAnchor {
 /// width or height.
 class LayoutGroup : public Component {
  public:
+  LayoutGroup() { MarkFamily(this); }
   enum class Kind { kVertical, kHorizontal, kGrid };
   Kind kind = Kind::kVertical;
   vec4 padding{0.0f};  // left, right, top, bottom
@@ -183,6 +188,7 @@ class Canvas : public Component {
 /// Something drawn on a canvas: colour, and whether the UI ray cast can hit it.
 class Graphic : public Component {
  public:
+  Graphic() { MarkFamily(this); }
   vec4 color{1.0f};
   bool raycastTarget = true;
 
@@ -390,6 +396,7 @@ class ClickEvent {
 /// back with a small overshoot when released.
 class Button : public Component, public IPointerHandler {
  public:
+  Button() { MarkFamily(this); }
   ClickEvent onClick;
   bool interactable = true;
   float pressScale = 0.94f;  // 1: no press feedback

@@ -68,6 +68,7 @@ struct PhysicsSystem::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
   World* scene;
+  std::uint64_t lookedOverAt = ~std::uint64_t{0};  // the structure version ApplyChanges last saw
   std::unordered_map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Handle> changed;
   std::unordered_set<std::uint64_t> changedKeys;

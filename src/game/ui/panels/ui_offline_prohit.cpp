@@ -67,9 +67,11 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
     t->SetText(HoursText(timeFormat_, std::min(away, kMaxShownHours * 3600.0)));
   // The amount is the time counted (capped at limitHours) times the income per second.
   const double perSecond = ProhitHelper::GetProhitPreSec();
+  // A saturated amount tells no time: the clock does.
   const double counted =
-      perSecond > 0 ? goldNum / perSecond
-                    : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
+      perSecond > 0 && goldNum < ProhitHelper::kMaxAmount
+          ? goldNum / perSecond
+          : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
   engine::log::Info("offline offer: {} gold for {} s counted", goldNum, counted);
   if (engine::Text* t = detailText.Get())
     t->SetText(FormatText(detailFormat_,

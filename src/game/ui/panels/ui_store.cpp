@@ -276,7 +276,6 @@ void ShopItem::WatchAds() {
 
 void ShopItem::GetItem() {
   PlayerComponent* player = PlayerComponent::Instance();
-  UIStore* s = store.Get();
   if (!player || !player->HasUserData()) return;
   // Items are the main scene's: the limited scene's grants are kept for after the event.
   switch (shopType) {
@@ -290,9 +289,24 @@ void ShopItem::GetItem() {
       player->AddBoard(kMainScene, id);
       break;
   }
+  ShowGranted();
+}
+
+void ShopItem::ShowGranted() {
+  UIStore* s = store.Get();
   reward::Announce({reward::Kind(RewardType::GetItem),
                     UiArg(s ? s->texts.gotHeading[static_cast<int>(shopType)] : std::string()),
                     UiArg(iconSprite), UiArg(std::string())});
+}
+
+bool ShopItem::Owned() const {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player) return false;
+  const PlayerData& scene = player->GetUserData()[kMainScene];
+  const std::vector<std::int32_t>& ids = shopType == ShopType::Fruit   ? scene.FruitIds
+                                         : shopType == ShopType::Knife ? scene.KnifeIds
+                                                                       : scene.BoardIds;
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 void ShopItem::UseItem() {
@@ -494,7 +508,15 @@ void UIStore::GetItem(ShopType itemType, std::int32_t id) {
     engine::log::Error("GetItem: no item {} in list {}", id, static_cast<int>(itemType));
     return;
   }
-  if (ShopItem* item = cells[static_cast<std::size_t>(id)].Get()) item->GetItem();
+  ShopItem* item = cells[static_cast<std::size_t>(id)].Get();
+  if (!item) return;
+  // A sender may have granted the item through the ledger already: the limited scene's missions
+  // do, so that the main scene keeps it with or without a store. Then the tip is all that is
+  // left to do; adding it again would be a second grant, which the ledger refuses as an error.
+  if (item->Owned())
+    item->ShowGranted();
+  else
+    item->GetItem();
 }
 
 }  // namespace game

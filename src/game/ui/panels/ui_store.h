@@ -65,6 +65,10 @@ class ShopItem : public engine::Component {
   void WatchAds();
   /// Adds the item to the main scene's owned items and announces it; does not use it.
   void GetItem();
+  /// The reward tip of a granted item.
+  void ShowGranted();
+  /// Whether the main scene owns the item.
+  bool Owned() const;
   /// Makes the item the main scene's current one and tells the play field and the lists.
   void UseItem();
   void SetState(std::int32_t i);
