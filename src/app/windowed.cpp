@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -37,6 +38,29 @@ bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
   std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
                opt.frames);
   return true;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define IDLECHOP_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IDLECHOP_LEAK_CHECKED 1
+#endif
+#endif
+
+/// A screenshot run is over once its PNG is written, and it holds nothing to save or send:
+/// taking the scene, the GL context and the window down one by one (25 ms on software GL)
+/// would only delay the exit, so the output is flushed and the process ends here. A build
+/// under the sanitizers returns instead and tears down as every run does, so that the leak
+/// check still covers this path.
+void EndScreenshotRun(int code) {
+#ifndef IDLECHOP_LEAK_CHECKED
+  engine::log::SetFile({});
+  std::fflush(nullptr);
+  std::_Exit(code);
+#else
+  (void)code;
+#endif
 }
 
 /// The stored record, never written: screenshots show a game without playing it on.
@@ -133,9 +157,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
-      const bool ok = WriteScreenshot(*renderer, opt);
+      const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
       world.NotifyQuit();
-      return ok ? 0 : 1;
+      EndScreenshotRun(code);
+      return code;
     }
     window->Present();
     // Art made "when drawn" that later frames show is painted from now on, off the frames.
