@@ -118,6 +118,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 1;
   }
+  // A screenshot's window is hidden: its frames are read back, never shown.
+  if (screenshot) renderer->SetShowsFrames(false);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());
   world.SetScreen(window->DrawableSize());
   if (!screenshot) {
@@ -162,7 +164,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       EndScreenshotRun(code);
       return code;
     }
-    window->Present();
+    if (!screenshot) window->Present();
     // Art made "when drawn" that later frames show is painted from now on, off the frames.
     if (frame == 0) world.System<engine::PaintAhead>().Start();
     if (!screenshot && !window->HasVsync())  // pace to 60 frames per second

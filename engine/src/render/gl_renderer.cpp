@@ -815,6 +815,10 @@ void GlRenderer::ResolveAndShow() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.resolveFbo);
     glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
+    if (!showsFrames_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
@@ -834,9 +838,11 @@ void GlRenderer::ResolveAndShow() {
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glUseProgram(s_.copyProgram);
-  glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (showsFrames_) {
+    glUseProgram(s_.copyProgram);
+    glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   glBindVertexArray(0);
 }
 

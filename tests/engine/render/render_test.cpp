@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/fx/particles.h"
@@ -335,6 +336,45 @@ TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
   EXPECT_EQ(px.width, 120);
   EXPECT_EQ(std::vector<int>(px.rgba.begin(), px.rgba.begin() + 3), (std::vector<int>{0, 0, 255}))
       << "the main camera's frame is left as it was";
+}
+
+TEST_F(Windowed, AFrameNotShownIsReadBackWhileTheWindowKeepsTheLastShownOne) {
+  std::string error;
+  auto window = Window::Open({.width = 64, .height = 48, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the frame test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  w.SetScreen(window->DrawableSize());
+  SceneObject& cam = w.CreateObject("Main");
+  cam.SetTag("MainCamera");
+  Camera& camera = cam.AddComponent<Camera>();
+  // The window's colour at its centre (GL rows from the bottom), in its back buffer.
+  auto windowPixel = [&] {
+    std::vector<std::uint8_t> px(4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return std::vector<int>(px.begin(), px.begin() + 3);
+  };
+  auto framePixel = [&] {
+    Pixels px;
+    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    const std::uint8_t* p = px.At({32, 24});
+    return std::vector<int>(p, p + 3);
+  };
+  camera.clearColor = vec4(0, 0, 1, 1);
+  w.Frame(1.0f / 60);
+  renderer->Render(w);
+  EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(framePixel(), (std::vector<int>{0, 0, 255}));
+
+  renderer->SetShowsFrames(false);
+  camera.clearColor = vec4(0, 1, 0, 1);
+  w.Frame(1.0f / 60);
+  renderer->Render(w);
+  EXPECT_EQ(framePixel(), (std::vector<int>{0, 255, 0})) << "the frame is still drawn and resolved";
+  EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255})) << "and not copied to the window";
 }
 
 struct AppEvents : Component {

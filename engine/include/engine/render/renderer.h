@@ -24,9 +24,13 @@ struct Rect;
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  /// Renders one frame at the world's screen size into the renderer's frame buffer and shows
-  /// it in the current GL context's window.
+  /// Renders one frame at the world's screen size into the renderer's frame buffer and, unless
+  /// told otherwise (SetShowsFrames), shows it in the current GL context's window.
   virtual void Render(World& world) = 0;
+  /// Whether Render shows its frame in the window (the default). A run that only reads its
+  /// frames back (ReadPixels) and shows none turns this off: it spares the copy to the window
+  /// each frame, and the window's own buffer is never drawn.
+  void SetShowsFrames(bool show) { showsFrames_ = show; }
   /// The last rendered frame as RGBA8, rows from the top; false when there is none.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
   /// Renders `cam`'s view of `world` (meshes and particles; the UI belongs to the screen, not
@@ -37,6 +41,9 @@ class Renderer {
                             std::vector<std::uint8_t>& /*rgba*/) {
     return false;
   }
+
+ protected:
+  bool showsFrames_ = true;
 };
 
 class NullRenderer : public Renderer {
