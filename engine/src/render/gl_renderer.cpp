@@ -847,16 +847,17 @@ void GlRenderer::ResolveAndShow() {
 }
 
 // The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
+// Read in place and turned over row by row: a frame is megabytes, and a second buffer of its
+// size would be allocated and faulted in for every read.
 void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba) {
-  std::vector<std::uint8_t> flipped(static_cast<std::size_t>(width) * height * 4);
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  rgba.resize(row * static_cast<std::size_t>(height));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  rgba.resize(flipped.size());
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(&flipped[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[y * row]);
+  for (int y = 0, z = height - 1; y < z; ++y, --z)
+    std::swap_ranges(&rgba[y * row], &rgba[y * row] + row, &rgba[z * row]);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
 }
 
