@@ -1,11 +1,11 @@
 // OpenGL 3.3 core backend of the renderer (shaders kept to the GLES 3.0 subset, so the same
-// source builds with a "#version 300 es" header): a multisampled off-screen frame buffer, the
-// opaque and transparent mesh passes with one directional light and ambient, particles as
-// round camera-facing quads after the transparent meshes, the UI pass from
-// the UI's draw list, a blit to the window, and read-back for screenshots. GPU copies of meshes
-// and textures are cached by their CPU objects (weak pointers detect replaced ones; textures
-// re-upload when their version changes). Camera captures draw into a frame buffer of their own
-// made for the call. All GL state lives in GlRenderer::State.
+// source builds with a "#version 300 es" header): the opaque and transparent mesh passes with
+// one directional light and ambient into a multisampled off-screen target, particles as round
+// camera-facing quads after the transparent meshes, that target resolved into the frame, the
+// UI pass from the UI's draw list into the frame, a copy to the window, and read-back for
+// screenshots. GPU copies of meshes and textures are cached by their CPU objects (weak pointers
+// detect replaced ones; textures re-upload when their version changes). Camera captures draw
+// into a frame buffer of their own made for the call. All GL state lives in GlRenderer::State.
 
 #include <algorithm>
 #include <cmath>
@@ -228,15 +228,21 @@ class GlRenderer final : public Renderer {
     GLuint particleVao = 0, particleVbo = 0;
     std::shared_ptr<Texture> particleTexture;  // a soft disc
     std::vector<float> particleVertices;
+    // The frame: single-sampled, the size of the screen; the UI is drawn into it and it is
+    // what the window shows and screenshots read.
+    GLuint frameFbo = 0, frameColor = 0;
+    // The scene's multisampled colour and depth, resolved into the frame before the UI is
+    // drawn; made for the first frame that draws the scene, else in the one after the first.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
     int width = 0, height = 0, samples = 4;
-    int framesOnTargets = 0;  // frames drawn since the targets were made
+    int framesOnTargets = 0;  // frames drawn since the frame target was made
     // Desktop GL: the colour targets are textures, resolved and shown by the programs below
-    // (zero: renderbuffers and glBlitFramebuffer, as on GLES 3.0 or without multisampling).
+    // (false: renderbuffers and glBlitFramebuffer, as on GLES 3.0 or without multisampling).
     GLuint resolveProgram = 0, copyProgram = 0, screenVao = 0;
     GLint resolveSamples = -1;
     bool textureTargets = false;
+    bool frameIsTexture = false, msaaIsTexture = false;  // how the current targets were made
+    bool noSceneTarget = false;  // no kind of multisampled target could be made: no scene
     bool hasFrame = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -251,10 +257,12 @@ class GlRenderer final : public Renderer {
     } opaqueRegion;
   } s_;
 
-  void EnsureTargets(int w, int h);
-  void EnsureDepth();
+  void EnsureFrame(int w, int h);
+  void EnsureMultisampled();
+  void FreeMultisampled();
   void FreeTargets();
-  void ResolveAndShow();
+  void Resolve();
+  void Show();
   const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
   void Purge();
@@ -387,77 +395,84 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s_.screenVao);
 }
 
-void GlRenderer::FreeTargets() {
+void GlRenderer::FreeMultisampled() {
   glDeleteFramebuffers(1, &s_.msaaFbo);
-  (s_.textureTargets ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.msaaColor);
+  (s_.msaaIsTexture ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.msaaColor);
   glDeleteRenderbuffers(1, &s_.msaaDepth);
-  glDeleteFramebuffers(1, &s_.resolveFbo);
-  (s_.textureTargets ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.resolveColor);
-  s_.msaaFbo = s_.msaaColor = s_.msaaDepth = s_.resolveFbo = s_.resolveColor = 0;
+  s_.msaaFbo = s_.msaaColor = s_.msaaDepth = 0;
+}
+
+void GlRenderer::FreeTargets() {
+  FreeMultisampled();
+  glDeleteFramebuffers(1, &s_.frameFbo);
+  (s_.frameIsTexture ? glDeleteTextures : glDeleteRenderbuffers)(1, &s_.frameColor);
+  s_.frameFbo = s_.frameColor = 0;
   s_.width = s_.height = 0;
 }
 
-void GlRenderer::EnsureTargets(int w, int h) {
-  if (w == s_.width && h == s_.height && s_.msaaFbo) return;
+void GlRenderer::EnsureFrame(int w, int h) {
+  if (w == s_.width && h == s_.height && s_.frameFbo) return;
   FreeTargets();
-  for (;;) {
-    glGenFramebuffers(1, &s_.msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-    if (s_.textureTargets) {
-      glGenTextures(1, &s_.msaaColor);
-      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
-      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s_.samples, GL_RGBA8, w, h, GL_TRUE);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
-                             s_.msaaColor, 0);
-    } else {
-      glGenRenderbuffers(1, &s_.msaaColor);
-      glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaColor);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_RGBA8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                s_.msaaColor);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
-    if (s_.samples == 0 && !s_.textureTargets) break;
-    FreeTargets();
-    if (s_.textureTargets) {  // a multisampled texture target failed: renderbuffers and blits
-      log::Info("render: no multisampled texture target; resolving with glBlitFramebuffer");
-      s_.textureTargets = false;
-    } else {
-      log::Info("render: no multisampling; drawing without it");
-      s_.samples = 0;
-    }
-  }
-  glGenFramebuffers(1, &s_.resolveFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.resolveFbo);
-  if (s_.textureTargets) {
-    glGenTextures(1, &s_.resolveColor);
-    glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
+  glGenFramebuffers(1, &s_.frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
+  s_.frameIsTexture = s_.textureTargets;
+  if (s_.frameIsTexture) {
+    glGenTextures(1, &s_.frameColor);
+    glBindTexture(GL_TEXTURE_2D, s_.frameColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_.resolveColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s_.frameColor, 0);
   } else {
-    glGenRenderbuffers(1, &s_.resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, s_.resolveColor);
+    glGenRenderbuffers(1, &s_.frameColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_.frameColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              s_.resolveColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s_.frameColor);
   }
   s_.width = w;
   s_.height = h;
   s_.framesOnTargets = 0;
 }
 
-void GlRenderer::EnsureDepth() {
-  if (s_.msaaDepth) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-  glGenRenderbuffers(1, &s_.msaaDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, s_.width,
-                                   s_.height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    log::Error("render: the frame buffer is incomplete with a depth buffer; meshes draw unsorted");
+void GlRenderer::EnsureMultisampled() {
+  if (s_.msaaFbo || s_.noSceneTarget) return;
+  for (;;) {
+    glGenFramebuffers(1, &s_.msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+    s_.msaaIsTexture = s_.textureTargets;
+    if (s_.msaaIsTexture) {
+      glGenTextures(1, &s_.msaaColor);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
+      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s_.samples, GL_RGBA8, s_.width, s_.height,
+                              GL_TRUE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                             s_.msaaColor, 0);
+    } else {
+      glGenRenderbuffers(1, &s_.msaaColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_RGBA8, s_.width, s_.height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                s_.msaaColor);
+    }
+    glGenRenderbuffers(1, &s_.msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s_.msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s_.samples, GL_DEPTH_COMPONENT24, s_.width,
+                                     s_.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s_.msaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+    FreeMultisampled();
+    if (s_.textureTargets) {  // a multisampled texture target failed: renderbuffers and blits
+      log::Info("render: no multisampled texture target; resolving with glBlitFramebuffer");
+      s_.textureTargets = false;
+    } else if (s_.samples > 0) {
+      log::Info("render: no multisampling; drawing without it");
+      s_.samples = 0;
+    } else {
+      log::Error("render: no frame buffer for the scene; it is not drawn");
+      s_.noSceneTarget = true;
+      return;
+    }
+  }
 }
 
 const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -774,75 +789,87 @@ void GlRenderer::DrawUi(const UiDrawList& list, std::uint32_t from) {
 void GlRenderer::Render(World& world) {
   const auto screen = world.Screen();
   if (screen.width <= 0 || screen.height <= 0) return;
-  EnsureTargets(screen.width, screen.height);
+  EnsureFrame(screen.width, screen.height);
   Purge();
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
   // A panel that covers the whole screen with opaque pixels hides the scene and the UI drawn
   // before it: those are not drawn (nor their meshes and textures made), and the pixels are
-  // the same, since every sample is overwritten.
+  // the same, since every pixel is overwritten.
   const UiDrawList& ui = world.System<UiSystem>().BuildDrawList();
   const std::optional<std::uint32_t> cover = HiddenBelow(ui);
-  const bool scene = cam && !cover;
-  // The depth buffer is made for the first frame that draws the scene, else in the one after
-  // the first (a start-up splash hides the scene): the first frame does not wait for it.
-  if (scene || s_.framesOnTargets > 0) EnsureDepth();
+  // The scene's targets are made for the first frame that draws it, else in the one after the
+  // first (a start-up splash hides the scene): the first frame does not wait for them.
+  if ((cam && !cover) || s_.framesOnTargets > 0) EnsureMultisampled();
+  const bool scene = cam && !cover && s_.msaaFbo;
   ++s_.framesOnTargets;
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-  glViewport(0, 0, s_.width, s_.height);
   const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
   glClearDepth(1.0);
-  if (scene)
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  else if (!cover)
-    glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
+  glViewport(0, 0, s_.width, s_.height);
   if (scene) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     vec3 lightDir, lightColor;
     CollectMeshes(world, cam, lightDir, lightColor);
     DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
                lightColor);
+    Resolve();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
+    if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
   }
+  // The UI is drawn at one sample per pixel over the resolved scene: its edges are smoothed by
+  // its textures, and its fragments are a quarter of what they were at four samples.
   DrawUi(ui, cover.value_or(0));
-
-  ResolveAndShow();
+  if (showsFrames_) Show();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s_.hasFrame = true;
 }
 
-void GlRenderer::ResolveAndShow() {
-  if (!s_.textureTargets) {
+// The multisampled scene averaged into the frame, which is left bound.
+void GlRenderer::Resolve() {
+  if (!s_.msaaIsTexture || !s_.resolveProgram) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.frameFbo);
     glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    if (!showsFrames_) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     return;
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
   glBindVertexArray(s_.screenVao);
   glActiveTexture(GL_TEXTURE0);
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.resolveFbo);
   glUseProgram(s_.resolveProgram);
   glUniform1i(s_.resolveSamples, std::max(1, s_.samples));
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (showsFrames_) {
-    glUseProgram(s_.copyProgram);
-    glBindTexture(GL_TEXTURE_2D, s_.resolveColor);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+// The frame copied to the window's back buffer.
+void GlRenderer::Show() {
+  if (!s_.frameIsTexture || !s_.copyProgram) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    return;
   }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(s_.screenVao);
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(s_.copyProgram);
+  glBindTexture(GL_TEXTURE_2D, s_.frameColor);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }
 
@@ -865,7 +892,7 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
   if (!s_.hasFrame) return false;
   width = s_.width;
   height = s_.height;
-  ReadBack(s_.resolveFbo, width, height, rgba);
+  ReadBack(s_.frameFbo, width, height, rgba);
   return true;
 }
 
