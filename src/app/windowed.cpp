@@ -101,9 +101,13 @@ int RunWindow(const Options& opt, bool screenshot) {
   engine::InstallSdlClipboard(world);
   const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
   world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
+  // The build also lays out the first frame's UI, so that the glyphs its texts show are made
+  // here rather than on the way to the first frame.
   std::future<bool> built = std::async(std::launch::async, [&world] {
     world.System<engine::UiSystem>().PrepareText();
-    return BuildScene(world);
+    if (!BuildScene(world)) return false;
+    world.System<engine::UiSystem>().BuildDrawList();
+    return true;
   });
 
   window = engine::Window::Open(
