@@ -108,7 +108,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   w->s_->context = SDL_GL_CreateContext(w->s_->window);
   if (!w->s_->context) return fail("OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(w->s_->window, w->s_->context);
-  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) log::Info("window: no vsync ({})", SDL_GetError());
+  // With vsync the swap paces the frames; without it the caller does (HasVsync).
+  w->s_->vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (o.vsync && !w->s_->vsync) log::Info("window: no vsync ({})", SDL_GetError());
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   return w;
 }
