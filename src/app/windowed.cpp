@@ -110,8 +110,11 @@ int RunWindow(const Options& opt, bool screenshot) {
     return true;
   });
 
-  window = engine::Window::Open(
-      {.width = opt.windowWidth, .height = opt.windowHeight, .hidden = screenshot}, &error);
+  window = engine::Window::Open({.width = opt.windowWidth,
+                                 .height = opt.windowHeight,
+                                 .hidden = screenshot,
+                                 .offscreen = screenshot},
+                                &error);
   videoReady.set_value();
   if (window && !(renderer = engine::CreateGlRenderer(&error)))
     error = "cannot draw: " + error;
@@ -122,11 +125,12 @@ int RunWindow(const Options& opt, bool screenshot) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 1;
   }
-  // A screenshot's window is hidden: its frames are read back, never shown.
+  // A screenshot's window is off screen: its frames are read back at the requested size,
+  // never shown.
   if (screenshot) renderer->SetShowsFrames(false);
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());
-  world.SetScreen(window->DrawableSize());
   if (!screenshot) {
+    world.SetScreen(window->DrawableSize());
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });

@@ -18,6 +18,7 @@ struct Window::State {
   SDL_GLContext context = nullptr;
   bool minimized = false;
   bool vsync = false;
+  bool offscreen = false;  // the world's screen is not the window's
   bool mouseDown = false;
   std::unordered_map<SDL_FingerID, int> fingers;
   int nextFinger = 1;
@@ -101,9 +102,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+                       (o.hidden || o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  constexpr int kOffscreenSide = 16;
+  w->s_->offscreen = o.offscreen;
   w->s_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.width, o.height, flags);
+                                   o.offscreen ? kOffscreenSide : o.width,
+                                   o.offscreen ? kOffscreenSide : o.height, flags);
   if (!w->s_->window) return fail("SDL window");
   w->s_->context = SDL_GL_CreateContext(w->s_->window);
   if (!w->s_->context) return fail("OpenGL 3.3 core context");
@@ -172,7 +176,7 @@ bool Window::PumpEvents(World& world) {
         break;
     }
   }
-  world.SetScreen(DrawableSize());
+  if (!s_->offscreen) world.SetScreen(DrawableSize());
   if (!open) world.NotifyQuit();
   return open;
 }

@@ -377,6 +377,33 @@ TEST_F(Windowed, AFrameNotShownIsReadBackWhileTheWindowKeepsTheLastShownOne) {
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255})) << "and not copied to the window";
 }
 
+TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBackAtItsSize) {
+  std::string error;
+  auto window = Window::Open({.width = 64, .height = 48, .offscreen = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the off-screen test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  renderer->SetShowsFrames(false);
+  World w;
+  w.SetScreen({300, 200});
+  SceneObject& cam = w.CreateObject("Main");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>().clearColor = vec4(1, 0, 0, 1);
+  ASSERT_TRUE(window->PumpEvents(w));
+  EXPECT_LT(window->DrawableSize().width, 64)
+      << "the window that only carries the context is small";
+  EXPECT_EQ(w.Screen().width, 300);
+  EXPECT_EQ(w.Screen().height, 200);
+  w.Frame(1.0f / 60);
+  renderer->Render(w);
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  EXPECT_EQ(px.width, 300);
+  EXPECT_EQ(px.height, 200);
+  for (const vec2 at : {vec2(0, 0), vec2(299, 199), vec2(150, 100)})
+    EXPECT_EQ(std::vector<int>(px.At(at), px.At(at) + 3), (std::vector<int>{255, 0, 0}));
+}
+
 struct AppEvents : Component {
   std::vector<std::string> seen;
   void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }

@@ -19,6 +19,10 @@ struct WindowOptions {
   int height = 1280;
   bool hidden = false;  // tests and screenshots may run without showing it
   bool vsync = true;
+  /// Frames are drawn off screen and read back, never shown (a screenshot): the window only
+  /// carries the GL context. It is hidden and small, so that no window-sized buffers are made
+  /// and cleared for it, and PumpEvents leaves World::Screen as the caller set it.
+  bool offscreen = false;
 };
 
 class Window {
