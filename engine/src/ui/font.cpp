@@ -10,7 +10,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/platform/log.h"
 
@@ -51,6 +55,12 @@ struct FontCache::State {
   bool tried = false;
   bool ttfInit = false;
   std::string path;
+  // The font file mapped into memory (read-only), shared by the fonts of every size: FreeType
+  // reads a file through SDL's stream with a seek and a read call for each piece of a glyph,
+  // which made the system calls most of a glyph's cost. Unmapped after the fonts are closed.
+  void* mapped = MAP_FAILED;
+  std::size_t mappedSize = 0;
+  bool mapTried = false;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
   std::unordered_map<std::uint64_t, Glyph> glyphs;
   std::vector<std::shared_ptr<Texture>> pages;
@@ -60,10 +70,29 @@ struct FontCache::State {
   TTF_Font* Font(int size) {
     auto it = fonts.find(size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!mapTried) {
+      mapTried = true;
+      Map();
+    }
+    TTF_Font* f =
+        mapped != MAP_FAILED
+            ? TTF_OpenFontRW(SDL_RWFromConstMem(mapped, static_cast<int>(mappedSize)), 1, size)
+            : TTF_OpenFont(path.c_str(), size);
     if (!f) log::Error("ui: cannot open font {} at {} px: {}", path, size, TTF_GetError());
     fonts.emplace(size, f);
     return f;
+  }
+
+  // Maps `path`; left unmapped (the fonts read the file) when that fails.
+  void Map() {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+      mappedSize = static_cast<std::size_t>(st.st_size);
+      mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
   }
 
   bool Place(int w, int h, int& x, int& y) {
@@ -123,6 +152,7 @@ struct FontCache::State {
     for (auto& [size, f] : fonts)
       if (f) TTF_CloseFont(f);
     if (ttfInit) TTF_Quit();
+    if (mapped != MAP_FAILED) munmap(mapped, mappedSize);
   }
 };
 
