@@ -83,6 +83,33 @@ void BM_TextLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLayout);
 
+// A 20-character Chinese string none of whose glyphs is cached yet: each is rasterised and
+// packed into the atlas (which gains a page every few hundred glyphs), as in a frame that
+// shows a new text. The code points run on through the CJK block, never twice.
+void BM_TextLayoutNewGlyphs(benchmark::State& state) {
+  World w;
+  SceneObject& o = w.CreateObject("Text");
+  auto& text = o.AddComponent<Text>();
+  text.fontSize = 32;
+  const Rect box{vec2(-300, -100), vec2(300, 100)};
+  text.SetText("金币");
+  text.Layout(box, 1.0f);  // the font opened
+  char32_t next = 0x4e00;
+  for (auto _ : state) {
+    std::string s;
+    for (int i = 0; i < 20; ++i, ++next) {  // UTF-8 of a code point from U+0800 to U+FFFF
+      s += static_cast<char>(0xe0 | (next >> 12));
+      s += static_cast<char>(0x80 | ((next >> 6) & 0x3f));
+      s += static_cast<char>(0x80 | (next & 0x3f));
+    }
+    text.SetText(std::move(s));
+    benchmark::DoNotOptimize(text.Layout(box, 1.0f).glyphs.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 20);
+}
+// 8000 glyphs: within the block's 20 992, and a fixed amount of atlas growth to compare.
+BENCHMARK(BM_TextLayoutNewGlyphs)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 // The game's own UI: every panel built, the main screen open after the login, and 30 gain
 // floats alive (their tweens are not stepped, so they stay).
 std::unique_ptr<World> PlayingWorld() {

@@ -4,8 +4,9 @@
 // camera-facing quads after the transparent meshes, that target resolved into the frame, the
 // UI pass from the UI's draw list into the frame, a copy to the window, and read-back for
 // screenshots. GPU copies of meshes and textures are cached by their CPU objects (weak pointers
-// detect replaced ones; textures re-upload when their version changes). Camera captures draw
-// into a frame buffer of their own made for the call. All GL state lives in GlRenderer::State.
+// detect replaced ones; textures re-upload when their version changes: the rows changed since,
+// when the texture knows them). Camera captures draw into a frame buffer of their own made for
+// the call. All GL state lives in GlRenderer::State.
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,10 @@ struct GpuTexture {
   std::weak_ptr<const Texture> source;
   GLuint id = 0;
   std::uint32_t version = 0;
+  // What the last full upload set: another size, format or filter takes a new one.
+  int width = 0, height = 0;
+  TextureFormat format = TextureFormat::Rgba8;
+  bool smooth = true;
 };
 
 struct DrawItem {
@@ -516,18 +521,46 @@ const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
   if (tex) tex->EnsurePainted();
-  if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
+  if (!tex || tex->width <= 0 || tex->height <= 0 || tex->rgba.size() < tex->ByteSize())
     return s_.white;
   GpuTexture& g = s_.textures[tex.get()];
-  if (g.id && g.source.lock() == tex && g.version == tex->version) return g.id;
+  const bool same = g.id && g.source.lock() == tex;
+  if (same && g.version == tex->version) return g.id;
+  const bool alpha = tex->format == TextureFormat::Alpha8;
+  const GLenum layout = alpha ? GL_RED : GL_RGBA;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (same && g.width == tex->width && g.height == tex->height && g.format == tex->format &&
+      g.smooth == tex->smooth) {
+    // The storage stays: only the rows changed since the uploaded version go up.
+    const RowRange rows = tex->RowsChangedSince(g.version);
+    g.version = tex->version;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (!rows.Empty())
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, tex->width, rows.end - rows.first, layout,
+                      GL_UNSIGNED_BYTE,
+                      tex->rgba.data() + static_cast<std::size_t>(rows.first) *
+                                             static_cast<std::size_t>(tex->width) *
+                                             tex->BytesPerTexel());
+    return g.id;
+  }
   if (!g.id) glGenTextures(1, &g.id);
   g.source = tex;
   g.version = tex->version;
+  g.width = tex->width;
+  g.height = tex->height;
+  g.format = tex->format;
+  g.smooth = tex->smooth;
   glBindTexture(GL_TEXTURE_2D, g.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               tex->rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, tex->width, tex->height, 0, layout,
+               GL_UNSIGNED_BYTE, tex->rgba.data());
+  // Alpha8 samples as (1, 1, 1, a), as its RGBA8 twin would; RGBA8 as it is (set again, since
+  // this GL texture may have held the other format).
+  const GLint swizzle[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN,
+                            alpha ? GL_ONE : GL_BLUE, alpha ? GL_RED : GL_ALPHA};
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
   const GLint filter = tex->smooth ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -715,8 +748,7 @@ bool GlRenderer::Opaque(const std::shared_ptr<const Texture>& tex, vec2 uvMin, v
   if (cache.texture.lock() == tex && cache.version == tex->version && cache.uvMin == uvMin &&
       cache.uvMax == uvMax)
     return cache.opaque;
-  bool opaque = tex->width > 0 && tex->height > 0 &&
-                tex->rgba.size() >= static_cast<std::size_t>(tex->width) * tex->height * 4;
+  bool opaque = tex->width > 0 && tex->height > 0 && tex->rgba.size() >= tex->ByteSize();
   if (opaque) {
     // Every texel that filtering can read for these coordinates: half a texel beyond them.
     auto texel = [](float uv, int size, float half) {
@@ -726,8 +758,7 @@ bool GlRenderer::Opaque(const std::shared_ptr<const Texture>& tex, vec2 uvMin, v
     const int x0 = texel(uvMin.x, tex->width, -0.5f), x1 = texel(uvMax.x, tex->width, 0.5f);
     const int y0 = texel(uvMin.y, tex->height, -0.5f), y1 = texel(uvMax.y, tex->height, 0.5f);
     for (int y = y0; y <= y1 && opaque; ++y)
-      for (int x = x0; x <= x1 && opaque; ++x)
-        opaque = tex->rgba[(static_cast<std::size_t>(y) * tex->width + x) * 4 + 3] == 255;
+      for (int x = x0; x <= x1 && opaque; ++x) opaque = tex->Alpha(x, y) == 255;
   }
   cache = {tex, tex->version, uvMin, uvMax, opaque};
   return opaque;

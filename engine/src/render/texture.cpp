@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Texture Texture::Solid(int w, int h, std::uint32_t rgba8) {
@@ -13,6 +15,15 @@ Texture Texture::Solid(int w, int h, std::uint32_t rgba8) {
     t.rgba[i + 2] = static_cast<std::uint8_t>(rgba8 >> 8);
     t.rgba[i + 3] = static_cast<std::uint8_t>(rgba8);
   }
+  return t;
+}
+
+Texture Texture::Coverage(int w, int h, std::uint8_t alpha) {
+  Texture t;
+  t.width = w;
+  t.height = h;
+  t.format = TextureFormat::Alpha8;
+  t.rgba.assign(t.ByteSize(), alpha);
   return t;
 }
 
@@ -34,6 +45,35 @@ void Texture::EnsurePainted() const {
   self.paint = nullptr;
   p(self);
   ++self.version;
+}
+
+void Texture::MarkRowsChanged(int first, int end) {
+  const auto rows = static_cast<std::size_t>(std::max(height, 0));
+  if (recordedVersion_ != version || rowVersions_.size() != rows) {
+    // Rows changed before now in ways not recorded: all of them count as changed in the
+    // current version, which a renderer holding it already has.
+    rowVersions_.assign(rows, version);
+  }
+  ++version;
+  first = std::clamp(first, 0, height);
+  end = std::clamp(end, first, height);
+  std::fill(rowVersions_.begin() + first, rowVersions_.begin() + end, version);
+  recordedVersion_ = version;
+}
+
+RowRange Texture::RowsChangedSince(std::uint32_t since) const {
+  if (since == version) return {};
+  const RowRange all{0, std::max(height, 0)};
+  if (since > version || recordedVersion_ != version ||
+      rowVersions_.size() != static_cast<std::size_t>(all.end))
+    return all;
+  RowRange changed{all.end, 0};
+  for (int y = 0; y < all.end; ++y)
+    if (rowVersions_[static_cast<std::size_t>(y)] > since) {
+      changed.first = std::min(changed.first, y);
+      changed.end = y + 1;
+    }
+  return changed.Empty() ? RowRange{} : changed;
 }
 
 }  // namespace engine

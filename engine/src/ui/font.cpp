@@ -1,5 +1,5 @@
 // SDL2_ttf + fontconfig backend of the UI's glyph cache: font discovery, one TTF_Font per pixel
-// size, glyph rasterisation and shelf packing into RGBA atlas pages. All state lives in
+// size, glyph rasterisation and shelf packing into Alpha8 atlas pages. All state lives in
 // FontCache::State; TTF_Init is reference-counted by SDL_ttf itself.
 
 #include "ui/internal/font.h"
@@ -10,7 +10,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/platform/log.h"
 
@@ -51,6 +55,12 @@ struct FontCache::State {
   bool tried = false;
   bool ttfInit = false;
   std::string path;
+  // The font file mapped into memory (read-only), shared by the fonts of every size: FreeType
+  // reads a file through SDL's stream with a seek and a read call for each piece of a glyph,
+  // which made the system calls most of a glyph's cost. Unmapped after the fonts are closed.
+  void* mapped = MAP_FAILED;
+  std::size_t mappedSize = 0;
+  bool mapTried = false;
   std::unordered_map<int, TTF_Font*> fonts;  // by pixel size
   std::unordered_map<std::uint64_t, Glyph> glyphs;
   std::vector<std::shared_ptr<Texture>> pages;
@@ -60,10 +70,29 @@ struct FontCache::State {
   TTF_Font* Font(int size) {
     auto it = fonts.find(size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!mapTried) {
+      mapTried = true;
+      Map();
+    }
+    TTF_Font* f =
+        mapped != MAP_FAILED
+            ? TTF_OpenFontRW(SDL_RWFromConstMem(mapped, static_cast<int>(mappedSize)), 1, size)
+            : TTF_OpenFont(path.c_str(), size);
     if (!f) log::Error("ui: cannot open font {} at {} px: {}", path, size, TTF_GetError());
     fonts.emplace(size, f);
     return f;
+  }
+
+  // Maps `path`; left unmapped (the fonts read the file) when that fails.
+  void Map() {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+      mappedSize = static_cast<std::size_t>(st.st_size);
+      mapped = mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
   }
 
   bool Place(int w, int h, int& x, int& y) {
@@ -74,7 +103,7 @@ struct FontCache::State {
       shelfHeight = 0;
     }
     if (pages.empty() || shelfY + h + kPadding > kPageSize) {
-      auto page = std::make_shared<Texture>(Texture::Solid(kPageSize, kPageSize, 0xffffff00u));
+      auto page = std::make_shared<Texture>(Texture::Coverage(kPageSize, kPageSize));
       page->name = "font atlas";
       pages.push_back(std::move(page));
       shelfX = shelfY = shelfHeight = 0;
@@ -96,28 +125,26 @@ struct FontCache::State {
     if (maxx <= minx || maxy <= miny) return g;
     SDL_Surface* surf = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (!surf) return g;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(surf);
-    if (!rgba) return g;
+    const SDL_PixelFormat& format = *surf->format;
     int x, y;
-    if (Place(rgba->w, rgba->h, x, y)) {
+    if (format.BytesPerPixel == 4 && format.Amask && Place(surf->w, surf->h, x, y)) {
+      // The coverage is the alpha of the white glyph; only the rows it lands on change.
       Texture& page = *pages.back();
-      for (int row = 0; row < rgba->h; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
-        for (int col = 0; col < rgba->w; ++col) {
-          std::uint8_t* dst = page.Pixel(x + col, y + row);
-          dst[0] = dst[1] = dst[2] = 255;
-          dst[3] = src[col * 4 + 3];
-        }
+      for (int row = 0; row < surf->h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surf->pixels) + row * surf->pitch);
+        std::uint8_t* dst = page.Pixel(x, y + row);
+        for (int col = 0; col < surf->w; ++col)
+          dst[col] = static_cast<std::uint8_t>((src[col] & format.Amask) >> format.Ashift);
       }
-      ++page.version;
+      page.MarkRowsChanged(y, y + surf->h);
       // The rendered surface starts at the pen position and at the line's top.
-      g.box = {vec2(0.0f), vec2(static_cast<float>(rgba->w), static_cast<float>(rgba->h))};
+      g.box = {vec2(0.0f), vec2(static_cast<float>(surf->w), static_cast<float>(surf->h))};
       const float inv = 1.0f / kPageSize;
-      g.uv = {vec2(x * inv, y * inv), vec2((x + rgba->w) * inv, (y + rgba->h) * inv)};
+      g.uv = {vec2(x * inv, y * inv), vec2((x + surf->w) * inv, (y + surf->h) * inv)};
       g.page = static_cast<int>(pages.size()) - 1;
     }
-    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(surf);
     return g;
   }
 
@@ -125,6 +152,7 @@ struct FontCache::State {
     for (auto& [size, f] : fonts)
       if (f) TTF_CloseFont(f);
     if (ttfInit) TTF_Quit();
+    if (mapped != MAP_FAILED) munmap(mapped, mappedSize);
   }
 };
 

@@ -1,9 +1,11 @@
 // Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
-// masked one), camera captures, and the window's events reaching the world.
+// masked one, coverage textures and the glyph atlas growing between frames), camera captures,
+// and the window's events reaching the world.
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "engine/render/xvfb.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
+#include "ui/internal/font.h"
 
 namespace engine {
 namespace {
@@ -186,6 +189,173 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   EXPECT_LT(right[1], 40);
 }
 
+// The pixels of the screen rectangle at `origin` (bottom-left), `size` pixels, rows from the top.
+std::vector<std::uint8_t> Block(const Pixels& px, vec2 origin, vec2 size) {
+  std::vector<std::uint8_t> out;
+  for (int y = static_cast<int>(size.y) - 1; y >= 0; --y)
+    for (int x = 0; x < static_cast<int>(size.x); ++x) {
+      const std::uint8_t* p = px.At(origin + vec2(x + 0.5f, y + 0.5f));
+      out.insert(out.end(), p, p + 4);
+    }
+  return out;
+}
+
+TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedChanged) {
+  std::string error;
+  auto window = Window::Open({.width = 360, .height = 640, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the coverage test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  w.SetScreen(window->DrawableSize());
+  SceneObject& root = w.CreateObject("UIRoot");
+  root.AddComponent<RectTransform>();
+  root.AddComponent<Canvas>();
+
+  // Coverage from 0 to 255 in every row, different in each; stretched 6.25 times, so that
+  // filtering mixes neighbours. `salt` changes it.
+  auto fill = [](Texture& t, int rowFirst, int rowEnd, int salt) {
+    for (int y = rowFirst; y < rowEnd; ++y)
+      for (int x = 0; x < t.width; ++x) {
+        const auto a = static_cast<std::uint8_t>(x == 0    ? 0
+                                                 : x == 15 ? 255
+                                                           : x * 37 + y * 11 + salt);
+        std::uint8_t* p = t.Pixel(x, y);
+        if (t.format == TextureFormat::Alpha8) {
+          p[0] = a;
+        } else {
+          p[0] = p[1] = p[2] = 255;
+          p[3] = a;
+        }
+      }
+  };
+  auto coverage = std::make_shared<Texture>(Texture::Coverage(16, 16));
+  auto twin = std::make_shared<Texture>(Texture::Solid(16, 16, 0xffffff00u));
+  fill(*coverage, 0, 16, 0);
+  fill(*twin, 0, 16, 0);
+  ASSERT_EQ(coverage->rgba.size(), 256u) << "one byte per texel";
+  // Three images in a row, whole pixels apart: the coverage, its twin, and (after the change)
+  // a fresh coverage texture that is sent whole.
+  RectTransform* rts[3];
+  Image* images[3];
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = w.CreateObject("Image", &root.GetTransform());
+    rts[i] = &o.AddComponent<RectTransform>();
+    rts[i]->sizeDelta = {200, 200};
+    rts[i]->SetAnchoredPosition({240.0f * static_cast<float>(i - 1), 0});
+    images[i] = &o.AddComponent<Image>();
+    images[i]->color = vec4(1.0f, 0.6f, 0.2f, 0.9f);
+  }
+  images[0]->sprite = Sprite::FromTexture(coverage);
+  images[1]->sprite = Sprite::FromTexture(twin);
+  images[2]->sprite = images[1]->sprite;
+  auto& ui = w.System<UiSystem>();
+  auto frame = [&] {
+    w.Frame(1.0f / 60);
+    renderer->Render(w);
+    Pixels px;
+    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (RectTransform* rt : rts) {
+      const vec2 lo = ui.LocalToScreen(*rt, {-100, -100}), hi = ui.LocalToScreen(*rt, {100, 100});
+      EXPECT_EQ(lo, glm::floor(lo)) << "the images sit on whole pixels";
+      blocks.push_back(Block(px, lo, hi - lo));
+    }
+    return blocks;
+  };
+  const auto before = frame();
+  EXPECT_EQ(before[0], before[1]) << "coverage and its RGBA twin draw the same pixels";
+  std::set<std::uint32_t> shades;
+  for (std::size_t i = 0; i < before[0].size(); i += 4)
+    shades.insert(static_cast<std::uint32_t>(before[0][i]) << 24 | before[0][i + 1] << 16 |
+                  before[0][i + 2] << 8 | before[0][i + 3]);
+  EXPECT_GT(shades.size(), 50u) << "a pattern, not a flat colour";
+
+  // Rows 5-8 change in both, and only those are marked: each renderer copy gets the rows sent.
+  fill(*coverage, 5, 9, 101);
+  fill(*twin, 5, 9, 101);
+  const std::uint32_t sent = coverage->version;
+  coverage->MarkRowsChanged(5, 9);
+  twin->MarkRowsChanged(5, 9);
+  EXPECT_EQ(coverage->RowsChangedSince(sent), (RowRange{5, 9}));
+  auto whole = std::make_shared<Texture>(Texture::Coverage(16, 16));
+  whole->rgba = coverage->rgba;
+  images[2]->sprite = Sprite::FromTexture(whole);
+  const auto after = frame();
+  EXPECT_NE(after[0], before[0]) << "the changed rows show";
+  EXPECT_EQ(after[0], after[2]) << "the rows sent make the same texture as a whole upload";
+  EXPECT_EQ(after[1], after[2]) << "in either format";
+}
+
+TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemStay) {
+  std::string error;
+  auto window = Window::Open({.width = 720, .height = 1280, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the atlas test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  // Twelve glyphs of 100 pixels fill the atlas's first shelf and start the second; the new
+  // ones join them there, below the atlas's top rows.
+  struct Screen {
+    World w;
+    Text* old = nullptr;
+    Text* added = nullptr;
+    Screen(const Window& window) {
+      w.SetScreen(window.DrawableSize());
+      SceneObject& root = w.CreateObject("UIRoot");
+      root.AddComponent<RectTransform>();
+      root.AddComponent<Canvas>();
+      for (auto [text, y] : {std::pair{&old, 300.0f}, std::pair{&added, -300.0f}}) {
+        SceneObject& o = w.CreateObject("Text", &root.GetTransform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.sizeDelta = {720, 300};
+        rt.SetAnchoredPosition({0, y});
+        *text = &o.AddComponent<Text>();
+        (*text)->fontSize = 100;
+      }
+      old->SetText("一二三四五六七八九十百千");
+    }
+    const Texture& Page() { return *w.System<UiSystem>().Fonts().Pages().at(0); }
+    Pixels Draw(Renderer& r) {
+      w.Frame(1.0f / 60);
+      r.Render(w);
+      Pixels px;
+      EXPECT_TRUE(r.ReadPixels(px.rgba, px.width, px.height));
+      return px;
+    }
+  };
+  // Drawn, then grown by new glyphs and drawn again: the atlas is sent in two parts.
+  Screen grown(*window);
+  const Pixels first = grown.Draw(*renderer);
+  const std::uint32_t sent = grown.Page().version;
+  grown.added->SetText("万亿金币");
+  grown.w.System<UiSystem>().BuildDrawList();
+  const RowRange rows = grown.Page().RowsChangedSince(sent);
+  EXPECT_GT(rows.first, 50) << "the new glyphs are on the second shelf";
+  EXPECT_LT(rows.end, 300);
+  ASSERT_EQ(grown.w.System<UiSystem>().Fonts().Pages().size(), 1u);
+  const Pixels second = grown.Draw(*renderer);
+  // The same glyphs laid out before anything is drawn: the atlas is sent whole once.
+  Screen whole(*window);
+  whole.w.System<UiSystem>().BuildDrawList();
+  whole.added->SetText("万亿金币");
+  const Pixels reference = whole.Draw(*renderer);
+
+  auto white = [](const Pixels& px, int yFirst, int yEnd) {
+    int n = 0;
+    for (int y = yFirst; y < yEnd; ++y)
+      for (int x = 0; x < px.width; ++x) {
+        const std::uint8_t* p = px.At({x + 0.5f, y + 0.5f});
+        n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      }
+    return n;
+  };
+  EXPECT_EQ(white(first, 0, 640), 0) << "nothing below the middle before the new text";
+  EXPECT_GT(white(second, 0, 640), 2000) << "the new glyphs draw";
+  EXPECT_GT(white(second, 640, 1280), 8000) << "and the ones before them still do";
+  EXPECT_TRUE(second.rgba == reference.rgba) << "the atlas sent in parts draws as the whole one";
+  EXPECT_TRUE(Block(first, {0, 640}, {720, 640}) == Block(second, {0, 640}, {720, 640}));
+}
+
 // Fills the target with its own coordinates: red = x, green = row from the bottom.
 struct CoordinateRenderer : NullRenderer {
   int width = 0, height = 0;
@@ -274,6 +444,44 @@ TEST(PaintAhead, PaintsOnItsOwnThreadTheFirstFrameArtFirstThenTheRestOnceEachSki
   late->EnsurePainted();
   ahead.WaitIdle();
   EXPECT_EQ(order.size(), 4u);
+}
+
+TEST(Texture, TheRowsChangedSinceAVersionAreThoseMarkedSinceOrAllAfterAnyOtherChange) {
+  Texture t = Texture::Coverage(4, 10);
+  const std::uint32_t v0 = t.version;
+  EXPECT_EQ(t.RowsChangedSince(v0 - 1), (RowRange{0, 10})) << "nothing recorded yet";
+  t.MarkRowsChanged(2, 4);
+  const std::uint32_t v1 = t.version;
+  t.MarkRowsChanged(6, 7);
+  const std::uint32_t v2 = t.version;
+  t.MarkRowsChanged(7, 99);  // clamped to the image
+  const std::uint32_t v3 = t.version;
+  struct Case {
+    const char* what;
+    std::uint32_t since;
+    RowRange rows;
+  };
+  const Case cases[] = {
+      {"all three marks", v0, {2, 10}},
+      {"the last two", v1, {6, 10}},
+      {"the last", v2, {7, 10}},
+      {"none: the current version", v3, {}},
+      {"older than the record", v0 - 1, {0, 10}},
+      {"a version it never had", v3 + 1, {0, 10}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.RowsChangedSince(c.since), c.rows) << c.what;
+
+  ++t.version;  // changed in a way the record does not know
+  EXPECT_EQ(t.RowsChangedSince(v3), (RowRange{0, 10}));
+  const std::uint32_t bumped = t.version;
+  t.MarkRowsChanged(1, 2);
+  EXPECT_EQ(t.RowsChangedSince(bumped), (RowRange{1, 2})) << "recorded again from there";
+  EXPECT_EQ(t.RowsChangedSince(v3), (RowRange{0, 10})) << "the unknown change is still in it";
+
+  const std::uint32_t marked = t.version;
+  t.paint = [](Texture& p) { p.rgba.assign(p.ByteSize(), 9); };
+  t.EnsurePainted();
+  EXPECT_EQ(t.RowsChangedSince(marked), (RowRange{0, 10})) << "painted: every row";
 }
 
 TEST(Png, WritesAFileAndReportsAFailedWrite) {
@@ -451,6 +659,11 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
   const SpritePtr solidSprite =
       Sprite::FromTexture(std::make_shared<Texture>(Texture::Solid(8, 8, 0xffffffffu)));
   const SpritePtr holedSprite = Sprite::FromTexture(holed);
+  auto holedCoverage = std::make_shared<Texture>(Texture::Coverage(8, 8, 255));
+  holedCoverage->Pixel(7, 7)[0] = 254;
+  const SpritePtr coverageSprite =
+      Sprite::FromTexture(std::make_shared<Texture>(Texture::Coverage(8, 8, 255)));
+  const SpritePtr holedCoverageSprite = Sprite::FromTexture(holedCoverage);
   struct Case {
     const char* what;
     vec4 color;
@@ -465,6 +678,9 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
       {"larger than the screen", vec4(0, 1, 0, 1), nullptr, vec2(40), true, true},
       {"almost opaque", vec4(0, 1, 0, 0.99f), nullptr, vec2(0), true, false},
       {"a sprite with one translucent texel", vec4(0, 1, 0, 1), holedSprite, vec2(0), true, false},
+      {"a full coverage sprite", vec4(0, 1, 0, 1), coverageSprite, vec2(0), true, true},
+      {"a coverage sprite short of one texel", vec4(0, 1, 0, 1), holedCoverageSprite, vec2(0), true,
+       false},
       {"a pixel short of the edge", vec4(0, 1, 0, 1), nullptr, vec2(-1, 0), true, false},
       {"inactive", vec4(0, 1, 0, 1), nullptr, vec2(0), false, false},
   };

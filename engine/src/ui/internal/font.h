@@ -3,7 +3,8 @@
 //
 // One CJK font, found through fontconfig (a Chinese sans-serif; fonts-wqy-microhei on Debian)
 // unless IDLECHOP_FONT or SetFontPath names a file. Each glyph is rendered once per pixel size
-// into RGBA atlas pages (white, coverage in alpha) that the renderer uploads like any texture.
+// into Alpha8 atlas pages (its coverage; drawn as white with that alpha). A new glyph marks only
+// the rows it lands on as changed, so the renderer uploads just those.
 // Works without a window: SDL2_ttf needs no video subsystem.
 
 #include <cstdint>
