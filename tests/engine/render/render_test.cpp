@@ -364,12 +364,13 @@ TEST(Png, EncodesPixelsThatDecodeToThemselvesAtEverySize) {
     int width, height;
     const char* what;
   };
-  // The encoder deflates bands of about 192 KB of rows on several threads.
+  // The encoder deflates bands of about 96 KB of filtered rows on several threads.
   const Case cases[] = {{1, 1, "one pixel"},
                         {3, 5, "odd width, one band"},
-                        {64, 1000, "two bands, the last one short"},
-                        {333, 500, "odd width, four bands, the last one short"},
-                        {720, 1280, "a phone screen, nineteen bands"}};
+                        {64, 1000, "three bands, the last one short"},
+                        {333, 500, "odd width, seven bands, the last one short"},
+                        {30000, 3, "rows longer than a band, a band each"},
+                        {720, 1280, "a phone screen, 38 bands"}};
   std::mt19937 rng(12);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -77,7 +77,7 @@ std::shared_ptr<Texture> CaptureScreen(const Camera& cam, const Rect& r);
 /// with `error` set, when its shaders do not build.
 std::unique_ptr<Renderer> CreateGlRenderer(std::string* error = nullptr);
 
-/// The bytes of a PNG file holding RGBA8 pixels (rows from the top), encoded on up to four
+/// The bytes of a PNG file holding RGBA8 pixels (rows from the top), encoded on up to eight
 /// threads for a large image. Empty when `rgba` does not hold `width` x `height` pixels or the
 /// encoder runs out of memory.
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height);
