@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -54,6 +55,11 @@ struct Job {
   std::atomic<std::size_t> next{0};
 };
 
+bool HoldsPixels(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  return width > 0 && height > 0 &&
+         rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
 void PutBe32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 24);
   p[1] = static_cast<std::uint8_t>(v >> 16);
@@ -85,7 +91,7 @@ bool DeflateBand(const Job& job, Band& band, bool last, z_stream& z, std::uint8_
       static_cast<std::size_t>(band.endRow - band.firstRow) * (job.rowBytes + 1);
   const std::size_t header = band.firstRow == 0 ? 2 : 0;  // the zlib header leads band 0
   const std::size_t capacity = header + deflateBound(&z, filtered) + 16;
-  if (capacity > kMaxChunk) return false;
+  if (capacity + 4 > kMaxChunk) return false;  // the last band also holds the Adler-32
   // Not zero-filled: only the bytes deflate writes are touched, and read.
   band.chunk = std::make_unique_for_overwrite<std::uint8_t[]>(8 + capacity + 8);
   std::uint8_t* data = band.chunk.get() + 8;
@@ -123,7 +129,11 @@ void Work(Job* job) {
   for (;;) {
     const std::size_t i = job->next.fetch_add(1);
     if (i >= job->bands.size()) break;
-    job->bands[i].ok = DeflateBand(*job, job->bands[i], i + 1 == job->bands.size(), z, row.get());
+    try {
+      job->bands[i].ok = DeflateBand(*job, job->bands[i], i + 1 == job->bands.size(), z, row.get());
+    } catch (const std::bad_alloc&) {
+      // Not ok: the encoding fails as a whole, and the other bands still end.
+    }
   }
   deflateEnd(&z);
 }
@@ -143,9 +153,7 @@ void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::uint8_t*
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height) {
-  if (width <= 0 || height <= 0 ||
-      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-    return {};
+  if (!HoldsPixels(rgba, width, height)) return {};
   Job job;
   job.pixels = rgba.data();
   job.rowBytes = static_cast<std::size_t>(width) * 4;
@@ -207,8 +215,7 @@ std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int w
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
               int height) {
-  if (width <= 0 || height <= 0 ||
-      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+  if (!HoldsPixels(rgba, width, height)) {
     log::Error("png: no pixels to write to {}", path);
     return false;
   }

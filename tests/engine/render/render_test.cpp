@@ -296,6 +296,8 @@ TEST(Png, WritesAFileAndReportsAFailedWrite) {
   EXPECT_FALSE(WritePng("/dev/full", rgba, 4, 3)) << "a full disk is not a success";
   EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", rgba, 4, 3));
   EXPECT_FALSE(WritePng(path, rgba, 5, 3)) << "pixel count does not match the size";
+  EXPECT_TRUE(EncodePng(rgba, 5, 3).empty());
+  EXPECT_TRUE(EncodePng({}, 0, 0).empty());
 }
 
 /// What a PNG decoder sees in `png`, read strictly: every chunk's CRC, IHDR first and IEND last,

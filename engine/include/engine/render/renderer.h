@@ -78,8 +78,8 @@ std::shared_ptr<Texture> CaptureScreen(const Camera& cam, const Rect& r);
 std::unique_ptr<Renderer> CreateGlRenderer(std::string* error = nullptr);
 
 /// The bytes of a PNG file holding RGBA8 pixels (rows from the top), encoded on up to eight
-/// threads for a large image. Empty when `rgba` does not hold `width` x `height` pixels or the
-/// encoder runs out of memory.
+/// threads for a large image. Empty when `rgba` does not hold `width` x `height` pixels or a
+/// band cannot be deflated (memory for zlib's state or the band's output runs out).
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 /// Writes RGBA8 pixels (rows from the top) as a PNG file; false (logged) when the buffer does not
