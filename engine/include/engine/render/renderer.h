@@ -77,7 +77,13 @@ std::shared_ptr<Texture> CaptureScreen(const Camera& cam, const Rect& r);
 /// with `error` set, when its shaders do not build.
 std::unique_ptr<Renderer> CreateGlRenderer(std::string* error = nullptr);
 
-/// Writes RGBA8 pixels (rows from the top) as a PNG; false (logged) on failure.
+/// The bytes of a PNG file holding RGBA8 pixels (rows from the top), encoded on up to eight
+/// threads for a large image. Empty when `rgba` does not hold `width` x `height` pixels or a
+/// band cannot be deflated (memory for zlib's state or the band's output runs out).
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height);
+
+/// Writes RGBA8 pixels (rows from the top) as a PNG file; false (logged) when the buffer does not
+/// hold `width` x `height` pixels or the file cannot be written in full and closed.
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
               int height);
 
