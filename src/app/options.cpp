@@ -19,6 +19,14 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "idlechop-data";
 }
 
+std::filesystem::path DefaultCacheDir() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "idlechop";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".cache" / "idlechop";
+  return {};
+}
+
 std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world,
                                     bool interactive) {
   if (!options.hostSim) return nullptr;

@@ -47,6 +47,9 @@ std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world
 
 /// $XDG_DATA_HOME/idlechop, else ~/.local/share/idlechop, else ./idlechop-data.
 std::filesystem::path DefaultDataDir();
+/// Where what can be made again is kept (the driver's linked GL programs):
+/// $XDG_CACHE_HOME/idlechop, else ~/.cache/idlechop; empty (nothing kept) without either.
+std::filesystem::path DefaultCacheDir();
 /// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
 /// stderr, when it cannot be used.
 bool PrepareDataDir(const std::filesystem::path& dir);

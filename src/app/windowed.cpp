@@ -116,7 +116,9 @@ int RunWindow(const Options& opt, bool screenshot) {
                                  .offscreen = screenshot},
                                 &error);
   videoReady.set_value();
-  if (window && !(renderer = engine::CreateGlRenderer(&error)))
+  const std::filesystem::path cache = DefaultCacheDir();
+  if (window && !(renderer = engine::CreateGlRenderer(
+                      &error, {.programCache = cache.empty() ? cache : cache / "gl-programs"})))
     error = "cannot draw: " + error;
   else if (!window)
     error = "cannot open a window: " + error;

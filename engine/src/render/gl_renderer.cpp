@@ -26,6 +26,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
+#include "render/internal/program_cache.h"
 
 namespace engine {
 namespace {
@@ -182,7 +183,31 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
+// The program's whole source as the driver sees it, the key of its kept binary.
+std::string ProgramSource(const char* vs, const char* fs) {
+  return std::string(epoxy_is_desktop_gl() ? "desktop\n" : "es\n") + vs + '\0' + fs;
+}
+
+/// Links the program from `vs` and `fs`; with a cache, from the binary kept there when the
+/// driver takes it, else from source, keeping the new binary. `fromCache` counts the former.
+GLuint Link(const char* vs, const char* fs, std::string& error, const ProgramCache* cache = nullptr,
+            int* fromCache = nullptr) {
+  std::string source;
+  if (cache) {
+    source = ProgramSource(vs, fs);
+    if (std::optional<ProgramBinary> kept = cache->Find(source)) {
+      GLuint p = glCreateProgram();
+      glProgramBinary(p, kept->format, kept->bytes.data(),
+                      static_cast<GLsizei>(kept->bytes.size()));
+      GLint ok = 0;
+      glGetProgramiv(p, GL_LINK_STATUS, &ok);
+      if (ok) {
+        if (fromCache) ++*fromCache;
+        return p;
+      }
+      glDeleteProgram(p);  // another driver's, or one this driver no longer reads
+    }
+  }
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
   if (!v || !f) {
@@ -193,6 +218,7 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  if (cache) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -205,7 +231,35 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
     glDeleteProgram(p);
     return 0;
   }
+  GLint length = 0;
+  if (cache) glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length > 0) {
+    ProgramBinary binary;
+    binary.bytes.resize(static_cast<std::size_t>(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(p, length, &written, &format, binary.bytes.data());
+    binary.bytes.resize(static_cast<std::size_t>(std::max(0, written)));
+    binary.format = format;
+    cache->Keep(source, binary);
+  }
   return p;
+}
+
+/// The cache of linked programs in `dir`, when the driver can hand binaries out and back.
+std::optional<ProgramCache> OpenProgramCache(const std::filesystem::path& dir) {
+  if (dir.empty()) return std::nullopt;
+  if (epoxy_is_desktop_gl() && epoxy_gl_version() < 41 &&
+      !epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+    return std::nullopt;
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0) return std::nullopt;
+  auto text = [](GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  return ProgramCache(dir, text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION));
 }
 
 template <class F>
@@ -217,7 +271,7 @@ void ForEachActive(SceneObject& o, F&& f) {
 
 class GlRenderer final : public Renderer {
  public:
-  bool Init(std::string& error);
+  bool Init(std::string& error, const GlRendererOptions& options);
   ~GlRenderer() override;
   void Render(World& world) override;
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
@@ -306,9 +360,12 @@ std::shared_ptr<Texture> SoftDisc(int size) {
   return t;
 }
 
-bool GlRenderer::Init(std::string& error) {
-  s_.mesh.id = Link(kMeshVertex, kMeshFragment, error);
-  s_.ui.id = Link(kUiVertex, kUiFragment, error);
+bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
+  const std::optional<ProgramCache> cache = OpenProgramCache(options.programCache);
+  const ProgramCache* kept = cache ? &*cache : nullptr;
+  int fromCache = 0;
+  s_.mesh.id = Link(kMeshVertex, kMeshFragment, error, kept, &fromCache);
+  s_.ui.id = Link(kUiVertex, kUiFragment, error, kept, &fromCache);
   if (!s_.mesh.id || !s_.ui.id) return false;
   auto& m = s_.mesh;
   m.model = glGetUniformLocation(m.id, "uModel");
@@ -358,8 +415,8 @@ bool GlRenderer::Init(std::string& error) {
   // Multisampled textures are desktop GL 3.2 (GLES 3.1); elsewhere the blits stay.
   if (epoxy_is_desktop_gl() && epoxy_gl_version() >= 32) {
     std::string ignored;  // without these programs the blits do the same work
-    s_.resolveProgram = Link(kScreenVertex, kResolveFragment, ignored);
-    s_.copyProgram = Link(kScreenVertex, kCopyFragment, ignored);
+    s_.resolveProgram = Link(kScreenVertex, kResolveFragment, ignored, kept, &fromCache);
+    s_.copyProgram = Link(kScreenVertex, kCopyFragment, ignored, kept, &fromCache);
     if (s_.resolveProgram && s_.copyProgram) {
       glUseProgram(s_.resolveProgram);
       glUniform1i(glGetUniformLocation(s_.resolveProgram, "uColor"), 0);
@@ -376,6 +433,8 @@ bool GlRenderer::Init(std::string& error) {
       s_.resolveProgram = s_.copyProgram = 0;
     }
   }
+  if (kept)
+    log::Info("render: {} GL programs read from {}", fromCache, options.programCache.string());
   return true;
 }
 
@@ -971,10 +1030,10 @@ bool GlRenderer::RenderCamera(World& world, const Camera& cam, int width, int he
 
 }  // namespace
 
-std::unique_ptr<Renderer> CreateGlRenderer(std::string* error) {
+std::unique_ptr<Renderer> CreateGlRenderer(std::string* error, const GlRendererOptions& options) {
   auto r = std::make_unique<GlRenderer>();
   std::string e;
-  if (!r->Init(e)) {
+  if (!r->Init(e, options)) {
     if (error) *error = "shaders: " + e;
     log::Error("render: {}", e);
     return nullptr;

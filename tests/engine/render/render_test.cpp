@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
@@ -14,6 +16,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #include <zlib.h>
@@ -31,6 +34,7 @@
 #include "engine/render/xvfb.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
+#include "render/internal/program_cache.h"
 #include "ui/internal/font.h"
 
 namespace engine {
@@ -715,6 +719,141 @@ struct AppEvents : Component {
   void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
   void OnApplicationQuit() override { seen.push_back("quit"); }
 };
+
+std::filesystem::path FreshDir(const char* name) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / (name + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+TEST(ProgramCache, GivesBackWhatItKeptForTheSameDriverAndSourceAndNothingDamaged) {
+  const std::filesystem::path dir = FreshDir("idlechop-programs-");
+  const ProgramCache cache(dir, "vendor\nrenderer\n1.0");
+  const ProgramBinary binary{.format = 0x8741, .bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  EXPECT_FALSE(cache.Find("vs+fs")) << "nothing kept yet";
+  ASSERT_TRUE(cache.Keep("vs+fs", binary));
+  const std::optional<ProgramBinary> back = cache.Find("vs+fs");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->format, binary.format);
+  EXPECT_EQ(back->bytes, binary.bytes);
+  EXPECT_FALSE(cache.Find("vs+fs changed"));
+  EXPECT_FALSE(ProgramCache(dir, "vendor\nrenderer\n1.1").Find("vs+fs"))
+      << "another driver's binary is not offered";
+
+  // Damage to a kept file: a byte of the binary, the header's length, a cut, bytes after it.
+  const std::filesystem::path file = cache.PathFor("vs+fs");
+  std::string good;
+  {
+    std::ifstream in(file, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t header = good.size() - binary.bytes.size();
+  struct Damage {
+    const char* what;
+    std::string (*apply)(std::string, std::size_t);
+  };
+  const Damage damages[] = {
+      {"a flipped byte of the binary",
+       [](std::string f, std::size_t h) {
+         f[h + 4] ^= 1;
+         return f;
+       }},
+      {"a wrong length",
+       [](std::string f, std::size_t) {
+         f[20] ^= 2;
+         return f;
+       }},
+      {"a cut", [](std::string f, std::size_t) { return f.substr(0, f.size() - 3); }},
+      {"bytes after the binary", [](std::string f, std::size_t) { return f + "xx"; }},
+      {"a wrong magic",
+       [](std::string f, std::size_t) {
+         f[0] = 'X';
+         return f;
+       }},
+  };
+  for (const Damage& d : damages) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << d.apply(good, header);
+    }
+    EXPECT_FALSE(cache.Find("vs+fs")) << d.what;
+  }
+  ASSERT_TRUE(cache.Keep("vs+fs", binary)) << "a damaged file is replaced whole";
+  EXPECT_TRUE(cache.Find("vs+fs"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().extension(), ".bin") << "no temporary file is left behind";
+
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path blocked = dir / "a-file";
+  std::ofstream(blocked) << "not a directory";
+  EXPECT_FALSE(ProgramCache(blocked / "sub", "d").Keep("s", binary)) << "an unusable directory";
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Windowed, ProgramsComeFromTheCacheTheSecondTimeAndAFileTheDriverRefusesIsBuiltAgain) {
+  std::string error;
+  auto window = Window::Open({.width = 64, .height = 48, .hidden = true}, &error);
+  if (!window)
+    GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the program cache test did not run";
+  const std::filesystem::path dir = FreshDir("idlechop-gl-programs-");
+  std::vector<std::string> lines;
+  const int sink = log::AddSink([&lines](log::Level, std::string_view line) {
+    if (line.find("GL programs read from") != std::string_view::npos) lines.emplace_back(line);
+  });
+  // A lit mesh in front of the camera, drawn by a renderer made with the cache.
+  auto draw = [&] {
+    auto renderer = CreateGlRenderer(&error, {.programCache = dir});
+    EXPECT_TRUE(renderer) << error;
+    if (!renderer) return std::vector<int>{};
+    World w;
+    w.SetScreen(window->DrawableSize());
+    SceneObject& cam = w.CreateObject("Main");
+    cam.SetTag("MainCamera");
+    cam.GetTransform().SetPosition({0, 0, -5});
+    cam.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+    auto green = std::make_shared<Material>();
+    green->color = vec4(0, 1, 0, 1);
+    green->lit = false;
+    w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), green);
+    w.Frame(1.0f / 60);
+    renderer->Render(w);
+    Pixels px;
+    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    return std::vector<int>(px.At({32, 24}), px.At({32, 24}) + 3);
+  };
+  const std::vector<int> built = draw();
+  const std::vector<int> fromCache = draw();
+  EXPECT_EQ(fromCache, built);
+  // Every kept file framed as the cache writes it but holding bytes no driver reads.
+  int replaced = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string file;
+    {
+      std::ifstream in(entry.path(), std::ios::binary);
+      file.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(file.size(), 28u);
+    std::string junk(file.size() - 28, '\x5a');
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(junk.data()), static_cast<uInt>(junk.size())));
+    for (int i = 0; i < 4; ++i) file[24 + i] = static_cast<char>(crc >> (8 * i));
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << file.substr(0, 28) << junk;
+    ++replaced;
+  }
+  EXPECT_GE(replaced, 2);
+  const std::vector<int> refused = draw();
+  EXPECT_EQ(refused, built) << "refused binaries are built from source";
+  draw();
+  log::RemoveSink(sink);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find("render: 0 GL programs"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find("render: 0 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("render: 0 GL programs"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], lines[1]) << "and kept again";
+  EXPECT_EQ(built, (std::vector<int>{0, 255, 0}));
+  std::filesystem::remove_all(dir);
+}
 
 TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelowIt) {
   std::string error;

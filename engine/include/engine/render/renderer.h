@@ -9,6 +9,7 @@
 // loop fills; headless worlds leave it empty.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,9 +74,18 @@ class RenderSystem : public WorldSystem {
 /// (headless runs): there are no pixels to capture there.
 std::shared_ptr<Texture> CaptureScreen(const Camera& cam, const Rect& r);
 
+struct GlRendererOptions {
+  /// Where the linked GL programs are kept between runs (made when first written); empty:
+  /// nowhere, every program is built from its source. A program read back from there skips
+  /// the GLSL compiler, which a software GL driver starts up in about ten milliseconds and six
+  /// megabytes; one the driver refuses is built from source and kept anew.
+  std::filesystem::path programCache;
+};
+
 /// The OpenGL renderer; needs a current GL 3.3 core context (Window::Open makes one). Null,
 /// with `error` set, when its shaders do not build.
-std::unique_ptr<Renderer> CreateGlRenderer(std::string* error = nullptr);
+std::unique_ptr<Renderer> CreateGlRenderer(std::string* error = nullptr,
+                                           const GlRendererOptions& options = {});
 
 /// The bytes of a PNG file holding RGBA8 pixels (rows from the top), encoded on up to eight
 /// threads for a large image. Empty when `rgba` does not hold `width` x `height` pixels or a
