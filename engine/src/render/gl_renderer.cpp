@@ -9,8 +9,10 @@
 // the call. All GL state lives in GlRenderer::State.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -966,6 +968,10 @@ void GlRenderer::Show() {
 // The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
 // Read in place and turned over row by row: a frame is megabytes, and a second buffer of its
 // size would be allocated and faulted in for every read.
+// The alpha byte of an RGBA8 pixel read as a native word.
+constexpr std::uint32_t kAlphaBits =
+    std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
+
 void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba) {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   rgba.resize(row * static_cast<std::size_t>(height));
@@ -973,9 +979,22 @@ void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  for (int y = 0, z = height - 1; y < z; ++y, --z)
-    std::swap_ranges(&rgba[y * row], &rgba[y * row] + row, &rgba[z * row]);
-  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+  // One pass: rows swapped pairwise and their alpha set (the window is opaque), a pixel a word.
+  auto opaque = [row](std::uint8_t* p) {
+    for (std::size_t i = 0; i < row; i += 4) {
+      std::uint32_t px;
+      std::memcpy(&px, p + i, 4);
+      px |= kAlphaBits;
+      std::memcpy(p + i, &px, 4);
+    }
+  };
+  for (int y = 0, z = height - 1; y <= z; ++y, --z) {
+    std::uint8_t* top = &rgba[static_cast<std::size_t>(y) * row];
+    std::uint8_t* bottom = &rgba[static_cast<std::size_t>(z) * row];
+    if (y != z) std::swap_ranges(top, top + row, bottom);
+    opaque(top);
+    if (y != z) opaque(bottom);
+  }
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
