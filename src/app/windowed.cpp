@@ -85,10 +85,12 @@ int RunWindow(const Options& opt, bool screenshot) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
-  // The scene is built on a thread of its own while this one opens the window and its GL
+  // The display is connected to before any other thread starts (see ConnectDisplay). Then
+  // the scene is built on a thread of its own while this one opens the window and its GL
   // context (loading the GL driver is most of a tenth of a second); nothing here touches the
   // world until the build is joined. GL stays on this thread. The build sees the requested
   // size as the screen; the window's drawable size replaces it before the first frame.
+  engine::Window::ConnectDisplay();        // when it fails, opening the window says why
   std::unique_ptr<engine::Window> window;  // outlives the renderer, which outlives the world
   std::unique_ptr<engine::Renderer> renderer;
   engine::World world(opt.seed);

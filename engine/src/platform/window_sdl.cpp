@@ -2,7 +2,12 @@
 // events (mouse as finger 0, touch fingers from 1, Escape / AC Back as the back key, window
 // events as pause, focus and quit). Its state lives in Window::State.
 
+#include <cstdlib>
 #include <unordered_map>
+
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#endif
 
 #include <SDL.h>
 
@@ -89,12 +94,41 @@ bool Window::ShowError(const std::string& title, const std::string& text, const 
                                   parent ? parent->s_->window : nullptr) == 0;
 }
 
+namespace {
+bool gDisplayConnected = false;  // by ConnectDisplay, and not yet taken over by a window
+
+bool OnlyThread() {
+#if __has_include(<sys/single_threaded.h>)
+  return __libc_single_threaded;
+#else
+  return false;
+#endif
+}
+}  // namespace
+
+bool Window::ConnectDisplay() {
+  if (gDisplayConnected) return true;
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  // The environment is only written while no other thread can read it.
+  const bool emptyCompose =
+      OnlyThread() && (!driver || SDL_strcmp(driver, "x11") == 0) && !std::getenv("XCOMPOSEFILE");
+  if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  gDisplayConnected = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (emptyCompose) unsetenv("XCOMPOSEFILE");
+  return gDisplayConnected;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
   auto fail = [&](const char* what) -> std::unique_ptr<Window> {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+  // The window holds one reference to SDL's video, released when it closes: the one
+  // ConnectDisplay made, or a new one.
+  if (gDisplayConnected)
+    gDisplayConnected = false;
+  else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail("SDL video");
   std::unique_ptr<Window> w(new Window());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -686,6 +686,26 @@ TEST_F(Windowed, AFrameNotShownIsReadBackWhileTheWindowKeepsTheLastShownOne) {
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255})) << "and not copied to the window";
 }
 
+TEST_F(Windowed, ConnectingToTheDisplayFirstLeavesTheEnvironmentAsItWasAndAWindowTakesItOver) {
+  for (const char* compose : {static_cast<const char*>(nullptr), "/a/compose/file/of/the/user"}) {
+    SCOPED_TRACE(compose ? compose : "XCOMPOSEFILE unset");
+    if (compose)
+      setenv("XCOMPOSEFILE", compose, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    if (!Window::ConnectDisplay()) GTEST_SKIP() << "NO DISPLAY: the connection test did not run";
+    const char* after = std::getenv("XCOMPOSEFILE");
+    EXPECT_EQ(after ? std::string(after) : "", compose ? std::string(compose) : "");
+    std::string error;
+    auto window = Window::Open({.width = 32, .height = 32, .hidden = true}, &error);
+    ASSERT_TRUE(window) << error;
+    window.reset();  // releases the connection it took over
+    window = Window::Open({.width = 32, .height = 32, .hidden = true}, &error);
+    EXPECT_TRUE(window) << "a window opens after the first one closed: " << error;
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBackAtItsSize) {
   std::string error;
   auto window = Window::Open({.width = 64, .height = 48, .offscreen = true}, &error);

@@ -27,6 +27,13 @@ struct WindowOptions {
 
 class Window {
  public:
+  /// Connects to the display ahead of Open, which then takes the connection over. A start-up
+  /// calls it before it starts any other thread (it sets an environment variable for a
+  /// moment): the game takes no text input, so X's input method starts with an empty compose
+  /// table, sparing libX11 parsing the locale's compose file (half a megabyte, one getc at a
+  /// time; about 20 ms of every start). A table the user names in XCOMPOSEFILE is kept. False
+  /// when SDL's video is not available; Open then says why.
+  static bool ConnectDisplay();
   /// Opens the window and makes its GL context current; null (and `error` set) when SDL's
   /// video or a GL 3.3 core context is not available.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
