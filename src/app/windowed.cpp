@@ -179,8 +179,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     if (!screenshot) window->Present();
     // Art made "when drawn" that later frames show is painted from now on, off the frames.
     if (frame == 0) world.System<engine::PaintAhead>().Start();
-    if (!screenshot && !window->HasVsync())  // pace to 60 frames per second
-      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    // Paced to 60 frames per second whether or not the swap waits for the display: after a
+    // swap that waited there is nothing left to sleep, and software GL accepts a swap interval
+    // it cannot keep.
+    if (!screenshot) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   engine::log::SetFile({});

@@ -22,7 +22,6 @@ struct Window::State {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool minimized = false;
-  bool vsync = false;
   bool offscreen = false;  // the world's screen is not the window's
   bool mouseDown = false;
   std::unordered_map<SDL_FingerID, int> fingers;
@@ -138,17 +137,41 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (o.hidden || o.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   constexpr int kOffscreenSide = 16;
-  w->s_->offscreen = o.offscreen;
-  w->s_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.offscreen ? kOffscreenSide : o.width,
-                                   o.offscreen ? kOffscreenSide : o.height, flags);
-  if (!w->s_->window) return fail("SDL window");
-  w->s_->context = SDL_GL_CreateContext(w->s_->window);
-  if (!w->s_->context) return fail("OpenGL 3.3 core context");
-  SDL_GL_MakeCurrent(w->s_->window, w->s_->context);
-  // With vsync the swap paces the frames; without it the caller does (HasVsync).
-  w->s_->vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (o.vsync && !w->s_->vsync) log::Info("window: no vsync ({})", SDL_GetError());
+  State& s = *w->s_;
+  s.offscreen = o.offscreen;
+  const char* what = nullptr;
+  auto create = [&] {
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.offscreen ? kOffscreenSide : o.width,
+                                o.offscreen ? kOffscreenSide : o.height, flags);
+    if (!s.window) {
+      what = "SDL window";
+      return false;
+    }
+    if (!(s.context = SDL_GL_CreateContext(s.window))) {
+      what = "OpenGL 3.3 core context";
+      SDL_DestroyWindow(s.window);
+      s.window = nullptr;
+      return false;
+    }
+    return true;
+  };
+  // On X11 the context comes through EGL rather than GLX (SDL_VIDEO_X11_FORCE_EGL in the
+  // environment still decides): the same driver and the same pixels, without the throwaway
+  // window and context SDL's GLX path makes to read GLX's extensions (about 15 ms of every
+  // start on software GL). A system whose EGL cannot make the context gets GLX.
+  const bool egl =
+      !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL") && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (egl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  bool made = create();
+  if (!made && egl) {
+    log::Info("window: no GL context through EGL ({}); trying GLX", SDL_GetError());
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    made = create();
+  }
+  if (!made) return fail(what);
+  SDL_GL_MakeCurrent(s.window, s.context);
+  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) log::Info("window: no vsync ({})", SDL_GetError());
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   return w;
 }
@@ -160,8 +183,6 @@ World::ScreenSize Window::DrawableSize() const {
 }
 
 bool Window::IsMinimized() const { return s_->minimized; }
-
-bool Window::HasVsync() const { return s_->vsync; }
 
 void Window::Present() { SDL_GL_SwapWindow(s_->window); }
 

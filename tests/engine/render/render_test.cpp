@@ -706,6 +706,47 @@ TEST_F(Windowed, ConnectingToTheDisplayFirstLeavesTheEnvironmentAsItWasAndAWindo
   unsetenv("XCOMPOSEFILE");
 }
 
+TEST_F(Windowed, TheContextThroughEglAndThroughGlxDrawsTheSameFrame) {
+  // EGL by default on X11; SDL_VIDEO_X11_FORCE_EGL=0 in the environment asks for GLX.
+  auto frame = [](const char* forceEgl) {
+    if (forceEgl)
+      setenv("SDL_VIDEO_X11_FORCE_EGL", forceEgl, 1);
+    else
+      unsetenv("SDL_VIDEO_X11_FORCE_EGL");
+    std::string error;
+    auto window = Window::Open({.width = 64, .height = 48, .hidden = true}, &error);
+    unsetenv("SDL_VIDEO_X11_FORCE_EGL");
+    EXPECT_TRUE(window) << error;
+    if (!window) return std::vector<int>{};
+    auto renderer = CreateGlRenderer(&error);
+    EXPECT_TRUE(renderer) << error;
+    if (!renderer) return std::vector<int>{};
+    World w;
+    w.SetScreen(window->DrawableSize());
+    SceneObject& cam = w.CreateObject("Main");
+    cam.SetTag("MainCamera");
+    cam.GetTransform().SetPosition({0, 0, -5});
+    cam.AddComponent<Camera>().clearColor = vec4(0, 0, 1, 1);
+    auto red = std::make_shared<Material>();
+    red->color = vec4(1, 0, 0, 1);
+    red->lit = false;
+    w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), red);
+    w.Frame(1.0f / 60);
+    renderer->Render(w);
+    Pixels px;
+    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    std::vector<int> out;
+    for (const vec2 at : {vec2(32, 24), vec2(2, 2)})
+      out.insert(out.end(), px.At(at), px.At(at) + 3);
+    return out;
+  };
+  const std::vector<int> egl = frame(nullptr);
+  const std::vector<int> glx = frame("0");
+  EXPECT_EQ(egl, (std::vector<int>{255, 0, 0, 0, 0, 255}))
+      << "the box in the middle, the sky around";
+  EXPECT_EQ(glx, egl);
+}
+
 TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBackAtItsSize) {
   std::string error;
   auto window = Window::Open({.width = 64, .height = 48, .offscreen = true}, &error);

@@ -53,8 +53,6 @@ class Window {
   World::ScreenSize DrawableSize() const;
   /// Minimised windows draw nothing; the loop should idle instead.
   bool IsMinimized() const;
-  /// Whether Present waits for the display; without it the loop should pace itself.
-  bool HasVsync() const;
 
  private:
   Window();
