@@ -103,6 +103,16 @@ bool OnlyThread() {
   return false;
 #endif
 }
+
+/// SDL's video, asked to make GL contexts through EGL on X11 (SDL reads the choice when its
+/// video starts; SDL_VIDEO_X11_FORCE_EGL in the environment still decides): the same driver and
+/// the same pixels as GLX, without the throwaway window and context SDL's GLX path makes to
+/// read GLX's extensions (about 15 ms of every start on software GL). Window::Open falls back
+/// to GLX when EGL cannot make the context.
+bool InitVideo() {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 }  // namespace
 
 bool Window::ConnectDisplay() {
@@ -112,7 +122,7 @@ bool Window::ConnectDisplay() {
   const bool emptyCompose =
       OnlyThread() && (!driver || SDL_strcmp(driver, "x11") == 0) && !std::getenv("XCOMPOSEFILE");
   if (emptyCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
-  gDisplayConnected = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  gDisplayConnected = InitVideo();
   if (emptyCompose) unsetenv("XCOMPOSEFILE");
   return gDisplayConnected;
 }
@@ -126,7 +136,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   // ConnectDisplay made, or a new one.
   if (gDisplayConnected)
     gDisplayConnected = false;
-  else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  else if (!InitVideo())
     return fail("SDL video");
   std::unique_ptr<Window> w(new Window());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -156,15 +166,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     }
     return true;
   };
-  // On X11 the context comes through EGL rather than GLX (SDL_VIDEO_X11_FORCE_EGL in the
-  // environment still decides): the same driver and the same pixels, without the throwaway
-  // window and context SDL's GLX path makes to read GLX's extensions (about 15 ms of every
-  // start on software GL). A system whose EGL cannot make the context gets GLX.
-  const bool egl =
-      !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL") && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-  if (egl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   bool made = create();
-  if (!made && egl) {
+  if (!made && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) &&
+      !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL")) {
     log::Info("window: no GL context through EGL ({}); trying GLX", SDL_GetError());
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     made = create();
