@@ -158,7 +158,7 @@ BENCHMARK(BM_UiLayoutFull)->Unit(benchmark::kMicrosecond);
 void BM_StartUp(benchmark::State& state) {
   log::SetStderr(false);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(content::art::DrawUiKit().texture.get());
+    benchmark::DoNotOptimize(content::art::DrawUiKit().main.texture.get());
     World w(1);
     content::BuildGlobal(w);
     benchmark::DoNotOptimize(w.LiveObjectCount());

@@ -105,43 +105,47 @@ TEST(Art, EveryEntryHasAnIconAndEveryBoardATexture) {
   }
 }
 
-// The UI kit: one atlas, every sprite in its own region, each drawn, faces that differ.
-TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneAtlas) {
-  const content::art::UiAtlas kit = content::art::DrawUiKit();
-  ASSERT_TRUE(kit.texture);
-  EXPECT_TRUE(kit.texture->rgba.empty()) << "painted before anyone draws it";
-  kit.texture->EnsurePainted();
+// The UI kit: two atlases, every sprite in one of them in a region of its own, each drawn, faces
+// that differ.
+TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
+  const content::art::UiKitAtlases kit = content::art::DrawUiKit();
   std::set<std::string> names;
   std::set<std::size_t> faces;
-  for (const auto& s : kit.sprites) {
-    SCOPED_TRACE(s->name);
-    EXPECT_TRUE(names.insert(s->name).second) << "named twice";
-    EXPECT_EQ(s->texture, kit.texture);
-    ASSERT_GE(s->x, 0);
-    ASSERT_GE(s->y, 0);
-    ASSERT_LE(s->x + s->width, kit.texture->width);
-    ASSERT_LE(s->y + s->height, kit.texture->height);
-    // Drawn: some pixels are opaque, and the picture is its own.
-    std::string pixels;
-    int opaque = 0;  // pixels clearly drawn
-    for (int y = s->y; y < s->y + s->height; ++y)
-      for (int x = s->x; x < s->x + s->width; ++x) {
-        const std::uint8_t* p = kit.texture->Pixel(x, y);
-        opaque += p[3] > 40;  // ripples and dark plates are translucent by design
-        pixels.append(reinterpret_cast<const char*>(p), 4);
+  for (const content::art::UiAtlas* atlas : {&kit.start, &kit.main}) {
+    ASSERT_TRUE(atlas->texture);
+    SCOPED_TRACE(atlas->texture->name);
+    EXPECT_TRUE(atlas->texture->rgba.empty()) << "painted before anyone draws it";
+    atlas->texture->EnsurePainted();
+    for (const auto& s : atlas->sprites) {
+      SCOPED_TRACE(s->name);
+      EXPECT_TRUE(names.insert(s->name).second) << "named twice";
+      EXPECT_EQ(s->texture, atlas->texture);
+      ASSERT_GE(s->x, 0);
+      ASSERT_GE(s->y, 0);
+      ASSERT_LE(s->x + s->width, atlas->texture->width);
+      ASSERT_LE(s->y + s->height, atlas->texture->height);
+      // Drawn: some pixels are opaque, and the picture is its own.
+      std::string pixels;
+      int opaque = 0;  // pixels clearly drawn
+      for (int y = s->y; y < s->y + s->height; ++y)
+        for (int x = s->x; x < s->x + s->width; ++x) {
+          const std::uint8_t* p = atlas->texture->Pixel(x, y);
+          opaque += p[3] > 40;  // ripples and dark plates are translucent by design
+          pixels.append(reinterpret_cast<const char*>(p), 4);
+        }
+      EXPECT_GT(opaque, s->width * s->height / 50);
+      if (s->name != "dim") {
+        EXPECT_TRUE(faces.insert(std::hash<std::string>()(pixels)).second);
       }
-    EXPECT_GT(opaque, s->width * s->height / 50);
-    if (s->name != "dim") {
-      EXPECT_TRUE(faces.insert(std::hash<std::string>()(pixels)).second);
-    }
-    // Sliced sprites keep their borders inside the picture.
-    EXPECT_LE(s->border.x + s->border.z, s->width);
-    EXPECT_LE(s->border.y + s->border.w, s->height);
-    for (const auto& o : kit.sprites) {
-      if (o == s) continue;
-      EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width || o->y >= s->y + s->height ||
-                  s->y >= o->y + o->height)
-          << "overlaps " << o->name;
+      // Sliced sprites keep their borders inside the picture.
+      EXPECT_LE(s->border.x + s->border.z, s->width);
+      EXPECT_LE(s->border.y + s->border.w, s->height);
+      for (const auto& o : atlas->sprites) {
+        if (o == s) continue;
+        EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width ||
+                    o->y >= s->y + s->height || s->y >= o->y + o->height)
+            << "overlaps " << o->name;
+      }
     }
   }
   for (const char* needed : {"card", "btn_green", "plate_on", "plate_off", "card_owned",

@@ -23,7 +23,17 @@ void AtlasBuilder::AddFilled(std::string name, int w, int h, Painter paint) {
   entries_.push_back({std::move(name), w, h, std::move(paint), engine::vec4(0), true});
 }
 
-UiAtlas AtlasBuilder::Build(int width) const {
+AtlasBuilder AtlasBuilder::Take(std::span<const std::string_view> names) {
+  AtlasBuilder taken;
+  std::vector<Entry> kept;
+  for (Entry& e : entries_)
+    (std::find(names.begin(), names.end(), e.name) != names.end() ? taken.entries_ : kept)
+        .push_back(std::move(e));
+  entries_ = std::move(kept);
+  return taken;
+}
+
+UiAtlas AtlasBuilder::Build(std::string name, int width) const {
   // Pixels between regions: transparent, so that filtering never mixes two pictures; filled
   // pictures paint half of the gap around them.
   constexpr int kGap = 4, kBleed = 2;
@@ -58,7 +68,7 @@ UiAtlas AtlasBuilder::Build(int width) const {
   for (const Placed& p : placed) toPaint.push_back({*p.e, p.x, p.y});
   UiAtlas out;
   out.texture = engine::Texture::WhenDrawn(
-      "UiKit", width, height, [toPaint = std::move(toPaint)](engine::Texture& t) {
+      std::move(name), width, height, [toPaint = std::move(toPaint)](engine::Texture& t) {
         Canvas canvas(t.width, t.height);
         cairo_t* cr = canvas.Cr();
         for (const auto& [e, x, y] : toPaint) {
@@ -422,7 +432,7 @@ void Plates(AtlasBuilder& a) {
 
 }  // namespace
 
-UiAtlas DrawUiKit() {
+UiKitAtlases DrawUiKit() {
   AtlasBuilder atlas;
   Card(atlas);
   Buttons(atlas);
@@ -430,9 +440,14 @@ UiAtlas DrawUiKit() {
   AddIcons(atlas);
   AddDigits(atlas);
   AddSplash(atlas);
-  // Painted when first drawn, so cairo's and fontconfig's caches (the splash title's toy font)
-  // stay until the end of the process, where Canvas hands them back.
-  return atlas.Build(1024);
+  // What the first frame draws: the start screen's tinted backdrop, its picture and its login
+  // button. The start screen's loading bar shows only after the login tap, from the main atlas.
+  constexpr std::string_view kFirstFrame[] = {"dim", "splash", "btn_orange"};
+  AtlasBuilder start = atlas.Take(kFirstFrame);
+  // Both are painted when first drawn (or ahead), so cairo's caches stay until the end of the
+  // process, where Canvas hands them back. The start atlas is one shelf: the splash, the button
+  // and the backdrop side by side.
+  return {.start = start.Build("UiKit.start", 512), .main = atlas.Build("UiKit", 1024)};
 }
 
 }  // namespace content::art

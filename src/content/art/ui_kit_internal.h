@@ -2,7 +2,9 @@
 // The UI kit's atlas builder and shared painters. Internal to the content art code.
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cairo.h>
@@ -23,7 +25,11 @@ class AtlasBuilder {
   /// painter also covers a margin around the region, so that filtering at the edges samples
   /// the picture, not the transparent gap (which would fade the edges of a stretched image).
   void AddFilled(std::string name, int w, int h, Painter paint);
-  UiAtlas Build(int width) const;
+  /// Moves the sprites named in `names` (each added here before) to a builder of their own,
+  /// in the order they were added.
+  AtlasBuilder Take(std::span<const std::string_view> names);
+  /// The atlas texture is named `name`; `width` pixels wide, as tall as the shelves need.
+  UiAtlas Build(std::string name, int width) const;
 
  private:
   struct Entry {
