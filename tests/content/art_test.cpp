@@ -2,6 +2,7 @@
 
 #include "content/art/art.h"
 
+#include <bit>
 #include <functional>
 #include <set>
 #include <string>
@@ -140,14 +141,26 @@ TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
       // Sliced sprites keep their borders inside the picture.
       EXPECT_LE(s->border.x + s->border.z, s->width);
       EXPECT_LE(s->border.y + s->border.w, s->height);
-      for (const auto& o : atlas->sprites) {
-        if (o == s) continue;
-        EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width ||
-                    o->y >= s->y + s->height || s->y >= o->y + o->height)
-            << "overlaps " << o->name;
-      }
+      // Both atlases keep the places of one layout, so that a sprite samples the same texels
+      // in either: no two regions overlap, in the same atlas or not.
+      for (const content::art::UiAtlas* other : {&kit.start, &kit.main})
+        for (const auto& o : other->sprites) {
+          if (o == s) continue;
+          EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width ||
+                      o->y >= s->y + s->height || s->y >= o->y + o->height)
+              << "overlaps " << o->name;
+        }
     }
   }
+  // ... and the start atlas is that layout cut down by powers of two (place / size scales
+  // exactly), to half its width here.
+  const engine::Texture &start = *kit.start.texture, &main = *kit.main.texture;
+  for (auto [part, whole] :
+       {std::pair{start.width, main.width}, std::pair{start.height, main.height}}) {
+    EXPECT_EQ(whole % part, 0);
+    EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(whole / part))) << whole << " / " << part;
+  }
+  EXPECT_EQ(start.width * 2, main.width) << "the start atlas keeps the layout's whole width";
   for (const char* needed : {"card", "btn_green", "plate_on", "plate_off", "card_owned",
                              "card_locked", "bar_fill", "icon_gold", "icon_diamond", "icon_wheel",
                              "icon_boost_gold", "digit_0", "digit_9", "splash", "close"})

@@ -1,6 +1,7 @@
 #pragma once
-// The UI art kit: every picture the panels use, drawn with cairo into two atlases: a small one
-// with what the first frame (the start screen) draws, and the main one with the rest.
+// The UI art kit: every picture the panels use, drawn with cairo into two atlases: one with
+// what the first frame (the start screen) draws, half the main one's size, and the main one with
+// the rest.
 //
 // Names (the layout files refer to sprites by these):
 //   panels   card (cream, rounded, outlined, with depth; sliced), card_dark, ribbon (title
