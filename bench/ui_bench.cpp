@@ -158,7 +158,7 @@ BENCHMARK(BM_UiLayoutFull)->Unit(benchmark::kMicrosecond);
 void BM_StartUp(benchmark::State& state) {
   log::SetStderr(false);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(content::art::DrawUiKit().texture.get());
+    benchmark::DoNotOptimize(content::art::DrawUiKit().main.texture.get());
     World w(1);
     content::BuildGlobal(w);
     benchmark::DoNotOptimize(w.LiveObjectCount());
@@ -166,6 +166,18 @@ void BM_StartUp(benchmark::State& state) {
   log::SetStderr(true);
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+// Painting the kit's atlases: the start atlas is what the first frame waits for (arg 0), the
+// main one is painted after the first frame (arg 1).
+void BM_PaintUiKit(benchmark::State& state) {
+  for (auto _ : state) {
+    const content::art::UiKitAtlases kit = content::art::DrawUiKit();
+    const auto& texture = state.range(0) == 0 ? kit.start.texture : kit.main.texture;
+    texture->EnsurePainted();
+    benchmark::DoNotOptimize(texture->rgba.data());
+  }
+}
+BENCHMARK(BM_PaintUiKit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

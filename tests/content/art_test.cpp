@@ -2,6 +2,7 @@
 
 #include "content/art/art.h"
 
+#include <bit>
 #include <functional>
 #include <set>
 #include <string>
@@ -105,45 +106,61 @@ TEST(Art, EveryEntryHasAnIconAndEveryBoardATexture) {
   }
 }
 
-// The UI kit: one atlas, every sprite in its own region, each drawn, faces that differ.
-TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneAtlas) {
-  const content::art::UiAtlas kit = content::art::DrawUiKit();
-  ASSERT_TRUE(kit.texture);
-  EXPECT_TRUE(kit.texture->rgba.empty()) << "painted before anyone draws it";
-  kit.texture->EnsurePainted();
+// The UI kit: two atlases, every sprite in one of them in a region of its own, each drawn, faces
+// that differ.
+TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
+  const content::art::UiKitAtlases kit = content::art::DrawUiKit();
   std::set<std::string> names;
   std::set<std::size_t> faces;
-  for (const auto& s : kit.sprites) {
-    SCOPED_TRACE(s->name);
-    EXPECT_TRUE(names.insert(s->name).second) << "named twice";
-    EXPECT_EQ(s->texture, kit.texture);
-    ASSERT_GE(s->x, 0);
-    ASSERT_GE(s->y, 0);
-    ASSERT_LE(s->x + s->width, kit.texture->width);
-    ASSERT_LE(s->y + s->height, kit.texture->height);
-    // Drawn: some pixels are opaque, and the picture is its own.
-    std::string pixels;
-    int opaque = 0;  // pixels clearly drawn
-    for (int y = s->y; y < s->y + s->height; ++y)
-      for (int x = s->x; x < s->x + s->width; ++x) {
-        const std::uint8_t* p = kit.texture->Pixel(x, y);
-        opaque += p[3] > 40;  // ripples and dark plates are translucent by design
-        pixels.append(reinterpret_cast<const char*>(p), 4);
+  for (const content::art::UiAtlas* atlas : {&kit.start, &kit.main}) {
+    ASSERT_TRUE(atlas->texture);
+    SCOPED_TRACE(atlas->texture->name);
+    EXPECT_TRUE(atlas->texture->rgba.empty()) << "painted before anyone draws it";
+    atlas->texture->EnsurePainted();
+    for (const auto& s : atlas->sprites) {
+      SCOPED_TRACE(s->name);
+      EXPECT_TRUE(names.insert(s->name).second) << "named twice";
+      EXPECT_EQ(s->texture, atlas->texture);
+      ASSERT_GE(s->x, 0);
+      ASSERT_GE(s->y, 0);
+      ASSERT_LE(s->x + s->width, atlas->texture->width);
+      ASSERT_LE(s->y + s->height, atlas->texture->height);
+      // Drawn: some pixels are opaque, and the picture is its own.
+      std::string pixels;
+      int opaque = 0;  // pixels clearly drawn
+      for (int y = s->y; y < s->y + s->height; ++y)
+        for (int x = s->x; x < s->x + s->width; ++x) {
+          const std::uint8_t* p = atlas->texture->Pixel(x, y);
+          opaque += p[3] > 40;  // ripples and dark plates are translucent by design
+          pixels.append(reinterpret_cast<const char*>(p), 4);
+        }
+      EXPECT_GT(opaque, s->width * s->height / 50);
+      if (s->name != "dim") {
+        EXPECT_TRUE(faces.insert(std::hash<std::string>()(pixels)).second);
       }
-    EXPECT_GT(opaque, s->width * s->height / 50);
-    if (s->name != "dim") {
-      EXPECT_TRUE(faces.insert(std::hash<std::string>()(pixels)).second);
-    }
-    // Sliced sprites keep their borders inside the picture.
-    EXPECT_LE(s->border.x + s->border.z, s->width);
-    EXPECT_LE(s->border.y + s->border.w, s->height);
-    for (const auto& o : kit.sprites) {
-      if (o == s) continue;
-      EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width || o->y >= s->y + s->height ||
-                  s->y >= o->y + o->height)
-          << "overlaps " << o->name;
+      // Sliced sprites keep their borders inside the picture.
+      EXPECT_LE(s->border.x + s->border.z, s->width);
+      EXPECT_LE(s->border.y + s->border.w, s->height);
+      // Both atlases keep the places of one layout, so that a sprite samples the same texels
+      // in either: no two regions overlap, in the same atlas or not.
+      for (const content::art::UiAtlas* other : {&kit.start, &kit.main})
+        for (const auto& o : other->sprites) {
+          if (o == s) continue;
+          EXPECT_TRUE(o->x >= s->x + s->width || s->x >= o->x + o->width ||
+                      o->y >= s->y + s->height || s->y >= o->y + o->height)
+              << "overlaps " << o->name;
+        }
     }
   }
+  // ... and the start atlas is that layout cut down by powers of two (place / size scales
+  // exactly), to half its width here.
+  const engine::Texture &start = *kit.start.texture, &main = *kit.main.texture;
+  for (auto [part, whole] :
+       {std::pair{start.width, main.width}, std::pair{start.height, main.height}}) {
+    EXPECT_EQ(whole % part, 0);
+    EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(whole / part))) << whole << " / " << part;
+  }
+  EXPECT_EQ(start.width * 2, main.width) << "the start atlas keeps the layout's whole width";
   for (const char* needed : {"card", "btn_green", "plate_on", "plate_off", "card_owned",
                              "card_locked", "bar_fill", "icon_gold", "icon_diamond", "icon_wheel",
                              "icon_boost_gold", "digit_0", "digit_9", "splash", "close"})

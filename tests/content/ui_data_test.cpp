@@ -14,6 +14,7 @@
 #include "content/ui/ui_scene.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/ui_driver.h"
 #include "game/economy/player_component.h"
 #include "game/ui/ui_main.h"
@@ -58,6 +59,38 @@ TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
     EXPECT_EQ(copy.Name(), name);
     EXPECT_NE(copy.GetComponent<engine::RectTransform>(), nullptr);
   }
+}
+
+// The first frame (the start screen over the field, as a run shows it) draws the kit's art from
+// the start atlas only, and draws every sprite of it: the start atlas holds nothing the first
+// frame does not need, so that it alone is painted and uploaded before the first frame.
+TEST_F(UiData, TheFirstFrameDrawsAllOfTheStartAtlasAndNothingOfTheMainOne) {
+  engine::World world;
+  BuildGlobal(world);
+  world.Frame(1.0f / 60.0f);
+  const engine::UiDrawList& list = world.System<engine::UiSystem>().BuildDrawList();
+  const art::UiKitAtlases& kit = UiKit();
+  // The sprites each atlas shows: the regions the centres of its triangles lie in.
+  std::set<std::string> start, main;
+  for (const engine::UiBatch& b : list.batches)
+    for (const auto& [atlas, drawn] :
+         {std::pair{&kit.start, &start}, std::pair{&kit.main, &main}}) {
+      if (b.texture != atlas->texture) continue;
+      const engine::vec2 size(atlas->texture->width, atlas->texture->height);
+      for (std::uint32_t v = b.first; v + 3 <= b.first + b.count; v += 3) {
+        const engine::vec2 texel =
+            (list.vertices[v].uv + list.vertices[v + 1].uv + list.vertices[v + 2].uv) / 3.0f * size;
+        for (const engine::SpritePtr& s : atlas->sprites)
+          if (texel.x >= s->x && texel.x <= s->x + s->width && texel.y >= s->y &&
+              texel.y <= s->y + s->height)
+            drawn->insert(s->name);
+      }
+    }
+  EXPECT_TRUE(main.empty()) << "the first frame draws from the main atlas: "
+                            << testing::PrintToString(main);
+  std::set<std::string> held;
+  for (const engine::SpritePtr& s : kit.start.sprites) held.insert(s->name);
+  EXPECT_EQ(start, held) << "the start atlas holds what the first frame does not draw";
 }
 
 // Broken layouts, each refused with the file and the path in it.

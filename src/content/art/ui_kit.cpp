@@ -23,31 +23,24 @@ void AtlasBuilder::AddFilled(std::string name, int w, int h, Painter paint) {
   entries_.push_back({std::move(name), w, h, std::move(paint), engine::vec4(0), true});
 }
 
-UiAtlas AtlasBuilder::Build(int width) const {
-  // Pixels between regions: transparent, so that filtering never mixes two pictures; filled
-  // pictures paint half of the gap around them.
-  constexpr int kGap = 4, kBleed = 2;
-  // Shelves, tallest first.
-  std::vector<const Entry*> order;
-  for (const Entry& e : entries_) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->h > b->h; });
-  struct Placed {
-    const Entry* e;
-    int x, y;
-  };
-  std::vector<Placed> placed;
-  int x = kGap, y = kGap, shelf = 0;
-  for (const Entry* e : order) {
-    if (x + e->w + kGap > width) {
-      x = kGap;
-      y += shelf + kGap;
-      shelf = 0;
-    }
-    placed.push_back({e, x, y});
-    x += e->w + kGap;
-    shelf = std::max(shelf, e->h);
+namespace {
+
+// Pixels between regions: transparent, so that filtering never mixes two pictures; filled
+// pictures paint half of the gap around them.
+constexpr int kGap = 4, kBleed = 2;
+
+}  // namespace
+
+UiAtlas AtlasBuilder::MakeAtlas(std::string name, int width, int height,
+                                const std::vector<Placed>& placed) const {
+  // The smallest power-of-two fraction of the layout that keeps every place and gap.
+  int right = 0, bottom = 0;
+  for (const Placed& p : placed) {
+    right = std::max(right, p.x + p.e->w + kGap);
+    bottom = std::max(bottom, p.y + p.e->h + kGap);
   }
-  const int height = (y + shelf + kGap + 63) / 64 * 64;
+  while (width % 2 == 0 && right <= width / 2) width /= 2;
+  while (height % 2 == 0 && bottom <= height / 2) height /= 2;
   // The painters run when the atlas is first drawn (or painted ahead): sizes and places are
   // all the scene needs while it is built.
   struct ToPaint {
@@ -58,7 +51,7 @@ UiAtlas AtlasBuilder::Build(int width) const {
   for (const Placed& p : placed) toPaint.push_back({*p.e, p.x, p.y});
   UiAtlas out;
   out.texture = engine::Texture::WhenDrawn(
-      "UiKit", width, height, [toPaint = std::move(toPaint)](engine::Texture& t) {
+      std::move(name), width, height, [toPaint = std::move(toPaint)](engine::Texture& t) {
         Canvas canvas(t.width, t.height);
         cairo_t* cr = canvas.Cr();
         for (const auto& [e, x, y] : toPaint) {
@@ -85,6 +78,29 @@ UiAtlas AtlasBuilder::Build(int width) const {
     out.sprites.push_back(std::move(s));
   }
   return out;
+}
+
+UiKitAtlases AtlasBuilder::Build(int width, std::span<const std::string_view> start) const {
+  // Shelves, tallest first.
+  std::vector<const Entry*> order;
+  for (const Entry& e : entries_) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->h > b->h; });
+  std::vector<Placed> first, rest;
+  int x = kGap, y = kGap, shelf = 0;
+  for (const Entry* e : order) {
+    if (x + e->w + kGap > width) {
+      x = kGap;
+      y += shelf + kGap;
+      shelf = 0;
+    }
+    const bool inStart = std::find(start.begin(), start.end(), e->name) != start.end();
+    (inStart ? first : rest).push_back({e, x, y});
+    x += e->w + kGap;
+    shelf = std::max(shelf, e->h);
+  }
+  const int height = (y + shelf + kGap + 63) / 64 * 64;
+  return {.start = MakeAtlas("UiKit.start", width, height, first),
+          .main = MakeAtlas("UiKit", width, height, rest)};
 }
 
 void SoftShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread,
@@ -422,7 +438,7 @@ void Plates(AtlasBuilder& a) {
 
 }  // namespace
 
-UiAtlas DrawUiKit() {
+UiKitAtlases DrawUiKit() {
   AtlasBuilder atlas;
   Card(atlas);
   Buttons(atlas);
@@ -430,9 +446,13 @@ UiAtlas DrawUiKit() {
   AddIcons(atlas);
   AddDigits(atlas);
   AddSplash(atlas);
-  // Painted when first drawn, so cairo's and fontconfig's caches (the splash title's toy font)
-  // stay until the end of the process, where Canvas hands them back.
-  return atlas.Build(1024);
+  // What the first frame draws: the start screen's tinted backdrop, its picture and its login
+  // button. (The start screen's loading bar shows only after the login tap, from the main
+  // atlas, which is painted from the end of the first frame on.) Both atlases are painted when
+  // first drawn (or ahead), so cairo's caches stay until the end of the process, where Canvas
+  // hands them back.
+  constexpr std::string_view kFirstFrame[] = {"dim", "splash", "btn_orange"};
+  return atlas.Build(1024, kFirstFrame);
 }
 
 }  // namespace content::art

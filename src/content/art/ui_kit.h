@@ -1,5 +1,7 @@
 #pragma once
-// The UI art kit: every picture the panels use, drawn with cairo at start-up into one atlas.
+// The UI art kit: every picture the panels use, drawn with cairo into two atlases: one with
+// what the first frame (the start screen) draws, half the main one's size, and the main one with
+// the rest.
 //
 // Names (the layout files refer to sprites by these):
 //   panels   card (cream, rounded, outlined, with depth; sliced), card_dark, ribbon (title
@@ -29,7 +31,16 @@ struct UiAtlas {
   std::vector<engine::SpritePtr> sprites;  // each a region of `texture`
 };
 
-/// Draws the kit (tens of milliseconds; once per run).
-UiAtlas DrawUiKit();
+/// The kit's two atlases; each sprite is in exactly one. `start` holds exactly the sprites the
+/// first frame draws, so that the first frame paints and uploads only that; `main` holds the
+/// rest, painted after the first frame and uploaded when first drawn.
+struct UiKitAtlases {
+  UiAtlas start;
+  UiAtlas main;
+};
+
+/// Places the kit's sprites; the atlases are painted when first drawn (tens of milliseconds
+/// for the main one; once per run).
+UiKitAtlases DrawUiKit();
 
 }  // namespace content::art

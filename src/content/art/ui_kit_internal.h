@@ -2,7 +2,9 @@
 // The UI kit's atlas builder and shared painters. Internal to the content art code.
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cairo.h>
@@ -12,8 +14,9 @@
 
 namespace content::art {
 
-/// Sprites are added with a size and a painter; Build packs them into shelves of one atlas and
-/// runs each painter with the origin at its region's top-left and drawing clipped to it.
+/// Sprites are added with a size and a painter; Build packs them into shelves of one layout and
+/// makes the kit's two atlases of it, each running its sprites' painters with the origin at
+/// the region's top-left and drawing clipped to it.
 class AtlasBuilder {
  public:
   using Painter = std::function<void(cairo_t* cr, double w, double h)>;
@@ -23,7 +26,13 @@ class AtlasBuilder {
   /// painter also covers a margin around the region, so that filtering at the edges samples
   /// the picture, not the transparent gap (which would fade the edges of a stretched image).
   void AddFilled(std::string name, int w, int h, Painter paint);
-  UiAtlas Build(int width) const;
+  /// One layout `width` pixels wide for every sprite added; the start atlas holds the sprites
+  /// named in `start`, the main atlas the others. A sprite keeps its place of the layout in the
+  /// atlas that holds it, and an atlas is the layout's size halved (width, height) as long as
+  /// its sprites and their gaps still fit: a sprite's texture coordinates (place / size) then
+  /// differ from the layout's by a power of two only, exactly, so it samples to the same
+  /// pixels in whichever atlas it is.
+  UiKitAtlases Build(int width, std::span<const std::string_view> start) const;
 
  private:
   struct Entry {
@@ -33,6 +42,13 @@ class AtlasBuilder {
     engine::vec4 border;
     bool bleed = false;
   };
+  struct Placed {
+    const Entry* e;
+    int x, y;  // the region's top-left in the layout
+  };
+  /// An atlas of the `placed` sprites of a `width` x `height` layout, painted when first drawn.
+  UiAtlas MakeAtlas(std::string name, int width, int height,
+                    const std::vector<Placed>& placed) const;
   std::vector<Entry> entries_;
 };
 

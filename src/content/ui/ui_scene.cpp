@@ -10,8 +10,8 @@
 
 namespace content::ui {
 
-const art::UiAtlas& UiKit() {
-  static const art::UiAtlas kit = art::DrawUiKit();
+const art::UiKitAtlases& UiKit() {
+  static const art::UiKitAtlases kit = art::DrawUiKit();
   return kit;
 }
 
@@ -26,7 +26,8 @@ namespace {
 
 void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
                  const std::filesystem::path& dataDir) {
-  for (const engine::SpritePtr& s : UiKit().sprites) library.AddSprite(s);
+  for (const art::UiAtlas* atlas : {&UiKit().start, &UiKit().main})
+    for (const engine::SpritePtr& s : atlas->sprites) library.AddSprite(s);
   library.AddSound("chop", sounds.chop);
   library.AddSound("coin", sounds.coin);
   library.AddSound("panelOpen", sounds.panelOpen);
@@ -62,7 +63,9 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
-  world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().texture);
+  // The start screen's atlas is all the first frame waits for; the main one is painted after it.
+  world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().start.texture);
+  world.System<engine::PaintAhead>().Add(UiKit().main.texture);
   AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");

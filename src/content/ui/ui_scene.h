@@ -25,8 +25,8 @@ struct UiBuildReport {
   std::vector<std::string> panels;  // every panel built and bound, by class
 };
 
-/// The art kit, drawn on first use and shared by every world of the run.
-const art::UiAtlas& UiKit();
+/// The art kit, placed on first use and shared by every world of the run.
+const art::UiKitAtlases& UiKit();
 
 /// texts.json: an object of key → text; anything else is a DataError.
 void LoadTexts(game::UiLibrary& library, const std::filesystem::path& file);
