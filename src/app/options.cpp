@@ -11,21 +11,25 @@
 
 namespace app {
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "idlechop";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "idlechop";
-  return std::filesystem::current_path() / "idlechop-data";
-}
+namespace {
 
-std::filesystem::path DefaultCacheDir() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+/// $`xdgVariable`/idlechop, else ~/`inHome`/idlechop; empty without either.
+std::filesystem::path XdgDir(const char* xdgVariable, const char* inHome) {
+  if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg)
     return std::filesystem::path(xdg) / "idlechop";
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".cache" / "idlechop";
+    return std::filesystem::path(home) / inHome / "idlechop";
   return {};
 }
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+  std::filesystem::path dir = XdgDir("XDG_DATA_HOME", ".local/share");
+  return dir.empty() ? std::filesystem::current_path() / "idlechop-data" : dir;
+}
+
+std::filesystem::path DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
 
 std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world,
                                     bool interactive) {

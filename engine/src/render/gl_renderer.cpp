@@ -324,6 +324,9 @@ class GlRenderer final : public Renderer {
   void FreeTargets();
   void Resolve();
   void Show();
+  /// Copies the colour of frame buffer `from` into `to` (left bound): with `program`, a
+  /// full-screen triangle sampling `texture` (bound at `target`), else with glBlitFramebuffer.
+  void CopyColor(GLuint from, GLuint to, GLuint program, GLenum target, GLuint texture);
   const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
   void Purge();
@@ -598,10 +601,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (!rows.Empty())
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, tex->width, rows.end - rows.first, layout,
-                      GL_UNSIGNED_BYTE,
-                      tex->rgba.data() + static_cast<std::size_t>(rows.first) *
-                                             static_cast<std::size_t>(tex->width) *
-                                             tex->BytesPerTexel());
+                      GL_UNSIGNED_BYTE, tex->rgba.data() + tex->Offset(0, rows.first));
     return g.id;
   }
   if (!g.id) glGenTextures(1, &g.id);
@@ -921,57 +921,48 @@ void GlRenderer::Render(World& world) {
 
 // The multisampled scene averaged into the frame, which is left bound.
 void GlRenderer::Resolve() {
-  if (!s_.msaaIsTexture || !s_.resolveProgram) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s_.frameFbo);
-    glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
-    return;
+  if (s_.msaaIsTexture && s_.resolveProgram) {
+    glUseProgram(s_.resolveProgram);
+    glUniform1i(s_.resolveSamples, std::max(1, s_.samples));
   }
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
-  glBindVertexArray(s_.screenVao);
-  glActiveTexture(GL_TEXTURE0);
-  glUseProgram(s_.resolveProgram);
-  glUniform1i(s_.resolveSamples, std::max(1, s_.samples));
-  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
+  CopyColor(s_.msaaFbo, s_.frameFbo, s_.msaaIsTexture ? s_.resolveProgram : 0,
+            GL_TEXTURE_2D_MULTISAMPLE, s_.msaaColor);
 }
 
 // The frame copied to the window's back buffer.
 void GlRenderer::Show() {
-  if (!s_.frameIsTexture || !s_.copyProgram) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_.frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  CopyColor(s_.frameFbo, 0, s_.frameIsTexture ? s_.copyProgram : 0, GL_TEXTURE_2D, s_.frameColor);
+}
+
+void GlRenderer::CopyColor(GLuint from, GLuint to, GLuint program, GLenum target, GLuint texture) {
+  if (!program) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, s_.width, s_.height, 0, 0, s_.width, s_.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
     return;
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, to);
   glBindVertexArray(s_.screenVao);
   glActiveTexture(GL_TEXTURE0);
-  glUseProgram(s_.copyProgram);
-  glBindTexture(GL_TEXTURE_2D, s_.frameColor);
+  glUseProgram(program);
+  glBindTexture(target, texture);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }
 
-// The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
-// Read in place and turned over row by row: a frame is megabytes, and a second buffer of its
-// size would be allocated and faulted in for every read.
 // The alpha byte of an RGBA8 pixel read as a native word.
 constexpr std::uint32_t kAlphaBits =
     std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
 
+// The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
+// Read in place and turned over row by row: a frame is megabytes, and a second buffer of its
+// size would be allocated and faulted in for every read.
 void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba) {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   rgba.resize(row * static_cast<std::size_t>(height));

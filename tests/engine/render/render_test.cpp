@@ -74,6 +74,26 @@ struct Pixels {
   }
 };
 
+// One frame of an unlit box of `colour` (half its side `half`) 5 units before a camera that
+// clears to `sky`, drawn at the window's size and read back.
+Pixels DrawBox(Renderer& renderer, const Window& window, vec4 colour, float half, vec4 sky) {
+  World w;
+  w.SetScreen(window.DrawableSize());
+  SceneObject& cam = w.CreateObject("Main");
+  cam.SetTag("MainCamera");
+  cam.GetTransform().SetPosition({0, 0, -5});
+  cam.AddComponent<Camera>().clearColor = sky;
+  auto material = std::make_shared<Material>();
+  material->color = colour;
+  material->lit = false;
+  w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(half), material);
+  w.Frame(1.0f / 60);
+  renderer.Render(w);
+  Pixels px;
+  EXPECT_TRUE(renderer.ReadPixels(px.rgba, px.width, px.height));
+  return px;
+}
+
 // One private X server for the whole program.
 class Windowed : public ::testing::Test {
  protected:
@@ -721,20 +741,7 @@ TEST_F(Windowed, TheContextThroughEglAndThroughGlxDrawsTheSameFrame) {
     auto renderer = CreateGlRenderer(&error);
     EXPECT_TRUE(renderer) << error;
     if (!renderer) return std::vector<int>{};
-    World w;
-    w.SetScreen(window->DrawableSize());
-    SceneObject& cam = w.CreateObject("Main");
-    cam.SetTag("MainCamera");
-    cam.GetTransform().SetPosition({0, 0, -5});
-    cam.AddComponent<Camera>().clearColor = vec4(0, 0, 1, 1);
-    auto red = std::make_shared<Material>();
-    red->color = vec4(1, 0, 0, 1);
-    red->lit = false;
-    w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), red);
-    w.Frame(1.0f / 60);
-    renderer->Render(w);
-    Pixels px;
-    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    const Pixels px = DrawBox(*renderer, *window, vec4(1, 0, 0, 1), 0.5f, vec4(0, 0, 1, 1));
     std::vector<int> out;
     for (const vec2 at : {vec2(32, 24), vec2(2, 2)})
       out.insert(out.end(), px.At(at), px.At(at) + 3);
@@ -862,25 +869,12 @@ TEST_F(Windowed, ProgramsComeFromTheCacheTheSecondTimeAndAFileTheDriverRefusesIs
   const int sink = log::AddSink([&lines](log::Level, std::string_view line) {
     if (line.find("GL programs read from") != std::string_view::npos) lines.emplace_back(line);
   });
-  // A lit mesh in front of the camera, drawn by a renderer made with the cache.
+  // A box in front of the camera, drawn by a renderer made with the cache.
   auto draw = [&] {
     auto renderer = CreateGlRenderer(&error, {.programCache = dir});
     EXPECT_TRUE(renderer) << error;
     if (!renderer) return std::vector<int>{};
-    World w;
-    w.SetScreen(window->DrawableSize());
-    SceneObject& cam = w.CreateObject("Main");
-    cam.SetTag("MainCamera");
-    cam.GetTransform().SetPosition({0, 0, -5});
-    cam.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
-    auto green = std::make_shared<Material>();
-    green->color = vec4(0, 1, 0, 1);
-    green->lit = false;
-    w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), green);
-    w.Frame(1.0f / 60);
-    renderer->Render(w);
-    Pixels px;
-    EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+    const Pixels px = DrawBox(*renderer, *window, vec4(0, 1, 0, 1), 1.0f, vec4(0, 0, 0, 1));
     return std::vector<int>(px.At({32, 24}), px.At({32, 24}) + 3);
   };
   const std::vector<int> built = draw();

@@ -58,18 +58,16 @@ struct Texture {
   std::size_t ByteSize() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerTexel();
   }
+  /// Where the texel at (x, y) starts in `rgba`.
+  std::size_t Offset(int x, int y) const {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(x)) *
+           BytesPerTexel();
+  }
   /// The texel at (x, y): BytesPerTexel() bytes.
-  std::uint8_t* Pixel(int x, int y) {
-    return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)) *
-                 BytesPerTexel()];
-  }
-  std::uint8_t Alpha(int x, int y) const {
-    return rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(x)) *
-                    BytesPerTexel() +
-                BytesPerTexel() - 1];
-  }
+  std::uint8_t* Pixel(int x, int y) { return &rgba[Offset(x, y)]; }
+  /// The alpha byte of the texel at (x, y), in either format.
+  std::uint8_t Alpha(int x, int y) const { return rgba[Offset(x, y) + BytesPerTexel() - 1]; }
 
   /// Bumps the version after the pixels of rows [first, end) changed, and only those. A writer
   /// that changes a few rows at a time (the glyph atlas) calls this instead of bumping the
