@@ -126,9 +126,20 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
   BoxNumberChange(playerData);
   GoldMultipleChange(playerData);
   ChangeLimitSceneOpen(record);
-  if (record.currentScene == 1)
+  ShowSceneButtons(record.currentScene);
+}
+
+void UIMain::ShowSceneButtons(std::int32_t sceneId) {
+  // Every "InitScene" (a start, a switch, a replaced record) sets them from the scene shown.
+  const bool limited = sceneId == 1;
+  if (engine::Button* b = limitButton.Get())
+    if (auto* img = b->Owner().GetComponent<engine::Image>(); img && limitButtonSprites.size() == 2)
+      img->sprite = limitButtonSprites[limited ? 1 : 0];
+  SetActive(limitExitButton, limited);
+  SetActive(shopButton, !limited);
+  if (limited)
     SetActive(superShopButton, false);
-  else if (record.currentScene == 0 && PaySwitch())
+  else if (PaySwitch())
     SetActive(superShopButton, true);
 }
 
@@ -349,13 +360,8 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
     if (toLimit &&
         (!p || !LimitSceneHelper::IsOpen(p->GetUserData(), m->GetWorld().GetClock().Now())))
       return;
-    if (engine::Button* b = m->limitButton.Get())
-      if (auto* img = b->Owner().GetComponent<engine::Image>();
-          img && m->limitButtonSprites.size() == 2)
-        img->sprite = m->limitButtonSprites[toLimit ? 1 : 0];
-    SetActive(m->limitExitButton, toLimit);
-    SetActive(m->shopButton, !toLimit);
-    if (PlayerComponent* player = PlayerComponent::WithRecord()) player->ChangeScene(sceneId);
+    // The switch's "InitScene" sets the scene's buttons.
+    if (p) p->ChangeScene(sceneId);
   });
 }
 

@@ -88,6 +88,9 @@ class UIMain : public UIBase {
   /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
   void ShowFinger(engine::vec3 at, int siblingIndex);
   void SetTransLifePulse(bool on);
+  /// The buttons that differ by scene: the limit button's face, "返回", the store and the
+  /// super shop.
+  void ShowSceneButtons(std::int32_t sceneId);
   /// Shows the loading screen for a scene switch; `done` runs when the bar completes.
   void SwitchScene(std::int32_t sceneId, bool toLimit);
   bool LocalPoint(engine::vec2 screen, engine::vec2& local) const;

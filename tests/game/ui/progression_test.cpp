@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/game.h"
+#include "game/core/nrbf/base64.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_codec.h"
 #include "game/play/game_scene.h"
 #include "game/ui/panels/ui_slice_match.h"
 #include "game/ui/panels/ui_trans_life.h"
@@ -276,6 +279,34 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
   Run(2.0f);
   EXPECT_FALSE(Shown(Match()));
   EXPECT_FALSE(Loading());
+  EXPECT_EQ(Record().currentScene, 1);
+}
+
+// "导入存档" in the limited scene: the record starts in the main scene, and every screen shows
+// what a start from that record shows (the main scene's field, its buttons).
+TEST_F(Progression, AnImportInTheLimitedSceneShowsTheMainSceneAsAStartWould) {
+  const std::string board = GameScene::Instance()->CurrentScene->curBoard->Name();
+  JoinLimitedScene();
+  ASSERT_EQ(Record().currentScene, 1);
+  world.System<engine::Clipboard>().SetText(nrbf::Base64Encode(EncodeUserData(Record())));
+  ui->Tap("UIMain/RightColumn/SettingButton", kStep);
+  Run(0.6f);
+  ui->Tap("UIMain/UISetting/Card/ImportButton", kStep);
+  ui->Tap("UIMain/UISetting/ConfirmImport/Card/OkButton", kStep);
+  Run(0.6f);
+  ASSERT_EQ(Record().currentScene, 0);
+  EXPECT_TRUE(Record().isOpenLitmit);
+  EXPECT_EQ(GameScene::Instance()->CurrentScene->curBoard->Name(), board);
+  EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf()) << "the store is the main scene's";
+  EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf()) << "\"返回\" is the limited scene's";
+  ASSERT_TRUE(Main().limitButton->Owner().ActiveSelf()) << "the limited scene is still open";
+  EXPECT_EQ(Main().limitButton->Owner().GetComponent<engine::Image>()->sprite,
+            Main().limitButtonSprites[0]);
+  // And the limit button takes the player back in, as after a start.
+  ui->Tap("UIMain/UISetting/Card/CloseButton", kStep);
+  Run(0.6f);
+  ui->Tap(kLimitButton, kStep);
+  Run(1.7f);
   EXPECT_EQ(Record().currentScene, 1);
 }
 

@@ -320,6 +320,37 @@ TEST_F(RewardUi, WithEveryKnifeOwnedATrialIsNeverDrawnFromAnEmptyList) {
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
 }
 
+// In the limited scene the knives the player owns are the main scene's: the trial offers only
+// a knife the main scene lacks, and with none lacking the box and the panel offer no trial.
+TEST_F(RewardUi, InTheLimitedSceneTheTrialReadsTheMainScenesKnives) {
+  const auto knives =
+      static_cast<std::int32_t>(SceneHelper::GetCatalogue().List(ShopType::Knife).size());
+  const std::int32_t missing = knives - 1;
+  for (std::int32_t id = 1; id < missing; ++id)
+    if (std::find(Record()[0].KnifeIds.begin(), Record()[0].KnifeIds.end(), id) ==
+        Record()[0].KnifeIds.end())
+      Player().AddKnife(0, id);
+  Player().OpenLimitScene();
+  Record().isOpenLitmit = true;
+  Player().ChangeScene(1);  // as the limit button's loading bar ends
+  Run(0.2f);
+  GiveDiamonds(500);
+  for (int showing = 0; showing < 20; ++showing) {
+    SCOPED_TRACE(showing);
+    Show(UIReward::kTrial);
+    ASSERT_EQ(Reward().currentReward, UIReward::kTrial);
+    EXPECT_EQ(Reward().tryResult, missing);
+    Tap(std::string(kReward) + "TryItemView/TryItemAdsButton");
+    Run(0.6f);
+  }
+  EXPECT_EQ(SceneHelper::TrialKnives(Record()), std::vector<std::int32_t>{missing});
+  Player().AddKnife(0, missing);
+  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty()) << "the box offers no trial";
+  Show(UIReward::kTrial);
+  EXPECT_EQ(Reward().currentReward, UIReward::kGold);
+  EXPECT_TRUE(Visible(std::string(kReward) + "GoldView"));
+}
+
 TEST_F(RewardUi, AStageThreeBoxOpensTheCardBox) {
   PlayerScene& station = *GameScene::Instance()->CurrentScene;
   Player().ChangeBoxNumber(0, 300);

@@ -264,15 +264,8 @@ void UIReward::HideExitFor(engine::Button* exit) {
 
 void UIReward::ShowTryItemReward() {
   // The knives of the store not owned; id 0 (the random choice) is never offered.
-  std::vector<std::int32_t> candidates;
-  if (SceneHelper::HasCatalogue()) {
-    const std::vector<std::int32_t>& owned =
-        PlayerComponent::Instance()->GetUserData().Current().KnifeIds;
-    const auto n =
-        static_cast<std::int32_t>(SceneHelper::GetCatalogue().List(ShopType::Knife).size());
-    for (std::int32_t id = 1; id < n; ++id)
-      if (std::find(owned.begin(), owned.end(), id) == owned.end()) candidates.push_back(id);
-  }
+  const std::vector<std::int32_t> candidates =
+      SceneHelper::TrialKnives(PlayerComponent::Instance()->GetUserData());
   if (candidates.empty()) {
     // Every knife owned: there is nothing to try, so the panel offers the gold instead.
     engine::log::Info("no knife to try: the gold is offered instead");
