@@ -311,21 +311,19 @@ bool ShopItem::Owned() const {
 
 void ShopItem::UseItem() {
   PlayerComponent* player = PlayerComponent::Instance();
-  EventComponent* bus = EventComponent::Instance();
-  if (!player || !player->HasUserData() || !bus) return;
-  const PlayerDataPtr& scene = player->GetUserData().GetPlayerDataPtr(kMainScene);
+  if (!player || !player->HasUserData()) return;
+  // Through the ledger, which tells the station and the lists only when the choice changes.
   switch (shopType) {
     case ShopType::Fruit:
-      scene->currentFruit = id;
+      player->ChangeCurFruit(kMainScene, id);
       break;
     case ShopType::Knife:
-      scene->currentKnife = id;
+      player->ChangeCurKnife(kMainScene, id);
       break;
     case ShopType::Board:
-      scene->currentBoard = id;
+      player->ChangeCurbBoard(kMainScene, id);
       break;
   }
-  bus->SendEvent(ListEvent(shopType), scene);
 }
 
 // --- UIStore -------------------------------------------------------------------------------
