@@ -225,6 +225,48 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
   EXPECT_TRUE(Tip().closeEvent.Empty());
 }
 
+// A card's open face reads what it grants (a gold card twice the stage's gold shows that sum).
+TEST_F(RewardUi, AnOpenCardShowsWhatItGrants) {
+  struct Case {
+    RewardType type;
+    float value;
+  };
+  const std::string view = std::string(kReward) + "CardBoxView/CardsView/Card0";
+  for (const Case c : {Case{RewardType::Gold, 2}, Case{RewardType::Gold, 1},
+                       Case{RewardType::Diamond, 3}, Case{RewardType::SliceLv, 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Player().ChangeSliceProhitLv(0, 40);  // an income that makes the stage's gold a sum to read
+    Show(UIReward::kCards);
+    auto* card = ui.Find(view)->GetComponent<CardReward>();
+    card->rewardType = c.type;
+    card->value = c.value;
+    Run(2.0f);  // the cards' spin as they are shown
+    const double gold = Scene().goldNumber;
+    const float diamonds = Record().DiamondNumber();
+    const int lv = Scene().sliceProhitLv;
+    Tap(view);
+    const std::string face = TextOf(view + "/Open/Text");
+    switch (c.type) {
+      case RewardType::Gold:
+        EXPECT_GT(Scene().goldNumber, gold);
+        EXPECT_EQ(face, MathHelper::ToGoldUnitStr(Scene().goldNumber - gold));
+        break;
+      case RewardType::Diamond:
+        EXPECT_EQ(face, std::to_string(static_cast<int>(Record().DiamondNumber() - diamonds)));
+        break;
+      default:
+        EXPECT_EQ(face, std::to_string(Scene().sliceProhitLv - lv));
+        break;
+    }
+    Reward().CloseCardBox();
+    Run(0.6f);
+    while (Tip().Owner().ActiveSelf()) {
+      Tap(kTip);
+      Run(0.1f);
+    }
+  }
+}
+
 // ---- Takes: once per showing, by variant ----------------------------------------------------
 
 TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
