@@ -146,7 +146,10 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     const char* button;
     double goldAfter;  // of the price in hand
     float diamondsAfter;
-  } cases[] = {{kNormal, 0.0, 120.0f}, {kSuper, 0.5, 70.0f}};
+    const char* keeps;  // the caption of the button: what it keeps
+    const char* keepsText;
+  } cases[] = {{kNormal, 0.0, 120.0f, "NormalKeeps", "金币从0开始"},
+               {kSuper, 0.5, 70.0f, "SuperKeeps", "保留一半金币"}};
   int level = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -154,6 +157,12 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     const double price = Price();
     SetGold(price);
     OpenTransLife();
+    engine::SceneObject* keeps = ui->Find(std::string("UIMain/UITransLife/Card/") + c.keeps);
+    ASSERT_TRUE(keeps && keeps->ActiveInHierarchy());
+    EXPECT_EQ(keeps->GetComponent<engine::Text>()->GetText(), c.keepsText);
+    EXPECT_EQ(TextOf(ui->Find("UIMain/UITransLife/Card/Note")->GetComponent<engine::Text>()),
+              "转生后等级重新开始,金币倍数永久提升")
+        << "true of both";
     // Two presses before the first is handled, then more while the loading screen runs.
     EXPECT_EQ(ui->Press(c.button), "");
     EXPECT_EQ(ui->Press(c.button), "");
