@@ -23,6 +23,8 @@ void UIStart::Bind(Binder& b) {
   progressBar = b.Get<engine::Image>("ProgressBar");
   startImage = b.Get<engine::Image>("StartImage");
   loginButton = b.Get<engine::Button>("LoginButton");
+  splash = b.Object("Splash");
+  loadingIcon = b.Object("LoadingIcon");
 }
 
 void UIStart::OnInit() {
@@ -63,6 +65,9 @@ void UIStart::Login() {
 
 void UIStart::FinishLogin() {
   OnClose();
+  // From here on the panel is the loading screen.
+  SetActive(splash.Get(), false);
+  SetActive(loadingIcon.Get(), true);
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   // Login always starts play; a clock that reads earlier than the last stamp gives no offline

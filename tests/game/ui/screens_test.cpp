@@ -1,7 +1,9 @@
 // The panel base, the toast, the start screen and the main screen, played through the real
 // scene: taps go through the UI driver (input, the UI ray cast, the button).
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,45 @@ TEST_F(Screens, RefreshesKeepOneLimitCountdown) {
   EXPECT_TRUE(Main().limitButton->Owner().ActiveSelf());
   Run(1.0f + kStep);  // the first text is written at the first tick
   EXPECT_EQ(Main().limitTimeText->GetText(), "3时:2分:3秒");  // 3:02:05 less a second, truncated
+}
+
+// The splash and its title belong to the start; a scene switch's loading screen is the dimmed
+// field with a coin and the bar.
+TEST_F(Screens, ASceneSwitchShowsTheLoadingScreenNotTheSplash) {
+  // What of the start screen shows: the splash picture, the title, the coin, the bar.
+  const auto shown = [&] {
+    std::vector<std::string> seen;
+    std::vector<engine::SceneObject*> open{&Start().Owner()};
+    while (!open.empty()) {
+      engine::SceneObject* o = open.back();
+      open.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      if (auto* image = o->GetComponent<engine::Image>();
+          image && image->sprite &&
+          (image->sprite->name == "splash" || image->sprite->name == "icon_gold"))
+        seen.push_back(image->sprite->name);
+      if (auto* text = o->GetComponent<engine::Text>(); text && text->GetText() == "水果切切乐")
+        seen.push_back("title");
+      if (o->Name() == "ProgressBar") seen.push_back("bar");
+      for (engine::Transform* c : o->GetTransform().Children()) open.push_back(&c->Owner());
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  world.Frame(kStep);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"splash", "splash", "title", "title"}));
+  LogIn();
+  Record().isOpenLitmit = true;
+  Record().limitEndTime = world.GetClock().Now().AddSeconds(600);
+  EventComponent::Instance()->SendEvent(EventID::ChangeLimitSceneOpen, Record());
+  ui.Tap("UIMain/RightColumn/LimitButton");
+  ASSERT_TRUE(Start().Owner().ActiveSelf());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"bar", "icon_gold"}));
+  const engine::vec4 dim = Start().Owner().GetComponent<engine::Image>()->color;
+  EXPECT_LT(dim.w, 1.0f) << "the field shows through";
+  EXPECT_LT(dim.x + dim.y + dim.z, 0.3f) << "darkened";
+  Run(1.6f);
+  EXPECT_EQ(Record().currentScene, 1);
 }
 
 TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTimeEnds) {
