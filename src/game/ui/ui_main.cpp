@@ -323,11 +323,12 @@ void UIMain::LimitTick() {
   if (now >= end)
     if (EventComponent* bus = EventComponent::Instance()) bus->SendEvent(EventID::CloseLimitScene);
   // Past the end the countdown reads zero (the event above has stopped it).
-  const auto left = static_cast<std::int64_t>(std::max(0.0, end.SecondsSince(now)));
+  const LimitSceneHelper::Clock left =
+      LimitSceneHelper::Split(LimitSceneHelper::RemainingSeconds(player->GetUserData(), now));
   if (engine::Text* t = limitTimeText.Get())
     t->SetText(FormatText(
         limitTimeFormat_,
-        {std::to_string(left / 3600), std::to_string(left / 60 % 60), std::to_string(left % 60)}));
+        {std::to_string(left.hours), std::to_string(left.minutes), std::to_string(left.seconds)}));
 }
 
 void UIMain::ToLimitScene() {

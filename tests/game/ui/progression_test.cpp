@@ -406,7 +406,7 @@ TEST_F(Progression, AClockMovedBackNeverShowsANegativeTime) {
   };
   EXPECT_EQ(shown().rfind("47时:59分:", 0), 0u) << shown();
   world.GetClock().Advance(-3 * 3600.0);  // moved back three hours
-  EXPECT_EQ(shown().rfind("50时:59分:", 0), 0u);
+  EXPECT_EQ(shown(), "48时:0分:0秒") << "never more than the scene has";
   world.GetClock().Advance(60 * 3600.0);  // and past the end
   EXPECT_EQ(Record().currentScene, 1);
   const std::string last = shown();

@@ -2,6 +2,7 @@
 // scene: taps go through the UI driver (input, the UI ray cast, the button).
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
 #include "game/core/task_component.h"
+#include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/record_store.h"
 #include "game/economy/toast.h"
 #include "game/play/player_input.h"
 #include "game/ui/panels/ui_offline_prohit.h"
@@ -315,6 +318,49 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
   EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf());
   EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf());
   EXPECT_FALSE(Main().limitButton->Owner().ActiveSelf());
+}
+
+/// A store that hands out one record and keeps what is saved.
+struct GivenRecord : RecordStore {
+  explicit GivenRecord(UserData r) : record(std::move(r)) {}
+  std::unique_ptr<UserData> Load() override { return std::make_unique<UserData>(record); }
+  bool Save(const UserData&) override { return true; }
+  UserData record;
+};
+
+// A record carried forward by a calendar ahead of this clock (a headless run's follows game
+// time): its stamps lie hours after now. The countdown shows no more than the scene's two days
+// and a start from it is the same whenever it happens before those stamps.
+TEST(StampsAhead, AStartFromARecordSavedLaterThanNowIsRepeatable) {
+  engine::log::SetStderr(false);
+  const engine::DateTime saved = engine::DateTime::FromCivil(2026, 3, 1, 15, 0, 0);
+  UserData record;
+  record.offLineTime = saved;  // three hours of headless play after the unlock at 12:17
+  record.litmitTime = saved.AddSeconds(-(2 * 3600 + 43 * 60));
+  record.limitEndTime = record.litmitTime.AddDays(LimitSceneHelper::kOpenDays);
+  record.isOpenLitmit = true;
+  record[0].goldNumber = 1234;
+  std::vector<std::string> seen;
+  for (const int hour : {12, 13, 14}) {  // a window opened at 12:00, 13:00, 14:00
+    SCOPED_TRACE(hour);
+    engine::World world{7};
+    world.GetClock().SetFixed(engine::DateTime::FromCivil(2026, 3, 1, hour, 0, 0));
+    content::BuildGlobal(world);
+    PlayerComponent::Instance()->SetRecordStore(std::make_shared<GivenRecord>(record));
+    testing_support::LogIn(world, kStep);
+    engine::UiDriver ui(world, world.Find("Global/UIRoot"));
+    UIMain& main = *UIManager::Instance()->Get<UIMain>();
+    EXPECT_FALSE(main.Get<UIOfflineProhit>()->Owner().ActiveSelf()) << "no time away";
+    for (int i = 0; i < 70; ++i) world.Frame(kStep);
+    seen.push_back(main.limitTimeText->GetText());
+    ui.Tap("UIMain/RightColumn/LimitButton");
+    for (int i = 0; i < 100; ++i) world.Frame(kStep);
+    seen.push_back(std::to_string(PlayerComponent::Instance()->GetUserData().currentScene));
+  }
+  // The scene has 45 h 17 min left, as when the record was saved; it is entered each time.
+  EXPECT_EQ(seen, (std::vector<std::string>{"45时:17分:0秒", "1", "45时:17分:0秒", "1",
+                                            "45时:17分:0秒", "1"}));
+  engine::log::SetStderr(true);
 }
 
 // ---- Window sizes ---------------------------------------------------------------------------
