@@ -126,6 +126,7 @@ std::string MilestonesCsv(const DaysResult& result) {
 }
 
 int RunSimulate(const Options& options, const SimulateOptions& simulate) {
+  if (simulate.seeds) return RunSimulateSeeds(options, simulate);
   Options opt = options;
   std::string error;
   std::error_code ec;
