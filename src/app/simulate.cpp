@@ -126,7 +126,6 @@ std::string MilestonesCsv(const DaysResult& result) {
 }
 
 int RunSimulate(const Options& options, const SimulateOptions& simulate) {
-  if (simulate.seeds) return RunSimulateSeeds(options, simulate);
   Options opt = options;
   std::string error;
   std::error_code ec;
@@ -136,6 +135,7 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
                  ec.message().c_str());
     return 2;
   }
+  if (simulate.seeds) return RunSimulateSeeds(options, simulate);
   // The run's own data directory, fresh each time, unless --data-dir names a record to go on
   // from.
   if (!opt.dataDirGiven) {

@@ -30,7 +30,8 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate);
 
 /// The runs of `simulate.seeds`, `simulate.jobs` at once, each in DIR/seed-N with its summary in
 /// summary.json there; then milestones-by-seed.csv, spread.png and a summary of all on stdout.
-/// The exit code is the worst of the runs' (2 also when --data-dir is given or DIR is unusable).
+/// DIR exists (RunSimulate makes it). The exit code is the worst of the runs' (2 also when
+/// --data-dir is given).
 int RunSimulateSeeds(const Options& options, const SimulateOptions& simulate);
 
 /// Parses "A-B" (A ≤ B, both at least 1) or "A"; nothing for anything else.

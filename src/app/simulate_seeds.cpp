@@ -153,13 +153,6 @@ int RunSimulateSeeds(const Options& options, const SimulateOptions& simulate) {
                  "it cannot go on from --data-dir\n");
     return 2;
   }
-  std::error_code ec;
-  fs::create_directories(simulate.outDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "idlechop: cannot make %s: %s\n", simulate.outDir.string().c_str(),
-                 ec.message().c_str());
-    return 2;
-  }
   std::vector<std::uint64_t> seeds;
   for (std::uint64_t s = simulate.seeds->first; s <= simulate.seeds->second; ++s)
     seeds.push_back(s);
