@@ -10,7 +10,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/scene/template.h"
-#include "game/play/item_types.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 
