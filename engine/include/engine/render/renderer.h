@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/rect.h"
 #include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
 namespace engine {
 
 class Camera;
-struct Rect;
 
 class Renderer {
  public:
