@@ -18,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/draw/draw_list.h"
 #include "engine/fx/particles.h"
 #include "engine/mesh/mesh.h"
 #include "engine/platform/log.h"
@@ -26,7 +27,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
 #include "render/internal/program_cache.h"
 

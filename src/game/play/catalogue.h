@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 #include "engine/scene/template.h"
 #include "game/economy/item_types.h"
 

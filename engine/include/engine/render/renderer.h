@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/rect.h"
-#include "engine/render/texture.h"
 #include "engine/scene/world.h"
 
 namespace engine {

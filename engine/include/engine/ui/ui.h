@@ -42,9 +42,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
 #include "engine/math/rect.h"
-#include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
