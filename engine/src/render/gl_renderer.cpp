@@ -27,7 +27,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/ui/ui.h"
 #include "render/internal/program_cache.h"
 
 namespace engine {
@@ -275,7 +274,7 @@ class GlRenderer final : public Renderer {
  public:
   bool Init(std::string& error, const GlRendererOptions& options);
   ~GlRenderer() override;
-  void Render(World& world) override;
+  void Render(World& world, const UiDrawList& ui) override;
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   bool RenderCamera(World& world, const Camera& cam, int width, int height,
                     std::vector<std::uint8_t>& rgba) override;
@@ -878,7 +877,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, std::uint32_t from) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::Render(World& world) {
+void GlRenderer::Render(World& world, const UiDrawList& ui) {
   const auto screen = world.Screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureFrame(screen.width, screen.height);
@@ -888,7 +887,6 @@ void GlRenderer::Render(World& world) {
   // A panel that covers the whole screen with opaque pixels hides the scene and the UI drawn
   // before it: those are not drawn (nor their meshes and textures made), and the pixels are
   // the same, since every pixel is overwritten.
-  const UiDrawList& ui = world.System<UiSystem>().BuildDrawList();
   const std::optional<std::uint32_t> cover = HiddenBelow(ui);
   // The scene's targets are made for the first frame that draws it, else in the one after the
   // first (a start-up splash hides the scene): the first frame does not wait for them.

@@ -88,7 +88,7 @@ Pixels DrawBox(Renderer& renderer, const Window& window, vec4 colour, float half
   material->lit = false;
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(half), material);
   w.Frame(1.0f / 60);
-  renderer.Render(w);
+  renderer.Render(w, w.System<UiSystem>().BuildDrawList());
   Pixels px;
   EXPECT_TRUE(renderer.ReadPixels(px.rgba, px.width, px.height));
   return px;
@@ -170,7 +170,7 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   strip.AddComponent<Image>().color = vec4(1, 1, 0, 1);
 
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   window->Present();
   Pixels px;
   ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
@@ -281,7 +281,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   auto& ui = w.System<UiSystem>();
   auto frame = [&] {
     w.Frame(1.0f / 60);
-    renderer->Render(w);
+    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
     Pixels px;
     EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
     std::vector<std::vector<std::uint8_t>> blocks;
@@ -346,7 +346,7 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
     const Texture& Page() { return *w.System<UiSystem>().Fonts().Pages().at(0); }
     Pixels Draw(Renderer& r) {
       w.Frame(1.0f / 60);
-      r.Render(w);
+      r.Render(w, w.System<UiSystem>().BuildDrawList());
       Pixels px;
       EXPECT_TRUE(r.ReadPixels(px.rgba, px.width, px.height));
       return px;
@@ -644,7 +644,7 @@ TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
   box.GetTransform().SetPosition({1, 0, 25});
   box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), white);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
 
   const std::shared_ptr<Texture> t = CaptureScreen(side, {{0, 0}, {64, 48}});
   ASSERT_TRUE(t);
@@ -694,14 +694,14 @@ TEST_F(Windowed, AFrameNotShownIsReadBackWhileTheWindowKeepsTheLastShownOne) {
   };
   camera.clearColor = vec4(0, 0, 1, 1);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255}));
   EXPECT_EQ(framePixel(), (std::vector<int>{0, 0, 255}));
 
   renderer->SetShowsFrames(false);
   camera.clearColor = vec4(0, 1, 0, 1);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   EXPECT_EQ(framePixel(), (std::vector<int>{0, 255, 0})) << "the frame is still drawn and resolved";
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255})) << "and not copied to the window";
 }
@@ -772,7 +772,7 @@ TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBack
   EXPECT_EQ(w.Screen().width, 300);
   EXPECT_EQ(w.Screen().height, 200);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   Pixels px;
   ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
   EXPECT_EQ(px.width, 300);
@@ -987,7 +987,7 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
     coverRt.sizeDelta = c.inset;
     cover.SetActive(c.active);
     w.Frame(1.0f / 60);
-    renderer->Render(w);
+    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
     EXPECT_EQ(paintings, c.hides ? 0 : 1) << "the scene below was drawn: " << !c.hides;
     Pixels px;
     ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
