@@ -252,6 +252,26 @@ const FloorTable kGameFloors = {"game/",
                                  {3, "ui", {"ui/"}},
                                  {4, "start-up", {"game_main."}}}};
 
+// The engine's modules by what they use. The platform folder holds two floors: the machine's
+// services below the scene, and the devices that feed a world (window, clipboard, host bridge)
+// above it.
+const FloorTable kEngineFloors = {
+    "engine/",
+    {{0, "math", {"math/"}},
+     {1, "platform", {"platform/"}},
+     {1, "time", {"time/"}},
+     {1, "draw", {"draw/"}},
+     {2, "scene", {"scene/"}},
+     {3, "input", {"input/"}},
+     {3, "tween", {"tween/"}},
+     {3, "mesh", {"mesh/"}},
+     {3, "audio", {"audio/"}},
+     {4, "physics", {"physics/"}},
+     {4, "fx", {"fx/"}},
+     {4, "devices", {"platform/window", "platform/clipboard", "platform/host"}},
+     {5, "ui", {"ui/"}},
+     {5, "render", {"render/"}}}};
+
 /// Every include under `dir` that runs against `table`; `root(p)` is `p` relative to the
 /// layer's include root.
 template <class Root>
@@ -283,6 +303,20 @@ TEST(Boundary, TheFloorRulesFlagWhatTheyName) {
       {&kGameFloors, "play/catalogue.h", "game/economy/item_types.h", false},
       {&kGameFloors, "play/box.cpp", "engine/ui/ui.h", false},   // another layer's
       {&kGameFloors, "cheats/x.cpp", "game/core/game.h", true},  // a folder on no floor
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/ui/ui.h", true},
+      {&kEngineFloors, "ui/ui.h", "engine/render/renderer.h", true},
+      {&kEngineFloors, "mesh/mesh.h", "engine/render/renderer.h", true},
+      {&kEngineFloors, "scene/world.h", "engine/platform/window.h", true},
+      {&kEngineFloors, "platform/clock.cpp", "engine/scene/world.h", true},
+      {&kEngineFloors, "platform/host.h", "engine/ui/ui.h", true},
+      {&kEngineFloors, "ui/internal/font.h", "render/internal/gl_state.h", true},
+      {&kEngineFloors, "platform/window_sdl.cpp", "engine/scene/world.h", false},
+      {&kEngineFloors, "platform/window_sdl.cpp", "engine/platform/clipboard.h", false},
+      {&kEngineFloors, "platform/host_jni.h", "engine/platform/log.h", false},
+      {&kEngineFloors, "scene/world.h", "engine/platform/clock.h", false},
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/draw/draw_list.h", false},
+      {&kEngineFloors, "fx/particles.cpp", "fx/internal/fx_registry.h", false},
+      {&kEngineFloors, "render/png.cpp", "zlib.h", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " includes " + c.header);
@@ -296,12 +330,29 @@ TEST(Boundary, TheFloorRulesFlagWhatTheyName) {
   for (const std::string& h : IncludesIn(source))
     if (!kGameFloors.Breach("play/box.cpp", h).empty()) breaches.push_back(h);
   EXPECT_EQ(breaches, std::vector<std::string>{"game/ui/ui_manager.h"});
+  const std::string engineSource =
+      "#include \"engine/scene/world.h\"\n#include <vector>\n#include "
+      "\"engine/render/renderer.h\"\n";
+  breaches.clear();
+  for (const std::string& h : IncludesIn(engineSource))
+    if (!kEngineFloors.Breach("ui/widgets.cpp", h).empty()) breaches.push_back(h);
+  EXPECT_EQ(breaches, std::vector<std::string>{"engine/render/renderer.h"});
 }
 
 TEST(Boundary, EveryIncludeInsideTheGameKeepsToItsFloor) {
   const fs::path game = kSource / "game";
   const auto found = ScanFloors(
       game, kGameFloors, [&](const fs::path& p) { return fs::relative(p, game).generic_string(); });
+  EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
+TEST(Boundary, EveryIncludeInsideTheEngineKeepsToItsFloor) {
+  // A public header's path below include/engine/ and a source's below src/ name the same module.
+  const auto found = ScanFloors(kEngine, kEngineFloors, [&](const fs::path& p) -> std::string {
+    const fs::path publicRoot = kEnginePublic / "engine";
+    return (Within(p, publicRoot) ? fs::relative(p, publicRoot) : fs::relative(p, kEnginePrivate))
+        .generic_string();
+  });
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
