@@ -8,6 +8,20 @@ namespace engine::gl {
 
 namespace {
 
+/// Whether shader or program `id` was built (its `status`, read through `get`); when not, its
+/// info log goes to `error` and it is deleted.
+template <class Get, class InfoLog, class Delete>
+bool Built(GLuint id, GLenum status, Get get, InfoLog infoLog, Delete remove, std::string& error) {
+  GLint ok = 0;
+  get(id, status, &ok);
+  if (ok) return true;
+  char log[2048];
+  infoLog(id, sizeof log, nullptr, log);
+  error += log;
+  remove(id);
+  return false;
+}
+
 GLuint Compile(GLenum type, const char* body, std::string& error) {
   const bool es = !epoxy_is_desktop_gl();
   const std::string source =
@@ -17,15 +31,8 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
   const char* src = source.c_str();
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error += log;
-    glDeleteShader(s);
+  if (!Built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, error))
     return 0;
-  }
   return s;
 }
 
@@ -68,15 +75,8 @@ GLuint Link(const char* vs, const char* fs, std::string& error, const ProgramCac
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error += log;
-    glDeleteProgram(p);
+  if (!Built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, error))
     return 0;
-  }
   GLint length = 0;
   if (cache) glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
   if (length > 0) {
