@@ -392,7 +392,7 @@ void Plates(AtlasBuilder& a) {
   a.Add("bar_bg", 64, 36,
         [](cairo_t* cr, double w, double h) {
           RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-          cairo_set_source_rgba(cr, 0.18, 0.1, 0.04, 0.7);
+          cairo_set_source_rgb(cr, 0.24, 0.14, 0.06);  // opaque: an empty bar reads as a track
           cairo_fill_preserve(cr);
           SetColor(cr, Hex(0xFFF4DC, 0.9f));
           cairo_set_line_width(cr, 3);
