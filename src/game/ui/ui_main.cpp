@@ -1,6 +1,7 @@
 #include "game/ui/ui_main.h"
 
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -235,24 +236,21 @@ bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
                                                              local);
 }
 
-void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !sliceGoldTip) return;
-  engine::vec2 local(0.0f);
-  LocalPoint(engine::vec2(scrennPosition), local);
-  engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*sliceGoldTip, false);
-  const bool perfect = i == 1;
-  SetActive(SceneExtensions::FindInChild(&tip, "Perfect"), perfect);
-  // The gain shown is exactly what the ledger credits for this slice.
-  const double amount = PlayerComponent::SliceGain(player->GetUserData().Current(), i);
-  if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text")) {
-    text->color = perfect ? perfectColor : engine::vec4(1.0f);
-    text->SetText(MathHelper::ToGoldUnitStr(amount));
+UIMain::GainFloat* UIMain::FloatOver(engine::vec2 local) {
+  std::erase_if(gains_, [](const GainFloat& g) { return !g.tip; });
+  // Every float is a copy of one template: a live one's size is the new one's.
+  for (auto it = gains_.rbegin(); it != gains_.rend(); ++it) {
+    const engine::Transform& t = it->tip->GetTransform();
+    const auto* rect = it->tip->GetComponent<engine::RectTransform>();
+    const engine::vec2 size = rect ? rect->sizeDelta : engine::vec2(0.0f);
+    const engine::vec2 at(t.LocalPosition());
+    const engine::vec2 reach = size * 0.5f * (1.0f + engine::vec2(t.LocalScale()));
+    if (std::abs(at.x - local.x) < reach.x && std::abs(at.y - local.y) < reach.y) return &*it;
   }
-  SceneExtensions::SetParent(tip, &Owner(), false);
-  tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
-  tip.SetActive(true);
-  tip.GetTransform().SetAsFirstSibling();
+  return nullptr;
+}
+
+void UIMain::StartGainTweens(engine::SceneObject& tip) {
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   tweens.MoveY(tip, tip.GetTransform().Position().y + kGainRise, kGainSeconds);
   engine::Ref<engine::SceneObject> ref(tip);
@@ -264,6 +262,42 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   });
 }
 
+void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player || !sliceGoldTip) return;
+  engine::vec2 local(0.0f);
+  LocalPoint(engine::vec2(scrennPosition), local);
+  const bool perfect = i == 1;
+  // The gain shown is exactly what the ledger credits for this slice. A gain that would land on
+  // a float still rising joins it instead: the float starts again from the new cut and shows
+  // the sum its slices credited, so quick slices never print over each other.
+  const double amount = PlayerComponent::SliceGain(player->GetUserData().Current(), i);
+  GainFloat* gain = FloatOver(local);
+  if (gain) {
+    GetWorld().System<engine::TweenSystem>().StopAll(*gain->tip.Get());
+    gain->tip->GetTransform().SetLocalScale(engine::vec3(1.0f));
+  } else {
+    engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*sliceGoldTip, false);
+    SceneExtensions::SetParent(tip, &Owner(), false);
+    gains_.push_back({engine::Ref<engine::SceneObject>(tip), 0.0});
+    gain = &gains_.back();
+  }
+  engine::SceneObject& tip = *gain->tip.Get();
+  gain->amount += amount;
+  SetActive(SceneExtensions::FindInChild(&tip, "Perfect"), perfect);
+  if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text")) {
+    text->color = perfect ? perfectColor : engine::vec4(1.0f);
+    text->SetText(MathHelper::ToGoldUnitStr(gain->amount));
+  }
+  tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
+  tip.SetActive(true);
+  tip.GetTransform().SetAsFirstSibling();
+  // Ripples stay under the floats.
+  std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+  for (auto& r : ripples_) r->GetTransform().SetAsFirstSibling();
+  StartGainTweens(tip);
+}
+
 void UIMain::PointClick(engine::vec2 mousePosition) {
   if (!clickEffect) return;
   engine::vec2 local(0.0f);
@@ -273,7 +307,9 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
   ripple.SetActive(true);
+  ripple.GetTransform().SetAsFirstSibling();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
+  ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
     if (engine::SceneObject* o = ref.Get()) {
       o->SetActive(false);

@@ -94,8 +94,20 @@ class UIMain : public UIBase {
   /// One second of the limit countdown.
   void LimitTick();
 
+  /// A slice gain still on screen and the amount it shows.
+  struct GainFloat {
+    engine::Ref<engine::SceneObject> tip;
+    double amount = 0.0;
+  };
+  /// The newest live float that a float placed at `local` would overlap, or null.
+  GainFloat* FloatOver(engine::vec2 local);
+  /// The float's rise and growth from where it stands; it goes when they end.
+  void StartGainTweens(engine::SceneObject& tip);
+
   DigitRow multiDigits_;
-  std::string limitTimeFormat_;  // "{0}时:{1}分:{2}秒"
+  std::vector<GainFloat> gains_;                           // oldest first
+  std::vector<engine::Ref<engine::SceneObject>> ripples_;  // drawn under the floats
+  std::string limitTimeFormat_;                            // "{0}时:{1}分:{2}秒"
 };
 
 }  // namespace game
