@@ -251,12 +251,15 @@ TEST_F(UpgradePanels, TheFreeOfferFromLevel7AndItsDiamondShortage) {
   world.GetTime().timeScale = 1.0f;
   Run(0.6f);
   const std::string claim = std::string(kOffer) + "/AdsButton";
+  const auto face = [&] { return ui.Find(claim)->GetComponent<engine::Image>()->sprite->name; };
   Player().ChangeDiamond(offer->price - 1);
+  EXPECT_EQ(face(), "btn_grey") << "a price that cannot be paid greys its button";
   ui.Tap(claim.c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, 7);
   EXPECT_TRUE(offer->Owner().ActiveSelf()) << "not enough diamonds: the offer stays";
   EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "钻石不足");
   Player().ChangeDiamond(offer->price);
+  EXPECT_EQ(face(), "btn_green");
   ui.Tap(claim.c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, 27) << "level 7 + 20 in one step";
 }
