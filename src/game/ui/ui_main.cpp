@@ -54,6 +54,7 @@ void UIMain::Bind(Binder& b) {
   sliceGoldTip = b.Template("SliceGoldTip");
   clickEffect = b.Template("ClickEffect");
   fingerEffect = b.Template("FingerEffect");
+  flyCoin = b.Template("FlyCoin");
   limitButtonSprites = b.Sprites("limitButtonSprites", 2);
   goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   perfectColor = b.Color("perfectColor");
@@ -136,7 +137,7 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
 void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   const PlayerData& scene = *playerData;
-  if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(scene.goldNumber));
+  ShowGoldCount(playerData);
   TaskComponent* tasks = TaskComponent::Instance();
   engine::Ref<UIMain> self(this);
   if (scene.goldNumber >= ProhitHelper::GetTransLifeGold(scene.transLifeLv) && !isTransFinger) {
@@ -227,6 +228,72 @@ void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {
   }
 }
 
+// ---- The gold counter ---------------------------------------------------------------------------
+
+void UIMain::ShowGoldCount(const PlayerDataPtr& playerData) {
+  const PlayerData& scene = *playerData;
+  engine::Text* text = goldText.Get();
+  if (!text) return;
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  tweens.StopAll(*text);
+  const double to = scene.goldNumber;
+  const double from = shownGold_;
+  const double slice = std::abs(scene.sliceProhit * scene.goldMultiple);
+  const bool counts = shownScene_.lock() == playerData && std::isfinite(from) &&
+                      std::isfinite(to) && to > from && Owner().ActiveInHierarchy();
+  const double gain = to - (counting_ ? countTo_ : from);  // what this change adds
+  const bool grant = counts && gain > kGrantSlices * slice && gain > 0.05 * to;
+  // A slice that lands during a count joins it rather than cutting it short.
+  const bool joins = counts && counting_;
+  shownScene_ = playerData;
+  counting_ = grant || joins;
+  countTo_ = to;
+  if (!counting_) {
+    shownGold_ = to;
+    text->SetText(MathHelper::ToGoldUnitStr(to));
+    return;
+  }
+  // Counts from what it shows; a further change restarts the count from there.
+  engine::Ref<UIMain> self(this);
+  tweens
+      .Value(
+          text, [] { return 0.0f; },
+          [self, from, to](float p) {
+            UIMain* m = self.Get();
+            engine::Text* t = m ? m->goldText.Get() : nullptr;
+            if (!t) return;
+            m->shownGold_ = p >= 1.0f ? to : from + (to - from) * static_cast<double>(p);
+            m->counting_ = p < 1.0f;
+            t->SetText(MathHelper::ToGoldUnitStr(m->shownGold_));
+          },
+          1.0f, kCountSeconds)
+      .SetEase(engine::Ease::kOutCubic);
+  if (grant) BurstCoins();
+}
+
+void UIMain::BurstCoins() {
+  engine::SceneObject* target = goldText ? goldText->Owner().Parent() : nullptr;
+  engine::Transform* icon = target ? target->GetTransform().Find("Icon") : nullptr;
+  if (!flyCoin || !icon) return;
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  const engine::vec3 to = icon->Position();
+  const engine::vec3 centre = Owner().GetTransform().Position();
+  for (int k = 0; k < kBurstCoins; ++k) {
+    engine::SceneObject& coin = SceneExtensions::InstantiateSelf(*flyCoin, false);
+    SceneExtensions::SetParent(coin, &Owner(), false);  // last sibling: over the dialogs
+    // A ring around the middle, each coin leaving a little after the one before.
+    const float a = static_cast<float>(k) * (6.2831853f / kBurstCoins);
+    coin.GetTransform().SetPosition(centre +
+                                    engine::vec3(std::cos(a) * 0.9f, std::sin(a) * 0.6f, 0.0f));
+    coin.SetActive(true);
+    engine::Ref<engine::SceneObject> ref(coin);
+    tweens.Move(coin, to, kCoinSeconds)
+        .SetDelay(kCoinStagger * static_cast<float>(k))
+        .SetEase(engine::Ease::kInCubic)
+        .OnComplete([ref] { SceneExtensions::DestroySelf(ref.Get()); });
+  }
+}
+
 // ---- Floats and ripples -------------------------------------------------------------------------
 
 bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
@@ -284,7 +351,14 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   }
   engine::SceneObject& tip = *gain->tip.Get();
   gain->amount += amount;
-  SetActive(SceneExtensions::FindInChild(&tip, "Perfect"), perfect);
+  engine::SceneObject* mark = SceneExtensions::FindInChild(&tip, "Perfect");
+  SetActive(mark, perfect);
+  if (mark && perfect) {  // a perfect slice's mark pops in
+    auto& tweens = GetWorld().System<engine::TweenSystem>();
+    tweens.StopAll(*mark);
+    mark->GetTransform().SetLocalScale(engine::vec3(kPerfectPopFrom));
+    tweens.Scale(*mark, 1.0f, kPerfectPopSeconds).SetEase(engine::Ease::kOutBack);
+  }
   if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text")) {
     text->color = perfect ? perfectColor : engine::vec4(1.0f);
     text->SetText(MathHelper::ToGoldUnitStr(gain->amount));

@@ -263,6 +263,47 @@ TEST_F(Screens, QuickSlicesAtOneCutJoinOneFloatThatShowsTheirSumOverTheRipples) 
   EXPECT_FALSE(joined);
 }
 
+TEST_F(Screens, AGrantCountsTheGoldUpAndBurstsCoinsToTheCounterWhereASliceDoesNot) {
+  LogIn();
+  PlayerData& scene = Record().Current();
+  scene.sliceProhit = 10;
+  const auto shown = [&] { return Main().goldText->GetText(); };
+  // A slice's worth shows at once and flies nothing.
+  Player().ChangeGold(0, scene.goldNumber + 10);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), 0);
+  // An hour's grant counts up: part way after a few frames, all of it after the count.
+  const double before = scene.goldNumber;
+  Player().ChangeGold(0, before + 1.0e6);
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), UIMain::kBurstCoins);
+  Run(0.1f);
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(before));
+  Player().ChangeGold(0, scene.goldNumber + 10);  // a slice during the count joins it
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), UIMain::kBurstCoins) << "no second burst";
+  Run(UIMain::kCountSeconds);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  Run(UIMain::kCoinSeconds + UIMain::kBurstCoins * UIMain::kCoinStagger);
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), 0) << "the coins reached the counter and went";
+  // A purchase shows at once, even during a count.
+  Player().ChangeGold(0, scene.goldNumber + 1.0e7);
+  Player().ChangeGold(0, 5);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(5));
+  Run(UIMain::kCountSeconds);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+}
+
+TEST_F(Screens, APerfectSlicesMarkPopsIn) {
+  LogIn();
+  EventComponent::Instance()->SendEvent(EventID::SliceProhit, 1, engine::vec3(300, 500, 0));
+  engine::SceneObject& tip = Main().GetTransform().GetChild(0)->Owner();
+  engine::Transform& mark = *tip.GetTransform().Find("Perfect");
+  EXPECT_LT(mark.LocalScale().x, 0.5f);
+  Run(UIMain::kPerfectPopSeconds + 0.05f);
+  EXPECT_NEAR(mark.LocalScale().x, 1.0f, 1e-4f);
+}
+
 TEST_F(Screens, ATouchLeavesARippleThatGoes) {
   LogIn();
   ui.TapScreen({200, 300});
