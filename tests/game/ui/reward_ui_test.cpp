@@ -426,10 +426,41 @@ TEST_F(RewardUi, InTheLimitedSceneTheTrialReadsTheMainScenesKnives) {
   }
   EXPECT_EQ(SceneHelper::TrialKnives(Record()), std::vector<std::int32_t>{missing});
   Player().AddKnife(0, missing);
-  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty()) << "the box offers no trial";
+  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty());
   Show(UIReward::kTrial);
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
   EXPECT_TRUE(Visible(std::string(kReward) + "GoldView"));
+  Reward().OnClose();
+  Run(0.6f);
+  // Every knife owned: the limited scene's boxes never draw the trial (which the panel would
+  // have to turn into the gold offer, saying so in the log).
+  engine::log::Capture log;
+  PlayerScene& station = *GameScene::Instance()->CurrentScene;
+  for (int box = 0; box < 12; ++box) {
+    SCOPED_TRACE(box);
+    Player().ChangeBoxNumber(1, 0);
+    Player().ChangeBoxNumber(1, 100);  // the next item is a box
+    Scene().curBoxStage = 1;
+    if (box == 0) station.ToNextFruit();  // later the opened box brings the next item itself
+    // The box arrives once the fruit on the board is chopped.
+    engine::SceneObject* onBoard = nullptr;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+      onBoard = station.curFruit.Get();
+      Box* b = onBoard && onBoard->CompareTag(Box::kTag) ? onBoard->GetComponent<Box>() : nullptr;
+      if (b && b->Enabled() && !b->task) break;  // a box not yet opened
+      onBoard = nullptr;
+      world.Frame(kStep);
+    }
+    ASSERT_TRUE(onBoard) << "no box reached the board";
+    const engine::vec3 centre = onBoard->GetTransform().TransformPoint({0.0f, 0.1f, 0.0f});
+    ui.TapScreen(engine::vec2(engine::Camera::Main(world)->WorldToScreenPoint(centre)), kStep);
+    Run(2.0f);
+    ASSERT_TRUE(Reward().IsOpen());
+    EXPECT_NE(Reward().currentReward, UIReward::kTrial);
+    Reward().OnClose();
+    Run(0.6f);
+  }
+  EXPECT_FALSE(log.Contains("no knife to try")) << "a box drew the trial";
 }
 
 TEST_F(RewardUi, AStageThreeBoxOpensTheCardBox) {
