@@ -37,6 +37,8 @@ struct Options {
   /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
   /// the UI driver, one every 40 frames (a screenshot of an open panel).
   std::vector<std::string> taps;
+  /// --frame-stats FILE (windowed and screenshot runs): every frame's times, written at the end.
+  std::filesystem::path frameStatsFile;
   int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
   int windowHeight = 1280;
 };

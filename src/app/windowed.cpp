@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "content/data_reader.h"
 #include "content/global_scene.h"
@@ -144,6 +146,9 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
 
   Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
+  std::optional<FrameTimer> timer;
+  if (!opt.frameStatsFile.empty()) timer.emplace(world, *renderer);
+  auto writeStats = [&] { return !timer || timer->Stats().Write(opt.frameStatsFile); };
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -153,6 +158,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       last = Clock::now();
       continue;
     }
+    if (timer) timer->Begin();
     const auto now = Clock::now();
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
@@ -169,14 +175,24 @@ int RunWindow(const Options& opt, bool screenshot) {
       world.NotifyQuit();
       break;
     }
+    if (timer) timer->Updated();
     renderer->Render(world);
+    if (timer) {
+      timer->Rendered();
+      if (screenshot)
+        renderer->Finish();
+      else
+        window->Present();
+      timer->End(frame);
+    }
     if (screenshot && frame + 1 >= opt.frames) {
-      const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
+      const bool statsWritten = writeStats();
+      const int code = WriteScreenshot(*renderer, opt) && statsWritten ? 0 : 1;
       world.NotifyQuit();
       EndScreenshotRun(code);
       return code;
     }
-    if (!screenshot) window->Present();
+    if (!screenshot && !timer) window->Present();
     // Art made "when drawn" that later frames show is painted from now on, off the frames.
     if (frame == 0) world.System<engine::PaintAhead>().Start();
     // Paced to 60 frames per second whether or not the swap waits for the display: after a
@@ -185,6 +201,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     if (!screenshot) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
+  const bool statsWritten = writeStats();
   engine::log::SetFile({});
   const game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (player && player->SavesFailed() > 0) {
@@ -194,7 +211,7 @@ int RunWindow(const Options& opt, bool screenshot) {
                  static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
-  return 0;
+  return statsWritten ? 0 : 1;
 }
 
 }  // namespace

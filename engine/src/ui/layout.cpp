@@ -324,6 +324,8 @@ vec2 UiSystem::CanvasSize() const {
 
 std::int64_t UiSystem::LayoutCount() const { return s_->layoutCount; }
 
+std::int64_t UiSystem::GlyphsMade() const { return s_->fonts.GlyphsMade(); }
+
 void Canvas::Awake() {
   auto& s = *GetWorld().System<UiSystem>().s_;
   s.canvases.push_back({Ref<Canvas>(this), s.nextSeq++});

@@ -22,6 +22,16 @@ namespace engine {
 class Camera;
 struct Rect;
 
+/// What a renderer did in its last frame beyond drawing what it already held: the work that
+/// makes a frame slow the first time something shows (frame statistics report it).
+struct RenderWork {
+  int programsBuilt = 0;     // GL programs compiled and linked, or loaded from the cache
+  int texturesPainted = 0;   // textures made "when drawn" that this frame had to paint
+  int texturesUploaded = 0;  // textures (or their changed rows) sent to the GL
+  int meshesUploaded = 0;
+  int drawCalls = 0;
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -32,6 +42,11 @@ class Renderer {
   /// frames back (ReadPixels) and shows none turns this off: it spares the copy to the window
   /// each frame, and the window's own buffer is never drawn.
   void SetShowsFrames(bool show) { showsFrames_ = show; }
+  /// Waits until the GL has carried out the frames rendered so far (a run that times its
+  /// frames without showing them calls it; showing a frame waits by itself).
+  virtual void Finish() {}
+  /// The work of the last Render call (nothing for a renderer that does not count it).
+  virtual RenderWork LastWork() const { return {}; }
   /// The last rendered frame as RGBA8, rows from the top; false when there is none.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
   /// Renders `cam`'s view of `world` (meshes and particles; the UI belongs to the screen, not

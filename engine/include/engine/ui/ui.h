@@ -475,6 +475,8 @@ class UiSystem : public WorldSystem {
   const UiDrawList& BuildDrawList();
   /// Layouts run so far (tests check that queries do not lay out again).
   std::int64_t LayoutCount() const;
+  /// Glyphs the texts' font has rendered so far (a frame that makes new ones pays for them).
+  std::int64_t GlyphsMade() const;
 
   /// The screen-space bounding box of a UI object's rectangle.
   Rect ScreenRect(const SceneObject& o);
