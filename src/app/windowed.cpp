@@ -83,7 +83,11 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::string saveFailure;
   std::string error;
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
-  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+  // The window's saves are written on the store's writer thread: a frame never waits on the
+  // disk (a sync takes milliseconds, tens on a busy disk).
+  if (!screenshot &&
+      !(store = OpenRecordStore(opt.dataDir, &error,
+                                game::SettingsRecordStore::Writing::kInBackground))) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
@@ -145,6 +149,7 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
+  std::int64_t failuresTold = 0;  // of the records the writer thread could not write
   Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   std::optional<FrameTimer> timer;
   if (!opt.frameStatsFile.empty()) timer.emplace(world, *renderer);
@@ -166,6 +171,12 @@ int RunWindow(const Options& opt, bool screenshot) {
     world.System<engine::AudioSystem>().Backend().Update();
     if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
+    // A record the writer thread could not write is told as one refused at once would be.
+    if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
+        failed > failuresTold) {
+      if (failuresTold == 0) saveFailure = game::PlayerComponent::kSaveFailedText;
+      failuresTold = failed;
+    }
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
       engine::Window::ShowError("idlechop", saveFailure, window.get());
@@ -202,13 +213,17 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   const bool statsWritten = writeStats();
+  // The quit's record is on disk before the run ends (the only wait on the writer thread).
+  if (store) store->FinishWrites();
   engine::log::SetFile({});
   const game::PlayerComponent* player = game::PlayerComponent::Instance();
-  if (player && player->SavesFailed() > 0) {
+  const std::int64_t failed =
+      (player ? player->SavesFailed() : 0) + (store ? store->FailedInBackground() : 0);
+  if (failed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld saves failed; the stored record in %s is older than "
                  "this session\n",
-                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+                 static_cast<long long>(failed), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
   return statsWritten ? 0 : 1;
