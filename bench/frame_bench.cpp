@@ -75,9 +75,13 @@ std::unique_ptr<engine::World> StartWorld(engine::Renderer& renderer) {
   return w;
 }
 
+void Render(engine::World& w, engine::Renderer& renderer) {
+  renderer.Render(w, w.System<engine::UiSystem>().BuildDrawList());
+}
+
 void DrawFrame(engine::World& w, engine::Renderer& renderer) {
   w.Frame(kStep);
-  renderer.Render(w);
+  Render(w, renderer);
 }
 
 /// Logs in and draws frames until the loading screen has closed in a frame's update; that
@@ -88,13 +92,13 @@ bool RunUpToMainScreen(engine::World& w, engine::Renderer& renderer) {
   w.System<engine::PaintAhead>().Start();
   engine::UiDriver ui(w, w.Find("Global/UIRoot"));
   ui.Tap("UIStart/LoginButton", kStep);
-  renderer.Render(w);
+  Render(w, renderer);
   const engine::SceneObject& start = game::UIStart::Get()->Owner();
   for (int frame = 0; frame < 600; ++frame) {
     renderer.Finish();
     w.Frame(kStep);
     if (!start.ActiveSelf()) return true;
-    renderer.Render(w);
+    Render(w, renderer);
   }
   return false;
 }
@@ -107,7 +111,7 @@ void BM_MainScreenFirstFrame(benchmark::State& state) {
     auto renderer = gl->Renderer();
     auto w = StartWorld(*renderer);
     RunUpToMainScreen(*w, *renderer);
-    renderer->Render(*w);
+    Render(*w, *renderer);
     renderer->Finish();
   }
   engine::RenderWork work;
@@ -121,7 +125,7 @@ void BM_MainScreenFirstFrame(benchmark::State& state) {
       state.SkipWithError("the loading screen never closed");
       break;
     }
-    renderer->Render(*w);  // the world's frame of it ran in RunUpToMainScreen
+    Render(*w, *renderer);  // the world's frame of it ran in RunUpToMainScreen
     renderer->Finish();
     state.PauseTiming();
     work = renderer->LastWork();
@@ -147,7 +151,7 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) {  // past the first frames of play
-    renderer->Render(*w);
+    Render(*w, *renderer);
     renderer->Finish();
     w->Frame(kStep);
   }

@@ -187,7 +187,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       break;
     }
     if (timer) timer->Updated();
-    renderer->Render(world);
+    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
     if (timer) {
       timer->Rendered();
       if (screenshot)
