@@ -134,7 +134,6 @@ void BM_MainScreenFirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   engine::log::SetStderr(true);
-  state.counters["programs_built"] = work.programsBuilt;
   state.counters["textures_painted"] = work.texturesPainted;
   state.counters["textures_uploaded"] = work.texturesUploaded;
 }

@@ -71,10 +71,10 @@ std::string FrameStats::Text() const {
                   f.OwnMs(), f.cpuMs);
     out += line + (f.did.empty() ? std::string("nothing new") : f.did) + "\n";
   }
-  out += "frame,own_ms,update_ms,render_ms,whole_ms,cpu_ms,did\n";
+  out += "frame,own_ms,update_ms,render_ms,gl_wait_ms,whole_ms,cpu_ms,did\n";
   for (const FrameRecord& f : frames_) {
-    std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%.4f,%.4f,%.4f,", f.frame, f.OwnMs(), f.updateMs,
-                  f.renderMs, f.wholeMs, f.cpuMs);
+    std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,", f.frame, f.OwnMs(),
+                  f.updateMs, f.renderMs, f.waitMs, f.wholeMs, f.cpuMs);
     // The notes hold no comma of their own: their separators become semicolons in the CSV.
     std::string did = f.did;
     std::replace(did.begin(), did.end(), ',', ';');
@@ -127,7 +127,7 @@ void FrameTimer::End(int frame) {
                 .did = {}};
   const Counters now = Read();
   const engine::RenderWork work = renderer_.LastWork();
-  Note(r.did, work.programsBuilt, "programs built");
+  r.waitMs = work.waitMs;
   Note(r.did, work.texturesPainted, "textures painted");
   Note(r.did, work.texturesUploaded, "textures uploaded");
   Note(r.did, work.meshesUploaded, "meshes uploaded");

@@ -17,21 +17,23 @@ namespace app {
 
 /// One frame as measured. Own code is the game's part of the frame on the game thread: its
 /// update (events, the simulated player, the world's frame) and the renderer's Render call,
-/// which records the GL commands. The whole time runs from the frame's start until the GL has
-/// carried them out and the frame is shown (or, unshown, finished); the pacing sleep after it
-/// is not part of it. `cpuMs` is the process's CPU time over the whole frame, every thread
-/// counted (a software GL driver rasterises on threads of its own).
+/// which records the GL commands, less the time Render waited for the GL to draw (`waitMs`,
+/// RenderWork::waitMs: a software driver draws the scene when it is resolved). The whole time runs
+/// from the frame's start until the GL has carried them out and the frame is shown (or, unshown,
+/// finished); the pacing sleep after it is not part of it. `cpuMs` is the process's CPU time over
+/// the whole frame, every thread counted (a software GL driver rasterises on threads of its own).
 struct FrameRecord {
   int frame = 0;
-  double updateMs = 0, renderMs = 0, wholeMs = 0, cpuMs = 0;
-  std::string did;  // the work beyond the ordinary this frame did ("3 programs built, layout")
-  double OwnMs() const { return updateMs + renderMs; }
+  double updateMs = 0, renderMs = 0, waitMs = 0, wholeMs = 0, cpuMs = 0;
+  std::string did;  // the work beyond the ordinary this frame did ("2 meshes uploaded, …")
+  double OwnMs() const { return updateMs + renderMs - waitMs; }
 };
 
 /// The frames of a run and their file. The file starts with a summary in lines that begin
 /// with "#" (frame count, median / 99th percentile / largest of own and whole time, the frames
 /// after the first over 16.7 ms, then the worst frames by whole time with what they did),
-/// followed by one CSV row per frame: frame,own_ms,update_ms,render_ms,whole_ms,cpu_ms,did.
+/// followed by one CSV row per frame: frame,own_ms,update_ms,render_ms,gl_wait_ms,whole_ms,
+/// cpu_ms,did.
 class FrameStats {
  public:
   static constexpr double kFrameBudgetMs = 1000.0 / 60.0;

@@ -27,15 +27,20 @@ std::vector<std::string> Lines(const std::string& text) {
 // its CSV row.
 TEST(FrameStats, SummaryCountsLateFramesAfterTheFirstAndShowsTheWorstWithTheirWork) {
   app::FrameStats stats;
-  stats.Add(
-      {.frame = 0, .updateMs = 5, .renderMs = 40, .wholeMs = 60, .cpuMs = 61, .did = "first"});
+  stats.Add({.frame = 0,
+             .updateMs = 5,
+             .renderMs = 50,
+             .waitMs = 10,
+             .wholeMs = 60,
+             .cpuMs = 61,
+             .did = "first"});
   stats.Add({.frame = 1, .updateMs = 0.1, .renderMs = 0.1, .wholeMs = 3, .cpuMs = 4, .did = {}});
   stats.Add({.frame = 2,
              .updateMs = 0.5,
              .renderMs = 9,
              .wholeMs = 20,
              .cpuMs = 80,
-             .did = "2 programs built, 33 glyphs made"});
+             .did = "2 meshes uploaded, 33 glyphs made"});
   stats.Add({.frame = 3, .updateMs = 0.1, .renderMs = 0.1, .wholeMs = 16.6, .cpuMs = 4, .did = {}});
   const std::vector<std::string> lines = Lines(stats.Text());
   ASSERT_GE(lines.size(), 4u + 1 + 4 + 1 + 4);
@@ -44,11 +49,13 @@ TEST(FrameStats, SummaryCountsLateFramesAfterTheFirstAndShowsTheWorstWithTheirWo
   EXPECT_EQ(lines[3], "# frames after the first over 16.7 ms: 1");
   EXPECT_EQ(lines[5], "#   frame 0: whole 60.000 ms, own 45.000 ms, cpu 61.000 ms: first");
   EXPECT_EQ(lines[6],
-            "#   frame 2: whole 20.000 ms, own 9.500 ms, cpu 80.000 ms: 2 programs built, 33 "
+            "#   frame 2: whole 20.000 ms, own 9.500 ms, cpu 80.000 ms: 2 meshes uploaded, 33 "
             "glyphs made");
   EXPECT_EQ(lines[8], "#   frame 1: whole 3.000 ms, own 0.200 ms, cpu 4.000 ms: nothing new");
-  EXPECT_EQ(lines[9], "frame,own_ms,update_ms,render_ms,whole_ms,cpu_ms,did");
-  EXPECT_EQ(lines[12], "2,9.5000,0.5000,9.0000,20.0000,80.0000,2 programs built; 33 glyphs made");
+  EXPECT_EQ(lines[9], "frame,own_ms,update_ms,render_ms,gl_wait_ms,whole_ms,cpu_ms,did");
+  EXPECT_EQ(lines[10], "0,45.0000,5.0000,50.0000,10.0000,60.0000,61.0000,first");
+  EXPECT_EQ(lines[12],
+            "2,9.5000,0.5000,9.0000,0.0000,20.0000,80.0000,2 meshes uploaded; 33 glyphs made");
   EXPECT_EQ(lines.size(), 14u);
 }
 
@@ -69,8 +76,8 @@ TEST(FrameStats, AScreenshotRunWritesARowPerFrameAndTheFirstFramesWork) {
   const std::vector<std::string> lines = Lines(text);
   ASSERT_FALSE(lines.empty()) << "no frame statistics written";
   EXPECT_EQ(lines[0], "# frames 12");
-  auto header =
-      std::find(lines.begin(), lines.end(), "frame,own_ms,update_ms,render_ms,whole_ms,cpu_ms,did");
+  auto header = std::find(lines.begin(), lines.end(),
+                          "frame,own_ms,update_ms,render_ms,gl_wait_ms,whole_ms,cpu_ms,did");
   ASSERT_NE(header, lines.end()) << text;
   EXPECT_EQ(lines.end() - header, 13) << text;
   // The first frame builds the UI's whole tree on screen: its row says so.

@@ -2,6 +2,7 @@
 // the passes in order. render/internal/gl_state.h describes the backend.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/platform/log.h"
@@ -127,6 +128,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::Render(World& world, const UiDrawList& ui) {
+  s_.work = {};
   const auto screen = world.Screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureFrame(screen.width, screen.height);
@@ -153,7 +155,13 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
     CollectMeshes(world, cam, lightDir, lightColor);
     DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
                lightColor);
+    // The resolve reads the scene's pixels: here a software driver draws them, and Render
+    // waits for it.
+    const auto resolving = std::chrono::steady_clock::now();
     Resolve();
+    s_.work.waitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
+            .count();
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through

@@ -26,11 +26,12 @@ struct UiDrawList;
 /// What a renderer did in its last frame beyond drawing what it already held: the work that
 /// makes a frame slow the first time something shows (frame statistics report it).
 struct RenderWork {
-  int programsBuilt = 0;     // GL programs compiled and linked, or loaded from the cache
   int texturesPainted = 0;   // textures made "when drawn" that this frame had to paint
   int texturesUploaded = 0;  // textures (or their changed rows) sent to the GL
   int meshesUploaded = 0;
-  int drawCalls = 0;
+  /// Milliseconds Render spent waiting for the GL to draw what it was given (the resolve of
+  /// the scene, which reads the scene's pixels): the driver's time, not the game's.
+  double waitMs = 0;
 };
 
 class Renderer {
