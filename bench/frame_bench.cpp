@@ -7,10 +7,15 @@
 // the GL's work to the end (glFinish). Everything before it runs with the timer paused. The
 // GL programs come from a program cache warmed by a first start, as on a player's machine.
 //
-// BM_WindowFrameOwnCode: a frame of the main screen in play, the game's own code: the world's
-// frame and the Render call that records the GL commands. The GL's work of the frame is
-// waited for with the timer paused.
+// BM_WindowFrameOwnCode: a frame of the main screen in play, the game's own code: the game
+// thread's CPU time in the world's frame and in the Render call that records the GL commands
+// (update_us and render_us; the time Render sleeps waiting for the GL to draw the scene is not
+// CPU time, and is counted apart as gl_wait_us, wall time). CPU time rather than wall time: on
+// a loaded machine a thread waiting for a core would count other programs' time as ours. The
+// GL's work of the frame is waited for outside the time.
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr float kStep = 1.0f / 60.0f;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 /// A hidden 720 x 1280 window with its GL context, and a program cache for the run.
 struct GlWindow {
@@ -154,14 +165,25 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     renderer->Finish();
     w->Frame(kStep);
   }
+  double update = 0, render = 0, wait = 0;
   for (auto _ : state) {
-    DrawFrame(*w, *renderer);
-    state.PauseTiming();
-    renderer->Finish();
-    state.ResumeTiming();
+    const double t0 = ThreadCpuSeconds();
+    w->Frame(kStep);
+    const double t1 = ThreadCpuSeconds();
+    Render(*w, *renderer);
+    const double t2 = ThreadCpuSeconds();
+    update += t1 - t0;
+    render += t2 - t1;
+    wait += renderer->LastWork().waitMs * 1e-3;
+    state.SetIterationTime(t2 - t0);
+    renderer->Finish();  // the GL's work of the frame, outside the time
   }
+  const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["update_us"] = update / n * 1e6;
+  state.counters["render_us"] = render / n * 1e6;
+  state.counters["gl_wait_us"] = wait / n * 1e6;
   engine::log::SetStderr(true);
 }
-BENCHMARK(BM_WindowFrameOwnCode)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WindowFrameOwnCode)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
