@@ -76,11 +76,13 @@ GlWindow* Gl(benchmark::State& state) {
 
 /// A world built as a window run builds it, drawn by `renderer`.
 std::unique_ptr<engine::World> StartWorld(engine::Renderer& renderer) {
+  renderer.PrepareTargets({720, 1280});
   auto w = std::make_unique<engine::World>(1);
   w->SetScreen({720, 1280});
   w->System<engine::PaintAhead>().StartFirstFrame();
   w->System<engine::UiSystem>().PrepareText();
   content::BuildGlobal(*w);
+  w->System<engine::UiSystem>().PrepareGlyphs();
   w->System<engine::UiSystem>().BuildDrawList();
   w->System<engine::RenderSystem>().SetRenderer(&renderer);
   return w;
@@ -98,9 +100,9 @@ void DrawFrame(engine::World& w, engine::Renderer& renderer) {
 /// Logs in and draws frames until the loading screen has closed in a frame's update; that
 /// frame is left for the caller to draw. False when it never closes.
 bool RunUpToMainScreen(engine::World& w, engine::Renderer& renderer) {
+  w.System<engine::PaintAhead>().Start();
   DrawFrame(w, renderer);  // the start screen
   renderer.Finish();
-  w.System<engine::PaintAhead>().Start();
   engine::UiDriver ui(w, w.Find("Global/UIRoot"));
   ui.Tap("UIStart/LoginButton", kStep);
   Render(w, renderer);

@@ -114,6 +114,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::future<bool> built = std::async(std::launch::async, [&world] {
     world.System<engine::UiSystem>().PrepareText();
     if (!BuildScene(world)) return false;
+    world.System<engine::UiSystem>().PrepareGlyphs();  // the later screens' too
     world.System<engine::UiSystem>().BuildDrawList();
     return true;
   });
@@ -130,7 +131,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     error = "cannot draw: " + error;
   else if (!window)
     error = "cannot open a window: " + error;
+  // The frame's targets are made and given their memory while the scene is still being built.
+  if (renderer)
+    renderer->PrepareTargets(screenshot
+                                 ? engine::World::ScreenSize{opt.windowWidth, opt.windowHeight}
+                                 : window->DrawableSize());
   if (!built.get()) return kExitRefused;
+  // Art made "when drawn" that later frames show is painted from now on, off the frames: after
+  // the first frame's art, while the first frame is drawn (the second frame already shows
+  // pieces of the kit's main atlas, which it would otherwise wait for).
+  world.System<engine::PaintAhead>().Start();
   if (!renderer) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 1;
@@ -204,8 +214,6 @@ int RunWindow(const Options& opt, bool screenshot) {
       return code;
     }
     if (!screenshot && !timer) window->Present();
-    // Art made "when drawn" that later frames show is painted from now on, off the frames.
-    if (frame == 0) world.System<engine::PaintAhead>().Start();
     // Paced to 60 frames per second whether or not the swap waits for the display: after a
     // swap that waited there is nothing left to sleep, and software GL accepts a swap interval
     // it cannot keep.

@@ -45,6 +45,10 @@ class Renderer {
   /// frames back (ReadPixels) and shows none turns this off: it spares the copy to the window
   /// each frame, and the window's own buffer is never drawn.
   void SetShowsFrames(bool show) { showsFrames_ = show; }
+  /// Makes the frame's targets for a screen of `size` now rather than in the first frames
+  /// (the scene's multisampled ones are most of a frame's time on a software GL driver): a
+  /// window run calls it while its scene is still being built.
+  virtual void PrepareTargets(World::ScreenSize /*size*/) {}
   /// Waits until the GL has carried out the frames rendered so far (a run that times its
   /// frames without showing them calls it; showing a frame waits by itself).
   virtual void Finish() {}

@@ -105,6 +105,7 @@ class GlRenderer final : public Renderer {
   bool Init(std::string& error, const GlRendererOptions& options);
   ~GlRenderer() override;
   void Render(World& world, const UiDrawList& ui) override;
+  void PrepareTargets(World::ScreenSize size) override;
   void Finish() override { glFinish(); }
   RenderWork LastWork() const override { return s_.work; }
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
