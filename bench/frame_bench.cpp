@@ -8,9 +8,10 @@
 // GL programs come from a program cache warmed by a first start, as on a player's machine.
 //
 // BM_WindowFrameOwnCode: a frame of the main screen in play, the game's own code: the game
-// thread's CPU time in the world's frame and in the Render call that records the GL commands
-// (update_us and render_us; the time Render sleeps waiting for the GL to draw the scene is not
-// CPU time, and is counted apart as gl_wait_us, wall time). CPU time rather than wall time: on
+// thread's CPU time in the world's frame (update_us, the UI's draw list included) and in the
+// renderer's own passes (render_own_us, RenderWork::ownMs); the whole Render call, the GL
+// driver's work on the game thread included, is render_us, and the time it sleeps waiting for
+// the GL to draw the scene gl_wait_us (wall time). CPU time rather than wall time: on
 // a loaded machine a thread waiting for a core would count other programs' time as ours. The
 // GL's work of the frame is waited for outside the time.
 
@@ -167,22 +168,25 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     renderer->Finish();
     w->Frame(kStep);
   }
-  double update = 0, render = 0, wait = 0;
+  double update = 0, render = 0, renderOwn = 0, wait = 0;
   for (auto _ : state) {
     const double t0 = ThreadCpuSeconds();
     w->Frame(kStep);
     const double t1 = ThreadCpuSeconds();
     Render(*w, *renderer);
     const double t2 = ThreadCpuSeconds();
+    const engine::RenderWork work = renderer->LastWork();
     update += t1 - t0;
     render += t2 - t1;
-    wait += renderer->LastWork().waitMs * 1e-3;
-    state.SetIterationTime(t2 - t0);
+    renderOwn += work.ownMs * 1e-3;
+    wait += work.waitMs * 1e-3;
+    state.SetIterationTime(t1 - t0 + work.ownMs * 1e-3);
     renderer->Finish();  // the GL's work of the frame, outside the time
   }
   const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   state.counters["update_us"] = update / n * 1e6;
   state.counters["render_us"] = render / n * 1e6;
+  state.counters["render_own_us"] = renderOwn / n * 1e6;
   state.counters["gl_wait_us"] = wait / n * 1e6;
   engine::log::SetStderr(true);
 }

@@ -32,6 +32,10 @@ struct RenderWork {
   /// Milliseconds Render spent waiting for the GL to draw what it was given (the resolve of
   /// the scene, which reads the scene's pixels): the driver's time, not the game's.
   double waitMs = 0;
+  /// CPU milliseconds of the game thread in the renderer's own passes, which call no GL:
+  /// finding the camera, the covering panel and the meshes to draw, and forgetting GPU copies
+  /// of what is gone. The rest of Render is the GL driver's work on the game thread.
+  double ownMs = 0;
 };
 
 class Renderer {
