@@ -28,9 +28,9 @@ std::string Spread(std::vector<double> values) {
   return line;
 }
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
@@ -108,11 +108,15 @@ FrameTimer::Counters FrameTimer::Read() const {
 
 void FrameTimer::Begin() {
   before_ = Read();
-  cpuBegin_ = ProcessCpuMs();
+  cpuBegin_ = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+  threadBegin_ = CpuMs(CLOCK_THREAD_CPUTIME_ID);
   begin_ = Clock::now();
 }
 
-void FrameTimer::Updated() { updated_ = Clock::now(); }
+void FrameTimer::Updated() {
+  updated_ = Clock::now();
+  threadUpdated_ = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
 
 void FrameTimer::Rendered() { rendered_ = Clock::now(); }
 
@@ -123,11 +127,12 @@ void FrameTimer::End(int frame) {
                 .updateMs = ms(updated_ - begin_),
                 .renderMs = ms(rendered_ - updated_),
                 .wholeMs = ms(end - begin_),
-                .cpuMs = ProcessCpuMs() - cpuBegin_,
+                .cpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBegin_,
                 .did = {}};
   const Counters now = Read();
   const engine::RenderWork work = renderer_.LastWork();
   r.waitMs = work.waitMs;
+  r.ownMs = threadUpdated_ - threadBegin_ + work.ownMs;
   Note(r.did, work.texturesPainted, "textures painted");
   Note(r.did, work.texturesUploaded, "textures uploaded");
   Note(r.did, work.meshesUploaded, "meshes uploaded");

@@ -15,18 +15,22 @@ class Renderer;
 
 namespace app {
 
-/// One frame as measured. Own code is the game's part of the frame on the game thread: its
-/// update (events, the simulated player, the world's frame) and the renderer's Render call,
-/// which records the GL commands, less the time Render waited for the GL to draw (`waitMs`,
-/// RenderWork::waitMs: a software driver draws the scene when it is resolved). The whole time runs
-/// from the frame's start until the GL has carried them out and the frame is shown (or, unshown,
-/// finished); the pacing sleep after it is not part of it. `cpuMs` is the process's CPU time over
-/// the whole frame, every thread counted (a software GL driver rasterises on threads of its own).
+/// One frame as measured. Own code is the game's part of the frame: the game thread's CPU time
+/// in its update (events, the simulated player, the world's frame with the UI's draw list)
+/// and in the renderer's own passes (RenderWork::ownMs), the GL driver's work left out. CPU
+/// time, since on a loaded machine, or while the driver still draws the frame before, the
+/// game thread's wall time holds waits that are not the game's. `updateMs` and `renderMs` are
+/// the wall times of the update and of the Render call, `waitMs` the part of Render spent
+/// waiting for the GL to draw the scene (RenderWork::waitMs). The whole time runs from the
+/// frame's start until the GL has carried out the frame and it is shown (or, unshown,
+/// finished); the pacing sleep after it is not part of it. `cpuMs` is the process's CPU time
+/// over the whole frame, every thread counted (a software GL driver rasterises on threads of
+/// its own).
 struct FrameRecord {
   int frame = 0;
-  double updateMs = 0, renderMs = 0, waitMs = 0, wholeMs = 0, cpuMs = 0;
+  double ownMs = 0, updateMs = 0, renderMs = 0, waitMs = 0, wholeMs = 0, cpuMs = 0;
   std::string did;  // the work beyond the ordinary this frame did ("2 meshes uploaded, …")
-  double OwnMs() const { return updateMs + renderMs - waitMs; }
+  double OwnMs() const { return ownMs; }
 };
 
 /// The frames of a run and their file. The file starts with a summary in lines that begin
@@ -73,7 +77,7 @@ class FrameTimer {
   engine::Renderer& renderer_;
   FrameStats stats_;
   Clock::time_point begin_, updated_, rendered_;
-  double cpuBegin_ = 0;
+  double cpuBegin_ = 0, threadBegin_ = 0, threadUpdated_ = 0;
   Counters before_;
 };
 

@@ -196,8 +196,9 @@ int RunWindow(const Options& opt, bool screenshot) {
       world.NotifyQuit();
       break;
     }
-    if (timer) timer->Updated();
-    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
+    const engine::UiDrawList& ui = world.System<engine::UiSystem>().BuildDrawList();
+    if (timer) timer->Updated();  // the game's update ends with its UI's draw list
+    renderer->Render(world, ui);
     if (timer) {
       timer->Rendered();
       if (screenshot)

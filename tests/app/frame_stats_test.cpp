@@ -28,20 +28,34 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(FrameStats, SummaryCountsLateFramesAfterTheFirstAndShowsTheWorstWithTheirWork) {
   app::FrameStats stats;
   stats.Add({.frame = 0,
+             .ownMs = 45,
              .updateMs = 5,
              .renderMs = 50,
              .waitMs = 10,
              .wholeMs = 60,
              .cpuMs = 61,
              .did = "first"});
-  stats.Add({.frame = 1, .updateMs = 0.1, .renderMs = 0.1, .wholeMs = 3, .cpuMs = 4, .did = {}});
+  stats.Add({.frame = 1,
+             .ownMs = 0.2,
+             .updateMs = 0.1,
+             .renderMs = 0.1,
+             .wholeMs = 3,
+             .cpuMs = 4,
+             .did = {}});
   stats.Add({.frame = 2,
+             .ownMs = 9.5,
              .updateMs = 0.5,
              .renderMs = 9,
              .wholeMs = 20,
              .cpuMs = 80,
              .did = "2 meshes uploaded, 33 glyphs made"});
-  stats.Add({.frame = 3, .updateMs = 0.1, .renderMs = 0.1, .wholeMs = 16.6, .cpuMs = 4, .did = {}});
+  stats.Add({.frame = 3,
+             .ownMs = 0.2,
+             .updateMs = 0.1,
+             .renderMs = 0.1,
+             .wholeMs = 16.6,
+             .cpuMs = 4,
+             .did = {}});
   const std::vector<std::string> lines = Lines(stats.Text());
   ASSERT_GE(lines.size(), 4u + 1 + 4 + 1 + 4);
   EXPECT_EQ(lines[0], "# frames 4");
