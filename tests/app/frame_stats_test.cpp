@@ -83,7 +83,11 @@ TEST(FrameStats, AScreenshotRunWritesARowPerFrameAndTheFirstFramesWork) {
   const test::ProgramRun run =
       test::RunProgram("--screenshot '" + (dir / "shot.png").string() +
                            "' --frames 12 --frame-stats '" + file.string() + "' 2>&1",
-                       "timeout 60 ");
+                       // A window loads the GL driver and D-Bus, which keep allocations for
+                       // the life of the process and are unloaded at its exit, so that no
+                       // suppression can name them: the leak check is off for this program
+                       // (the sanitizer build still checks its memory accesses).
+                       "ASAN_OPTIONS=detect_leaks=0 timeout 60 ");
   ASSERT_EQ(run.code, 0) << run.out;
   std::ifstream in(file);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
