@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/options.h"
+#include "app/scratch_dir.h"
 #include "engine/platform/settings_store.h"
 #include "game/core/player_prefs_serializer.h"
 #include "game/economy/user_data_codec.h"
@@ -225,6 +226,7 @@ int Import(const Options& opt, const std::string& file) {
   }
   engine::SettingsStore store(opt.dataDir);
   if (store.Problem()) return Fail("import", store.Problem()->Describe());
+  if (opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
   if (!store.Set(game::kUserDataKey, stored))
     return Fail("import", "cannot write the settings store in " + opt.dataDir.string());
   return 0;

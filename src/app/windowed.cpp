@@ -14,6 +14,7 @@
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/scratch_dir.h"
 #include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
@@ -85,6 +86,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
+  if (!screenshot && opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
   // The display is connected to before any other thread starts (see ConnectDisplay). Then
   // the scene is built on a thread of its own while this one opens the window and its GL
   // context (loading the GL driver is most of a tenth of a second); nothing here touches the

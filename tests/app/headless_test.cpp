@@ -297,20 +297,26 @@ TEST(Headless, FailedSavesExitThree) {
   EXPECT_FALSE(fs::exists(dir.path / "settings.kv"));
 }
 
-// A killed headless run leaves its scratch directory; the next run removes it, but not the
-// directory of a run that is still going (its lock is held).
-TEST(Headless, ScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
+// A killed headless run leaves its scratch directory; the next run removes it, but only what
+// it can prove a run made (the marker written at its creation, nothing but a run's files) and
+// nobody uses (its lock): a player's data directory that only has the name, a scratch
+// directory the player put a file of theirs in, and one a run still holds are all kept.
+TEST(Headless, OnlyScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
   Dir tmp("idlechop-headless-tmpdir");
   const fs::path killed = tmp.path / "idlechop-headless-killed";
   const fs::path running = tmp.path / "idlechop-headless-running";
-  for (const fs::path& d : {killed, running}) {
+  const fs::path players = tmp.path / "idlechop-headless-mysave";
+  const fs::path added = tmp.path / "idlechop-headless-added";
+  for (const fs::path& d : {killed, running, players, added}) {
     fs::create_directories(d);
     std::ofstream(d / "idlechop.lock");
     std::ofstream(d / "settings.kv") << "x";
+    if (d != players) std::ofstream(d / ".idlechop-scratch");
   }
+  std::ofstream(added / "notes.txt") << "mine";
   const int held = ::open((running / "idlechop.lock").c_str(), O_RDWR);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  for (const fs::path& d : {killed, running}) {
+  for (const fs::path& d : {killed, running, players, added}) {
     const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     ASSERT_EQ(::utimes(d.c_str(), old), 0);
   }
@@ -318,8 +324,25 @@ TEST(Headless, ScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
                                                 "TMPDIR='" + tmp.path.string() + "' timeout 60 ");
   EXPECT_EQ(run.code, 0);
   EXPECT_FALSE(fs::exists(killed));
-  EXPECT_TRUE(fs::exists(running / "settings.kv"));
+  for (const fs::path& d : {running, players, added})
+    EXPECT_TRUE(fs::exists(d / "settings.kv")) << d;
+  EXPECT_TRUE(fs::exists(added / "notes.txt"));
+  // The run's own scratch directory went with it.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(tmp.path)) left.push_back(e.path().filename());
+  EXPECT_EQ(left.size(), 3u);
   ::close(held);
+
+  // A scratch directory the player names as a data directory becomes theirs for good.
+  const fs::path claimed = tmp.path / "idlechop-headless-claimed";
+  fs::create_directories(claimed);
+  std::ofstream(claimed / ".idlechop-scratch");
+  ASSERT_EQ(test::RunProgram("--headless --seconds 1 --data-dir '" + claimed.string() +
+                             "' >/dev/null 2>&1")
+                .code,
+            0);
+  EXPECT_FALSE(fs::exists(claimed / ".idlechop-scratch"));
+  EXPECT_TRUE(fs::exists(claimed / "settings.kv"));
 }
 
 TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {

@@ -200,6 +200,11 @@ std::string CreateNewFile(const std::filesystem::path& file, std::string_view da
 std::string ReplaceFile(const std::filesystem::path& file, std::string_view data, bool sync) {
   // Unique in the process and between processes; created exclusively all the same.
   static std::atomic<unsigned> serial{0};
+  // A device, a FIFO or a socket under the name is not a file to replace (as root, renaming
+  // over /dev/full would take the device away).
+  struct stat st;
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    return fmt::format("cannot write {}: it is not a regular file", file.string());
   std::filesystem::path temp = file;
   temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
   if (std::string error = WriteNew(temp, data, sync); !error.empty()) return error;

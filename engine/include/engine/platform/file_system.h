@@ -82,8 +82,8 @@ std::string CreateOwnerDirs(const std::filesystem::path& dir);
 std::string CreateNewFile(const std::filesystem::path& file, std::string_view data);
 /// Replaces `file` with `data`: written to a new file beside it ("<name>.tmp<pid>.<n>",
 /// created as CreateNewFile does), flushed when `sync`, then renamed over `file`, which may be
-/// a link (the link is replaced, its target is never written). On failure `file` is as it was
-/// and the temporary file is gone.
+/// a link (the link is replaced, its target is never written); a device, a FIFO or a directory
+/// under the name is refused. On failure `file` is as it was and the temporary file is gone.
 std::string ReplaceFile(const std::filesystem::path& file, std::string_view data,
                         bool sync = false);
 
