@@ -20,6 +20,7 @@
 #include "engine/audio/audio.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings_store.h"
 #include "engine/platform/window.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
@@ -64,11 +65,20 @@ void EndScreenshotRun(int code) {
 #endif
 }
 
-/// The stored record, never written: screenshots show a game without playing it on.
+/// The stored record, read as `save show` reads it (no lock, nothing on disk changes, whatever
+/// game holds the directory) and never written: screenshots show a game without playing it on.
 class ReadOnlyRecordStore : public game::RecordStore {
  public:
-  explicit ReadOnlyRecordStore(std::filesystem::path dir) : store_(std::move(dir)) {}
-  std::unique_ptr<game::UserData> Load() override { return store_.Load(); }
+  explicit ReadOnlyRecordStore(std::filesystem::path dir)
+      : store_(std::move(dir), engine::RealFileSystem(), engine::SettingsStore::Access::kInspect) {}
+  const std::optional<engine::StoreProblem>& Problem() const { return store_.Problem(); }
+  std::unique_ptr<game::UserData> Load() override {
+    std::unique_ptr<game::UserData> record = store_.Load();
+    if (record)
+      std::fprintf(stderr, "idlechop: showing the record of %s\n",
+                   store_.LoadedPath().string().c_str());
+    return record;
+  }
   bool Save(const game::UserData&) override { return true; }
 
  private:
@@ -87,6 +97,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     return kExitRefused;
   }
   if (!screenshot && opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
+  // A screenshot of a stored game reads the store as it is; one it cannot read is refused
+  // rather than shown as a first run.
+  std::shared_ptr<ReadOnlyRecordStore> shown;
+  if (screenshot && opt.dataDirGiven) {
+    shown = std::make_shared<ReadOnlyRecordStore>(opt.dataDir);
+    if (shown->Problem()) {
+      std::fprintf(stderr, "idlechop: %s\n", shown->Problem()->Describe().c_str());
+      return kExitRefused;
+    }
+  }
   // The display is connected to before any other thread starts (see ConnectDisplay). Then
   // the scene is built on a thread of its own while this one opens the window and its GL
   // context (loading the GL driver is most of a tenth of a second); nothing here touches the
@@ -140,9 +160,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
-  } else if (opt.dataDirGiven) {  // a screenshot of a stored game, which it leaves as it was
-    game::PlayerComponent::Instance()->SetRecordStore(
-        std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
+  } else if (shown) {  // a screenshot of a stored game, which it leaves as it was
+    game::PlayerComponent::Instance()->SetRecordStore(shown);
   }
 
   Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);

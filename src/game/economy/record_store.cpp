@@ -12,8 +12,6 @@ std::unique_ptr<UserData> SettingsRecordStore::Load() {
   return std::make_unique<UserData>(std::move(start.data));
 }
 
-bool SettingsRecordStore::Save(const UserData& record) {
-  return PlayerPrefsSerializer::Save(settings_, kUserDataKey, record);
-}
+bool SettingsRecordStore::Save(const UserData& record) { return StoreRecord(settings_, record); }
 
 }  // namespace game

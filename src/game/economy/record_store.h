@@ -25,12 +25,18 @@ class RecordStore {
 /// run, is used (see LoadUserDataForStart). A run must not start when Problem() is set (an
 /// unreadable store, or another copy of the game on the directory): Load then finds nothing and
 /// Save refuses, so nothing of the store is touched.
+///
+/// Opened with Access::kInspect it takes no lock and changes nothing on disk: it loads the
+/// stored record whatever game holds the lock, and Save refuses.
 class SettingsRecordStore : public RecordStore {
  public:
-  explicit SettingsRecordStore(std::filesystem::path dir,
-                               engine::FileSystem& fs = engine::RealFileSystem())
-      : settings_(std::move(dir), fs) {}
+  explicit SettingsRecordStore(
+      std::filesystem::path dir, engine::FileSystem& fs = engine::RealFileSystem(),
+      engine::SettingsStore::Access access = engine::SettingsStore::Access::kWrite)
+      : settings_(std::move(dir), fs, access) {}
   const std::optional<engine::StoreProblem>& Problem() const { return settings_.Problem(); }
+  /// The store file the entries come from (after Load: the one the record came from).
+  std::filesystem::path LoadedPath() const { return settings_.LoadedPath(); }
   std::unique_ptr<UserData> Load() override;
   bool Save(const UserData& record) override;
 

@@ -74,7 +74,18 @@ UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
 
 bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now) {
   data.offLineTime = now;
-  return PlayerPrefsSerializer::Save(store, kUserDataKey, data);
+  return StoreRecord(store, data);
+}
+
+bool StoreRecord(engine::SettingsStore& store, const UserData& data) {
+  std::string text;
+  try {
+    text = EncodeStoredRecord(data);
+  } catch (const nrbf::FormatError& e) {
+    engine::log::Error("the record is not saved: the next start could not load it ({})", e.what());
+    return false;
+  }
+  return store.Set(kUserDataKey, std::move(text));
 }
 
 }  // namespace game

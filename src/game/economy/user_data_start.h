@@ -47,7 +47,11 @@ void AdjustForNewRun(UserData& data, engine::DateTime now, std::string_view vers
 UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
                       std::string_view verssion);
 
-/// Stamps offLineTime = now and stores the record; false when the store could not write.
+/// Stores the record under kUserDataKey; false (logged) when the store could not write it, or
+/// when the next start would refuse it (EncodeStoredRecord): the stored record is then kept.
+bool StoreRecord(engine::SettingsStore& store, const UserData& data);
+
+/// Stamps offLineTime = now and stores the record (StoreRecord).
 bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now);
 
 }  // namespace game
