@@ -85,7 +85,9 @@ struct ProcessSample {
 struct Kill {
   double playedSeconds = 0;  // when the session was killed
   double lostSeconds = 0;    // play since the last save that reached the store
-  bool recordKept = false;   // the restart loaded the record of that save
+  bool recordKept = false;   // the restart loaded the record of that save (or of the save
+                             // the kill cut short, when that one reached the store)
+  bool inSave = false;       // the kill landed inside a save, between two of its file steps
 };
 
 struct DaysResult {

@@ -88,8 +88,9 @@ std::string ProcessCsv(const DaysResult& result) {
 
 nlohmann::json Summary(const DaysResult& result, const DaysPlan& plan, double wall) {
   double lostTotal = 0, lostMax = 0;
-  int recordsLost = 0;
+  int recordsLost = 0, inSaves = 0;
   for (const Kill& k : result.kills) {
+    inSaves += k.inSave;
     lostTotal += k.lostSeconds;
     lostMax = std::max(lostMax, k.lostSeconds);
     if (!k.recordKept) ++recordsLost;
@@ -110,6 +111,7 @@ nlohmann::json Summary(const DaysResult& result, const DaysPlan& plan, double wa
                        {{"count", result.kills.size()},
                         {"lost_seconds_total", lostTotal},
                         {"lost_seconds_max", lostMax},
+                        {"in_saves", inSaves},
                         {"records_lost", recordsLost}}},
                       {"saves_checked", result.savesChecked},
                       {"saves_unreadable", result.savesUnreadable},
