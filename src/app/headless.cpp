@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -241,7 +240,9 @@ int RunHeadless(const Options& options) {
   summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
   AddRewardFigures(summary);
-  std::cout << summary.dump() << std::endl;
+  const std::string line = summary.dump() + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  const bool summaryWritten = FlushStdout("the headless summary");
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});
   if (const std::uint64_t lost = engine::log::DroppedFileLines())
@@ -258,7 +259,7 @@ int RunHeadless(const Options& options) {
                  opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
-  return 0;
+  return summaryWritten ? 0 : 1;
 }
 
 }  // namespace app

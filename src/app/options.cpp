@@ -1,7 +1,9 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "content/data_reader.h"
@@ -51,6 +53,13 @@ bool PrepareDataDir(const std::filesystem::path& dir) {
   }
   engine::log::SetFile(dir / "idlechop.log");
   return true;
+}
+
+bool FlushStdout(const char* what) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "idlechop: %s: cannot write the standard output: %s\n", what,
+               std::strerror(errno));
+  return false;
 }
 
 bool BuildScene(engine::World& world) {

@@ -269,6 +269,7 @@ int Inspect(const Options& opt, const std::string& action) {
   else
     out = RecordJson(start.data);
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!FlushStdout(action == "export" ? "save export" : "save show")) return kExitRefused;
   return mainDamaged ? 1 : 0;
 }
 

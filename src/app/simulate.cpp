@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <iterator>
 #include <system_error>
 
@@ -187,7 +186,9 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
   // fontconfig's are released so that the command ends owning nothing.
   cairo_debug_reset_static_data();
   FcFini();
-  std::cout << Summary(result, simulate.plan, wall).dump() << std::endl;
+  const std::string summary = Summary(result, simulate.plan, wall).dump() + "\n";
+  std::fwrite(summary.data(), 1, summary.size(), stdout);
+  if (!FlushStdout("the simulation's summary")) return 2;
   if (!written) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 2;

@@ -216,6 +216,21 @@ TEST_F(SaveToolTest, ARunningGameKeepsImportAndASecondGameOut) {
   EXPECT_EQ(Files(), before);
 }
 
+// A write error on standard output is an error: show, export and the balance sheet to a full
+// disk exit non-zero with a line on stderr instead of leaving an empty file behind a 0.
+TEST_F(SaveToolTest, AWriteErrorOnStandardOutputIsAnError) {
+  ASSERT_EQ(Tool("import -", Stored(test::ReachableRecord())).code, 0);
+  for (const char* args : {"save show", "save export", "economy --levels 3"}) {
+    SCOPED_TRACE(args);
+    const test::ProgramRun run = test::RunProgram(
+        std::string(args) +
+        (std::string(args).starts_with("save") ? " --data-dir '" + dir.string() + "'" : "") +
+        " 2>&1 >/dev/full");
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.out.find("cannot write the standard output"), std::string::npos) << run.out;
+  }
+}
+
 // A screenshot of a stored game only reads: whatever holds the lock (another game, three
 // other screenshots), with a damaged main file and a save cut short, it shows the stored
 // record, never a first-run one, and leaves every file as it was; a store it cannot read is
