@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -237,6 +239,9 @@ int Import(const Options& opt, const std::string& file) {
 /// show and export: read only. They say on stderr which file they read; a main file that is
 /// damaged (or whose record is unusable) makes the exit 1 even when the backup is printed.
 int Inspect(const Options& opt, const std::string& action) {
+  std::error_code ec;
+  if (std::filesystem::exists(opt.dataDir, ec) && !std::filesystem::is_directory(opt.dataDir, ec))
+    return Fail(action, opt.dataDir.string() + " is not a directory");
   engine::SettingsStore store(opt.dataDir, engine::RealFileSystem(),
                               engine::SettingsStore::Access::kInspect);
   if (store.Problem()) return Fail(action, store.Problem()->Describe());

@@ -226,21 +226,40 @@ struct Dir {
 // Options that would run nothing, run through an undefined conversion, or run the windowed
 // game on the player's own record are refused before anything starts.
 TEST(CommandLine, RefusesSecondsAndNamesThatMeanNothing) {
-  const char* cases[] = {"--headless --seconds nan",   "--headless --seconds inf",
-                         "--headless --seconds 1e300", "--headless --seconds -1",
-                         "--headless --seconds 0",     "--screenshot ''",
-                         "--headless --data-dir ''"};
-  for (const char* args : cases) {
-    const test::ProgramRun run = test::RunProgram(std::string(args) + " 2>&1", "timeout 20 ");
-    EXPECT_NE(run.code, 0) << args;
-    EXPECT_NE(run.code, 124) << args << ": it started instead of refusing";
-    const std::string option =
-        std::string(args).find("--seconds") != std::string::npos
-            ? "--seconds"
-            : (std::string(args).find("--screenshot") != std::string::npos ? "--screenshot"
-                                                                           : "--data-dir");
-    EXPECT_NE(run.out.find(option), std::string::npos) << args << ": " << run.out;
+  struct Case {
+    const char* args;
+    const char* named;  // what the refusal names
+  };
+  const std::string file =
+      fs::temp_directory_path() / ("idlechop-not-a-dir-" + std::to_string(::getpid()));
+  std::ofstream(file) << "a file";
+  const std::string saveShowFile = "save show --data-dir '" + file + "'";
+  const Case cases[] = {
+      {"--headless --seconds nan", "--seconds"},
+      {"--headless --seconds inf", "--seconds"},
+      {"--headless --seconds 1e300", "--seconds"},
+      {"--headless --seconds -1", "--seconds"},
+      {"--headless --seconds 0", "--seconds"},
+      {"--screenshot ''", "--screenshot"},
+      {"--headless --data-dir ''", "--data-dir"},
+      {"--headless --seconds 1 --seed -1", "--seed"},
+      {"--headless --seconds 1 --seed 1e23", "--seed"},
+      {"--headless --seconds 1 --seed ''", "--seed"},
+      {"--headless --seconds 1 --autoplay --tap-every nan", "--tap-every"},
+      {"--headless --seconds 1 --frames 5", "--frames"},
+      {"--screenshot x.png --size 720x1280junk", "--size"},
+      {"simulate --session-minutes nan --out /nonexistent/never", "--session-minutes"},
+      {"simulate --kill-every nan --out /nonexistent/never", "--kill-every"},
+      {"simulate --kill-every 1e-9 --out /nonexistent/never", "--kill-every"},
+      {"save show extra", "takes no FILE"},
+      {saveShowFile.c_str(), "is not a directory"},
+  };
+  for (const Case& c : cases) {
+    const test::ProgramRun run = test::RunProgram(std::string(c.args) + " 2>&1", "timeout 20 ");
+    EXPECT_EQ(run.code, 2) << c.args << ": " << run.out;
+    EXPECT_NE(run.out.find(c.named), std::string::npos) << c.args << ": " << run.out;
   }
+  fs::remove(file);
 }
 
 /// Starts the program with `args`, its stdout and stderr into files of `dir`.
