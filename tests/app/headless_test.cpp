@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -362,6 +363,19 @@ TEST(Headless, OnlyScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
             0);
   EXPECT_FALSE(fs::exists(claimed / ".idlechop-scratch"));
   EXPECT_TRUE(fs::exists(claimed / "settings.kv"));
+
+  // The directories a run makes are the player's alone, whatever the umask.
+  const fs::path made = tmp.path / "new" / "data";
+  ASSERT_EQ(
+      test::RunProgram("--headless --seconds 1 --data-dir '" + made.string() + "' >/dev/null 2>&1",
+                       "umask 000; ")
+          .code,
+      0);
+  for (const fs::path& d : {made.parent_path(), made}) {
+    struct stat st;
+    ASSERT_EQ(::stat(d.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+  }
 }
 
 TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {

@@ -244,6 +244,10 @@ TEST_F(SaveToolTest, AScreenshotOfAStoredGameReadsItWhateverHoldsTheLockAndChang
   const int lock = ::open((dir / "idlechop.lock").c_str(), O_RDWR | O_CREAT, 0600);  // a game
   ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   const auto before = Files();
+  // The picture replaces a link planted under its name instead of writing through it.
+  const fs::path victim = dir.string() + ".victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, dir.string() + ".png");
   const std::string shot =
       "--screenshot '" + dir.string() + ".png' --frames 2 --data-dir '" + dir.string() + "' 2>&1";
   const std::string xvfb = "timeout 60 xvfb-run -a -s '-screen 0 800x1400x24' ";
@@ -258,6 +262,9 @@ TEST_F(SaveToolTest, AScreenshotOfAStoredGameReadsItWhateverHoldsTheLockAndChang
             std::string::npos)
       << run.out;
   EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir.string() + ".png"));
+  fs::remove(victim);
   ::close(lock);
   fs::remove(dir.string() + ".png");
 

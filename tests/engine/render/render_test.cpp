@@ -16,6 +16,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -856,6 +858,46 @@ TEST(ProgramCache, GivesBackWhatItKeptForTheSameDriverAndSourceAndNothingDamaged
   const std::filesystem::path blocked = dir / "a-file";
   std::ofstream(blocked) << "not a directory";
   EXPECT_FALSE(ProgramCache(blocked / "sub", "d").Keep("s", binary)) << "an unusable directory";
+  std::filesystem::remove_all(dir);
+}
+
+// Nobody else can make the cache write or wait: its directory is owner-only whatever the
+// umask, a link planted under a temporary file's name (which a pid makes guessable) is never
+// written through, and a FIFO in place of a kept file is refused at once.
+TEST(ProgramCache, NeverWritesThroughALinkNorWaitsOnAFifo) {
+  const std::filesystem::path dir = FreshDir("idlechop-programs-");
+  std::filesystem::remove_all(dir);
+  const mode_t oldMask = ::umask(0);
+  const ProgramCache cache(dir / "gl-programs", "driver");
+  const ProgramBinary binary{.format = 1, .bytes = {1, 2, 3}};
+  const std::filesystem::path victim = dir / "victim";
+  const std::filesystem::path kept = cache.PathFor("vs+fs");
+  ASSERT_TRUE(cache.Keep("other", binary));
+  ::umask(oldMask);
+  struct stat st;
+  ASSERT_EQ(::stat(kept.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  std::ofstream(victim) << "precious";
+  for (int n = 0; n < 64; ++n) {
+    std::filesystem::path temp = kept;
+    temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n);
+    std::filesystem::create_symlink(victim, temp);
+  }
+  cache.Keep("vs+fs", binary);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+
+  std::filesystem::remove(kept);
+  ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    ::_exit(cache.Find("vs+fs") ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cache waited on a FIFO";
   std::filesystem::remove_all(dir);
 }
 

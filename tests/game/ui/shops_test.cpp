@@ -8,6 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/audio_component.h"
@@ -391,6 +392,11 @@ TEST(Store, GetItemGrantsAMissionEntryAndTheMultipleShowsAllItsDigits) {
     for (const auto& img : w.Store().MultipleDigits().Images()) shown += img->Owner().ActiveSelf();
     EXPECT_EQ(shown, digits) << multiple;
   }
+  // The log names the multiple once per value, however often the scene's state changes.
+  engine::log::Capture log;
+  for (int i = 0; i < 50; ++i) w.Player().ChangeGoldMultiple(0, i < 25 ? 1600 : 3200);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("the gold multiple is now 1600"));
 }
 
 // ---- The store and the station's box ----------------------------------------------------------
