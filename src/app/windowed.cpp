@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/scratch_dir.h"
 #include "content/data_reader.h"
+#include "content/error_screen.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/clipboard.h"
@@ -85,6 +86,40 @@ class ReadOnlyRecordStore : public game::RecordStore {
   game::SettingsRecordStore store_;
 };
 
+/// Why a window start stops, in the game's own window, for when the system's message box
+/// cannot be shown (SDL's X11 box fails on some servers, and there may be no dialog program):
+/// the error panel until the player closes it (its button or the window). Without a window
+/// either, the line on stderr is all there is.
+void ShowErrorInWindow(const Options& opt, const std::string& line) {
+  std::string error;
+  engine::Window::ConnectDisplay();
+  const std::unique_ptr<engine::Window> window =
+      engine::Window::Open({.width = opt.windowWidth, .height = opt.windowHeight}, &error);
+  std::unique_ptr<engine::Renderer> renderer;
+  if (window) renderer = engine::CreateGlRenderer(&error, {});
+  if (!renderer) {
+    std::fprintf(stderr, "idlechop: cannot show the error in a window either: %s\n", error.c_str());
+    return;
+  }
+  engine::World world(opt.seed);
+  world.SetScreen(window->DrawableSize());
+  engine::Ref<game::UIError> panel;
+  try {
+    panel = engine::Ref<game::UIError>(content::BuildErrorScreen(world, line));
+  } catch (const content::DataError& e) {
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    return;
+  }
+  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  while (window->PumpEvents(world) && panel && !panel->Closed()) {
+    const auto start = std::chrono::steady_clock::now();
+    world.Frame(1.0f / 60.0f);
+    renderer->Render(world);
+    window->Present();
+    std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+  }
+}
+
 int RunWindow(const Options& opt, bool screenshot) {
   std::shared_ptr<game::SettingsRecordStore> store;
   // A failed save is told once, after the frame in which it happened (a save may run inside
@@ -93,7 +128,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::string error;
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
   if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
-    engine::Window::ShowError("idlechop", error);
+    if (!engine::Window::ShowError("idlechop", error)) ShowErrorInWindow(opt, error);
     return kExitRefused;
   }
   if (!screenshot && opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
