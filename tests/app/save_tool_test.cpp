@@ -291,7 +291,7 @@ TEST_F(SaveToolTest, ImportRefusesARecordTheGameCouldNotSaveAgain) {
   const ToolRun r = Tool("import -", text);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("more than"), std::string::npos) << r.err;
-  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(Files() == before) << "the store changed";
 
   game::UserData counted = test::ReachableRecord();
   counted.watchAdsNum = counted.sliceFruitNum = std::numeric_limits<std::int32_t>::max();
