@@ -30,16 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kStep = 1.0f / 60.0f;
 
-class ErrorWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { xvfb_ = new testing_support::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
-  static testing_support::Xvfb* xvfb_;
-};
-testing_support::Xvfb* ErrorWindow::xvfb_ = nullptr;
+using ErrorWindow = testing_support::XvfbSuite;
 
 TEST_F(ErrorWindow, ShowsTheLineOnACardAndTheCloseButtonClosesIt) {
   engine::log::SetStderr(false);

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "support/child.h"
 
 using namespace engine;
 
@@ -160,17 +160,11 @@ TEST(LogFileTest, OwnerOnlyRotatedAtOneMebibyteAndDroppedLinesCounted) {
   // A FIFO in place of the file is refused at once (a blocking open would wait for a reader).
   std::filesystem::remove(file);
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::alarm(5);
+  EXPECT_TRUE(testing_support::TrueInAChildWithin(5, [&] {
     log::SetFile(file);
     log::Info("not waited on");
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the log waited on a FIFO";
+    return true;
+  })) << "the log waited on a FIFO";
 
   const std::uint64_t before = log::DroppedFileLines();
   log::SetFile("/dev/full");  // every write fails with "No space left on device"

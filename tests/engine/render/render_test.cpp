@@ -17,7 +17,6 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -37,6 +36,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
 #include "render/internal/program_cache.h"
+#include "support/child.h"
 #include "ui/internal/font.h"
 
 namespace engine {
@@ -889,15 +889,8 @@ TEST(ProgramCache, NeverWritesThroughALinkNorWaitsOnAFifo) {
 
   std::filesystem::remove(kept);
   ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::alarm(5);
-    ::_exit(cache.Find("vs+fs") ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cache waited on a FIFO";
+  EXPECT_TRUE(testing_support::TrueInAChildWithin(5, [&] { return !cache.Find("vs+fs"); }))
+      << "the cache waited on a FIFO";
   std::filesystem::remove_all(dir);
 }
 
