@@ -114,7 +114,7 @@ void ShowErrorInWindow(const Options& opt, const std::string& line) {
   while (window->PumpEvents(world) && panel && !panel->Closed()) {
     const auto start = std::chrono::steady_clock::now();
     world.Frame(1.0f / 60.0f);
-    renderer->Render(world);
+    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
     window->Present();
     std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
   }
@@ -225,7 +225,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       world.NotifyQuit();
       break;
     }
-    renderer->Render(world);
+    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
     if (screenshot && frame + 1 >= opt.frames) {
       const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
       world.NotifyQuit();

@@ -49,7 +49,7 @@ TEST_F(ErrorWindow, ShowsTheLineOnACardAndTheCloseButtonClosesIt) {
   EXPECT_EQ(panel.message->GetText(), line);
   EXPECT_EQ(ui.Check("UIError/Card/CloseButton"), "");
 
-  renderer->Render(world);
+  renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
   ASSERT_TRUE(renderer->ReadPixels(rgba, w, h));
