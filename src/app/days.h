@@ -10,8 +10,8 @@
 // disk, and whether the stored record survived.
 //
 // The child reports over a pipe, one text line at a time (app/days_session.h); the parent keeps
-// the timeline (one row per played game minute), the milestones and the process figures. Same plan and seed, same
-// rows: the child's clock and random source depend on nothing else.
+// the timeline (one row per played game minute), the milestones and the process figures. Same plan
+// and seed, same rows: the child's clock and random source depend on nothing else.
 
 #include <cstdint>
 #include <filesystem>

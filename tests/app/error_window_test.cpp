@@ -77,6 +77,9 @@ TEST_F(ErrorWindow, AWindowStartThatCannotUseItsStoreShowsTheErrorUntilClosed) {
   fs::create_directories(dir / "settings.kv");
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The program's leak check stays off in a window: the GL driver and D-Bus keep
+    // allocations whose libraries unload with their names (this process suppresses them).
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::string cmd =
         "exec '" IDLECHOP_PROGRAM "' --data-dir '" + dir.string() + "' >/dev/null 2>&1";
     ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));

@@ -250,7 +250,10 @@ TEST_F(SaveToolTest, AScreenshotOfAStoredGameReadsItWhateverHoldsTheLockAndChang
   fs::create_symlink(victim, dir.string() + ".png");
   const std::string shot =
       "--screenshot '" + dir.string() + ".png' --frames 2 --data-dir '" + dir.string() + "' 2>&1";
-  const std::string xvfb = "timeout 60 xvfb-run -a -s '-screen 0 800x1400x24' ";
+  // The program's leak check stays off in a window: the GL driver and D-Bus keep allocations
+  // whose libraries unload with their names (the in-process window tests suppress them).
+  const std::string xvfb =
+      "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 800x1400x24' ";
   std::vector<std::FILE*> parallel;
   for (int i = 0; i < 3; ++i)
     parallel.push_back(
