@@ -221,9 +221,7 @@ int Import(const Options& opt, const std::string& file) {
   // Checked before the store is even opened, so that nothing about it changes on a refusal.
   std::string stored;
   try {
-    // The game must be able to save what it loads: the record as it would store it again
-    // passes the same checks (a shared list written once per scene can outgrow the limit).
-    game::EncodeStoredRecord(game::DecodeStoredRecord(text));
+    game::DecodeImportedRecord(text);
     stored = game::nrbf::Base64Encode(*game::nrbf::Base64Decode(text));  // without line breaks
   } catch (const game::nrbf::FormatError& e) {
     return Fail("import", std::string("not a stored record: ") + e.what());

@@ -317,6 +317,12 @@ void FromNrbf(const nrbf::Graph& g, UserData* out) {
 
 std::string EncodeUserData(const UserData& data) { return nrbf::Write(ToNrbf(data)); }
 
+UserData DecodeImportedRecord(std::string_view text) {
+  UserData d = DecodeStoredRecord(text);
+  EncodeStoredRecord(d);
+  return d;
+}
+
 std::string EncodeStoredRecord(const UserData& data) {
   // A lower bound of the stream: four bytes per listed id, eight per map entry, every scene
   // written out in full. Above the limit nothing is encoded (it could take hundreds of MB).

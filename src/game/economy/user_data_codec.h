@@ -38,6 +38,11 @@ UserData DecodeStoredRecord(std::string_view text);
 /// before it is encoded.
 std::string EncodeStoredRecord(const UserData& data);
 
+/// A record offered for import (the save tool, the settings panel): DecodeStoredRecord, and the
+/// record as the game would store it again passes the same checks (EncodeStoredRecord), so
+/// that nothing is taken in that the game could not save; throws nrbf::FormatError.
+UserData DecodeImportedRecord(std::string_view text);
+
 /// Bytes of the stream and back; Decode throws nrbf::FormatError.
 std::string EncodeUserData(const UserData& data);
 UserData DecodeUserData(std::string_view bytes);
