@@ -1,7 +1,5 @@
 #include "game/economy/record_store.h"
 
-#include "game/core/player_prefs_serializer.h"
-#include "game/economy/user_data_codec.h"
 #include "game/economy/user_data_start.h"
 
 namespace game {

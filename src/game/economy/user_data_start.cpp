@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/platform/log.h"
-#include "game/core/player_prefs_serializer.h"
 #include "game/economy/user_data_codec.h"
 
 namespace game {
