@@ -76,15 +76,18 @@ bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime
   return StoreRecord(store, data);
 }
 
-bool StoreRecord(engine::SettingsStore& store, const UserData& data) {
-  std::string text;
+std::optional<std::string> StoredText(const UserData& data) {
   try {
-    text = EncodeStoredRecord(data);
+    return EncodeStoredRecord(data);
   } catch (const nrbf::FormatError& e) {
     engine::log::Error("the record is not saved: the next start could not load it ({})", e.what());
-    return false;
+    return std::nullopt;
   }
-  return store.Set(kUserDataKey, std::move(text));
+}
+
+bool StoreRecord(engine::SettingsStore& store, const UserData& data) {
+  std::optional<std::string> text = StoredText(data);
+  return text && store.Set(kUserDataKey, std::move(*text));
 }
 
 }  // namespace game
