@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "app/simulate.h"
+#include "engine/platform/file_system.h"
 
 namespace app {
 namespace {
@@ -74,12 +75,24 @@ void GridLine(cairo_t* cr, double x0, double x1, double y, const std::string& la
   Text(cr, x0 - 8, y + 5, label, 14, 1);
 }
 
+/// Encodes the surface (and releases it), then writes the file as every output file is (new,
+/// renamed into place).
 bool WritePng(cairo_surface_t* surface, const std::filesystem::path& png, std::string* error) {
-  const cairo_status_t status = cairo_surface_write_to_png(surface, png.string().c_str());
+  std::string bytes;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      surface,
+      [](void* out, const unsigned char* data, unsigned int n) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  *error = fmt::format("cannot write {}: {}", png.string(), cairo_status_to_string(status));
-  return false;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = fmt::format("cannot encode {}: {}", png.string(), cairo_status_to_string(status));
+    return false;
+  }
+  *error = engine::ReplaceFile(png, bytes);
+  return error->empty();
 }
 
 // ---- timeline.png -------------------------------------------------------------------------------

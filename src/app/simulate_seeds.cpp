@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/simulate.h"
+#include "engine/platform/file_system.h"
 
 namespace app {
 namespace {
@@ -191,10 +192,9 @@ int RunSimulateSeeds(const Options& options, const SimulateOptions& simulate) {
     code = std::max(code, codes[i]);
   }
   const SeedSpread spread = SpreadOf(seeds, milestones);
-  std::string error;
-  std::ofstream(simulate.outDir / "milestones-by-seed.csv", std::ios::binary | std::ios::trunc)
-      << SpreadCsv(spread);
-  const bool drawn = DrawSpread(spread, simulate.outDir / "spread.png", &error);
+  std::string error =
+      engine::ReplaceFile(simulate.outDir / "milestones-by-seed.csv", SpreadCsv(spread));
+  const bool drawn = error.empty() && DrawSpread(spread, simulate.outDir / "spread.png", &error);
   cairo_debug_reset_static_data();  // as RunSimulate does: the command ends owning nothing
   FcFini();
   nlohmann::json table = nlohmann::json::array();

@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/host/sdk_manager.h"
 #include "game/ui/panels/ui_reward.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
@@ -84,17 +85,13 @@ TEST(Autoplay, TakesAGoldOfferOnlyWhenItsGoldReachesTheNextItem) {
 TEST(Autoplay, AsksForARewardsVideoOncePerShowing) {
   for (const int kind : {game::UIReward::kWheel, game::UIReward::kGold}) {
     SCOPED_TRACE(kind);
-    engine::log::Capture log;
     Played p(true, {.shop = false, .answer = app::SimHostOptions::Answer::kFail});
     ASSERT_EQ(game::Game::Verssion(), game::VersionDefine::AdsVersion);
     game::UIReward& reward =
         *game::UIManager::Instance()->Get<game::UIMain>()->Get<game::UIReward>();
     reward.OnShow(game::UiArg(static_cast<std::int32_t>(kind)));
     p.Run(600);
-    const auto asked = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& l) {
-      return l.find("showRewardVideoAd") != std::string::npos;
-    });
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(game::SDKManager::Instance()->Count().videosAsked, 1);
     EXPECT_FALSE(reward.IsOpen()) << "left by its exit";
   }
 }
