@@ -178,8 +178,8 @@ TEST_F(UpgradePanels, AHoldThatRunsOutOfGoldStopsWithOneToast) {
   SetGold(ProhitHelper::GetSliceLvGold(1) + ProhitHelper::GetSliceLvGold(2) +
           ProhitHelper::GetSliceLvGold(3) + 0.5);
   int toasts = 0;
-  game::ToastHandler shown = game::SetToastHandler(nullptr);
-  game::SetToastHandler([&](std::string_view text) {
+  game::ToastHandler shown = game::Toasts::Of(world).SetHandler(nullptr);
+  game::Toasts::Of(world).SetHandler([&](std::string_view text) {
     ++toasts;
     shown(text);
   });
@@ -196,7 +196,7 @@ TEST_F(UpgradePanels, AHoldThatRunsOutOfGoldStopsWithOneToast) {
   world.Frame(kStep);
   EXPECT_EQ(Scene().sliceProhitLv, 4);
   EXPECT_GE(Scene().goldNumber, 0.0);
-  game::SetToastHandler(std::move(shown));
+  game::Toasts::Of(world).SetHandler(std::move(shown));  // before `toasts` and `shown` go
 }
 
 TEST_F(UpgradePanels, TheFreeOfferOpensOncePerHoldHidesItsCloseFor2sAndGrants20Levels) {

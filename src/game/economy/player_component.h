@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -133,9 +134,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// exists.
   using SaveFailureNotice = std::function<void(std::string_view text)>;
   void SetSaveFailureNotice(SaveFailureNotice notice) { saveFailureNotice_ = std::move(notice); }
-  /// The text of that notice.
-  static constexpr const char* kSaveFailedText =
-      "The game could not be saved (see idlechop.log); it keeps trying at every save.";
+  /// The text of that notice: the world's EconomyTexts::saveFailed (data/texts.json).
+  const std::string& SaveFailedText() const;
 
   // --- Hooks for timed effects (the boosts): what they changed never outlives a scene or
   // reaches the stored record.

@@ -13,7 +13,7 @@
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
-#include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 #include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/scene_helper.h"
@@ -138,14 +138,10 @@ void ShopItem::SetState(std::int32_t i) {
 }
 
 bool ShopItem::CanObtain() const {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return false;
-  UserData& record = player->GetUserData();
   switch (priceType) {
     case PriceType::Gold:
-      return price <= record.Current().goldNumber;
     case PriceType::Diamond:
-      return price <= record.DiamondNumber();
+      return Wallet::Of(GetWorld()).Reaches(Pays(), price);
     case PriceType::Ads:
     case PriceType::Random:
       return true;
@@ -225,34 +221,15 @@ void ShopItem::ClickItem() {
 }
 
 void ShopItem::PayPrice() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  UIStore* s = store.Get();
-  if (!player || !player->HasUserData() || !s) return;
-  UserData& record = player->GetUserData();
+  if (!store.Get()) return;
   switch (priceType) {
-    case PriceType::Gold: {
-      const std::int32_t scene = record.currentScene;
-      const double gold = record[scene].goldNumber;
-      if (CanObtain()) {
-        player->ChangeGold(scene, gold - price);
+    case PriceType::Gold:
+    case PriceType::Diamond:
+      if (Wallet::Of(GetWorld()).TryPay(Pays(), price)) {
         GetItem();
         UseItem();
-      } else {
-        Toast(s->texts.goldLess);
       }
       break;
-    }
-    case PriceType::Diamond: {
-      const float balance = record.DiamondNumber();
-      if (CanObtain()) {
-        player->ChangeDiamond(balance - static_cast<float>(price));
-        GetItem();
-        UseItem();
-      } else {
-        Toast(s->texts.diamondLess);
-      }
-      break;
-    }
     case PriceType::Ads:
       if (SDKManager* sdk = SDKManager::Instance()) {
         engine::Ref<ShopItem> self(this);
@@ -354,8 +331,6 @@ void UIStore::Bind(Binder& b) {
   texts.inUse = b.Text("store.inUse");
   texts.adsCount = b.Text("store.adsCount");
   texts.addAdsBadge = b.Text("store.addAdsBadge");
-  texts.goldLess = b.Text("tip.goldLess");
-  texts.diamondLess = b.Text("tip.diamondLess");
   texts.gotHeading = {b.Text("store.gotFruit"), b.Text("store.gotKnife"), b.Text("store.gotBoard")};
 }
 

@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "game/economy/item_types.h"
 #include "game/economy/user_data.h"
+#include "game/economy/wallet.h"
 #include "game/ui/balance_display.h"
 #include "game/ui/ui_base.h"
 
@@ -83,6 +84,10 @@ class ShopItem : public engine::Component {
 
  private:
   engine::SceneObject* Face(std::string_view name) const;
+  /// The currency of a gold or diamond price.
+  Currency Pays() const {
+    return priceType == PriceType::Diamond ? Currency::Diamond : Currency::Gold;
+  }
   bool wired_ = false;
   engine::Ref<engine::Text> priceLabel_;  // the shown price face's "PriceText", if any
 };
@@ -102,7 +107,7 @@ class UIStore : public UIBase {
 
   // Texts of data/texts.json the cells show.
   struct Texts {
-    std::string use, random, inUse, adsCount, addAdsBadge, goldLess, diamondLess;
+    std::string use, random, inUse, adsCount, addAdsBadge;
     std::array<std::string, 3> gotHeading;  // by ShopType
   } texts;
 

@@ -61,7 +61,7 @@ class UITransLife : public UIBase {
 
   engine::Ref<engine::Image> superIcon_;
   engine::Ref<engine::Text> superText_;
-  std::string superTextSales_, superTextAds_, goldLess_, multiFormat_;
+  std::string superTextSales_, superTextAds_, multiFormat_;
   bool transforming_ = false;
 };
 
