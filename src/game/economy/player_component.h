@@ -40,13 +40,14 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// starts from the first-run record and saves nothing.
   void SetRecordStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
 
-  /// Start-up step 5: InitGameData, then the listeners in their fixed order.
+  /// The record's step of the start-up, the first listener registration: InitGameData, then
+  /// the listeners in their fixed order.
   void Init() override;
   /// Loads or creates the record and adjusts it for the new run.
   void InitGameData();
 
   bool HasUserData() const { return userData_ != nullptr; }
-  /// The instance once its record exists (start-up step 5 on), else null.
+  /// The instance once its record exists (from the record's step of the start-up on), else null.
   static PlayerComponent* WithRecord() {
     PlayerComponent* p = Instance();
     return p && p->HasUserData() ? p : nullptr;
@@ -74,7 +75,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   // --- Ledger: items of a scene.
   void ChangeCurFruit(std::int32_t sceneID, std::int32_t value);
   void ChangeCurKnife(std::int32_t sceneID, std::int32_t value);
-  /// `ChangeCurbBoard`: spelled so on purpose, the established name.
+  /// `ChangeCurbBoard` (for ChangeCurBoard): kept as the game's design names this ledger
+  /// operation.
   void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value);
   void AddFruit(std::int32_t sceneID, std::int32_t id);
   void AddKnife(std::int32_t sceneID, std::int32_t id);
@@ -84,7 +86,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// Saturated at the largest float; a NaN value keeps the count.
   void ChangeDiamond(float value);
   void ChangeSliceNum(std::int32_t value);
-  /// `ChangeSliceFoodNum` (it counts fruits): spelled so on purpose, the established name.
+  /// `ChangeSliceFoodNum` (it counts fruits): kept as the game's design names this ledger
+  /// operation.
   void ChangeSliceFoodNum(std::int32_t value);
   void ChangeSlicePerfectNum(std::int32_t value);
   void ChangeWatchAds(std::int32_t value);

@@ -24,7 +24,8 @@
 
 namespace game {
 
-/// `Prohit` (profit), here and in every name: spelled so on purpose, the established name.
+/// `Prohit` (profit), here and in every name: the record's stored member names (sliceProhit,
+/// autoProhit1 …) spell it so, and the code's names follow the record's.
 class ProhitHelper {
  public:
   ProhitHelper() = delete;

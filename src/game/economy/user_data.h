@@ -25,7 +25,8 @@ class PlayerData {
 
   double goldNumber = 0;
   std::int32_t goldMultiple = 1;
-  /// `Prohit` (profit) in the member names: spelled so on purpose (also the stored names).
+  /// `Prohit` (profit) in the member names: the stored member names, by which a saved record is
+  /// read.
   std::int32_t sliceProhitLv = 1;
   std::int32_t autoProhit1Lv = 0;
   std::int32_t autoProhit2Lv = 0;
@@ -64,7 +65,7 @@ using PlayerDataPtr = std::shared_ptr<PlayerData>;
 
 class UserData {
  public:
-  /// `isOpenLitmit`: spelled so on purpose (also the stored member name).
+  /// `isOpenLitmit`: the stored member name, by which a saved record is read.
   bool isOpenLitmit = false;
   bool isLimitShop = false;
   std::int32_t currentScene = 0;
