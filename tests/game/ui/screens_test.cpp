@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/ui/ui_driver.h"
@@ -23,6 +24,8 @@
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
 #include "support/login.h"
+
+namespace paths = content::ui::paths;
 
 namespace game {
 namespace {
@@ -104,7 +107,7 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
                 .find("UIStart"),
             std::string::npos);
   // Tapped before the splash has gone: the bar runs at once; the splash still goes at 3 s.
-  ui.Tap("UIStart/LoginButton");
+  ui.Tap(paths::LoginButton);
   EXPECT_TRUE(Start().progress->ActiveSelf());
   EXPECT_FALSE(Start().loginButton->Owner().ActiveSelf());
   EXPECT_TRUE(Start().startImage->Owner().ActiveSelf());
@@ -255,7 +258,7 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
   Player().OpenLimitScene();  // sends ChangeLimitSceneOpen: the button shows
   Record().limitEndTime = world.GetClock().Now().AddSeconds(6);
   EventComponent::Instance()->SendEvent(EventID::ChangeLimitSceneOpen, Record());
-  ui.Tap("UIMain/RightColumn/LimitButton");
+  ui.Tap(paths::LimitButton);
   EXPECT_TRUE(Start().Owner().ActiveSelf());  // the loading screen
   EXPECT_FALSE(PlayerInput::Instance()->Enabled());
   Run(1.6f);
@@ -341,12 +344,11 @@ TEST_F(Screens, TheDriverSaysWhyATapCannotReachItsTarget) {
   };
   const Case cases[] = {
       {"UIMain/NoSuchButton", [] {}, "no such UI object"},
-      {"UIMain/RightColumn/LimitExitButton", [] {}, "hidden (inactive)"},
+      {paths::LimitExitButton, [] {}, "hidden (inactive)"},
       {"UIStart/Progress", [] {}, "hidden (Global/UIRoot/UIStart is inactive)"},
-      {"UIMain/RightColumn/ShopButton", [&] { Main().shopButton->interactable = false; },
-       "not interactable"},
+      {paths::ShopButton, [&] { Main().shopButton->interactable = false; }, "not interactable"},
       {"UIMain/TopBar/GoldPlate", [] {}, "not tappable"},
-      {"UIMain/RightColumn/SettingButton", [&] { Start().OnShow({}); }, "covered by"},
+      {paths::SettingButton, [&] { Start().OnShow({}); }, "covered by"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -10,6 +10,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/host/sdk_manager.h"
+#include "game/host/video_id.h"
 #include "game/play/reward_types.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
@@ -77,7 +78,7 @@ void UIFreeLevelUp::ClickItem() {
   const std::string& verssion = Game::Verssion();
   if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
     if (SDKManager* sdk = SDKManager::Instance())
-      sdk->ShowVideo("3", opening_.Within(this, &UIFreeLevelUp::GetReward));
+      sdk->ShowVideo(VideoID::FreeLevelUp, opening_.Within(this, &UIFreeLevelUp::GetReward));
     return;
   }
   if (verssion != VersionDefine::CostVersion) return;

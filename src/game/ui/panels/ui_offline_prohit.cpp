@@ -9,6 +9,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
+#include "game/host/video_id.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void UIOfflineProhit::GetReward2() { Credit(2.0); }
 void UIOfflineProhit::WatchVideo() {
   if (!opening_.Claimable()) return;
   if (SDKManager* sdk = SDKManager::Instance())
-    sdk->ShowVideo("1", opening_.Within(this, &UIOfflineProhit::GetReward2));
+    sdk->ShowVideo(VideoID::OfflineDouble, opening_.Within(this, &UIOfflineProhit::GetReward2));
 }
 
 void UIOfflineProhit::OnClose() {

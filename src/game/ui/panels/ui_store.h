@@ -23,6 +23,7 @@
 #include "game/economy/item_types.h"
 #include "game/economy/user_data.h"
 #include "game/economy/wallet.h"
+#include "game/host/video_id.h"
 #include "game/ui/balance_display.h"
 #include "game/ui/ui_base.h"
 
@@ -36,7 +37,7 @@ class ShopItem : public engine::Component {
   /// becomes this many diamonds per video in the variants that sell diamonds.
   static constexpr double kAdsToDiamond = 20;
   static constexpr double kAddAdsToDiamond = 5;
-  static constexpr const char* kVideoId = "7";
+  static constexpr const char* kVideoId = VideoID::StoreEntry;
 
   double price = 0;
   ShopType shopType = ShopType::Fruit;

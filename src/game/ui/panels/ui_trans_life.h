@@ -14,6 +14,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/economy/user_data.h"
+#include "game/host/video_id.h"
 #include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
@@ -23,7 +24,7 @@ class UITransLife : public UIBase {
  public:
   static constexpr float kSuperDiamonds = 50.0f;
   /// The super reincarnation's video.
-  static constexpr const char* kVideoId = "2";
+  static constexpr const char* kVideoId = VideoID::SuperTransLife;
 
   engine::Ref<engine::Button> normalTrans;
   engine::Ref<engine::Button> superTrans;  // children "Icon" (image) and "Text" (rich text)
