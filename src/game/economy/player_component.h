@@ -20,6 +20,7 @@
 
 #include "engine/math/math.h"
 #include "game/core/component_singleton.h"
+#include "game/core/event_id.h"
 #include "game/core/task.h"
 #include "game/economy/record_store.h"
 #include "game/economy/user_data.h"
@@ -73,14 +74,26 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value);
 
   // --- Ledger: items of a scene.
-  void ChangeCurFruit(std::int32_t sceneID, std::int32_t value);
-  void ChangeCurKnife(std::int32_t sceneID, std::int32_t value);
+  /// Makes `value` the scene's item of `kind` in use; sends the kind's event when it changed.
+  void ChangeCur(ShopType kind, std::int32_t sceneID, std::int32_t value);
+  /// Adds `id` to the scene's owned items of `kind`; sends the kind's event when it was new.
+  void AddItem(ShopType kind, std::int32_t sceneID, std::int32_t id);
+  /// The event the ledger sends for a change of the items of `kind` ("FruitsChange" …).
+  static const EventID::Scene& ItemsEvent(ShopType kind);
+  void ChangeCurFruit(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Fruit, sceneID, value);
+  }
+  void ChangeCurKnife(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Knife, sceneID, value);
+  }
   /// `ChangeCurbBoard` (for ChangeCurBoard): kept as the game's design names this ledger
   /// operation.
-  void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value);
-  void AddFruit(std::int32_t sceneID, std::int32_t id);
-  void AddKnife(std::int32_t sceneID, std::int32_t id);
-  void AddBoard(std::int32_t sceneID, std::int32_t id);
+  void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Board, sceneID, value);
+  }
+  void AddFruit(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Fruit, sceneID, id); }
+  void AddKnife(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Knife, sceneID, id); }
+  void AddBoard(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Board, sceneID, id); }
 
   // --- Ledger: game-wide values. Events carry the UserData.
   /// Saturated at the largest float; a NaN value keeps the count.

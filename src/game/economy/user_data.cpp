@@ -1,5 +1,7 @@
 #include "game/economy/user_data.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 
 namespace game {
@@ -34,9 +36,62 @@ double PlayerData::AutoProhit(int id) const {
   }
 }
 
+std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) {
+  switch (kind) {
+    case ShopType::Knife:
+      return KnifeIds;
+    case ShopType::Board:
+      return BoardIds;
+    case ShopType::Fruit:
+      break;
+  }
+  return FruitIds;
+}
+
+const std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) const {
+  return const_cast<PlayerData&>(*this).Owned(kind);
+}
+
+std::int32_t& PlayerData::Current(ShopType kind) {
+  switch (kind) {
+    case ShopType::Knife:
+      return currentKnife;
+    case ShopType::Board:
+      return currentBoard;
+    case ShopType::Fruit:
+      break;
+  }
+  return currentFruit;
+}
+
+std::int32_t PlayerData::Current(ShopType kind) const {
+  return const_cast<PlayerData&>(*this).Current(kind);
+}
+
+bool PlayerData::Owns(ShopType kind, std::int32_t id) const {
+  const std::vector<std::int32_t>& ids = Owned(kind);
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 UserData::UserData() {
   playerDatas[0] = std::make_shared<PlayerData>();
   playerDatas[1] = std::make_shared<PlayerData>();
+}
+
+std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) {
+  switch (kind) {
+    case ShopType::Knife:
+      return KnifeAdsNum;
+    case ShopType::Board:
+      return BoardAdsNum;
+    case ShopType::Fruit:
+      break;
+  }
+  return FruitAdsNum;
+}
+
+const std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) const {
+  return const_cast<UserData&>(*this).AdsNum(kind);
 }
 
 const PlayerDataPtr& UserData::GetPlayerDataPtr(int sceneID) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 
@@ -54,6 +55,14 @@ class PlayerData {
   float PerfectSliceRate() const { return static_cast<float>(perfectSliceRate); }
   void SetPerfectSliceRate(float rate) { perfectSliceRate = static_cast<double>(rate); }
 
+  /// The owned ids and the id in use of an item kind.
+  std::vector<std::int32_t>& Owned(ShopType kind);
+  const std::vector<std::int32_t>& Owned(ShopType kind) const;
+  std::int32_t& Current(ShopType kind);
+  std::int32_t Current(ShopType kind) const;
+  /// Whether `id` is among the owned ids of `kind`.
+  bool Owns(ShopType kind, std::int32_t id) const;
+
   /// Line 1 … 4 level and cached income; any other id reads 0.
   std::int32_t AutoProhitLv(int id) const;
   double AutoProhit(int id) const;
@@ -84,6 +93,9 @@ class UserData {
   std::map<std::int32_t, std::int32_t> FruitAdsNum;
   std::map<std::int32_t, std::int32_t> KnifeAdsNum;
   std::map<std::int32_t, std::int32_t> BoardAdsNum;
+  /// The videos watched per entry of an item kind's store list.
+  std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind);
+  const std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind) const;
 
   /// A new record: both scenes hold a default PlayerData.
   UserData();

@@ -25,17 +25,7 @@ namespace {
 
 constexpr std::int32_t kMainScene = 0;
 
-const EventID::Scene& ListEvent(ShopType kind) {
-  switch (kind) {
-    case ShopType::Fruit:
-      return EventID::FruitsChange;
-    case ShopType::Knife:
-      return EventID::KnifesChange;
-    case ShopType::Board:
-      return EventID::BoardsChange;
-  }
-  return EventID::FruitsChange;
-}
+const EventID::Scene& ListEvent(ShopType kind) { return PlayerComponent::ItemsEvent(kind); }
 
 /// The price faces of "NoHave", by position.
 constexpr int kGoldFace = 0, kVideoFace = 1, kDiamondFace = 2, kRandomFace = 3;
@@ -99,29 +89,12 @@ void ShopItem::InitState() {
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   const PlayerData& scene = player->GetUserData()[kMainScene];
-  const auto owns = [&](const std::vector<std::int32_t>& ids) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-  };
-  switch (shopType) {
-    case ShopType::Fruit:
-    case ShopType::Knife: {
-      const bool fruit = shopType == ShopType::Fruit;
-      if (!owns(fruit ? scene.FruitIds : scene.KnifeIds)) {
-        SetState(0);
-      } else if (id == (fruit ? scene.currentFruit : scene.currentKnife)) {
-        SetState(2);
-      } else {
-        SetState(id != 0 ? 1 : 0);
-      }
-      break;
-    }
-    case ShopType::Board:
-      if (!owns(scene.BoardIds))
-        SetState(0);
-      else
-        SetState(id == scene.currentBoard ? 2 : 1);
-      break;
-  }
+  if (!scene.Owns(shopType, id))
+    SetState(0);
+  else if (id == scene.Current(shopType))
+    SetState(2);
+  else  // an owned fruit or knife 0 shows as not owned; board 0 is a board like the others
+    SetState(id != 0 || shopType == ShopType::Board ? 1 : 0);
 }
 
 void ShopItem::SetState(std::int32_t i) {
@@ -173,10 +146,7 @@ void ShopItem::NoHaveState() {
   SetActive(badge, priceType == PriceType::AddAds);
   SetActive(Child(lockIcon.Get(), 1), priceType == PriceType::Mission);
 
-  const std::map<std::int32_t, std::int32_t>& perEntry =
-      shopType == ShopType::Fruit   ? record.FruitAdsNum
-      : shopType == ShopType::Knife ? record.KnifeAdsNum
-                                    : record.BoardAdsNum;
+  const std::map<std::int32_t, std::int32_t>& perEntry = record.AdsNum(shopType);
   engine::SceneObject* priceOf =
       face >= 0 ? SceneExtensions::FindInChild(Child(noHave, face), "PriceText") : nullptr;
   priceLabel_ = priceOf ? priceOf->GetComponent<engine::Text>() : nullptr;
@@ -255,17 +225,7 @@ void ShopItem::GetItem() {
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   // Items are the main scene's: the limited scene's grants are kept for after the event.
-  switch (shopType) {
-    case ShopType::Fruit:
-      player->AddFruit(kMainScene, id);
-      break;
-    case ShopType::Knife:
-      player->AddKnife(kMainScene, id);
-      break;
-    case ShopType::Board:
-      player->AddBoard(kMainScene, id);
-      break;
-  }
+  player->AddItem(shopType, kMainScene, id);
   ShowGranted();
 }
 
@@ -279,11 +239,7 @@ void ShopItem::ShowGranted() {
 bool ShopItem::Owned() const {
   PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return false;
-  const PlayerData& scene = player->GetUserData()[kMainScene];
-  const std::vector<std::int32_t>& ids = shopType == ShopType::Fruit   ? scene.FruitIds
-                                         : shopType == ShopType::Knife ? scene.KnifeIds
-                                                                       : scene.BoardIds;
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
+  return player->GetUserData()[kMainScene].Owns(shopType, id);
 }
 
 void ShopItem::UseItem() {
@@ -291,17 +247,7 @@ void ShopItem::UseItem() {
   EventComponent* bus = EventComponent::Instance();
   if (!player || !player->HasUserData() || !bus) return;
   const PlayerDataPtr& scene = player->GetUserData().GetPlayerDataPtr(kMainScene);
-  switch (shopType) {
-    case ShopType::Fruit:
-      scene->currentFruit = id;
-      break;
-    case ShopType::Knife:
-      scene->currentKnife = id;
-      break;
-    case ShopType::Board:
-      scene->currentBoard = id;
-      break;
-  }
+  scene->Current(shopType) = id;
   bus->SendEvent(ListEvent(shopType), scene);
 }
 
