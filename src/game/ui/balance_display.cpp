@@ -1,6 +1,7 @@
 #include "game/ui/balance_display.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,7 +9,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/economy/player_component.h"
 #include "game/economy/user_data.h"
 #include "game/play/game_scene.h"
 #include "game/ui/binder.h"
@@ -99,6 +103,51 @@ void DigitRow::Show(std::int64_t value) {
     if (d < sprites_.size()) img.sprite = sprites_[d];
     img.Owner().SetActive(true);
   }
+}
+
+void BalanceBar::Bind(Binder& b) {
+  goldText = b.Get<engine::Text>("GoldText");
+  diamondText = b.Get<engine::Text>("DiamondText");
+  std::vector<engine::Ref<engine::Image>> images;
+  for (const char* name : {"GoldMultiImage1", "GoldMultiImage2", "GoldMultiImage3"})
+    images.push_back(b.Get<engine::Image>(name));
+  digits_.Bind(std::move(images), b.Sprites("goldMultiSprites", 10));
+}
+
+void BalanceBar::Subscribe(engine::Component& owner) {
+  EventComponent* bus = EventComponent::In(owner.GetWorld());
+  assert(bus && "the balance bar subscribes once the world's bus exists");
+  const engine::Ref<engine::Component> alive(&owner);
+  bus->RegisterEvent(EventID::InitScene, [this, alive](const PlayerDataPtr& scene) {
+    if (alive) ShowAll(scene);
+  });
+  bus->RegisterEvent(EventID::GoldChange, [this, alive](const PlayerDataPtr& scene) {
+    if (alive) ShowGold(scene);
+  });
+  bus->RegisterEvent(EventID::DiamondChange, [this, alive](UserData& record) {
+    if (alive) ShowDiamonds(record);
+  });
+  bus->RegisterEvent(EventID::GoldMultipleChange, [this, alive](const PlayerDataPtr& scene) {
+    if (alive) ShowMultiple(scene);
+  });
+}
+
+void BalanceBar::ShowGold(const std::shared_ptr<PlayerData>& scene) {
+  game::ShowGold(goldText.Get(), scene);
+}
+
+void BalanceBar::ShowDiamonds(const UserData& record) {
+  game::ShowDiamonds(diamondText.Get(), record);
+}
+
+void BalanceBar::ShowMultiple(const std::shared_ptr<PlayerData>& scene) {
+  if (scene) digits_.Show(scene->goldMultiple);
+}
+
+void BalanceBar::ShowAll(const std::shared_ptr<PlayerData>& scene) {
+  ShowGold(scene);
+  if (PlayerComponent* player = PlayerComponent::WithRecord()) ShowDiamonds(player->GetUserData());
+  ShowMultiple(scene);
 }
 
 }  // namespace game

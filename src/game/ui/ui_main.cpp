@@ -29,8 +29,7 @@ bool PaySwitch() {
 }  // namespace
 
 void UIMain::Bind(Binder& b) {
-  goldText = b.Get<engine::Text>("GoldText");
-  diamondText = b.Get<engine::Text>("DiamondText");
+  balance.Bind(b);
   transLifeLvText = b.Get<engine::Text>("TransLifeLvText");
   limitTimeText = b.Get<engine::Text>("LimitTimeText");
   shopButton = b.Get<engine::Button>("ShopButton");
@@ -41,9 +40,6 @@ void UIMain::Bind(Binder& b) {
   settingButton = b.Get<engine::Button>("SettingButton");
   carrotFlyButton = b.Get<engine::Button>("CarrotFlyButton");
   boxNumberSlider = b.Get<engine::Image>("BoxNumberSlider");
-  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
-  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
-  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
   skillButtons = b.Object("SkillButtons");
   tryItem = b.Object("TryItem");
   skillItem = b.Object("SkillItem");
@@ -54,10 +50,8 @@ void UIMain::Bind(Binder& b) {
   clickEffect = b.Template("ClickEffect");
   fingerEffect = b.Template("FingerEffect");
   limitButtonSprites = b.Sprites("limitButtonSprites", 2);
-  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   perfectColor = b.Color("perfectColor");
   limitTimeFormat_ = b.Text("main.limitTime");
-  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
 }
 
 void UIMain::OnInit() {
@@ -92,10 +86,9 @@ void UIMain::SubscribeEvents() {
   EventComponent* bus = EventComponent::Instance();
   if (!bus) return;
   bus->RegisterEvent(EventID::InitScene, this, &UIMain::InitScene);
+  balance.Subscribe(*this);
   bus->RegisterEvent(EventID::GoldChange, this, &UIMain::GoldChange);
-  bus->RegisterEvent(EventID::DiamondChange, this, &UIMain::DiamondChange);
   bus->RegisterEvent(EventID::TransLifeLvChange, this, &UIMain::TransLifeLvChange);
-  bus->RegisterEvent(EventID::GoldMultipleChange, this, &UIMain::GoldMultipleChange);
   bus->RegisterEvent(EventID::BoxNumberChange, this, &UIMain::BoxNumberChange);
   bus->RegisterEvent(EventID::SliceProhit, this, &UIMain::SliceGold);
   bus->RegisterEvent(EventID::PointClick, this, &UIMain::PointClick);
@@ -119,12 +112,9 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
   PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player || !playerData) return;
   UserData& record = player->GetUserData();
-  GoldChange(playerData);
-  DiamondChange(record);
+  GoldChange(playerData);  // the balance bar shows the balances itself
   TransLifeLvChange(playerData);
-  GoldMultipleChange(playerData);
   BoxNumberChange(playerData);
-  GoldMultipleChange(playerData);
   ChangeLimitSceneOpen(record);
   if (record.currentScene == 1)
     SetActive(superShopButton, false);
@@ -135,7 +125,6 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
 void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   const PlayerData& scene = *playerData;
-  if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(scene.goldNumber));
   TaskComponent* tasks = TaskComponent::Instance();
   engine::Ref<UIMain> self(this);
   if (scene.goldNumber >= ProhitHelper::GetTransLifeGold(scene.transLifeLv) && !isTransFinger) {
@@ -189,10 +178,6 @@ void UIMain::SetTransLifePulse(bool on) {
         .SetId("TransLifePulse");
 }
 
-void UIMain::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
-}
-
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
   if (PlayerComponent* player = PlayerComponent::WithRecord()) {
     UserData& record = player->GetUserData();
@@ -200,10 +185,6 @@ void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
       t->SetText(std::to_string(record[record.currentScene].transLifeLv));
   }
   SetTransLifePulse(false);
-}
-
-void UIMain::GoldMultipleChange(const PlayerDataPtr& playerData) {
-  if (playerData) multiDigits_.Show(playerData->goldMultiple);
 }
 
 void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {

@@ -30,8 +30,7 @@ class UIMain : public UIBase {
   static constexpr float kGainRise = 0.5f;  // world units: 50 reference pixels
   static constexpr float kRippleSeconds = 0.1f;
 
-  engine::Ref<engine::Text> goldText;
-  engine::Ref<engine::Text> diamondText;
+  BalanceBar balance;
   engine::Ref<engine::Text> transLifeLvText;
   engine::Ref<engine::Text> limitTimeText;
   engine::Ref<engine::Button> shopButton;
@@ -42,7 +41,6 @@ class UIMain : public UIBase {
   engine::Ref<engine::Button> settingButton;
   engine::Ref<engine::Button> carrotFlyButton;
   engine::Ref<engine::Image> boxNumberSlider;
-  engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
   engine::Ref<engine::SceneObject> skillButtons;
   engine::TemplatePtr sliceGoldTip;
   engine::TemplatePtr clickEffect;
@@ -50,7 +48,6 @@ class UIMain : public UIBase {
   engine::Ref<engine::SceneObject> tryItem;
   engine::Ref<engine::SceneObject> skillItem;
   std::vector<engine::SpritePtr> limitButtonSprites;  // [0] main scene, [1] limited scene
-  std::vector<engine::SpritePtr> goldMultiSprites;    // digit faces 0 … 9
   engine::vec4 perfectColor{1.0f};
   bool isGoldFinger = false;
   bool isTransFinger = false;
@@ -64,9 +61,7 @@ class UIMain : public UIBase {
   // Bus handlers.
   void InitScene(const PlayerDataPtr& playerData);
   void GoldChange(const PlayerDataPtr& playerData);
-  void DiamondChange(UserData& userData);
   void TransLifeLvChange(const PlayerDataPtr& playerData);
-  void GoldMultipleChange(const PlayerDataPtr& playerData);
   void BoxNumberChange(const PlayerDataPtr& playerData);
   void SliceGold(std::int32_t i, engine::vec3 scrennPosition);
   void PointClick(engine::vec2 mousePosition);
@@ -78,7 +73,7 @@ class UIMain : public UIBase {
 
   /// The digit images in use, most significant first (three, more for multiples ≥ 1000).
   const std::vector<engine::Ref<engine::Image>>& GoldMultiImages() const {
-    return multiDigits_.Images();
+    return balance.Digits().Images();
   }
 
  private:
@@ -94,7 +89,6 @@ class UIMain : public UIBase {
   /// One second of the limit countdown.
   void LimitTick();
 
-  DigitRow multiDigits_;
   std::string limitTimeFormat_;  // "{0}时:{1}分:{2}秒"
 };
 

@@ -116,7 +116,8 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
   EXPECT_FALSE(Start().Owner().ActiveSelf());
   EXPECT_TRUE(PlayerInput::Instance()->Enabled());
   EXPECT_TRUE(Main().Owner().ActiveSelf());
-  EXPECT_EQ(Main().goldText->GetText(), MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
+  EXPECT_EQ(Main().balance.goldText->GetText(),
+            MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
   Run(1.8f);
   EXPECT_FALSE(Start().startImage->Owner().ActiveSelf());
 }

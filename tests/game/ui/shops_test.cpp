@@ -166,7 +166,7 @@ TEST(Store, ANewSaveShowsItsItemsInUseTheRandomEntriesAndThePrices) {
   EXPECT_EQ(w.FaceText(ShopType::Fruit, 31, "GoldFace/PriceText"), "(hidden)") << "a mission";
   EXPECT_TRUE(
       SceneExtensions::FindInChild(&w.Item(ShopType::Fruit, 31).Owner(), "Lock")->ActiveSelf());
-  EXPECT_EQ(w.Store().goldText->GetText(), "0");
+  EXPECT_EQ(w.Store().balance.goldText->GetText(), "0");
   EXPECT_EQ(w.Store().Items(ShopType::Fruit).size(), 37u);
 }
 
@@ -661,7 +661,7 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   g.ui.Tap(std::string(kSetting) + "ImportButton");
   g.ui.Tap("UIMain/UISetting/ConfirmImport/Card/OkButton");
   EXPECT_EQ(player.GetUserData()[0].goldNumber, 1234);
-  EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->goldText->GetText(), "1.23K");
+  EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->balance.goldText->GetText(), "1.23K");
   // Stored: the imported record, with the one it replaced as the backup.
   const auto gold = [](const std::filesystem::path& d) {
     engine::SettingsStore store(d, engine::RealFileSystem(),

@@ -255,8 +255,7 @@ void ShopItem::UseItem() {
 
 void UIStore::Bind(Binder& b) {
   closeButton = b.Get<engine::Button>("CloseButton");
-  goldText = b.Get<engine::Text>("GoldText");
-  diamondText = b.Get<engine::Text>("DiamondText");
+  balance.Bind(b);
   fruitButton = b.Get<engine::Button>("FruitButton");
   knifeButton = b.Get<engine::Button>("KnifeButton");
   boardButton = b.Get<engine::Button>("BoardButton");
@@ -266,10 +265,6 @@ void UIStore::Bind(Binder& b) {
   fruitsView = b.Object("FruitsView");
   knifesView = b.Object("KnifesView");
   boardsView = b.Object("BoardsView");
-  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
-  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
-  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
-  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   cellTemplate = b.Template("StoreCell");
   priceFace.Bind(b);
   texts.use = b.Text("store.use");
@@ -282,7 +277,6 @@ void UIStore::Bind(Binder& b) {
 
 void UIStore::OnInit() {
   UIBase::OnInit();
-  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
   BuildCells();
   OnClick(closeButton.Get(), &UIStore::OnClose);
   const auto tab = [this](ShopType kind) {
@@ -296,6 +290,7 @@ void UIStore::OnInit() {
   OnClickDo(boardButton.Get(), tab(ShopType::Board));
   EventComponent* bus = EventComponent::Instance();
   if (!bus) return;
+  balance.Subscribe(*this);
   bus->RegisterEvent(EventID::GoldChange, this, &UIStore::GoldChange);
   bus->RegisterEvent(EventID::DiamondChange, this, &UIStore::DiamondChange);
   bus->RegisterEvent(EventID::GoldMultipleChange, this, &UIStore::GoldMultipleChange);
@@ -372,13 +367,10 @@ void UIStore::OnClose() {
   game::PauseKnife(false);
 }
 
-void UIStore::InitScene(const PlayerDataPtr& playerData) {
+void UIStore::InitScene(const PlayerDataPtr&) {
   InitShopItem();
   for (ShopType kind : {ShopType::Fruit, ShopType::Knife, ShopType::Board}) RefreshList(kind);
-  GoldChange(playerData);
-  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData())
-    DiamondChange(player->GetUserData());
-  GoldMultipleChange(playerData);
+  RefreshPriceFaces();  // the balance bar shows the balances itself
 }
 
 void UIStore::InitShopItem() {
@@ -401,15 +393,9 @@ void UIStore::FruitsChange(const PlayerDataPtr&) { RefreshList(ShopType::Fruit);
 void UIStore::KnifesChange(const PlayerDataPtr&) { RefreshList(ShopType::Knife); }
 void UIStore::BoardsChange(const PlayerDataPtr&) { RefreshList(ShopType::Board); }
 
-void UIStore::GoldChange(const PlayerDataPtr& playerData) {
-  ShowGold(goldText.Get(), playerData);
-  RefreshPriceFaces();
-}
+void UIStore::GoldChange(const PlayerDataPtr&) { RefreshPriceFaces(); }
 
-void UIStore::DiamondChange(UserData& userData) {
-  ShowDiamonds(diamondText.Get(), userData);
-  RefreshPriceFaces();
-}
+void UIStore::DiamondChange(UserData&) { RefreshPriceFaces(); }
 
 void UIStore::RefreshPriceFaces() {
   for (const auto& cells : items_)
@@ -419,7 +405,6 @@ void UIStore::RefreshPriceFaces() {
 
 void UIStore::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
-  multiDigits_.Show(playerData->goldMultiple);
   engine::log::Info("{}", playerData->goldMultiple);
 }
 

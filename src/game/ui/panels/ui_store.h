@@ -96,12 +96,10 @@ class ShopItem : public engine::Component {
 class UIStore : public UIBase {
  public:
   engine::Ref<engine::Button> closeButton;
-  engine::Ref<engine::Text> goldText, diamondText;
+  BalanceBar balance;
   engine::Ref<engine::Button> fruitButton, knifeButton, boardButton;
   engine::Ref<engine::SceneObject> fruitsView, knifesView, boardsView;
   engine::Ref<engine::ScrollRect> fruitScroll, knifeScroll, boardScroll;
-  engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
-  std::vector<engine::SpritePtr> goldMultiSprites;
   engine::TemplatePtr cellTemplate;
   /// The not-owned cells' button face: green while the price can be paid, grey while not.
   PriceFace priceFace;
@@ -135,7 +133,7 @@ class UIStore : public UIBase {
   const std::vector<engine::Ref<ShopItem>>& Items(ShopType kind) const {
     return items_[static_cast<int>(kind)];
   }
-  const DigitRow& MultipleDigits() const { return multiDigits_; }
+  const DigitRow& MultipleDigits() const { return balance.Digits(); }
 
  private:
   void BuildCells();
@@ -143,7 +141,6 @@ class UIStore : public UIBase {
   engine::SceneObject* View(ShopType kind) const;
 
   std::array<std::vector<engine::Ref<ShopItem>>, 3> items_;
-  DigitRow multiDigits_;
 };
 
 }  // namespace game

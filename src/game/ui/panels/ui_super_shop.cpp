@@ -158,13 +158,8 @@ void UISuperShop::Bind(Binder& b) {
   diamondContent = b.Object("DiamondContent");
   goldContent = b.Object("GoldContent");
   nightMgr = b.Object("NightMgr");
-  goldText = b.Get<engine::Text>("GoldText");
-  diamondText = b.Get<engine::Text>("DiamondText");
+  balance.Bind(b);
   nightPriceText = b.Get<engine::Text>("NightMgr/NightButton/Price");
-  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
-  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
-  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
-  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   diamondIcon = b.Sprites("diamondIcon", 6);
   diamondDesImages = b.Sprites("diamondDesImages", 6);
   diamondLeftImage = b.Sprites("diamondLeftImage", 6);
@@ -233,7 +228,6 @@ void UISuperShop::BuildOffers() {
 
 void UISuperShop::OnInit() {
   UIBase::OnInit();
-  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
   BuildOffers();
   if (engine::Text* t = nightPriceText.Get()) t->SetText(fmt::format("￥{}", nightPrice));
   OnClick(closeButton.Get(), &UISuperShop::OnClose);
@@ -241,9 +235,8 @@ void UISuperShop::OnInit() {
   EventComponent* bus = EventComponent::Instance();
   if (!bus) return;
   bus->RegisterEvent(EventID::InitScene, this, &UISuperShop::InitScene);
-  bus->RegisterEvent(EventID::GoldChange, this, &UISuperShop::GoldChange);
+  balance.Subscribe(*this);
   bus->RegisterEvent(EventID::DiamondChange, this, &UISuperShop::DiamondChange);
-  bus->RegisterEvent(EventID::GoldMultipleChange, this, &UISuperShop::GoldMultipleChange);
 }
 
 void UISuperShop::OnShow(const UiArg&) {
@@ -256,29 +249,18 @@ void UISuperShop::OnClose() {
   PauseKnife(false);
 }
 
-void UISuperShop::InitScene(const PlayerDataPtr& playerData) {
+void UISuperShop::InitScene(const PlayerDataPtr&) {
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
   UserData& record = player->GetUserData();
   if (record.limitHours == kNightHours) SetActive(nightMgr.Get(), false);
-  GoldChange(playerData);
-  GoldMultipleChange(playerData);
-  DiamondChange(record);
+  DiamondChange(record);  // the balance bar shows the balances itself
 }
 
-void UISuperShop::GoldChange(const PlayerDataPtr& playerData) {
-  ShowGold(goldText.Get(), playerData);
-}
-
-void UISuperShop::DiamondChange(UserData& userData) {
-  ShowDiamonds(diamondText.Get(), userData);
+void UISuperShop::DiamondChange(UserData&) {
   for (auto* list : {&diamondItems_, &goldItems_})
     for (const auto& ref : *list)
       if (SuperShopItem* item = ref.Get()) item->ShowPriceFace();
-}
-
-void UISuperShop::GoldMultipleChange(const PlayerDataPtr& playerData) {
-  if (playerData) multiDigits_.Show(playerData->goldMultiple);
 }
 
 void UISuperShop::BuyNigthMgr() {
