@@ -186,7 +186,7 @@ bool Autoplay::BoxWaiting(engine::vec3& screen) const {
 void Autoplay::Frame() {
   if (!loggedIn_) {
     game::UIManager* manager = game::UIManager::Instance();
-    game::UIBase* main = manager ? manager->Registry().Peek("UIMain") : nullptr;
+    game::UIBase* main = manager ? manager->Registry().Peek<game::UIMain>() : nullptr;
     loggedIn_ = main && main->Owner().ActiveSelf();  // somebody else logged in
     if (!loggedIn_) {
       loggedIn_ = LogIn();

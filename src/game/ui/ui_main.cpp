@@ -16,6 +16,12 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/ui/balance_display.h"
+#include "game/ui/panels/ui_prohit.h"
+#include "game/ui/panels/ui_setting.h"
+#include "game/ui/panels/ui_slice_match.h"
+#include "game/ui/panels/ui_store.h"
+#include "game/ui/panels/ui_super_shop.h"
+#include "game/ui/panels/ui_trans_life.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
@@ -76,10 +82,10 @@ void UIMain::RegisterSubPanels() {
 }
 
 void UIMain::WireButtons() {
-  OnClickDo(shopButton.Get(), [this] { ShowPanel("UIStore"); });
-  OnClickDo(superShopButton.Get(), [this] { ShowPanel("UISuperShop"); });
-  OnClickDo(settingButton.Get(), [this] { ShowPanel("UISetting"); });
-  OnClickDo(transLifeButton.Get(), [this] { ShowPanel("UITransLife"); });
+  OnClickDo(shopButton.Get(), [this] { ShowPanel<UIStore>(); });
+  OnClickDo(superShopButton.Get(), [this] { ShowPanel<UISuperShop>(); });
+  OnClickDo(settingButton.Get(), [this] { ShowPanel<UISetting>(); });
+  OnClickDo(transLifeButton.Get(), [this] { ShowPanel<UITransLife>(); });
   OnClick(limitButton.Get(), &UIMain::ToLimitScene);
   OnClick(limitExitButton.Get(), &UIMain::ExitLimitScene);
 }
@@ -145,7 +151,7 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (scene.goldNumber >= ProhitHelper::GetSliceLvGold(scene.sliceProhitLv) && !isGoldFinger) {
     isGoldFinger = true;
     // The finger points at the slice-income card of the profit upgrade panel.
-    if (UIBase* prohit = uis.Peek("UIProhit")) {
+    if (UIBase* prohit = uis.Peek<UIProhit>()) {
       engine::SceneObject* card = SceneExtensions::FindInChild(&prohit->Owner(), "SliceProhit");
       ShowFinger((card ? card->GetTransform() : prohit->GetTransform()).Position(),
                  prohit->GetTransform().SiblingIndex() + 1);
@@ -418,10 +424,10 @@ void UIMain::ToLimitScene() {
   if (!player) return;
   UserData& record = player->GetUserData();
   if (!record.isOpenLitmit) {
-    ShowPanel("UISliceMatch");
+    ShowPanel<UISliceMatch>();
     return;
   }
-  if (record.currentScene == 1) ShowPanel("UISliceMatch");
+  if (record.currentScene == 1) ShowPanel<UISliceMatch>();
   if (limitExitButton && limitExitButton->Owner().ActiveSelf()) return;
   SwitchScene(1, true);
 }

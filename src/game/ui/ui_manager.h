@@ -27,7 +27,6 @@ class UIManager : public ComponentSingleton<UIManager> {
   T* Get() const {
     return uis_.Get<T>();
   }
-  UIBase* Find(std::string_view className) const { return uis_.Find(className); }
   template <class T>
   void Remove() {
     uis_.Remove<T>();

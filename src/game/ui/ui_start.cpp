@@ -10,6 +10,9 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/play/player_input.h"
+#include "game/ui/panels/ui_auto_prohit.h"
+#include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_prohit.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -76,7 +79,7 @@ void UIStart::FinishLogin() {
       std::clamp(GetWorld().GetClock().Now().SecondsSince(record.offLineTime), 0.0, cap);
   if (away <= 0.0) return;  // nothing earned: no offer
   UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
-  if (UIBase* offline = main ? main->Find("UIOfflineProhit") : nullptr)
+  if (UIBase* offline = main ? main->Get<UIOfflineProhit>() : nullptr)
     // At the top of the economy hours of income exceed the double range: the largest amount.
     offline->OnShow(UiArg(ProhitHelper::Saturated(away * ProhitHelper::GetProhitPreSec())));
 }
@@ -91,8 +94,8 @@ void UIStart::InitGame() {
   }
   if (UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr) {
     main->OnShow({});
-    if (UIBase* p = main->Find("UIProhit")) p->OnShow({});
-    if (UIBase* p = main->Find("UIAutoProhit")) p->OnShow({});
+    if (UIBase* p = main->Get<UIProhit>()) p->OnShow({});
+    if (UIBase* p = main->Get<UIAutoProhit>()) p->OnShow({});
   }
   if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
 }

@@ -19,6 +19,7 @@
 #include "game/economy/toast.h"
 #include "game/play/player_input.h"
 #include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_store.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
@@ -74,7 +75,7 @@ TEST_F(Screens, RegistriesHoldOnePanelPerClassAndLogWhatTheyLack) {
   EXPECT_EQ(manager.Registry().Count(), 3u);
   EXPECT_NE(manager.Get<UIStart>(), nullptr);
   engine::log::Capture log;
-  EXPECT_EQ(manager.Find("UIStore"), nullptr);  // a sub-panel is not in the top registry
+  EXPECT_EQ(manager.Get<UIStore>(), nullptr);  // a sub-panel is not in the top registry
   EXPECT_TRUE(log.Contains("找不到UI:UIStore"));
   manager.Add(Tip());  // a second registration of a class is refused
   EXPECT_TRUE(log.Contains("已存在UITip"));
