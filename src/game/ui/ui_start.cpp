@@ -10,6 +10,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/play/player_input.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_auto_prohit.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_prohit.h"
@@ -67,8 +68,7 @@ void UIStart::Login() {
 
 void UIStart::FinishLogin() {
   OnClose();
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   // Login always starts play; a clock that reads earlier than the last stamp gives no offline
   // income (seconds clamped to 0 … limitHours hours).
   InitGame();
@@ -85,13 +85,10 @@ void UIStart::FinishLogin() {
 }
 
 void UIStart::InitGame() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  EventComponent* bus = EventComponent::Instance();
-  if (player && player->HasUserData() && bus) {
-    UserData& record = player->GetUserData();
-    PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
-    bus->SendEvent(EventID::InitScene, scene);
-  }
+  const GameContext& game = GameContext::Of(GetWorld());
+  UserData& record = game.Record();
+  PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
+  game.Bus().SendEvent(EventID::InitScene, scene);
   if (UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr) {
     main->OnShow({});
     if (UIBase* p = main->Get<UIProhit>()) p->OnShow({});

@@ -17,6 +17,7 @@
 #include "game/host/sdk_manager.h"
 #include "game/play/game_scene.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/reward_seam.h"
 
@@ -87,8 +88,7 @@ void ShopItem::Init() {
 }
 
 void ShopItem::InitState() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const PlayerData& scene = player->GetUserData()[kMainScene];
   if (!scene.Owns(shopType, id))
     SetState(0);
@@ -137,8 +137,8 @@ engine::SceneObject* ShopItem::Face(std::string_view name) const {
 
 void ShopItem::NoHaveState() {
   UIStore* s = store.Get();
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!s || !player || !player->HasUserData()) return;
+  if (!s) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   engine::SceneObject* noHave = Face("NoHave");
   const int face = FaceOf(priceType);
@@ -215,16 +215,15 @@ void ShopItem::PayPrice() {
 }
 
 void ShopItem::WatchAds() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  EventComponent* bus = EventComponent::Instance();
-  if (!player || !player->HasUserData() || !bus) return;
+  const GameContext& game = GameContext::Of(GetWorld());
+  PlayerComponent* const player = &game.Player();
+  EventComponent* const bus = &game.Bus();
   player->WatchItemAds(static_cast<std::int32_t>(shopType), id);
   bus->SendEvent(ListEvent(shopType), player->GetUserData().GetPlayerDataPtr(kMainScene));
 }
 
 void ShopItem::GetItem() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   // Items are the main scene's: the limited scene's grants are kept for after the event.
   player->AddItem(shopType, kMainScene, id);
   ShowGranted();
@@ -238,15 +237,13 @@ void ShopItem::ShowGranted() {
 }
 
 bool ShopItem::Owned() const {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return false;
-  return player->GetUserData()[kMainScene].Owns(shopType, id);
+  return GameContext::Of(GetWorld()).Record()[kMainScene].Owns(shopType, id);
 }
 
 void ShopItem::UseItem() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  EventComponent* bus = EventComponent::Instance();
-  if (!player || !player->HasUserData() || !bus) return;
+  const GameContext& game = GameContext::Of(GetWorld());
+  PlayerComponent* const player = &game.Player();
+  EventComponent* const bus = &game.Bus();
   const PlayerDataPtr& scene = player->GetUserData().GetPlayerDataPtr(kMainScene);
   scene->Current(shopType) = id;
   bus->SendEvent(ListEvent(shopType), scene);

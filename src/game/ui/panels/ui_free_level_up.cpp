@@ -12,6 +12,7 @@
 #include "game/host/sdk_manager.h"
 #include "game/host/video_id.h"
 #include "game/play/reward_types.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
@@ -105,17 +106,15 @@ void UIFreeLevelUp::ClickItem() {
 
 void UIFreeLevelUp::GetReward() {
   if (!opening_.Claim()) return;
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (player && player->HasUserData()) {
-    UserData& record = player->GetUserData();
-    const std::int32_t sceneID = record.currentScene;
-    if (currentIndex == 0)
-      player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
-    else
-      player->ChangeAutoProhitLv(sceneID, currentIndex,
-                                 record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
-    Announce();
-  }
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
+  UserData& record = player.GetUserData();
+  const std::int32_t sceneID = record.currentScene;
+  if (currentIndex == 0)
+    player.ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
+  else
+    player.ChangeAutoProhitLv(sceneID, currentIndex,
+                              record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
+  Announce();
   OnClose();
 }
 

@@ -10,6 +10,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/host/video_id.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -56,8 +57,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
         "offline income not offered: the amount {} is not a finite amount of at least 0", amount);
     return;
   }
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   SlideIn();
   opening_.Open();

@@ -14,6 +14,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/host/sdk_manager.h"
+#include "game/ui/game_context.h"
 #include "game/ui/reward_seam.h"
 
 namespace game {
@@ -82,18 +83,14 @@ void SuperShopItem::OnEnable() {
 
 void SuperShopItem::RefreshCounter() {
   UISuperShop* s = shop.Get();
-  PlayerComponent* player = PlayerComponent::Instance();
   if (!s || !leftImage || SuperItemType != game::SuperItemType::Diamond) return;
-  const bool bought =
-      IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop;
+  const bool bought = IsLimited() && GameContext::Of(GetWorld()).Record().isLimitShop;
   if (auto* t = SceneExtensions::FindInChild<engine::Text>(&leftImage->Owner(), "Text"))
     t->SetText(bought ? s->texts.limitGone : s->texts.limitLeft);
 }
 
 bool SuperShopItem::CanBuy() const {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return false;
-  const UserData& record = player->GetUserData();
+  const UserData& record = GameContext::Of(GetWorld()).Record();
   if (SuperItemType == game::SuperItemType::Gold) return record.DiamondNumber() >= price;
   return !(IsLimited() && record.isLimitShop);
 }
@@ -126,8 +123,7 @@ void SuperShopItem::BuyItem() {
 }
 
 void SuperShopItem::GetDiamond() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (IsLimited()) {
     record.isLimitShop = true;
@@ -140,8 +136,7 @@ void SuperShopItem::GetDiamond() {
 }
 
 void SuperShopItem::GetGold() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足" shown, nothing taken
   UserData& record = player->GetUserData();
   const std::int32_t scene = record.currentScene;
@@ -250,8 +245,7 @@ void UISuperShop::OnClose() {
 }
 
 void UISuperShop::InitScene(const PlayerDataPtr&) {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.limitHours == kNightHours) SetActive(nightMgr.Get(), false);
   DiamondChange(record);  // the balance bar shows the balances itself
@@ -272,10 +266,9 @@ void UISuperShop::BuyNigthMgr() {
       kNightProductId, "",
       [self, success](const std::string&) {
         UISuperShop* s = self.Get();
-        PlayerComponent* player = PlayerComponent::Instance();
-        if (!s || !player || !player->HasUserData()) return;
+        if (!s) return;
         SetActive(s->nightMgr.Get(), false);
-        player->GetUserData().limitHours = kNightHours;
+        GameContext::Of(s->GetWorld()).Record().limitHours = kNightHours;
         Toast(success);
       },
       [fail](const std::string&) { Toast(fail); });
