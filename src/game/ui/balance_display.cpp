@@ -16,6 +16,7 @@
 #include "game/economy/user_data.h"
 #include "game/play/game_scene.h"
 #include "game/ui/binder.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -132,11 +133,13 @@ void BalanceBar::Bind(Binder& b) {
 }
 
 void BalanceBar::Subscribe(engine::Component& owner) {
-  EventComponent* bus = EventComponent::In(owner.GetWorld());
-  assert(bus && "the balance bar subscribes once the world's bus exists");
+  EventComponent* const bus = &GameContext::Of(owner.GetWorld()).Bus();
   const engine::Ref<engine::Component> alive(&owner);
   bus->RegisterEvent(EventID::InitScene, [this, alive](const PlayerDataPtr& scene) {
-    if (alive) ShowAll(scene);
+    if (!alive) return;
+    ShowGold(scene);
+    ShowDiamonds(GameContext::Of(alive->GetWorld()).Record());
+    ShowMultiple(scene);
   });
   bus->RegisterEvent(EventID::GoldChange, [this, alive](const PlayerDataPtr& scene) {
     if (alive) ShowGold(scene);
@@ -163,12 +166,6 @@ void BalanceBar::ShowDiamonds(const UserData& record) {
 
 void BalanceBar::ShowMultiple(const std::shared_ptr<PlayerData>& scene) {
   if (scene) digits_.Show(scene->goldMultiple);
-}
-
-void BalanceBar::ShowAll(const std::shared_ptr<PlayerData>& scene) {
-  ShowGold(scene);
-  if (PlayerComponent* player = PlayerComponent::WithRecord()) ShowDiamonds(player->GetUserData());
-  ShowMultiple(scene);
 }
 
 }  // namespace game

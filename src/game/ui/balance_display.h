@@ -105,8 +105,6 @@ class BalanceBar {
   void ShowGold(const std::shared_ptr<PlayerData>& scene);
   void ShowDiamonds(const UserData& record);
   void ShowMultiple(const std::shared_ptr<PlayerData>& scene);
-  /// The three from the live record (nothing before it exists).
-  void ShowAll(const std::shared_ptr<PlayerData>& scene);
 
   const DigitRow& Digits() const { return digits_; }
 

@@ -16,6 +16,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/ui/balance_display.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_prohit.h"
 #include "game/ui/panels/ui_setting.h"
 #include "game/ui/panels/ui_slice_match.h"
@@ -120,8 +121,8 @@ void UIMain::OnClose() {
 // ---- Refreshes ----------------------------------------------------------------------------------
 
 void UIMain::InitScene(const PlayerDataPtr& playerData) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !playerData) return;
+  if (!playerData) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   GoldChange(playerData);  // the balance bar shows the balances (the gold through ShowGoldCount)
   TransLifeLvChange(playerData);
@@ -190,8 +191,8 @@ void UIMain::SetTransLifePulse(bool on) {
 }
 
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
-  if (PlayerComponent* player = PlayerComponent::WithRecord()) {
-    UserData& record = player->GetUserData();
+  {
+    UserData& record = GameContext::Of(GetWorld()).Record();
     if (engine::Text* t = transLifeLvText.Get())
       t->SetText(std::to_string(record[record.currentScene].transLifeLv));
   }
@@ -320,8 +321,8 @@ void UIMain::StartGainTweens(engine::SceneObject& tip) {
 }
 
 void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !sliceGoldTip) return;
+  if (!sliceGoldTip) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   engine::vec2 local(0.0f);
   LocalPoint(engine::vec2(scrennPosition), local);
   const bool perfect = i == 1;
@@ -405,8 +406,7 @@ void UIMain::ChangeLimitSceneOpen(UserData& userData) {
 }
 
 void UIMain::LimitTick() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const engine::DateTime end = player->GetUserData().limitEndTime;
   const engine::DateTime now = GetWorld().GetClock().Now();
   if (now >= end)
@@ -420,8 +420,7 @@ void UIMain::LimitTick() {
 }
 
 void UIMain::ToLimitScene() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (!record.isOpenLitmit) {
     ShowPanel<UISliceMatch>();
@@ -445,9 +444,8 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
     if (UIStart* s = UIStart::Get()) s->OnClose();
     // The limited scene may have ended while the bar ran: then the player stays in the main
     // scene, which the end has already put back in order.
-    PlayerComponent* p = PlayerComponent::WithRecord();
-    if (toLimit &&
-        (!p || !LimitSceneHelper::IsOpen(p->GetUserData(), m->GetWorld().GetClock().Now())))
+    PlayerComponent& player = GameContext::Of(m->GetWorld()).Player();
+    if (toLimit && !LimitSceneHelper::IsOpen(player.GetUserData(), m->GetWorld().GetClock().Now()))
       return;
     if (engine::Button* b = m->limitButton.Get())
       if (auto* img = b->Owner().GetComponent<engine::Image>();
@@ -455,7 +453,7 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
         img->sprite = m->limitButtonSprites[toLimit ? 1 : 0];
     SetActive(m->limitExitButton, toLimit);
     SetActive(m->shopButton, !toLimit);
-    if (PlayerComponent* player = PlayerComponent::WithRecord()) player->ChangeScene(sceneId);
+    player.ChangeScene(sceneId);
   });
 }
 

@@ -68,8 +68,8 @@ void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
 void UIFreeLevelUp::DiamondChange(UserData&) { ShowPayFace(); }
 
 void UIFreeLevelUp::ShowPayFace() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !Owner().ActiveInHierarchy()) return;
+  if (!Owner().ActiveInHierarchy()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   payFace_.Show(Game::Verssion() != VersionDefine::CostVersion ||
                 player->GetUserData().DiamondNumber() >= price);
 }

@@ -11,6 +11,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/wallet.h"
 #include "game/play/repeat_press_event_trigger.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
@@ -139,8 +140,7 @@ void UIProhit::HoldStep(int i) {
 bool UIProhit::ProhitLevelUp(int i) {
   if (i < 0 || i >= kLines) return false;
   if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(lvClip);
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return false;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   const std::int32_t sceneID = record.currentScene;
   if (!Wallet::Of(GetWorld()).TryPay(Currency::Gold, Price(record[sceneID], i))) {
