@@ -83,7 +83,7 @@ bool ProgramCache::Keep(std::string_view source, const ProgramBinary& binary) co
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   const std::filesystem::path path = PathFor(source);
-  static std::atomic<unsigned> serial{0};
+  static std::atomic<unsigned> serial{0};  // process-wide: temporary names unique across threads
   std::filesystem::path temp = path;
   temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
   std::uint8_t header[kHeader];

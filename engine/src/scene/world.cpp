@@ -9,6 +9,9 @@
 namespace engine {
 namespace {
 
+// Process-wide on purpose, the three below: World::Current() must find the world whose code
+// runs from code that holds no world (the game's Instance() forwards, static helpers), and the
+// slot numbers are one per component kind for every world.
 // Every world alive, oldest first; the last one is current.
 std::vector<World*>& LiveWorlds() {
   static std::vector<World*> worlds;
