@@ -313,7 +313,7 @@ bool Autoplay::PlanStorePurchase() {
                      game::UIStore* s = storeRef.Get();
                      if (!s) return;
                      const auto& items = s->Items(kind);
-                     engine::ScrollRect* scroll =
+                     engine::ScrollArea* scroll =
                          kind == game::ShopType::Fruit   ? s->fruitScroll.Get()
                          : kind == game::ShopType::Knife ? s->knifeScroll.Get()
                                                          : s->boardScroll.Get();

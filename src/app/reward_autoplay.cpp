@@ -99,8 +99,7 @@ bool RewardAutoplay::Frame() {
         game::CardBox* box = reward->Cards();
         if (!box) break;
         if (box->KeyNum > 0) {
-          for (game::CardReward* card :
-               reward->cardsView->GetComponentsInChildren<game::CardReward>())
+          for (game::CardReward* card : reward->cardsView->ComponentsInTree<game::CardReward>())
             if (!card->IsOpen() && Tap(&card->Owner())) break;
         } else {
           takeOrLeave(reward->cardAdsButton, t.keysPrice, reward->cardExitButton);

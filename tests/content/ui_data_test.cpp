@@ -38,7 +38,7 @@ using UiData = QuietLog;
 TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
   engine::World world;
   engine::SceneObject& root = world.CreateObject("UIRoot");
-  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::UiRect>();
   root.AddComponent<engine::Canvas>();
   const UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
   // No layout file is left out of the tree (a file nobody includes is drift too).
@@ -60,7 +60,7 @@ TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
     SCOPED_TRACE(name);
     engine::SceneObject& copy = world.Instantiate(*t, false, &root.GetTransform());
     EXPECT_EQ(copy.Name(), name);
-    EXPECT_NE(copy.GetComponent<engine::RectTransform>(), nullptr);
+    EXPECT_NE(copy.GetComponent<engine::UiRect>(), nullptr);
   }
   // Every path the simulated player and the tests reach by name is in the layout.
   const engine::UiDriver driver(world, &root);

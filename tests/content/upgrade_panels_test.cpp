@@ -326,8 +326,8 @@ TEST_F(UpgradePanels, TheFloatsOfAllFourLinesStandApart) {
     auto* text = label.GetComponent<engine::Text>();
     const engine::Rect coinRect = uiSystem.ScreenRect(coin);
     const engine::Rect box = uiSystem.ScreenRect(label);
-    const float perPixel = uiSystem.ScreenRect(*tip).Size().y /
-                           tip->GetComponent<engine::RectTransform>()->sizeDelta.y;
+    const float perPixel =
+        uiSystem.ScreenRect(*tip).Size().y / tip->GetComponent<engine::UiRect>()->sizeDelta.y;
     const float width = text->PreferredSize(0).x * perPixel;
     seen.push_back({coinRect.min, {box.min.x + width, coinRect.max.y}});
     EXPECT_LE(box.min.x + width, box.max.x) << text->GetText() << " fits its float";
@@ -372,8 +372,7 @@ TEST_P(OfflineOffer, ShowsTheTimeCappedAt6HoursTheArithmeticAndPaysOnlyAClaim) {
                                               game::MathHelper::ToGoldUnitStr(perSecond) + "金币");
   // The payments-only build: the diamond button alone, centred, and the close button.
   EXPECT_NE(ui.Check((card + "/AdsButton").c_str()).find("hidden"), std::string::npos);
-  EXPECT_EQ(Child<engine::RectTransform>((card + "/DiamondButton").c_str())->AnchoredPosition().x,
-            0.0f);
+  EXPECT_EQ(Child<engine::UiRect>((card + "/DiamondButton").c_str())->AnchoredPosition().x, 0.0f);
   EXPECT_EQ(TextOf(card + "/DiamondButton/Price"), "20");
 
   const double gold = Scene().goldNumber;

@@ -115,7 +115,7 @@ World::BuildScope::~BuildScope() {
 SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* parent) {
   CurrentScope current(*this);
   BuildScope scope(*this);
-  SceneObject& root = CreateObject(isClone ? t.name + "(Clone)" : t.name, parent);
+  SceneObject& root = CreateObject(isClone ? t.name + "(copy)" : t.name, parent);
   if (t.build) t.build(root);
   return root;
 }

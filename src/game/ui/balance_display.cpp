@@ -92,8 +92,8 @@ engine::Image& DigitRow::ImageAt(std::size_t index) {
         proto.Name().substr(0, proto.Name().find_last_not_of("0123456789") + 1) +
             std::to_string(images_.size() + 1),
         proto.Parent() ? &proto.Parent()->GetTransform() : nullptr);
-    const auto* prt = proto.GetComponent<engine::RectTransform>();
-    auto& rt = copy.AddComponent<engine::RectTransform>();
+    const auto* prt = proto.GetComponent<engine::UiRect>();
+    auto& rt = copy.AddComponent<engine::UiRect>();
     if (prt) {
       rt.anchorMin = prt->anchorMin;
       rt.anchorMax = prt->anchorMax;

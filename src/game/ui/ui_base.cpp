@@ -57,9 +57,9 @@ void UIBase::Add(UIBase& panel) {
   SceneExtensions::SetParent(panel.Owner(), &Owner(), false);
 }
 
-engine::CanvasGroup& UIBase::Group() {
-  if (auto* g = Owner().GetComponent<engine::CanvasGroup>()) return *g;
-  return Owner().AddComponent<engine::CanvasGroup>();
+engine::FadeGroup& UIBase::Group() {
+  if (auto* g = Owner().GetComponent<engine::FadeGroup>()) return *g;
+  return Owner().AddComponent<engine::FadeGroup>();
 }
 
 namespace {
@@ -70,7 +70,7 @@ constexpr float kDropDistance = 20.0f;  // world units: off the screen
 void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
   if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
-  engine::CanvasGroup& group = Group();
+  engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
   auto& tweens = GetWorld().System<engine::TweenSystem>();
@@ -95,7 +95,7 @@ void UIBase::DropOut(std::function<void()> done, bool withSound) {
 
 void UIBase::SlideIn() {
   Owner().SetActive(true);
-  engine::CanvasGroup& group = Group();
+  engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
   engine::Transform& t = Owner().GetTransform();

@@ -109,8 +109,8 @@ class UIBase : public engine::Component {
   void DropOut(std::function<void()> done = {}, bool withSound = true);
   /// Activate, alpha 0 → 1, 20 world units up into place. No sound.
   void SlideIn();
-  /// The panel's canvas group (added when the layout has none).
-  engine::CanvasGroup& Group();
+  /// The panel's fade group (added when the layout has none).
+  engine::FadeGroup& Group();
 
   /// Wires a click of `button` to a member of this panel (held weakly: a destroyed panel's
   /// listener does nothing). A null button does nothing: Bind has reported it.

@@ -143,7 +143,7 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
     isTransFinger = true;
     SetTransLifePulse(true);
     if (engine::Button* b = transLifeButton.Get())
-      ShowFinger(b->GetTransform().Position(), b->GetTransform().SiblingIndex() + 1);
+      ShowFinger(b->GetTransform().Position(), b->GetTransform().ChildIndex() + 1);
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
                             if (UIMain* m = self.Get()) m->isTransFinger = false;
@@ -155,7 +155,7 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
     if (UIBase* prohit = uis.Peek<UIProhit>()) {
       engine::SceneObject* card = SceneExtensions::FindInChild(&prohit->Owner(), "SliceProhit");
       ShowFinger((card ? card->GetTransform() : prohit->GetTransform()).Position(),
-                 prohit->GetTransform().SiblingIndex() + 1);
+                 prohit->GetTransform().ChildIndex() + 1);
     }
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
@@ -170,7 +170,7 @@ void UIMain::ShowFinger(engine::vec3 at, int siblingIndex) {
   SceneExtensions::SetParent(finger, &Owner(), false);
   finger.GetTransform().SetPosition(at);
   finger.SetActive(true);
-  finger.GetTransform().SetSiblingIndex(siblingIndex);
+  finger.GetTransform().SetChildIndex(siblingIndex);
   engine::Ref<engine::SceneObject> ref(finger);
   if (TaskComponent* tasks = TaskComponent::Instance())
     tasks->RunDelayTask(kFingerSeconds, Action([ref] { SceneExtensions::DestroySelf(ref.Get()); }));
@@ -299,7 +299,7 @@ UIMain::GainFloat* UIMain::FloatOver(engine::vec2 local) {
   // Every float is a copy of one template: a live one's size is the new one's.
   for (auto it = gains_.rbegin(); it != gains_.rend(); ++it) {
     const engine::Transform& t = it->tip->GetTransform();
-    const auto* rect = it->tip->GetComponent<engine::RectTransform>();
+    const auto* rect = it->tip->GetComponent<engine::UiRect>();
     const engine::vec2 size = rect ? rect->sizeDelta : engine::vec2(0.0f);
     const engine::vec2 at(t.LocalPosition());
     const engine::vec2 reach = size * 0.5f * (1.0f + engine::vec2(t.LocalScale()));
@@ -356,10 +356,10 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   }
   tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   tip.SetActive(true);
-  tip.GetTransform().SetAsFirstSibling();
+  tip.GetTransform().MoveToFirst();
   // Ripples stay under the floats.
   std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
-  for (auto& r : ripples_) r->GetTransform().SetAsFirstSibling();
+  for (auto& r : ripples_) r->GetTransform().MoveToFirst();
   StartGainTweens(tip);
 }
 
@@ -372,7 +372,7 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
   ripple.SetActive(true);
-  ripple.GetTransform().SetAsFirstSibling();  // under the gains floating at the cut
+  ripple.GetTransform().MoveToFirst();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
   ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {

@@ -135,17 +135,17 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   juice.settings.lifetimeMin = juice.settings.lifetimeMax = 10;
 
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject& label = w.CreateObject("Text", &root.GetTransform());
-  auto& labelRt = label.AddComponent<RectTransform>();
+  auto& labelRt = label.AddComponent<UiRect>();
   labelRt.sizeDelta = {600, 120};
   labelRt.SetAnchoredPosition({0, -200});
   auto& text = label.AddComponent<Text>();
   text.SetText("金币不足");
   text.fontSize = 100;
   SceneObject& bar = w.CreateObject("Bar", &root.GetTransform());
-  auto& barRt = bar.AddComponent<RectTransform>();
+  auto& barRt = bar.AddComponent<UiRect>();
   barRt.sizeDelta = {400, 60};
   barRt.SetAnchoredPosition({0, -450});
   auto& fill = bar.AddComponent<Image>();
@@ -154,12 +154,12 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   fill.SetFillAmount(0.5f);
 
   SceneObject& mask = w.CreateObject("Mask", &root.GetTransform());
-  auto& maskRt = mask.AddComponent<RectTransform>();
+  auto& maskRt = mask.AddComponent<UiRect>();
   maskRt.sizeDelta = {100, 100};
   maskRt.SetAnchoredPosition({0, 250});
   mask.AddComponent<RectMask>();
   SceneObject& strip = w.CreateObject("Strip", &mask.GetTransform());
-  strip.AddComponent<RectTransform>().sizeDelta = {400, 50};
+  strip.AddComponent<UiRect>().sizeDelta = {400, 50};
   strip.AddComponent<Image>().color = vec4(1, 1, 0, 1);
 
   w.Frame(1.0f / 60);
@@ -231,7 +231,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   World w;
   w.SetScreen(window->DrawableSize());
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
 
   // Coverage from 0 to 255 in every row, different in each; stretched 6.25 times, so that
@@ -258,11 +258,11 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   ASSERT_EQ(coverage->rgba.size(), 256u) << "one byte per texel";
   // Three images in a row, whole pixels apart: the coverage, its twin, and (after the change)
   // a fresh coverage texture that is sent whole.
-  RectTransform* rts[3];
+  UiRect* rts[3];
   Image* images[3];
   for (int i = 0; i < 3; ++i) {
     SceneObject& o = w.CreateObject("Image", &root.GetTransform());
-    rts[i] = &o.AddComponent<RectTransform>();
+    rts[i] = &o.AddComponent<UiRect>();
     rts[i]->sizeDelta = {200, 200};
     rts[i]->SetAnchoredPosition({240.0f * static_cast<float>(i - 1), 0});
     images[i] = &o.AddComponent<Image>();
@@ -278,7 +278,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
     Pixels px;
     EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
     std::vector<std::vector<std::uint8_t>> blocks;
-    for (RectTransform* rt : rts) {
+    for (UiRect* rt : rts) {
       const vec2 lo = ui.LocalToScreen(*rt, {-100, -100}), hi = ui.LocalToScreen(*rt, {100, 100});
       EXPECT_EQ(lo, glm::floor(lo)) << "the images sit on whole pixels";
       blocks.push_back(Block(px, lo, hi - lo));
@@ -324,11 +324,11 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
     Screen(const Window& window) {
       w.SetScreen(window.DrawableSize());
       SceneObject& root = w.CreateObject("UIRoot");
-      root.AddComponent<RectTransform>();
+      root.AddComponent<UiRect>();
       root.AddComponent<Canvas>();
       for (auto [text, y] : {std::pair{&old, 300.0f}, std::pair{&added, -300.0f}}) {
         SceneObject& o = w.CreateObject("Text", &root.GetTransform());
-        auto& rt = o.AddComponent<RectTransform>();
+        auto& rt = o.AddComponent<UiRect>();
         rt.sizeDelta = {720, 300};
         rt.SetAnchoredPosition({0, y});
         *text = &o.AddComponent<Text>();
@@ -619,15 +619,15 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), boxMaterial);
 
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<RectTransform>();
+  auto& coverRt = cover.AddComponent<UiRect>();
   coverRt.anchorMin = vec2(0.0f);
   coverRt.anchorMax = vec2(1.0f);
   auto& image = cover.AddComponent<Image>();
   SceneObject& badge = w.CreateObject("Badge", &root.GetTransform());  // drawn over the cover
-  badge.AddComponent<RectTransform>().sizeDelta = {20, 20};
+  badge.AddComponent<UiRect>().sizeDelta = {20, 20};
   badge.AddComponent<Image>().color = vec4(0, 0, 1, 1);
 
   auto holed = std::make_shared<Texture>(Texture::Solid(8, 8, 0xffffffffu));

@@ -445,7 +445,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
   EventComponent::Instance()->SendEvent(EventID::OpenBoxEnd);
   engine::Button* offered = Bonus().OfferedSkill();
   ASSERT_NE(offered, nullptr);
-  const int index = offered->Owner().GetTransform().SiblingIndex();
+  const int index = offered->Owner().GetTransform().ChildIndex();
   Run(0.25f);
   EXPECT_GT(offered->Owner().GetTransform().LocalScale().x, 1.01f) << "the offer pulses";
   // A second box replaces the offer: exactly one button is shown.
@@ -455,7 +455,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
     shown += c->Owner().ActiveSelf();
   EXPECT_EQ(shown, 1);
   offered = Bonus().OfferedSkill();
-  const int i = offered->Owner().GetTransform().SiblingIndex();
+  const int i = offered->Owner().GetTransform().ChildIndex();
   (void)index;
   Run(0.6f);
   Tap(engine::UiDriver::PathOf(offered->Owner()).substr(std::string("Global/UIRoot/").size()));

@@ -370,7 +370,7 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
     auto& uiSystem = world.System<engine::UiSystem>();
     uiSystem.Layout();
     const engine::World::ScreenSize size = world.Screen();
-    const auto graphics = world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Graphic>();
+    const auto graphics = world.Find("Global/UIRoot")->ComponentsInTree<engine::Graphic>();
     EXPECT_GE(graphics.size(), 7u);
     for (auto* g : graphics) {
       const engine::SceneObject& o = g->Owner();
@@ -381,14 +381,14 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
       EXPECT_LE(r.max.x, size.width + 0.5f) << path;
       EXPECT_LE(r.max.y, size.height + 0.5f) << path;
       if (auto* t = dynamic_cast<engine::Text*>(g); t && !t->GetText().empty()) {
-        const engine::vec2 box = o.GetComponent<engine::RectTransform>()->Size();
+        const engine::vec2 box = o.GetComponent<engine::UiRect>()->Size();
         const engine::vec2 need = t->PreferredSize(t->wrap ? box.x : 0.0f);
         EXPECT_LE(need.x, box.x + 1) << path << " \"" << t->GetText() << "\"";
         EXPECT_LE(need.y, box.y + 1) << path << " \"" << t->GetText() << "\"";
       }
     }
-    for (auto* b : world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Button>()) {
-      const engine::vec2 s = b->Owner().GetComponent<engine::RectTransform>()->Size();
+    for (auto* b : world.Find("Global/UIRoot")->ComponentsInTree<engine::Button>()) {
+      const engine::vec2 s = b->Owner().GetComponent<engine::UiRect>()->Size();
       EXPECT_GE(std::min(s.x, s.y), 88.0f) << engine::UiDriver::PathOf(b->Owner());
     }
   };

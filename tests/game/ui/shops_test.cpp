@@ -103,7 +103,7 @@ struct Shops : HostWorld {
     const int k = static_cast<int>(kind);
     if (!ui.Find(std::string(paths::Store) + lists[k])->ActiveInHierarchy())
       ui.Tap(std::string(paths::Store) + tabs[k]);
-    engine::ScrollRect* scroll = kind == ShopType::Fruit   ? Store().fruitScroll.Get()
+    engine::ScrollArea* scroll = kind == ShopType::Fruit   ? Store().fruitScroll.Get()
                                  : kind == ShopType::Knife ? Store().knifeScroll.Get()
                                                            : Store().boardScroll.Get();
     scroll->ScrollIntoView(Item(kind, id).Owner());

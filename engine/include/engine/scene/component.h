@@ -59,7 +59,7 @@ class Component : public Object {
   bool IsDestroyPending() const { return destroyPending_; }
 
   /// The engine base class this component's class derives from when that base marked itself
-  /// with MarkFamily (the UI's groups, graphics, masks, layout groups and buttons do), else null.
+  /// with MarkFamily (the UI's groups, graphics, masks, child layouts and buttons do), else null.
   /// A pass that walks every component of an object tells those bases apart by it, without a
   /// dynamic_cast per component. A class belongs to one family at most.
   TypeKey Family() const { return family_; }

@@ -79,7 +79,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
                           {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
   if (Game::Verssion() == VersionDefine::CostVersion) {
     if (engine::SceneObject* b = diamondButton ? &diamondButton->Owner() : nullptr) {
-      if (auto* rt = b->GetComponent<engine::RectTransform>())
+      if (auto* rt = b->GetComponent<engine::UiRect>())
         rt->SetAnchoredPosition({0.0f, rt->AnchoredPosition().y});
       b->SetActive(true);
     }

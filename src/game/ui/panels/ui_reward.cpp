@@ -125,8 +125,8 @@ void UIReward::OnInit() {
     box->onKeyChange = [self] {
       if (UIReward* r = self.Get()) r->KeyChange();
     };
-    for (CardReward* card : cardsView ? cardsView->GetComponentsInChildren<CardReward>(true)
-                                      : std::vector<CardReward*>{})
+    for (CardReward* card :
+         cardsView ? cardsView->ComponentsInTree<CardReward>(true) : std::vector<CardReward*>{})
       card->box = engine::Ref<CardBox>(box);
   }
   WireTake(tryItemAdsButton.Get(), tables.trialPrice, VideoID::RewardTrial, kTrial,

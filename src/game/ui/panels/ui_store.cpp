@@ -25,9 +25,9 @@ void UIStore::Bind(Binder& b) {
   fruitButton = b.Get<engine::Button>("FruitButton");
   knifeButton = b.Get<engine::Button>("KnifeButton");
   boardButton = b.Get<engine::Button>("BoardButton");
-  fruitScroll = b.Get<engine::ScrollRect>("FruitScroll");
-  knifeScroll = b.Get<engine::ScrollRect>("KnifeScroll");
-  boardScroll = b.Get<engine::ScrollRect>("BoardScroll");
+  fruitScroll = b.Get<engine::ScrollArea>("FruitScroll");
+  knifeScroll = b.Get<engine::ScrollArea>("KnifeScroll");
+  boardScroll = b.Get<engine::ScrollArea>("BoardScroll");
   fruitsView = b.Object("FruitsView");
   knifesView = b.Object("KnifesView");
   boardsView = b.Object("BoardsView");
@@ -114,7 +114,7 @@ void UIStore::BuildCells() {
 
 void UIStore::OpenTab(ShopType tab) {
   const engine::Ref<engine::Button> buttons[] = {fruitButton, knifeButton, boardButton};
-  const engine::Ref<engine::ScrollRect> scrolls[] = {fruitScroll, knifeScroll, boardScroll};
+  const engine::Ref<engine::ScrollArea> scrolls[] = {fruitScroll, knifeScroll, boardScroll};
   for (int i = 0; i < 3; ++i) {
     const bool open = i == static_cast<int>(tab);
     if (engine::Button* b = buttons[i].Get())

@@ -26,7 +26,7 @@ class UIStore : public UIBase {
   BalanceBar balance;
   engine::Ref<engine::Button> fruitButton, knifeButton, boardButton;
   engine::Ref<engine::SceneObject> fruitsView, knifesView, boardsView;
-  engine::Ref<engine::ScrollRect> fruitScroll, knifeScroll, boardScroll;
+  engine::Ref<engine::ScrollArea> fruitScroll, knifeScroll, boardScroll;
   engine::TemplatePtr cellTemplate;
   /// The not-owned cells' button face: green while the price can be paid, grey while not.
   PriceFace priceFace;
