@@ -36,16 +36,18 @@ double PlayerData::AutoProhit(int id) const {
   }
 }
 
+namespace {
+
+/// The member of `owner` that holds item kind `kind`'s value: one of the three per kind.
+template <class Owner, class T>
+T& OfKind(Owner& owner, ShopType kind, T Owner::*fruit, T Owner::*knife, T Owner::*board) {
+  return owner.*(kind == ShopType::Knife ? knife : kind == ShopType::Board ? board : fruit);
+}
+
+}  // namespace
+
 std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) {
-  switch (kind) {
-    case ShopType::Knife:
-      return KnifeIds;
-    case ShopType::Board:
-      return BoardIds;
-    case ShopType::Fruit:
-      break;
-  }
-  return FruitIds;
+  return OfKind(*this, kind, &PlayerData::FruitIds, &PlayerData::KnifeIds, &PlayerData::BoardIds);
 }
 
 const std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) const {
@@ -53,15 +55,8 @@ const std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) const {
 }
 
 std::int32_t& PlayerData::Current(ShopType kind) {
-  switch (kind) {
-    case ShopType::Knife:
-      return currentKnife;
-    case ShopType::Board:
-      return currentBoard;
-    case ShopType::Fruit:
-      break;
-  }
-  return currentFruit;
+  return OfKind(*this, kind, &PlayerData::currentFruit, &PlayerData::currentKnife,
+                &PlayerData::currentBoard);
 }
 
 std::int32_t PlayerData::Current(ShopType kind) const {
@@ -79,15 +74,8 @@ UserData::UserData() {
 }
 
 std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) {
-  switch (kind) {
-    case ShopType::Knife:
-      return KnifeAdsNum;
-    case ShopType::Board:
-      return BoardAdsNum;
-    case ShopType::Fruit:
-      break;
-  }
-  return FruitAdsNum;
+  return OfKind(*this, kind, &UserData::FruitAdsNum, &UserData::KnifeAdsNum,
+                &UserData::BoardAdsNum);
 }
 
 const std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) const {
