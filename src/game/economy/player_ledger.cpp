@@ -154,8 +154,10 @@ void PlayerComponent::ChangeSlicePerfectNum(std::int32_t value) {
 void PlayerComponent::ChangeWatchAds(std::int32_t value) { GetUserData().watchAdsNum = value; }
 
 void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
-  if (index < 0 || index > 2) return;                        // the integer of a ShopType
-  ++GetUserData().AdsNum(static_cast<ShopType>(index))[id];  // a missing entry starts from 0
+  if (index < 0 || index > 2) return;  // the integer of a ShopType
+  // A missing entry starts from 0.
+  std::int32_t& count = GetUserData().AdsNum(static_cast<ShopType>(index))[id];
+  count = CountUp(count);
 }
 
 void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {

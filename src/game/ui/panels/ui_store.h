@@ -68,6 +68,7 @@ class UIStore : public UIBase {
   engine::SceneObject* View(ShopType kind) const;
 
   std::array<std::vector<engine::Ref<ShopItem>>, 3> items_;
+  std::int32_t loggedMultiple_ = -1;  // the gold multiple the log last named
 };
 
 }  // namespace game
