@@ -1,5 +1,6 @@
 #include "content/catalogue_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/data_reader.h"
@@ -190,7 +191,7 @@ KnifeRecipe ReadKnife(const Node& n, int position) {
   k.store = ReadStore(n, position);
   CheckRandomEntry(n, k.store, true);
   const Node blade = n["blade"];
-  blade.AllowOnly({"outline", "thickness", "color", "edge", "pattern"});
+  blade.AllowOnly({"outline", "thickness", "color", "edge", "pattern", "hole"});
   k.outline = ReadPoints(blade["outline"], 3);
   for (std::size_t i = 0; i < k.outline.size(); ++i)
     if (k.outline[i].y < 0 || std::abs(k.outline[i].x) > 1 || k.outline[i].y > 1)
@@ -201,6 +202,32 @@ KnifeRecipe ReadKnife(const Node& n, int position) {
     area += a.x * b.y - b.x * a.y;
   }
   if (area <= 1e-6f) blade["outline"].Fail("the outline must be counter-clockwise with an area");
+  // The blade is modelled column by column: from the tip (the first point, leftmost) x rises
+  // along the edge to the heel and falls back along the spine.
+  std::size_t heel = 0;
+  for (std::size_t i = 1; i < k.outline.size(); ++i)
+    if (k.outline[i].x > k.outline[heel].x) heel = i;
+  for (std::size_t i = 0; i < k.outline.size(); ++i) {
+    const vec2 a = k.outline[i], b = k.outline[(i + 1) % k.outline.size()];
+    if (i < heel ? b.x < a.x : b.x > a.x)
+      blade["outline"].Fail(
+          "the outline runs from the tip (its leftmost point first) along the edge to the heel "
+          "and back along the spine, x rising and then falling");
+  }
+  if (auto h = blade.Optional("hole")) {
+    h->AllowOnly({"center", "radius"});
+    BladeHole hole{(*h)["center"].Vec2(), (*h)["radius"].Float(0.002f, 0.1f)};
+    const float s = hole.radius * kHoleCell, x = hole.center.x, y = hole.center.y;
+    const BladeShape shape(k);
+    bool fits = x - s > shape.tip && x + s < shape.heel &&
+                      y - s > shape.Edge(x) + shape.bevel && y + s < shape.Spine(x) &&
+                      y - s > shape.Edge(x - s) + shape.bevel && y + s < shape.Spine(x - s) &&
+                      y - s > shape.Edge(x + s) + shape.bevel && y + s < shape.Spine(x + s);
+    for (const vec2 p : k.outline)
+      if (p.x > x - s && p.x < x + s) fits = false;  // the hole's cell is one column wide
+    if (!fits) h->Fail("the hole (with a margin of half its radius) lies between the bevel and the spine");
+    k.hole = hole;
+  }
   k.thickness = blade["thickness"].Float(0.001f, 0.2f);
   k.bladeColor = blade["color"].Color();
   k.edgeColor = blade["edge"].Color();
@@ -260,6 +287,41 @@ CatalogueData ReadCatalogue(const DataFile& file) {
 }
 
 }  // namespace
+
+BladeShape::BladeShape(const KnifeRecipe& k) {
+  const std::vector<vec2>& o = k.outline;
+  std::size_t h = 0;
+  for (std::size_t i = 1; i < o.size(); ++i)
+    if (o[i].x > o[h].x) h = i;
+  edge.assign(o.begin(), o.begin() + static_cast<std::ptrdiff_t>(h) + 1);
+  spine.push_back(o[0]);
+  for (std::size_t i = o.size(); i-- > h;) spine.push_back(o[i]);
+  tip = o[0].x;
+  heel = o[h].x;
+  float tall = 0;
+  for (const vec2 p : o) tall = std::max(tall, p.y);
+  bevel = std::clamp(tall * 0.22f, 0.018f, 0.045f);
+}
+
+namespace {
+
+/// The chain's y at x: the lowest (`low`) or highest of the segments over x.
+float ChainAt(const std::vector<vec2>& chain, float x, bool low) {
+  x = std::clamp(x, chain.front().x, chain.back().x);
+  float best = low ? 1e9f : -1e9f;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const vec2 a = chain[i], b = chain[i + 1];
+    if (x < a.x || x > b.x) continue;
+    const float y = b.x - a.x > 1e-7f ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : (low ? std::min(a.y, b.y) : std::max(a.y, b.y));
+    best = low ? std::min(best, y) : std::max(best, y);
+  }
+  return best;
+}
+
+}  // namespace
+
+float BladeShape::Edge(float x) const { return ChainAt(edge, x, true); }
+float BladeShape::Spine(float x) const { return ChainAt(spine, x, false); }
 
 CatalogueData ParseCatalogue(std::string_view text, const std::string& fileName) {
   return ReadCatalogue(DataFile(text, fileName));

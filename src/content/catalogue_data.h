@@ -80,14 +80,36 @@ struct FruitRecipe {
 
 // --- Knives ---------------------------------------------------------------------------------
 
+/// A round hole through the blade's flat (above the bevel), as cleavers have near the spine.
+struct BladeHole {
+  vec2 center{0.0f};
+  float radius = 0;
+};
+/// The square round a hole that the blade's mesh keeps for it: half side = radius * kHoleCell.
+inline constexpr float kHoleCell = 1.5f;
+
 struct KnifeRecipe {
   StoreFields store;
-  std::vector<vec2> outline;  // blade outline in the knife's x-y plane, edge along y = 0
+  /// Blade outline in the knife's x-y plane, edge along y = 0: from the tip (its first point,
+  /// the leftmost) along the edge to the heel (rightmost), then back along the spine.
+  std::vector<vec2> outline;
+  std::optional<BladeHole> hole;
   float thickness = 0.01f;
   vec4 bladeColor{0.8f}, edgeColor{1.0f};
   std::optional<vec4> pattern;  // a second blade colour drawn as waves
   float handleLength = 0.2f, handleRadius = 0.02f;
   vec4 handleColor{0.3f}, bandColor{0.8f};
+};
+
+/// The blade's outline as two chains over x (both running tip to heel) and the height of the
+/// ground bevel along its edge.
+struct BladeShape {
+  explicit BladeShape(const KnifeRecipe& knife);
+  std::vector<vec2> edge, spine;
+  float tip = 0, heel = 0;  // x of the first and last column
+  float bevel = 0;
+  float Edge(float x) const;   // the edge's y at x (its lowest, where the outline is vertical)
+  float Spine(float x) const;  // the spine's y at x (its highest)
 };
 
 // --- Boards ---------------------------------------------------------------------------------
