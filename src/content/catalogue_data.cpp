@@ -53,7 +53,7 @@ std::vector<vec2> ReadPoints(const Node& n, std::size_t minCount) {
 }
 
 FruitModel ReadFruitModel(const Node& n) {
-  n.AllowOnly({"length", "radius", "squash", "profile", "skin", "stripes", "bands"});
+  n.AllowOnly({"length", "radius", "squash", "bend", "profile", "skin", "stripes", "bands"});
   FruitModel m;
   m.length = n["length"].Float(0.05f, 10.0f);
   m.radius = n["radius"].Float(0.005f, 2.0f);
@@ -62,6 +62,7 @@ FruitModel ReadFruitModel(const Node& n) {
     if (m.squash.x <= 0.05f || m.squash.y <= 0.05f || m.squash.x > 4 || m.squash.y > 4)
       s->Fail("squash factors must lie in (0.05, 4]");
   }
+  if (auto b = n.Optional("bend")) m.bend = b->Float(-0.15f, 0.15f);
   const Node profile = n["profile"];
   m.profile = ReadPoints(profile, 2);
   for (std::size_t i = 0; i < m.profile.size(); ++i) {
@@ -219,13 +220,14 @@ KnifeRecipe ReadKnife(const Node& n, int position) {
     BladeHole hole{(*h)["center"].Vec2(), (*h)["radius"].Float(0.002f, 0.1f)};
     const float s = hole.radius * kHoleCell, x = hole.center.x, y = hole.center.y;
     const BladeShape shape(k);
-    bool fits = x - s > shape.tip && x + s < shape.heel &&
-                      y - s > shape.Edge(x) + shape.bevel && y + s < shape.Spine(x) &&
-                      y - s > shape.Edge(x - s) + shape.bevel && y + s < shape.Spine(x - s) &&
-                      y - s > shape.Edge(x + s) + shape.bevel && y + s < shape.Spine(x + s);
+    bool fits = x - s > shape.tip && x + s < shape.heel && y - s > shape.Edge(x) + shape.bevel &&
+                y + s < shape.Spine(x) && y - s > shape.Edge(x - s) + shape.bevel &&
+                y + s < shape.Spine(x - s) && y - s > shape.Edge(x + s) + shape.bevel &&
+                y + s < shape.Spine(x + s);
     for (const vec2 p : k.outline)
       if (p.x > x - s && p.x < x + s) fits = false;  // the hole's cell is one column wide
-    if (!fits) h->Fail("the hole (with a margin of half its radius) lies between the bevel and the spine");
+    if (!fits)
+      h->Fail("the hole (with a margin of half its radius) lies between the bevel and the spine");
     k.hole = hole;
   }
   k.thickness = blade["thickness"].Float(0.001f, 0.2f);
@@ -312,7 +314,8 @@ float ChainAt(const std::vector<vec2>& chain, float x, bool low) {
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     const vec2 a = chain[i], b = chain[i + 1];
     if (x < a.x || x > b.x) continue;
-    const float y = b.x - a.x > 1e-7f ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : (low ? std::min(a.y, b.y) : std::max(a.y, b.y));
+    const float y = b.x - a.x > 1e-7f ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)
+                                      : (low ? std::min(a.y, b.y) : std::max(a.y, b.y));
     best = low ? std::min(best, y) : std::max(best, y);
   }
   return best;

@@ -44,6 +44,7 @@ struct FruitModel {
   float length = 1;
   float radius = 0.1f;
   vec2 squash{1.0f, 1.0f};    // x and y scale of the round cross-section
+  float bend = 0;             // sideways (x) offset of both ends, a share of the length
   std::vector<vec2> profile;  // (t along the length 0 … 1 increasing, radius factor ≥ 0)
   vec4 skin{1.0f};
   std::optional<Stripes> stripes;

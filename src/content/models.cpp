@@ -69,11 +69,20 @@ void Append(Mesh& into, const Mesh& part) {
 }  // namespace
 
 std::vector<vec2> FruitProfile(const FruitModel& m) {
+  // Evenly along the length, and also at every control point and on both sides of every band's
+  // edge: a stalk, a node or a band stays as sharp as its recipe draws it.
   constexpr int kSamples = 28;
+  constexpr float kEdge = 0.004f;
+  std::vector<float> ts;
+  for (int i = 0; i <= kSamples; ++i) ts.push_back(static_cast<float>(i) / kSamples);
+  for (const vec2 p : m.profile) ts.push_back(p.x);
+  for (const Band& b : m.bands)
+    for (const float t : {b.from - kEdge, b.from, b.to, b.to + kEdge})
+      if (t > 0 && t < 1) ts.push_back(t);
+  std::sort(ts.begin(), ts.end());
   std::vector<vec2> out;
-  out.reserve(kSamples + 1);
-  for (int i = 0; i <= kSamples; ++i) {
-    const float t = static_cast<float>(i) / kSamples;
+  for (const float t : ts) {
+    if (!out.empty() && t - (out.back().x / m.length + 0.5f) < kEdge * 0.5f) continue;
     out.emplace_back((t - 0.5f) * m.length, m.radius * SmoothRadius(m.profile, t));
   }
   return out;
@@ -91,6 +100,18 @@ Mesh BuildFruitMesh(const FruitModel& m, engine::MaterialPtr skin) {
     mesh.colors[i] = SkinColor(m, std::atan2(p.y, p.x) + engine::kPi, p.z / m.length + 0.5f);
   }
   ScaleMesh(mesh, {m.squash.x, m.squash.y, 1.0f}, {0.0f, maxR * m.squash.y, 0.0f});
+  if (m.bend != 0) {
+    // Bent sideways in an arc, the middle on the axis and the ends `bend` × the length off it;
+    // the normals turn with the surface's slope.
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+      const float u = mesh.positions[i].z / (m.length * 0.5f);
+      mesh.positions[i].x += m.bend * m.length * u * u;
+      const float slope = 4.0f * m.bend * u;  // dx/dz
+      vec3& n = mesh.normals[i];
+      n = glm::normalize(vec3(n.x, n.y, n.z - slope * n.x));
+    }
+    mesh.RecalculateBounds();
+  }
   return mesh;
 }
 
@@ -179,9 +200,9 @@ struct BladeGrid {
       std::erase_if(ws, [&](float w) { return w > wLo - 0.02f && w < wHi + 0.02f; });
       ws.insert(ws.end(), {wLo, wHi});
       std::sort(ws.begin(), ws.end());
-      holeCol = static_cast<int>(std::find_if(xs.begin(), xs.end(),
-                                              [&](float c) { return c >= cellLo - 1e-5f; }) -
-                                 xs.begin());
+      holeCol = static_cast<int>(
+          std::find_if(xs.begin(), xs.end(), [&](float c) { return c >= cellLo - 1e-5f; }) -
+          xs.begin());
       holeRow = static_cast<int>(std::find(ws.begin(), ws.end(), wLo) - ws.begin()) + 1;
     }
   }
@@ -212,7 +233,8 @@ struct BladeGrid {
 vec4 BladeFaceColor(const KnifeRecipe& k, const BladeShape& s, vec2 p, float up) {
   const float env = 0.8f + 0.34f * up * up * (3 - 2 * up);
   vec4 c = Shade(k.bladeColor, env);
-  if (k.pattern && std::sin((p.x - s.tip) * 40.0f + p.y * 90.0f) > 0.55f) c = Shade(*k.pattern, env);
+  if (k.pattern && std::sin((p.x - s.tip) * 40.0f + p.y * 90.0f) > 0.55f)
+    c = Shade(*k.pattern, env);
   const float band = (p.x - (s.tip + 0.42f * (s.heel - s.tip))) + (p.y - 0.08f) * 0.9f;
   return Toward(c, vec4(1.0f), 0.42f * std::exp(-band * band / (0.045f * 0.045f)));
 }
@@ -239,15 +261,18 @@ Mesh BuildBlade(const KnifeRecipe& k, engine::MaterialPtr material) {
   for (const float side : {-1.0f, 1.0f}) {
     // The faces wind towards −z at the front (side −1) and +z at the back.
     auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-      if (side < 0) out.Quad(a, d, c, b);
-      else out.Quad(a, b, c, d);
+      if (side < 0)
+        out.Quad(a, d, c, b);
+      else
+        out.Quad(a, b, c, d);
     };
     // The bevel: rows 0 and 1, from the edge line up to the ridge.
     out.Begin();
     std::vector<std::uint32_t> ids;
     for (int c = 0; c < cols; ++c)
       for (int r = 0; r < 2; ++r)
-        ids.push_back(out.Vertex(point(c, r, side), r == 0 ? Toward(k.edgeColor, vec4(1.0f), 0.4f) : bevel));
+        ids.push_back(
+            out.Vertex(point(c, r, side), r == 0 ? Toward(k.edgeColor, vec4(1.0f), 0.4f) : bevel));
     for (int c = 0; c + 1 < cols; ++c) {
       const auto i = static_cast<std::size_t>(c) * 2;
       quad(ids[i], ids[i + 2], ids[i + 3], ids[i + 1]);
@@ -259,13 +284,13 @@ Mesh BuildBlade(const KnifeRecipe& k, engine::MaterialPtr material) {
     const int flatRows = rows - 1;
     for (int c = 0; c < cols; ++c)
       for (int r = 1; r < rows; ++r)
-        ids.push_back(out.Vertex(point(c, r, side), BladeFaceColor(k, shape, g.At(c, r), up(c, r))));
-    auto id = [&](int c, int r) {
-      return ids[static_cast<std::size_t>(c * flatRows + (r - 1))];
-    };
+        ids.push_back(
+            out.Vertex(point(c, r, side), BladeFaceColor(k, shape, g.At(c, r), up(c, r))));
+    auto id = [&](int c, int r) { return ids[static_cast<std::size_t>(c * flatRows + (r - 1))]; };
     for (int c = 0; c + 1 < cols; ++c)
       for (int r = 1; r + 1 < rows; ++r)
-        if (!(c == g.holeCol && r == g.holeRow)) quad(id(c, r), id(c + 1, r), id(c + 1, r + 1), id(c, r + 1));
+        if (!(c == g.holeCol && r == g.holeRow))
+          quad(id(c, r), id(c + 1, r), id(c + 1, r + 1), id(c, r + 1));
     if (hasHole) {
       // The ring between the cell's corners and the hole, counter-clockwise from +z: the corners
       // at −45°, 45°, 135° and 225°, the circle's points every 22.5° from −45°.
@@ -279,8 +304,10 @@ Mesh BuildBlade(const KnifeRecipe& k, engine::MaterialPtr material) {
       }
       ring[16] = ring[0];
       auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t cc) {
-        if (side < 0) out.Triangle(a, cc, b);
-        else out.Triangle(a, b, cc);
+        if (side < 0)
+          out.Triangle(a, cc, b);
+        else
+          out.Triangle(a, b, cc);
       };
       for (int q = 0; q < 4; ++q) {
         const std::uint32_t from = corner[q], to = corner[(q + 1) % 4];
@@ -315,8 +342,10 @@ Mesh BuildBlade(const KnifeRecipe& k, engine::MaterialPtr material) {
     for (int r = 0; r + 1 < rows; ++r) {
       const std::uint32_t f0 = metal(c, r, -1, 0.85f), f1 = metal(c, r + 1, -1, 0.85f),
                           b1 = metal(c, r + 1, 1, 0.85f), b0 = metal(c, r, 1, 0.85f);
-      if (c == 0) out.Quad(f0, b0, b1, f1);
-      else out.Quad(f0, f1, b1, b0);
+      if (c == 0)
+        out.Quad(f0, b0, b1, f1);
+      else
+        out.Quad(f0, f1, b1, b0);
     }
     out.End();
   }
@@ -368,14 +397,21 @@ KnifeMeshes BuildKnifeMeshes(const KnifeRecipe& k, engine::MaterialPtr blade,
   const float r = k.handleRadius, len = k.handleLength, y = maxY * 0.62f;
   const float x0 = shape.heel - 0.004f, bolster = len * 0.14f, depth = 0.72f;
   out.handle.subMeshes.push_back({{}, std::move(handle)});
-  Mesh b = Rod({{0.0f, r * 0.95f}, {bolster * 0.15f, r * 1.16f}, {bolster * 0.8f, r * 1.16f},
-                {bolster, r * 1.02f}, {bolster, 0.0f}},
+  Mesh b = Rod({{0.0f, r * 0.95f},
+                {bolster * 0.15f, r * 1.16f},
+                {bolster * 0.8f, r * 1.16f},
+                {bolster, r * 1.02f},
+                {bolster, 0.0f}},
                x0, y, 0.8f);
   ColourFromAbove(b, k.bandColor, 0.7f);
   Append(out.handle, b);
   const float g = len - bolster;
-  Mesh grip = Rod({{0.0f, r * 0.92f}, {g * 0.45f, r * 0.95f}, {g * 0.85f, r * 1.08f},
-                   {g * 0.96f, r * 0.95f}, {g, r * 0.5f}, {g, 0.0f}},
+  Mesh grip = Rod({{0.0f, r * 0.92f},
+                   {g * 0.45f, r * 0.95f},
+                   {g * 0.85f, r * 1.08f},
+                   {g * 0.96f, r * 0.95f},
+                   {g, r * 0.5f},
+                   {g, 0.0f}},
                   x0 + bolster - 0.001f, y, depth);
   ColourFromAbove(grip, k.handleColor, 0.6f);
   Append(out.handle, grip);

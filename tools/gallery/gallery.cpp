@@ -1,0 +1,100 @@
+// gallery fruits|knives|boards OUT.png [--size WxH]: every catalogue piece of one kind in a grid,
+// in catalogue order (row by row, from the top left), lit and seen from above at the play
+// field's angle, drawn in a hidden window by the game's renderer.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "content/catalogue_data.h"
+#include "content/data_reader.h"
+#include "content/play_templates.h"
+#include "content/station_data.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "game/play/catalogue.h"
+
+namespace {
+
+using engine::vec3;
+
+int Run(const std::string& kind, const std::string& out, int width, int height) {
+  const content::CatalogueData data = content::LoadCatalogue(content::DataDir() / "catalogue.json");
+  const content::StationData station = content::LoadStation(content::DataDir() / "station.json");
+  const auto catalogue = content::MakeCatalogue(data, station.boardSize);
+  const game::ShopType type = kind == "fruits"   ? game::ShopType::Fruit
+                              : kind == "knives" ? game::ShopType::Knife
+                                                 : game::ShopType::Board;
+  std::string error;
+  auto window = engine::Window::Open({.width = width, .height = height, .hidden = true}, &error);
+  if (!window) {
+    std::fprintf(stderr, "gallery: no window: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = engine::CreateGlRenderer(&error);
+  if (!renderer) {
+    std::fprintf(stderr, "gallery: no renderer: %s\n", error.c_str());
+    return 1;
+  }
+  engine::World world;
+  world.SetScreen(window->DrawableSize());
+  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  const auto& items = catalogue->List(type);
+  const int n = static_cast<int>(items.size());
+  // Fruits lie along z (columns of them side by side), knives and boards get cells of their size.
+  const int columns = type == game::ShopType::Fruit ? 10 : type == game::ShopType::Knife ? 3 : 6;
+  const float cellX = type == game::ShopType::Fruit   ? 0.3f
+                      : type == game::ShopType::Knife ? 0.62f
+                                                      : 0.72f;
+  const float cellZ = type == game::ShopType::Fruit   ? 1.05f
+                      : type == game::ShopType::Knife ? 0.3f
+                                                      : 1.6f;
+  const int rows = (n + columns - 1) / columns;
+  for (int i = 0; i < n; ++i) {
+    if (!items[static_cast<std::size_t>(i)].itemTemplate) continue;
+    engine::SceneObject& obj = world.Instantiate(*items[static_cast<std::size_t>(i)].itemTemplate);
+    const float x = (static_cast<float>(i % columns) - (columns - 1) / 2.0f) * cellX;
+    const float z = ((rows - 1) / 2.0f - static_cast<float>(i / columns)) * cellZ;
+    obj.GetTransform().SetPosition({x, 0.0f, z});
+  }
+  const float span = std::max(columns * cellX, rows * cellZ);
+  engine::SceneObject& cam = world.CreateObject("Main Camera");
+  cam.SetTag(engine::Camera::kMainTag);
+  const vec3 eye(0.0f, span * 1.1f, -span * 0.55f);
+  cam.GetTransform().SetPosition(eye);
+  cam.GetTransform().SetRotation(
+      glm::quatLookAtLH(glm::normalize(vec3(0.0f) - eye), vec3(0.0f, 1.0f, 0.0f)));
+  auto& c = cam.AddComponent<engine::Camera>();
+  c.fieldOfView = 45;
+  c.clearColor = station.camera.clearColor;
+  c.nearClip = 0.05f;
+  c.farClip = 50.0f;
+  engine::SceneObject& light = world.CreateObject("Light");
+  light.GetTransform().SetRotation(
+      glm::quatLookAtLH(glm::normalize(vec3(-0.35f, -0.85f, 0.45f)), vec3(0.0f, 1.0f, 0.0f)));
+  light.AddComponent<engine::Light>().intensity = 0.9f;
+  for (int f = 0; f < 3; ++f) {
+    world.Frame(1.0f / 60);
+    renderer->Render(world);
+  }
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!renderer->ReadPixels(rgba, w, h) || !engine::WritePng(out, rgba, w, h)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: gallery fruits|knives|boards OUT.png [--size WxH]\n");
+    return 2;
+  }
+  int width = 1280, height = 1280;
+  if (argc >= 5 && std::string(argv[3]) == "--size") std::sscanf(argv[4], "%dx%d", &width, &height);
+  return Run(argv[1], argv[2], width, height);
+}
