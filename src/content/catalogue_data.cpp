@@ -249,7 +249,7 @@ BoardRecipe ReadBoard(const Node& n, int position) {
   b.store = ReadStore(n, position);
   CheckRandomEntry(n, b.store, false);
   const Node look = n["look"];
-  look.AllowOnly({"pattern", "color", "accent", "lines", "corner"});
+  look.AllowOnly({"pattern", "color", "accent", "lines", "corner", "wood"});
   b.pattern = look["pattern"].Enum<BoardPattern>({{"grain", BoardPattern::Grain},
                                                   {"strips", BoardPattern::Strips},
                                                   {"rings", BoardPattern::Rings},
@@ -263,6 +263,7 @@ BoardRecipe ReadBoard(const Node& n, int position) {
   b.accent = look["accent"].Color();
   b.lines = look["lines"].Int(0, 200);
   b.corner = look["corner"].Float(0, 0.2f);
+  if (auto w = look.Optional("wood")) b.wood = w->Bool();
   return b;
 }
 

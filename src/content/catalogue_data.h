@@ -123,6 +123,7 @@ struct BoardRecipe {
   vec4 color{1.0f}, accent{0.5f};
   int lines = 0;  // grain lines, strips, rings, veins, squares or stars, by pattern
   float corner = 0.04f;
+  std::optional<bool> wood;  // wood sides and a juice groove; unset: as the pattern is wood
 };
 
 struct CatalogueData {

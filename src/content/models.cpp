@@ -428,8 +428,96 @@ KnifeMeshes BuildKnifeMeshes(const KnifeRecipe& k, engine::MaterialPtr blade,
 }
 
 Mesh BuildBoardMesh(vec3 size, float corner, engine::MaterialPtr top) {
-  Mesh mesh = engine::BuildRoundedBox(size, std::min(corner, size.y * 0.45f), 2, std::move(top));
-  ScaleMesh(mesh, vec3(1.0f), {0.0f, -size.y / 2, 0.0f});
+  // A rounded slab whose top edge is chamfered into a rim that catches the light. The texture's
+  // bands: the top face and the rim across the whole top band, the long sides along the side
+  // band, the ends (the end grain) along the end band.
+  const float hx = size.x / 2, hz = size.z / 2, h = size.y;
+  const float rc = std::clamp(corner, 0.004f, 0.45f * std::min(hx, hz));
+  const float rim = std::min({0.012f, h * 0.3f, rc * 0.8f});
+  constexpr int kCornerSteps = 6;
+  // The outline, counter-clockwise seen from above (x to z), with its outward normals.
+  std::vector<vec2> dir;
+  const vec2 centres[4] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i <= kCornerSteps; ++i) {
+      const float a = engine::kPi * (-0.5f + 0.5f * q + 0.5f * i / kCornerSteps);
+      dir.emplace_back(std::cos(a), std::sin(a));
+    }
+  auto ring = [&](std::size_t i, float inset) {
+    const float r = rc - inset;
+    const vec2 q = centres[i / (kCornerSteps + 1)];
+    return vec2(q.x * (hx - rc), q.y * (hz - rc)) + dir[i] * r;
+  };
+  constexpr float topV0 = 1.0f - kBoardTopShare, sideShare = (1.0f - kBoardTopShare) / 2;
+  auto topUv = [&](vec2 p) {
+    return vec2((p.x + hx) / size.x, topV0 + kBoardTopShare * (p.y + hz) / size.z);
+  };
+  Mesh mesh;
+  mesh.subMeshes.push_back({{}, std::move(top)});
+  Regions out(mesh);
+  auto vertex = [&](vec3 p, vec2 uv, float shade) {
+    const std::uint32_t v = out.Vertex(p, vec4(vec3(shade), 1.0f));
+    mesh.uvs[v] = uv;
+    return v;
+  };
+  const std::size_t n = dir.size();
+  // The top face: a fan from the centre.
+  out.Begin();
+  const std::uint32_t centre = vertex({0.0f, 0.0f, 0.0f}, topUv({0.0f, 0.0f}), 1.0f);
+  std::vector<std::uint32_t> inner;
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec2 p = ring(i, rim);
+    inner.push_back(vertex({p.x, 0.0f, p.y}, topUv(p), 1.0f));
+  }
+  for (std::size_t i = 0; i < n; ++i) out.Triangle(centre, inner[(i + 1) % n], inner[i]);
+  out.End();
+  // The rim: from the top face's edge out and down to the sides.
+  out.Begin();
+  std::vector<std::uint32_t> rimIn, rimOut;
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec2 a = ring(i, rim), b = ring(i, 0.0f);
+    rimIn.push_back(vertex({a.x, 0.0f, a.y}, topUv(a), 1.0f));
+    rimOut.push_back(vertex({b.x, -rim, b.y}, topUv(b), 0.92f));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    out.Quad(rimIn[i], rimIn[j], rimOut[j], rimOut[i]);
+  }
+  out.End();
+  // The sides, a quad per step of the outline; each takes the long-side band or the end band
+  // by the way it faces, so the corners show where the end grain begins.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    const vec2 a = ring(i, 0.0f), b = ring(j, 0.0f);
+    const vec2 mid = dir[i] + dir[j];
+    const bool end = std::abs(mid.y) > std::abs(mid.x);
+    auto uv = [&](vec2 p, float y) {
+      const float across = (y + h) / (h - rim);  // 0 at the bottom, 1 under the rim
+      return end ? vec2((p.x + hx) / size.x, sideShare * across)
+                 : vec2((p.y + hz) / size.z, sideShare * (1.0f + across));
+    };
+    out.Begin();
+    const std::uint32_t a0 = vertex({a.x, -rim, a.y}, uv(a, -rim), 0.92f);
+    const std::uint32_t b0 = vertex({b.x, -rim, b.y}, uv(b, -rim), 0.92f);
+    const std::uint32_t b1 = vertex({b.x, -h, b.y}, uv(b, -h), 0.7f);
+    const std::uint32_t a1 = vertex({a.x, -h, a.y}, uv(a, -h), 0.7f);
+    out.Quad(a0, b0, b1, a1);
+    out.End();
+    // Smooth round the corners: the normals of the outline, not of the step.
+    for (const std::uint32_t v : {a0, a1}) mesh.normals[v] = {dir[i].x, 0.0f, dir[i].y};
+    for (const std::uint32_t v : {b0, b1}) mesh.normals[v] = {dir[j].x, 0.0f, dir[j].y};
+  }
+  // The bottom.
+  out.Begin();
+  const std::uint32_t under = vertex({0.0f, -h, 0.0f}, {0.5f, 0.0f}, 0.6f);
+  std::vector<std::uint32_t> base;
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec2 p = ring(i, 0.0f);
+    base.push_back(vertex({p.x, -h, p.y}, {0.5f, 0.0f}, 0.6f));
+  }
+  for (std::size_t i = 0; i < n; ++i) out.Triangle(under, base[i], base[(i + 1) % n]);
+  out.End();
+  mesh.RecalculateBounds();
   return mesh;
 }
 

@@ -135,7 +135,7 @@ engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
   auto r = std::make_shared<const BoardRecipe>(recipe);
   auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
     return Share(
-        BuildBoardMesh(size, r->corner, NewMaterial("Board", art::BoardTextureWhenDrawn(*r))));
+        BuildBoardMesh(size, r->corner, NewMaterial("Board", art::BoardTextureWhenDrawn(*r), true)));
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Board_" + std::to_string(recipe.store.id);
