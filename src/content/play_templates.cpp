@@ -3,6 +3,7 @@
 #include "content/art/art.h"
 #include "content/models.h"
 #include "engine/fx/animation.h"
+#include "engine/fx/blob_shadow.h"
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
@@ -62,6 +63,14 @@ std::shared_ptr<Lazy<T, F>> MakeLazy(F make) {
   return std::make_shared<Lazy<T, F>>(std::move(make));
 }
 
+void AddShadow(SceneObject& obj, PieceShadows shadows, float strength, float spread) {
+  auto& shadow = obj.AddComponent<engine::BlobShadow>();
+  shadow.ground = shadows.boardTop;
+  shadow.light = glm::normalize(kLightDirection);
+  shadow.strength = strength;
+  shadow.spread = spread;
+}
+
 // --- Fruits ---------------------------------------------------------------------------------
 
 struct FruitAssets {
@@ -76,7 +85,7 @@ vec4 JuiceColor(const CutFace& cut) {
   return cut.layers[cut.layers.size() > 1 ? 1 : 0].second;
 }
 
-engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
+engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe, PieceShadows shadows) {
   auto r = std::make_shared<const FruitRecipe>(recipe);
   auto assets = MakeLazy<FruitAssets>([r] {
     FruitAssets a;
@@ -86,9 +95,10 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Fruit_" + std::to_string(recipe.store.id);
-  t->build = [r, assets](SceneObject& root) {
+  t->build = [r, assets, shadows](SceneObject& root) {
     const FruitAssets& a = assets->Get();
     root.SetTag("Fruit");
+    AddShadow(root, shadows, 0.55f, 1.5f);
     root.SetLayer(root.GetWorld().GetLayers().Define(kFruitLayer));
     AddMesh(root, a.mesh);
     auto& collider = root.AddComponent<engine::MeshCollider>();
@@ -110,7 +120,7 @@ struct KnifeAssets {
   std::shared_ptr<const engine::Mesh> blade, handle;
 };
 
-engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
+engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe, PieceShadows shadows) {
   auto r = std::make_shared<const KnifeRecipe>(recipe);
   auto assets = MakeLazy<KnifeAssets>([r] {
     KnifeMeshes m = BuildKnifeMeshes(*r, NewMaterial("Blade", nullptr, true),
@@ -119,11 +129,12 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Knife_" + std::to_string(recipe.store.id);
-  t->build = [assets](SceneObject& root) {
+  t->build = [assets, shadows](SceneObject& root) {
     const KnifeAssets& a = assets->Get();
     engine::World& world = root.GetWorld();
     AddMesh(world.CreateObject("Blade", &root.GetTransform()), a.blade);
     AddMesh(world.CreateObject("Handle", &root.GetTransform()), a.handle);
+    AddShadow(root, shadows, 0.35f, 1.0f);
   };
   return t;
 }
@@ -134,8 +145,8 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
 engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
   auto r = std::make_shared<const BoardRecipe>(recipe);
   auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
-    return Share(
-        BuildBoardMesh(size, r->corner, NewMaterial("Board", art::BoardTextureWhenDrawn(*r), true)));
+    return Share(BuildBoardMesh(size, r->corner,
+                                NewMaterial("Board", art::BoardTextureWhenDrawn(*r), true)));
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Board_" + std::to_string(recipe.store.id);
@@ -152,7 +163,8 @@ engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
 
 }  // namespace
 
-std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize) {
+std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize,
+                                               PieceShadows shadows) {
   auto catalogue = std::make_shared<game::Catalogue>();
   auto fill = [](game::CatalogueItem& item, const StoreFields& s, game::ShopType kind) {
     item.name = s.name;
@@ -163,13 +175,13 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
   for (const FruitRecipe& f : data.fruits) {
     auto& item = catalogue->List(game::ShopType::Fruit).emplace_back();
     fill(item, f.store, game::ShopType::Fruit);
-    item.itemTemplate = FruitTemplate(f);
+    item.itemTemplate = FruitTemplate(f, shadows);
     item.drawIcon = [f] { return art::FruitIconWhenDrawn(f); };
   }
   for (const KnifeRecipe& k : data.knives) {
     auto& item = catalogue->List(game::ShopType::Knife).emplace_back();
     fill(item, k.store, game::ShopType::Knife);
-    item.itemTemplate = KnifeTemplate(k);
+    item.itemTemplate = KnifeTemplate(k, shadows);
     item.drawIcon = [k] { return art::KnifeIconWhenDrawn(k); };
   }
   for (const BoardRecipe& b : data.boards) {

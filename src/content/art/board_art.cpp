@@ -64,7 +64,8 @@ void Grain(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random
     cairo_stroke(cr);
   }
   for (int k = 0; k < 2; ++k) {  // knots: a dark eye in rings that push the grain aside
-    const double x = w * (0.15 + 0.7 * rnd.Value()), y = h * (0.55 + 0.4 * rnd.Value() * (k + 1) / 2);
+    const double x = w * (0.15 + 0.7 * rnd.Value()),
+                 y = h * (0.55 + 0.4 * rnd.Value() * (k + 1) / 2);
     for (int r = 4; r >= 0; --r) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
@@ -74,7 +75,8 @@ void Grain(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random
       engine::vec4 c = Shade(b.accent, -0.2f);
       c.w = r == 0 ? 0.7f : 0.16f + 0.05f * (4 - r);
       SetColor(cr, c);
-      if (r == 0) cairo_fill(cr);
+      if (r == 0)
+        cairo_fill(cr);
       else {
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);

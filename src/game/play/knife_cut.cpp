@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/fx/blob_shadow.h"
 #include "engine/fx/particles.h"
 #include "engine/mesh/slicer.h"
 #include "engine/physics/physics.h"
@@ -77,6 +78,8 @@ SceneObject& NewHull(SceneObject& cut, engine::Mesh mesh, const char* name) {
   t.SetLocalScale(from.LocalScale());
   hull.AddComponent<engine::MeshRenderer>().mesh =
       std::make_shared<const engine::Mesh>(std::move(mesh));
+  if (const auto* shadow = cut.GetComponent<engine::BlobShadow>())
+    hull.AddComponent<engine::BlobShadow>().CopySettings(*shadow);  // each piece casts its own
   return hull;
 }
 

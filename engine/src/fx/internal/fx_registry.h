@@ -3,8 +3,11 @@
 // phase of the frame. Components register once, when they wake; entries are handles, so a
 // destroyed component simply stops resolving and is pruned at the next step.
 
+#include <memory>
 #include <vector>
 
+#include "engine/mesh/mesh.h"
+#include "engine/render/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
@@ -12,6 +15,7 @@ namespace engine {
 
 class Animation;
 class ParticleSystem;
+class BlobShadow;
 
 class FxRegistry final : public WorldSystem {
  public:
@@ -22,6 +26,12 @@ class FxRegistry final : public WorldSystem {
 
   void Add(Animation& a);
   void Add(ParticleSystem& p);
+  void Add(BlobShadow& s);
+
+  /// What every shadow patch of this world starts from: a unit quad on y = 0 facing up (its
+  /// sub-mesh's material unset) and the translucent material with the soft round texture.
+  const Mesh& ShadowQuad();
+  const Material& ShadowMaterial();
 
   /// Every registered particle system still alive, in registration order.
   template <class F>
@@ -36,6 +46,9 @@ class FxRegistry final : public WorldSystem {
   World::HookId hook_;
   std::vector<Handle> animations_;
   std::vector<Handle> particles_;
+  std::vector<Handle> shadows_;
+  std::unique_ptr<Mesh> shadowQuad_;
+  std::unique_ptr<Material> shadowMaterial_;
 };
 
 template <class T, class F>
