@@ -4,6 +4,7 @@
 #include "content/models.h"
 #include "engine/fx/animation.h"
 #include "engine/fx/blob_shadow.h"
+#include "engine/fx/motion_smear.h"
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
@@ -129,12 +130,18 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe, PieceShadows shadow
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Knife_" + std::to_string(recipe.store.id);
-  t->build = [assets, shadows](SceneObject& root) {
+  t->build = [r, assets, shadows](SceneObject& root) {
     const KnifeAssets& a = assets->Get();
     engine::World& world = root.GetWorld();
     AddMesh(world.CreateObject("Blade", &root.GetTransform()), a.blade);
     AddMesh(world.CreateObject("Handle", &root.GetTransform()), a.handle);
     AddShadow(root, shadows, 0.35f, 1.0f);
+    // A chop leaves a streaked sheet over the blade, the colour of its edge.
+    auto& smear = root.AddComponent<engine::MotionSmear>();
+    smear.from = a.blade->bounds.Min().x;
+    smear.to = a.blade->bounds.Max().x;
+    smear.top = a.blade->bounds.Max().y;
+    smear.color = glm::mix(vec3(r->edgeColor), vec3(1.0f), 0.5f);
   };
   return t;
 }

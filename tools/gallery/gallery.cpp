@@ -1,10 +1,12 @@
-// gallery fruits|knives|boards OUT.png [--size WxH]: every catalogue piece of one kind in a grid,
-// in catalogue order (row by row, from the top left), lit and seen from above at the play
-// field's angle, drawn in a hidden window by the game's renderer.
+// gallery fruits|knives|boards OUT.png [--size WxH] [--chop]: every catalogue piece of one kind
+// in a grid, in catalogue order (row by row, from the top left), lit and seen from above at the
+// play field's angle, drawn in a hidden window by the game's renderer. --chop draws the pieces
+// in the middle of a chop: moving down at 4.8 m/s in the last frame (a knife's smear).
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "content/catalogue_data.h"
 #include "content/data_reader.h"
@@ -22,7 +24,7 @@ namespace {
 
 using engine::vec3;
 
-int Run(const std::string& kind, const std::string& out, int width, int height) {
+int Run(const std::string& kind, const std::string& out, int width, int height, bool chop) {
   const content::CatalogueData data = content::LoadCatalogue(content::DataDir() / "catalogue.json");
   const content::StationData station = content::LoadStation(content::DataDir() / "station.json");
   const auto catalogue = content::MakeCatalogue(data, station.boardSize);
@@ -54,12 +56,14 @@ int Run(const std::string& kind, const std::string& out, int width, int height) 
                       : type == game::ShopType::Knife ? 0.3f
                                                       : 1.6f;
   const int rows = (n + columns - 1) / columns;
+  std::vector<engine::SceneObject*> pieces;
   for (int i = 0; i < n; ++i) {
     if (!items[static_cast<std::size_t>(i)].itemTemplate) continue;
     engine::SceneObject& obj = world.Instantiate(*items[static_cast<std::size_t>(i)].itemTemplate);
     const float x = (static_cast<float>(i % columns) - (columns - 1) / 2.0f) * cellX;
     const float z = ((rows - 1) / 2.0f - static_cast<float>(i / columns)) * cellZ;
-    obj.GetTransform().SetPosition({x, 0.0f, z});
+    obj.GetTransform().SetPosition({x, chop ? 0.2f : 0.0f, z});
+    pieces.push_back(&obj);
   }
   const float span = std::max(columns * cellX, rows * cellZ);
   engine::SceneObject& cam = world.CreateObject("Main Camera");
@@ -78,6 +82,9 @@ int Run(const std::string& kind, const std::string& out, int width, int height) 
       glm::quatLookAtLH(glm::normalize(vec3(-0.35f, -0.85f, 0.45f)), vec3(0.0f, 1.0f, 0.0f)));
   light.AddComponent<engine::Light>().intensity = 0.9f;
   for (int f = 0; f < 3; ++f) {
+    if (chop && f == 2)
+      for (engine::SceneObject* p : pieces)
+        p->GetTransform().SetPosition(p->GetTransform().Position() - vec3(0.0f, 0.08f, 0.0f));
     world.Frame(1.0f / 60);
     renderer->Render(world);
   }
@@ -95,6 +102,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   int width = 1280, height = 1280;
-  if (argc >= 5 && std::string(argv[3]) == "--size") std::sscanf(argv[4], "%dx%d", &width, &height);
-  return Run(argv[1], argv[2], width, height);
+  bool chop = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--size" && i + 1 < argc)
+      std::sscanf(argv[++i], "%dx%d", &width, &height);
+    else if (a == "--chop")
+      chop = true;
+  }
+  return Run(argv[1], argv[2], width, height, chop);
 }
