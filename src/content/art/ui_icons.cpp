@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "content/art/paint.h"
 #include "content/art/ui_kit_internal.h"
 
 namespace content::art {
@@ -400,13 +401,23 @@ void AddSplash(AtlasBuilder& a) {
     cairo_arc(cr, w * 0.66, h * 0.56, w * 0.07, 0, kTwoPi);
     cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
     cairo_fill(cr);
+    // The cleaver as the play field models it (the catalogue's first one), chopping down.
+    KnifeRecipe cleaver;
+    cleaver.outline = {{-0.26f, 0.0f}, {0.12f, 0.0f}, {0.12f, 0.17f}, {-0.26f, 0.17f}};
+    cleaver.hole = BladeHole{{-0.215f, 0.135f}, 0.014f};
+    cleaver.bladeColor = {0.73f, 0.76f, 0.8f, 1.0f};
+    cleaver.edgeColor = {0.93f, 0.95f, 0.97f, 1.0f};
+    cleaver.handleLength = 0.22f;
+    cleaver.handleRadius = 0.022f;
+    cleaver.handleColor = {0.42f, 0.24f, 0.12f, 1.0f};
+    cleaver.bandColor = {0.78f, 0.8f, 0.82f, 1.0f};
+    const double scale = w * 0.62 / 0.6;
     cairo_save(cr);
-    cairo_translate(cr, w * 0.56, h * 0.43);
+    cairo_translate(cr, w * 0.54, h * 0.445);
     cairo_rotate(cr, -0.35);
-    RoundedRect(cr, -w * 0.2, -h * 0.045, w * 0.32, h * 0.09, 6);
-    Fill(cr, 0xDDE3EA, 0x3E4652, 3);
-    RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
-    Fill(cr, 0x6A3A14, 0x2E1606, 2);
+    cairo_scale(cr, scale, -scale);
+    cairo_translate(cr, -0.04, -0.085);
+    PaintKnife(cr, cleaver, 1.0 / scale);
     cairo_restore(cr);
     // Coins flying up from the board.
     for (int i = 0; i < 5; ++i)
