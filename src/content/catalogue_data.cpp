@@ -53,8 +53,21 @@ std::vector<vec2> ReadPoints(const Node& n, std::size_t minCount) {
 }
 
 FruitModel ReadFruitModel(const Node& n) {
-  n.AllowOnly({"length", "radius", "squash", "bend", "profile", "skin", "stripes", "bands"});
+  n.AllowOnly({"length", "radius", "squash", "bend", "profile", "skin", "stripes", "bands",
+               "relief", "twist"});
   FruitModel m;
+  if (auto r = n.Optional("relief")) {
+    r->AllowOnly({"pattern", "count"});
+    m.relief = SkinRelief{(*r)["pattern"].Enum<SkinPattern>({{"kernels", SkinPattern::Kernels},
+                                                             {"scales", SkinPattern::Scales},
+                                                             {"scores", SkinPattern::Scores},
+                                                             {"net", SkinPattern::Net},
+                                                             {"fuzz", SkinPattern::Fuzz},
+                                                             {"warts", SkinPattern::Warts},
+                                                             {"streaks", SkinPattern::Streaks}}),
+                          (*r)["count"].Int(1, 400)};
+  }
+  if (auto t = n.Optional("twist")) m.twist = t->Float(-8, 8);
   m.length = n["length"].Float(0.05f, 10.0f);
   m.radius = n["radius"].Float(0.005f, 2.0f);
   if (auto s = n.Optional("squash")) {

@@ -40,6 +40,14 @@ struct Band {
   vec4 color{1.0f};
 };
 
+/// A skin's relief, painted into its texture; `count` is what the pattern repeats: kernels or
+/// scales round the fruit, scores along it, net cells round it, fuzz dots, warts or streaks.
+enum class SkinPattern { Kernels, Scales, Scores, Net, Fuzz, Warts, Streaks };
+struct SkinRelief {
+  SkinPattern pattern = SkinPattern::Fuzz;
+  int count = 1;
+};
+
 struct FruitModel {
   float length = 1;
   float radius = 0.1f;
@@ -49,6 +57,8 @@ struct FruitModel {
   vec4 skin{1.0f};
   std::optional<Stripes> stripes;
   std::vector<Band> bands;
+  std::optional<SkinRelief> relief;
+  float twist = 0;  // turns the stripes make round the fruit from end to end (a twisted dough)
 };
 
 enum class CutDetailKind { Seeds, Holes, Spokes, Speckles, Kernels, Spiral };

@@ -35,7 +35,8 @@ vec4 SkinColor(const FruitModel& m, float angle, float t) {
   vec4 c = m.skin;
   if (m.stripes) {
     // A soft-edged stripe: blend over a tenth of a period at both edges.
-    const float phase = Frac(angle / (2 * engine::kPi) * static_cast<float>(m.stripes->count));
+    const float phase =
+        Frac((angle / (2 * engine::kPi) + m.twist * t) * static_cast<float>(m.stripes->count));
     const float w = m.stripes->width, soft = 0.08f;
     float k = 0;
     if (phase < w) k = std::min({1.0f, phase / soft, (w - phase) / soft});

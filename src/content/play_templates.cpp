@@ -90,7 +90,10 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe, PieceShadows shadow
   auto r = std::make_shared<const FruitRecipe>(recipe);
   auto assets = MakeLazy<FruitAssets>([r] {
     FruitAssets a;
-    a.mesh = Share(BuildFruitMesh(r->model, NewMaterial("Skin_" + r->store.name, nullptr, true)));
+    MaterialPtr skin = NewMaterial("Skin_" + r->store.name,
+                                   r->model.relief ? art::SkinTextureWhenDrawn(*r) : nullptr, true);
+    if (r->model.relief) skin->color = vec4(vec3(1.0f / art::kSkinBase), 1.0f);
+    a.mesh = Share(BuildFruitMesh(r->model, std::move(skin)));
     a.cut = NewMaterial("Cut_" + r->store.name, art::CutFaceWhenDrawn(*r));
     return a;
   });
@@ -110,6 +113,7 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe, PieceShadows shadow
     fruit.size = r->cut.size;
     fruit.cutMaterial = a.cut;
     PaintAhead(root.GetWorld(), a.cut.get());
+    PaintAhead(root.GetWorld(), a.mesh->subMeshes[0].material.get());
     fruit.juiceColor = JuiceColor(r->cut);
   };
   return t;

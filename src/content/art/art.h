@@ -31,6 +31,14 @@ std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
 /// The same texture, painted when the renderer first draws it (a headless run draws none).
 std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board);
 
+/// A fruit's skin relief (FruitModel::relief, which must be set): kSkinTextureWidth round the
+/// fruit by kSkinTextureHeight along it, grey about kSkinBase; the skin's material multiplies its
+/// colours by 1 / kSkinBase, so that the base grey shows them as they are.
+inline constexpr int kSkinTextureWidth = 128, kSkinTextureHeight = 256;
+inline constexpr float kSkinBase = 0.8f;
+std::shared_ptr<engine::Texture> DrawSkinTexture(const FruitRecipe& fruit);
+std::shared_ptr<engine::Texture> SkinTextureWhenDrawn(const FruitRecipe& fruit);
+
 /// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
