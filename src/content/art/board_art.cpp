@@ -143,13 +143,25 @@ void Marble(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Rando
 }
 
 void Checker(cairo_t* cr, const BoardRecipe& b, double w, double h) {
+  // Squares inside a frame of the darker colour with a fine line of the lighter one, as a
+  // board glued up from blocks is edged.
+  const double frame = w * 0.07;
+  SetColor(cr, Shade(b.accent, -0.25f));
+  cairo_paint(cr);
   const int across = std::max(1, b.lines);
-  const double cell = w / across;
-  SetColor(cr, b.accent);
-  for (int row = 0; row * cell < h; ++row)
-    for (int col = 0; col < across; ++col)
-      if ((row + col) % 2) cairo_rectangle(cr, col * cell, row * cell, cell, cell);
-  cairo_fill(cr);
+  const double cell = (w - 2 * frame) / across;
+  const int down = std::max(1, static_cast<int>(std::lround((h - 2 * frame) / cell)));
+  const double cellH = (h - 2 * frame) / down;
+  for (int row = 0; row < down; ++row)
+    for (int col = 0; col < across; ++col) {
+      SetColor(cr, (row + col) % 2 ? b.accent : b.color);
+      cairo_rectangle(cr, frame + col * cell, frame + row * cellH, cell + 0.5, cellH + 0.5);
+      cairo_fill(cr);
+    }
+  SetColor(cr, Shade(b.color, 0.25f));
+  cairo_set_line_width(cr, w * 0.012);
+  cairo_rectangle(cr, frame * 0.55, frame * 0.55, w - frame * 1.1, h - frame * 1.1);
+  cairo_stroke(cr);
 }
 
 void Border(cairo_t* cr, const BoardRecipe& b, double w, double h) {
@@ -264,8 +276,8 @@ void SideBand(cairo_t* cr, const BoardRecipe& b, double y0, double w, double h, 
     cairo_move_to(cr, 0, y);
     for (int k = 1; k <= 16; ++k)
       cairo_line_to(cr, w * k / 16.0, y + h * 0.06 * std::sin(k * 0.9 + i));
-    engine::vec4 c = b.accent;
-    c.w = 0.35f + 0.3f * rnd.Value();
+    engine::vec4 c = Shade(glm::mix(b.color, b.accent, 0.5f), -0.35f);
+    c.w = 0.5f + 0.3f * rnd.Value();
     SetColor(cr, c);
     cairo_set_line_width(cr, 0.8 + rnd.Value());
     cairo_stroke(cr);
@@ -275,7 +287,8 @@ void SideBand(cairo_t* cr, const BoardRecipe& b, double y0, double w, double h, 
 /// The ends: end grain, the growth rings of the log seen across, their centre (the pith) below
 /// the board; darker and more porous than the faces.
 void EndBand(cairo_t* cr, const BoardRecipe& b, double y0, double w, double h, bool wood) {
-  SetColor(cr, Shade(b.color, wood ? -0.2f : -0.08f));
+  // Darker than the top whatever its pattern mixes (strips, squares of two woods).
+  SetColor(cr, wood ? Shade(glm::mix(b.color, b.accent, 0.5f), -0.22f) : Shade(b.color, -0.08f));
   cairo_rectangle(cr, 0, y0, w, h);
   cairo_fill(cr);
   if (!wood) return;
@@ -283,20 +296,21 @@ void EndBand(cairo_t* cr, const BoardRecipe& b, double y0, double w, double h, b
   cairo_rectangle(cr, 0, y0, w, h);
   cairo_clip(cr);
   engine::Random rnd(static_cast<std::uint32_t>(b.store.id) + 57);
-  const double cx = w * (0.35 + 0.3 * rnd.Value()), cy = y0 + h * 3.2;
-  double r = h * 2.0;
-  while (r < w * 1.2) {
+  // The band is stretched across the board's width: rings as wide ellipses.
+  const double cx = w * (0.35 + 0.3 * rnd.Value()), cy = y0 + h * 2.2;
+  double r = h * 1.25;
+  while (r < h * 2.6) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 2.4, 1.0);  // the band is stretched across the board's width
-    cairo_arc(cr, 0, 0, r / 2.4, 0, kTwoPi);
+    cairo_scale(cr, 2.4, 1.0);
+    cairo_arc(cr, 0, 0, r, 0, kTwoPi);
     cairo_restore(cr);
-    engine::vec4 c = Shade(b.accent, -0.15f);
-    c.w = 0.45f + 0.35f * rnd.Value();
+    engine::vec4 c = Shade(b.accent, -0.45f);
+    c.w = 0.5f + 0.4f * rnd.Value();
     SetColor(cr, c);
     cairo_set_line_width(cr, 1.0 + 1.5 * rnd.Value());
     cairo_stroke(cr);
-    r += h * (0.35 + 0.4 * rnd.Value());
+    r += h * (0.1 + 0.12 * rnd.Value());
   }
   cairo_restore(cr);
 }
