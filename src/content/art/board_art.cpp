@@ -17,22 +17,26 @@ namespace {
 /// through, and knots.
 void FineGrain(cairo_t* cr, engine::vec4 accent, double x0, double w, double h, int lines,
                engine::Random& rnd) {
-  const int n = std::max(4, lines * 4);
+  const int n = std::max(4, lines * 3);
+  // Thin strokes: the fast antialiasing looks the same on them and paints in half the time.
+  const cairo_antialias_t was = cairo_get_antialias(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
   for (int i = 0; i < n; ++i) {
     const double x = x0 + w * (i + rnd.Value()) / n;
     const double amp = w / n * (0.4 + 1.2 * rnd.Value()), freq = 0.6 + 1.4 * rnd.Value();
     const double phase = kTwoPi * rnd.Value();
     cairo_move_to(cr, x + amp * std::sin(phase), 0);
-    for (int k = 1; k <= 32; ++k) {
-      const double y = h * k / 32.0;
+    for (int k = 1; k <= 12; ++k) {
+      const double y = h * k / 12.0;
       cairo_line_to(cr, x + amp * std::sin(phase + freq * kTwoPi * y / h), y);
     }
     engine::vec4 c = accent;
-    c.w = 0.12f + 0.3f * rnd.Value();
+    c.w = 0.14f + 0.3f * rnd.Value();
     SetColor(cr, c);
-    cairo_set_line_width(cr, 0.5 + 1.3 * rnd.Value());
+    cairo_set_line_width(cr, 0.6 + 1.3 * rnd.Value());
     cairo_stroke(cr);
   }
+  cairo_set_antialias(cr, was);
 }
 
 void Grain(cairo_t* cr, const BoardRecipe& b, double w, double h, engine::Random& rnd) {
