@@ -12,6 +12,7 @@
 #include "content/data_reader.h"
 #include "content/play_templates.h"
 #include "content/station_data.h"
+#include "engine/draw/draw_list.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -86,7 +87,7 @@ int Run(const std::string& kind, const std::string& out, int width, int height, 
       for (engine::SceneObject* p : pieces)
         p->GetTransform().SetPosition(p->GetTransform().Position() - vec3(0.0f, 0.08f, 0.0f));
     world.Frame(1.0f / 60);
-    renderer->Render(world);
+    renderer->Render(world, engine::UiDrawList{});
   }
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/fx/blob_shadow.h"
 #include "engine/fx/particles.h"
 #include "engine/mesh/slicer.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
 #include "game/core/object_pool.h"

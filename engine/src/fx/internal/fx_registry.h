@@ -3,11 +3,8 @@
 // phase of the frame. Components register once, when they wake; entries are handles, so a
 // destroyed component simply stops resolving and is pruned at the next step.
 
-#include <memory>
 #include <vector>
 
-#include "engine/mesh/mesh.h"
-#include "engine/render/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
@@ -15,8 +12,6 @@ namespace engine {
 
 class Animation;
 class ParticleSystem;
-class BlobShadow;
-class MotionSmear;
 
 class FxRegistry final : public WorldSystem {
  public:
@@ -27,17 +22,6 @@ class FxRegistry final : public WorldSystem {
 
   void Add(Animation& a);
   void Add(ParticleSystem& p);
-  void Add(BlobShadow& s);
-  void Add(MotionSmear& s);
-
-  /// What every shadow patch of this world starts from: a unit quad on y = 0 facing up (its
-  /// sub-mesh's material unset) and the translucent material with the soft round texture.
-  const Mesh& ShadowQuad();
-  const Material& ShadowMaterial();
-  /// What every motion smear's sheet starts from: a unit sheet in x-y from the origin up to
-  /// (1, 1), facing both ways, and its translucent material with streaks fading upwards.
-  const Mesh& SmearSheet();
-  const Material& SmearMaterial();
 
   /// Every registered particle system still alive, in registration order.
   template <class F>
@@ -52,10 +36,6 @@ class FxRegistry final : public WorldSystem {
   World::HookId hook_;
   std::vector<Handle> animations_;
   std::vector<Handle> particles_;
-  std::vector<Handle> shadows_;
-  std::vector<Handle> smears_;
-  std::unique_ptr<Mesh> shadowQuad_, smearSheet_;
-  std::unique_ptr<Material> shadowMaterial_, smearMaterial_;
 };
 
 template <class T, class F>

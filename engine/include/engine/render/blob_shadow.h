@@ -47,7 +47,7 @@ class BlobShadow : public Component {
   void OnDestroy() override;
 
  private:
-  friend class FxRegistry;
+  friend class PieceFx;
   /// Places (making it when needed) or hides the patch; called by the world's fx step.
   void Place();
 

@@ -43,7 +43,7 @@ class MotionSmear : public Component {
   void OnDestroy() override;
 
  private:
-  friend class FxRegistry;
+  friend class PieceFx;
   void Step(float seconds);
 
   Handle sheet_;

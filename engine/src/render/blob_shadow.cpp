@@ -1,17 +1,17 @@
-#include "engine/fx/blob_shadow.h"
+#include "engine/render/blob_shadow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "engine/draw/material.h"
 #include "engine/mesh/mesh.h"
-#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "fx/internal/fx_registry.h"
+#include "render/internal/piece_fx.h"
 
 namespace engine {
 
@@ -58,7 +58,7 @@ SceneObject* BlobShadow::Patch() const {
   return static_cast<SceneObject*>(GetWorld().Objects().Resolve(patch_));
 }
 
-void BlobShadow::Awake() { GetWorld().System<FxRegistry>().Add(*this); }
+void BlobShadow::Awake() { GetWorld().System<PieceFx>().Add(*this); }
 
 void BlobShadow::OnDisable() {
   if (SceneObject* p = Patch()) p->SetActive(false);
@@ -80,7 +80,7 @@ void BlobShadow::Place() {
   World& world = GetWorld();
   if (!patch) {
     if (!world.System<RenderSystem>().GetRenderer()) return;
-    FxRegistry& fx = world.System<FxRegistry>();
+    PieceFx& fx = world.System<PieceFx>();
     patch = &world.CreateObject(Owner().Name() + "_Shadow");
     material_ = std::make_shared<Material>(fx.ShadowMaterial());
     auto mesh = std::make_shared<Mesh>(fx.ShadowQuad());

@@ -1,15 +1,15 @@
-#include "engine/fx/motion_smear.h"
+#include "engine/render/motion_smear.h"
 
 #include <algorithm>
 
+#include "engine/draw/material.h"
 #include "engine/mesh/mesh.h"
-#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "fx/internal/fx_registry.h"
+#include "render/internal/piece_fx.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ SceneObject* MotionSmear::Sheet() const {
   return static_cast<SceneObject*>(GetWorld().Objects().Resolve(sheet_));
 }
 
-void MotionSmear::Awake() { GetWorld().System<FxRegistry>().Add(*this); }
+void MotionSmear::Awake() { GetWorld().System<PieceFx>().Add(*this); }
 
 void MotionSmear::OnDisable() {
   if (SceneObject* s = Sheet()) s->SetActive(false);
@@ -49,7 +49,7 @@ void MotionSmear::Step(float seconds) {
   World& world = GetWorld();
   if (!sheet) {
     if (!world.System<RenderSystem>().GetRenderer()) return;
-    FxRegistry& fx = world.System<FxRegistry>();
+    PieceFx& fx = world.System<PieceFx>();
     sheet = &world.CreateObject(Owner().Name() + "_Smear", &GetTransform());
     material_ = std::make_shared<Material>(fx.SmearMaterial());
     auto mesh = std::make_shared<Mesh>(fx.SmearSheet());
