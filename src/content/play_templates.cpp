@@ -93,6 +93,8 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe, PieceShadows shadow
     MaterialPtr skin = NewMaterial("Skin_" + r->store.name,
                                    r->model.relief ? art::SkinTextureWhenDrawn(*r) : nullptr, true);
     if (r->model.relief) skin->color = vec4(vec3(1.0f / art::kSkinBase), 1.0f);
+    skin->specular = 0.12f;  // a skin's soft sheen
+    skin->shininess = 18.0f;
     a.mesh = Share(BuildFruitMesh(r->model, std::move(skin)));
     a.cut = NewMaterial("Cut_" + r->store.name, art::CutFaceWhenDrawn(*r));
     return a;
@@ -128,8 +130,16 @@ struct KnifeAssets {
 engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe, PieceShadows shadows) {
   auto r = std::make_shared<const KnifeRecipe>(recipe);
   auto assets = MakeLazy<KnifeAssets>([r] {
-    KnifeMeshes m = BuildKnifeMeshes(*r, NewMaterial("Blade", nullptr, true),
-                                     NewMaterial("Handle", nullptr, true));
+    // Polished steel: a sharp highlight and much of the environment; the handle glossy.
+    MaterialPtr blade = NewMaterial("Blade", nullptr, true),
+                handle = NewMaterial("Handle", nullptr, true);
+    blade->specular = 0.9f;
+    blade->shininess = 48.0f;
+    blade->reflection = 0.55f;
+    handle->specular = 0.45f;
+    handle->shininess = 24.0f;
+    handle->reflection = 0.15f;
+    KnifeMeshes m = BuildKnifeMeshes(*r, std::move(blade), std::move(handle));
     return KnifeAssets{Share(std::move(m.blade)), Share(std::move(m.handle))};
   });
   auto t = std::make_shared<engine::Template>();
