@@ -77,15 +77,10 @@ void BlobShadow::Place() {
     if (patch) patch->SetActive(false);
     return;
   }
-  World& world = GetWorld();
   if (!patch) {
-    if (!world.System<RenderSystem>().GetRenderer()) return;
-    PieceFx& fx = world.System<PieceFx>();
-    patch = &world.CreateObject(Owner().Name() + "_Shadow");
-    material_ = std::make_shared<Material>(fx.ShadowMaterial());
-    auto mesh = std::make_shared<Mesh>(fx.ShadowQuad());
-    mesh->subMeshes[0].material = material_;
-    patch->AddComponent<MeshRenderer>().mesh = std::move(mesh);
+    patch = GetWorld().System<PieceFx>().Make(PieceFx::Look::kShadow, Owner().Name() + "_Shadow",
+                                              nullptr, material_);
+    if (!patch) return;
     patch_ = patch->GetHandle();
   }
   const float floor = std::min(ground, b.Min().y);

@@ -46,15 +46,10 @@ void MotionSmear::Step(float seconds) {
     if (sheet) sheet->SetActive(false);
     return;
   }
-  World& world = GetWorld();
   if (!sheet) {
-    if (!world.System<RenderSystem>().GetRenderer()) return;
-    PieceFx& fx = world.System<PieceFx>();
-    sheet = &world.CreateObject(Owner().Name() + "_Smear", &GetTransform());
-    material_ = std::make_shared<Material>(fx.SmearMaterial());
-    auto mesh = std::make_shared<Mesh>(fx.SmearSheet());
-    mesh->subMeshes[0].material = material_;
-    sheet->AddComponent<MeshRenderer>().mesh = std::move(mesh);
+    sheet = GetWorld().System<PieceFx>().Make(PieceFx::Look::kSmear, Owner().Name() + "_Smear",
+                                              &GetTransform(), material_);
+    if (!sheet) return;
     sheet_ = sheet->GetHandle();
   }
   sheet->SetActive(true);

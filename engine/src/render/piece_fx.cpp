@@ -1,10 +1,14 @@
 #include "render/internal/piece_fx.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/draw/texture.h"
 #include "engine/render/blob_shadow.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/motion_smear.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 
@@ -18,19 +22,6 @@ void PieceFx::Add(BlobShadow& s) { shadows_.push_back(s.GetHandle()); }
 void PieceFx::Add(MotionSmear& s) { smears_.push_back(s.GetHandle()); }
 
 namespace {
-
-template <class T, class F>
-void ForEach(World& world, std::vector<Handle>& list, F&& f) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {  // f may register more
-    const Handle h = list[i];
-    auto* c = static_cast<T*>(world.Objects().Resolve(h));
-    if (!c) continue;
-    list[out++] = h;
-    if (!c->IsDestroyPending()) f(*c);
-  }
-  list.resize(out);
-}
 
 /// A kSize-square coverage texture whose alpha is `alpha(u, v)` (u, v in 0 … 1, v up).
 template <class F>
@@ -58,64 +49,72 @@ std::unique_ptr<Material> Translucent(const char* name, std::shared_ptr<Texture>
 }  // namespace
 
 void PieceFx::Step(float seconds) {
-  ForEach<MotionSmear>(world_, smears_, [&](MotionSmear& s) { s.Step(seconds); });
+  ForEachAlive<MotionSmear>(world_.Objects(), smears_, [&](MotionSmear& s) { s.Step(seconds); });
   // Last: the shadows follow where everything has moved this frame, smears included.
-  ForEach<BlobShadow>(world_, shadows_, [](BlobShadow& s) { s.Place(); });
+  ForEachAlive<BlobShadow>(world_.Objects(), shadows_, [](BlobShadow& s) { s.Place(); });
 }
 
-const Mesh& PieceFx::ShadowQuad() {
-  if (!shadowQuad_) {
-    auto m = std::make_unique<Mesh>();
-    m->positions = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
-    m->normals.assign(4, vec3(0, 1, 0));
-    m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    m->subMeshes.push_back({{0, 2, 1, 0, 3, 2}, nullptr});
-    m->RecalculateBounds();
-    shadowQuad_ = std::move(m);
+namespace {
+
+/// A unit square (0 … 1 in u and v) as four corners, facing `normal`: both ways when `twoSided`.
+void AddSquare(Mesh& m, const vec3 (&corners)[4], vec3 normal, bool twoSided) {
+  const vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const float side : {1.0f, -1.0f}) {
+    if (side < 0 && !twoSided) break;
+    const auto base = static_cast<std::uint32_t>(m.positions.size());
+    for (int i = 0; i < 4; ++i) {
+      m.positions.push_back(corners[i]);
+      m.normals.push_back(normal * side);
+      m.uvs.push_back(uvs[i]);
+    }
+    // Wound to face the side of the normal given (cross(b − a, c − a) along it).
+    const bool along =
+        glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal * side) > 0;
+    static constexpr std::uint32_t kAlong[6] = {0, 1, 2, 0, 2, 3}, kAgainst[6] = {0, 2, 1, 0, 3, 2};
+    for (const std::uint32_t k : along ? kAlong : kAgainst)
+      m.subMeshes[0].indices.push_back(base + k);
   }
-  return *shadowQuad_;
 }
 
-const Material& PieceFx::ShadowMaterial() {
-  if (!shadowMaterial_) {
-    // Dark in the middle, falling off smoothly to nothing at the rim: (1 − r²)^1.5.
-    shadowMaterial_ = Translucent("BlobShadow", CoverageOf("BlobShadow", [](float u, float v) {
+}  // namespace
+
+SceneObject* PieceFx::Make(Look look, std::string name, Transform* parent,
+                           std::shared_ptr<Material>& material) {
+  if (!world_.System<RenderSystem>().GetRenderer()) return nullptr;
+  const auto i = static_cast<std::size_t>(look);
+  if (!meshes_[i]) {
+    auto m = std::make_unique<Mesh>();
+    m->subMeshes.emplace_back();
+    if (look == Look::kShadow) {
+      // Dark in the middle, falling off smoothly to nothing at the rim: (1 − r²)^1.5.
+      AddSquare(*m, {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}},
+                {0, 1, 0}, false);
+      materials_[i] = Translucent("BlobShadow", CoverageOf("BlobShadow", [](float u, float v) {
                                     const float dx = u * 2 - 1, dy = v * 2 - 1;
                                     const float r2 = std::min(1.0f, dx * dx + dy * dy);
                                     return (1.0f - r2) * std::sqrt(1.0f - r2);
                                   }));
-    shadowMaterial_->color = {0.16f, 0.1f, 0.06f, 1.0f};
-  }
-  return *shadowMaterial_;
-}
-
-const Mesh& PieceFx::SmearSheet() {
-  if (!smearSheet_) {
-    auto m = std::make_unique<Mesh>();
-    for (const float z : {-1.0f, 1.0f})
-      for (const vec2 p : {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)}) {
-        m->positions.emplace_back(p, 0.0f);
-        m->normals.emplace_back(0.0f, 0.0f, z);
-        m->uvs.push_back(p);
-      }
-    m->subMeshes.push_back({{0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7}, nullptr});
+      materials_[i]->color = {0.16f, 0.1f, 0.06f, 1.0f};
+    } else {
+      // Streaks along the motion, strongest at the foot and gone at the far end, soft at the
+      // sides.
+      AddSquare(*m, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, -1}, true);
+      materials_[i] = Translucent(
+          "MotionSmear", CoverageOf("MotionSmear", [](float u, float v) {
+            const float streak = 0.55f + 0.45f * std::sin(u * 37.0f) * std::sin(u * 11.0f + 1.3f);
+            const float ends = std::min(1.0f, std::min(u, 1.0f - u) * 12.0f);
+            return (1.0f - v) * (1.0f - v) * streak * ends;
+          }));
+    }
     m->RecalculateBounds();
-    smearSheet_ = std::move(m);
+    meshes_[i] = std::move(m);
   }
-  return *smearSheet_;
-}
-
-const Material& PieceFx::SmearMaterial() {
-  if (!smearMaterial_) {
-    // Streaks along the motion, strongest at the foot and gone at the far end, soft at the sides.
-    smearMaterial_ = Translucent("MotionSmear", CoverageOf("MotionSmear", [](float u, float v) {
-                                   const float streak = 0.55f + 0.45f * std::sin(u * 37.0f) *
-                                                                    std::sin(u * 11.0f + 1.3f);
-                                   const float ends = std::min(1.0f, std::min(u, 1.0f - u) * 12.0f);
-                                   return (1.0f - v) * (1.0f - v) * streak * ends;
-                                 }));
-  }
-  return *smearMaterial_;
+  SceneObject& obj = world_.CreateObject(std::move(name), parent);
+  material = std::make_shared<Material>(*materials_[i]);
+  auto mesh = std::make_shared<Mesh>(*meshes_[i]);
+  mesh->subMeshes[0].material = material;
+  obj.AddComponent<MeshRenderer>().mesh = std::move(mesh);
+  return &obj;
 }
 
 }  // namespace engine

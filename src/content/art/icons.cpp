@@ -166,17 +166,21 @@ void PaintKnife(cairo_t* cr, const KnifeRecipe& knife, double pixel) {
   const double x0 = shape.heel - 0.004, bolster = len * 0.14;
   const engine::vec4 dark = Shade(knife.bladeColor, -0.55f);
   // The grip, lit from above (y up here), with three rivets.
+  // The current path filled from its top (y = hy + r) down through `stops` (shades of `c` at
+  // 0 … 1) and outlined darker.
+  auto litFill = [&](engine::vec4 c, float top, double mid, float middle, float bottom,
+                     float outline) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, hy + r, 0, hy - r);
+    AddStops(p, {{0, Shade(c, top)}, {mid, Shade(c, middle)}, {1, Shade(c, bottom)}});
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, Shade(c, outline));
+    cairo_set_line_width(cr, 1.5 * pixel);
+    cairo_stroke(cr);
+  };
   RoundedRect(cr, x0 + bolster * 0.9, hy - r * 0.95, len - bolster * 0.9, 1.9 * r, r * 0.9);
-  cairo_pattern_t* grip = cairo_pattern_create_linear(0, hy + r, 0, hy - r);
-  AddStops(grip, {{0, Shade(knife.handleColor, 0.35f)},
-                  {0.35, knife.handleColor},
-                  {1, Shade(knife.handleColor, -0.4f)}});
-  cairo_set_source(cr, grip);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(grip);
-  SetColor(cr, Shade(knife.handleColor, -0.55f));
-  cairo_set_line_width(cr, 1.5 * pixel);
-  cairo_stroke(cr);
+  litFill(knife.handleColor, 0.35f, 0.35, 0.0f, -0.4f, -0.55f);
   for (const double at : {0.2, 0.5, 0.8}) {
     cairo_arc(cr, x0 + bolster + (len - bolster) * at, hy, std::max(r * 0.26, 2.2 * pixel), 0,
               kTwoPi);
@@ -188,16 +192,7 @@ void PaintKnife(cairo_t* cr, const KnifeRecipe& knife, double pixel) {
   }
   // The bolster: polished metal, light in the middle band.
   RoundedRect(cr, x0, hy - r * 1.16, bolster, 2.32 * r, r * 0.35);
-  cairo_pattern_t* bolt = cairo_pattern_create_linear(0, hy + r, 0, hy - r);
-  AddStops(bolt, {{0, Shade(knife.bandColor, 0.2f)},
-                  {0.45, Shade(knife.bandColor, 0.55f)},
-                  {1, Shade(knife.bandColor, -0.35f)}});
-  cairo_set_source(cr, bolt);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(bolt);
-  SetColor(cr, Shade(knife.bandColor, -0.5f));
-  cairo_set_line_width(cr, 1.5 * pixel);
-  cairo_stroke(cr);
+  litFill(knife.bandColor, 0.2f, 0.45, 0.55f, -0.35f, -0.5f);
   // The blade: the flat reflecting a sky towards the spine, a diagonal sheen, patterned steel's
   // waves, then the bevel along the edge with its bright edge line.
   cairo_save(cr);

@@ -1,10 +1,11 @@
 #pragma once
 // Internal: the per-world list of soft shadows and motion smears, stepped in the animation phase
 // of the frame (after the tweens and physics that move their objects), and what their patches and
-// sheets share: a mesh and a material each, made at first use. Entries are handles, so a
-// destroyed component simply stops resolving and is pruned at the next step.
+// sheets start from: a mesh and a material for each look, made at first use. Entries are handles,
+// so a destroyed component simply stops resolving and is pruned at the next step.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/draw/material.h"
@@ -16,6 +17,8 @@ namespace engine {
 
 class BlobShadow;
 class MotionSmear;
+class SceneObject;
+class Transform;
 
 class PieceFx final : public WorldSystem {
  public:
@@ -27,14 +30,15 @@ class PieceFx final : public WorldSystem {
   void Add(BlobShadow& s);
   void Add(MotionSmear& s);
 
-  /// A unit quad on y = 0 facing up (its sub-mesh's material unset), and the translucent
-  /// material with the soft round texture every shadow patch starts from.
-  const Mesh& ShadowQuad();
-  const Material& ShadowMaterial();
-  /// A unit sheet in x-y from the origin up to (1, 1), facing both ways, and the translucent
-  /// material with streaks fading upwards every smear starts from.
-  const Mesh& SmearSheet();
-  const Material& SmearMaterial();
+  /// What a piece draws: a shadow's patch (a unit quad on y = 0 facing up, a soft round
+  /// texture) or a smear's sheet (a unit sheet in x-y from the origin to (1, 1) facing both ways,
+  /// streaks fading upwards); both translucent and unlit.
+  enum class Look { kShadow, kSmear };
+  /// A new object drawing `look` under `parent` (null: at the root), with a material of its own
+  /// returned in `material` (the caller sets its colour each frame); null, and nothing made, in
+  /// a world that does not draw.
+  SceneObject* Make(Look look, std::string name, Transform* parent,
+                    std::shared_ptr<Material>& material);
 
  private:
   void Step(float seconds);
@@ -42,8 +46,9 @@ class PieceFx final : public WorldSystem {
   World& world_;
   World::HookId hook_;
   std::vector<Handle> shadows_, smears_;
-  std::unique_ptr<Mesh> shadowQuad_, smearSheet_;
-  std::unique_ptr<Material> shadowMaterial_, smearMaterial_;
+  /// By Look, made at first use.
+  std::unique_ptr<Mesh> meshes_[2];
+  std::unique_ptr<Material> materials_[2];
 };
 
 }  // namespace engine
