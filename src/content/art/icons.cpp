@@ -91,7 +91,9 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
   cairo_rotate(cr, -kHalfPi / 2);
   FruitSilhouette(cr, m, len, halfWidth);
   cairo_clip_preserve(cr);
-  SetColor(cr, m.skin);
+  // A relief darkens the skin about kSkinBase, as the play field's material makes up for.
+  SetColor(cr,
+           m.relief ? engine::vec4(glm::min(vec3(m.skin) / kSkinBase, vec3(1.0f)), 1.0f) : m.skin);
   cairo_fill(cr);
   if (m.stripes) {
     engine::vec4 c = m.stripes->color;
@@ -109,6 +111,22 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
     SetColor(cr, b.color);
     cairo_rectangle(cr, b.from * len, -kS, (b.to - b.from) * len, 2 * kS);
     cairo_fill(cr);
+  }
+  if (m.relief) {
+    // The half of the skin that faces us, its top along the middle: the relief's rows along the
+    // fruit, its columns across it, multiplied over the colours.
+    cairo_push_group(cr);
+    cairo_matrix_t along;
+    cairo_matrix_init(&along, 0, 4 * halfWidth / kSkinTextureWidth, len / kSkinTextureHeight, 0, 0,
+                      -halfWidth);
+    cairo_save(cr);
+    cairo_transform(cr, &along);
+    PaintSkinRelief(cr, fruit);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }
   cairo_pattern_t* shade = cairo_pattern_create_linear(0, -halfWidth, 0, halfWidth);
   cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.35);

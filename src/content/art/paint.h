@@ -19,6 +19,11 @@ void PaintCutFace(cairo_t* cr, const CutFace& cut, double cx, double cy, double 
 /// units (line widths).
 void PaintKnife(cairo_t* cr, const KnifeRecipe& knife, double pixel);
 
+/// The fruit's skin relief (its model's relief must be set) over (0, 0) … (kSkinTextureWidth,
+/// kSkinTextureHeight) of the current user space: x round the fruit (its top at a quarter), y
+/// along it, grey about kSkinBase.
+void PaintSkinRelief(cairo_t* cr, const FruitRecipe& fruit);
+
 /// The board pattern over the whole rectangle (0, 0, w, h) of the current user space.
 void PaintBoardPattern(cairo_t* cr, const BoardRecipe& board, double w, double h);
 

@@ -9,6 +9,7 @@
 
 #include "content/art/art.h"
 #include "content/art/canvas.h"
+#include "content/art/paint.h"
 #include "engine/platform/random.h"
 
 namespace content::art {
@@ -187,9 +188,10 @@ void Streaks(cairo_t* cr, int count, engine::Random& rnd) {
 
 }  // namespace
 
-std::shared_ptr<engine::Texture> DrawSkinTexture(const FruitRecipe& fruit) {
-  Canvas canvas(kSkinTextureWidth, kSkinTextureHeight);
-  cairo_t* cr = canvas.Cr();
+void PaintSkinRelief(cairo_t* cr, const FruitRecipe& fruit) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, kW, kH);
+  cairo_clip(cr);
   Grey(cr, kSkinBase);
   cairo_paint(cr);
   engine::Random rnd(static_cast<std::uint32_t>(fruit.store.id) * 7 + 3);
@@ -218,6 +220,12 @@ std::shared_ptr<engine::Texture> DrawSkinTexture(const FruitRecipe& fruit) {
       Streaks(cr, s.count, rnd);
       break;
   }
+  cairo_restore(cr);
+}
+
+std::shared_ptr<engine::Texture> DrawSkinTexture(const FruitRecipe& fruit) {
+  Canvas canvas(kSkinTextureWidth, kSkinTextureHeight);
+  PaintSkinRelief(canvas.Cr(), fruit);
   return canvas.ToTexture("Skin_" + std::to_string(fruit.store.id));
 }
 
