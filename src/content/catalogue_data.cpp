@@ -64,7 +64,8 @@ FruitModel ReadFruitModel(const Node& n) {
                                                              {"net", SkinPattern::Net},
                                                              {"fuzz", SkinPattern::Fuzz},
                                                              {"warts", SkinPattern::Warts},
-                                                             {"streaks", SkinPattern::Streaks}}),
+                                                             {"streaks", SkinPattern::Streaks},
+                                                             {"jagged", SkinPattern::Jagged}}),
                           (*r)["count"].Int(1, 400)};
   }
   if (auto t = n.Optional("twist")) m.twist = t->Float(-8, 8);

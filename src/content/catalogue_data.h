@@ -41,8 +41,9 @@ struct Band {
 };
 
 /// A skin's relief, painted into its texture; `count` is what the pattern repeats: kernels or
-/// scales round the fruit, scores along it, net cells round it, fuzz dots, warts or streaks.
-enum class SkinPattern { Kernels, Scales, Scores, Net, Fuzz, Warts, Streaks };
+/// scales round the fruit, scores along it, net cells round it, fuzz dots, warts, streaks or
+/// jagged stripes round it.
+enum class SkinPattern { Kernels, Scales, Scores, Net, Fuzz, Warts, Streaks, Jagged };
 struct SkinRelief {
   SkinPattern pattern = SkinPattern::Fuzz;
   int count = 1;

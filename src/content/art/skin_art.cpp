@@ -1,5 +1,6 @@
 // Fruit skins: the relief of a skin that vertex colours cannot carry (a corn's kernels, a
-// pineapple's scales, a baguette's scores, a melon's net, fuzz, warts, streaks), painted grey
+// pineapple's scales, a baguette's scores, a melon's net, fuzz, warts, streaks, a watermelon's
+// jagged stripes), painted grey
 // around kSkinBase so that the skin's colours multiply through it: darker than the base is a
 // groove or a shadow, lighter a raised or a light part. u runs round the fruit (u = 0.25 on top),
 // v along it; the picture wraps round at u = 0 and 1.
@@ -171,6 +172,31 @@ void Dots(cairo_t* cr, int count, double size, double level, engine::Random& rnd
   }
 }
 
+void Jagged(cairo_t* cr, int count, engine::Random& rnd) {
+  // Dark bands along the fruit whose edges zigzag, as a watermelon's stripes do.
+  Grey(cr, 1.0);
+  cairo_paint(cr);
+  const double period = kW / count;
+  for (int i = 0; i < count; ++i) {
+    const double cx = (i + 0.5) * period, half = period * 0.22;
+    Wrapped(cr, [&] {
+      const int steps = 24;
+      for (int k = 0; k <= steps; ++k) {
+        const double y = kH * k / steps;
+        const double x = cx - half - (k % 2 ? period * 0.12 : 0) - period * 0.05 * rnd.Value();
+        k == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+      }
+      for (int k = steps; k >= 0; --k) {
+        const double y = kH * k / steps;
+        cairo_line_to(cr, cx + half + (k % 2 ? 0 : period * 0.12) + period * 0.05 * rnd.Value(), y);
+      }
+      cairo_close_path(cr);
+      Grey(cr, 0.38);
+      cairo_fill(cr);
+    });
+  }
+}
+
 void Streaks(cairo_t* cr, int count, engine::Random& rnd) {
   for (int i = 0; i < count; ++i) {
     const double x = kW * rnd.Value(), y0 = kH * rnd.Value() * 0.5,
@@ -218,6 +244,9 @@ void PaintSkinRelief(cairo_t* cr, const FruitRecipe& fruit) {
       break;
     case SkinPattern::Streaks:
       Streaks(cr, s.count, rnd);
+      break;
+    case SkinPattern::Jagged:
+      Jagged(cr, s.count, rnd);
       break;
   }
   cairo_restore(cr);
