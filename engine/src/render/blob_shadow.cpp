@@ -17,13 +17,17 @@ namespace engine {
 
 namespace {
 
-/// The world bounds of the enabled meshes of `t` and its children (not deeper); false when
-/// none shows.
+/// The world bounds of the enabled opaque meshes of `t` and its children (not deeper); false
+/// when none shows.
 bool ShownBounds(const Transform& t, Bounds& out, bool first = true) {
   bool any = false;
   auto add = [&](const Transform& at) {
     const auto* r = at.Owner().GetComponent<MeshRenderer>();
     if (!r || !r->Enabled() || !r->mesh || !at.Owner().ActiveInHierarchy()) return;
+    // Translucent meshes (a smear, another shadow) cast none.
+    if (!r->mesh->subMeshes.empty() && r->mesh->subMeshes[0].material &&
+        r->mesh->subMeshes[0].material->transparent)
+      return;
     const mat4& m = at.LocalToWorld();
     const Bounds& b = r->mesh->bounds;
     for (int i = 0; i < 8; ++i) {

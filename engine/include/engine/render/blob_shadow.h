@@ -7,7 +7,7 @@
 //   shadow.light = {-0.35f, -0.85f, 0.45f};     // the way the light travels
 //
 // Each frame, after physics and animation (the animation phase), the shadow lays a patch under
-// the world bounds of the meshes of its object and of its object's children: on the plane
+// the world bounds of the opaque meshes of its object and of its object's children: on the plane
 // y = ground, or on the meshes' own bottom where that lies lower (a slice that fell off the board
 // casts on what it fell on); pushed along the light by the meshes' height, paler and wider the
 // higher they are. The patch is an object of its own at the root (not a child: it stays flat on
