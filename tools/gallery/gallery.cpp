@@ -1,7 +1,9 @@
 // gallery fruits|knives|boards OUT.png [--size WxH] [--chop]: every catalogue piece of one kind
 // in a grid, in catalogue order (row by row, from the top left), lit and seen from above at the
 // play field's angle, drawn in a hidden window by the game's renderer. --chop draws the pieces
-// in the middle of a chop: moving down at 4.8 m/s in the last frame (a knife's smear).
+// in the middle of a chop: moving down at 4.8 m/s in the last frame (a knife's smear). --cut
+// cuts every fruit across its middle with the game's slicer and moves the near half away, so
+// that the far half shows its cut face.
 
 #include <cmath>
 #include <cstdio>
@@ -13,19 +15,46 @@
 #include "content/play_templates.h"
 #include "content/station_data.h"
 #include "engine/draw/draw_list.h"
+#include "engine/mesh/slicer.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/play/catalogue.h"
+#include "game/play/fruit.h"
 
 namespace {
 
 using engine::vec3;
 
-int Run(const std::string& kind, const std::string& out, int width, int height, bool chop) {
+/// Cuts a fruit across its middle as the knife does and moves the near half (−z) away.
+void Cut(engine::World& world, engine::SceneObject& fruit) {
+  auto* renderer = fruit.GetComponent<engine::MeshRenderer>();
+  auto* f = fruit.GetComponent<game::Fruit>();
+  if (!renderer || !f) {
+    std::fprintf(stderr, "gallery: %s is not a fruit\n", fruit.Name().c_str());
+    return;
+  }
+  const auto uv = f->CalSliceUV();
+  auto result = engine::SliceMesh(*renderer->mesh, fruit.GetTransform().LocalToWorld(),
+                                  {fruit.GetTransform().Position(), vec3(0.0f, 0.0f, 1.0f)},
+                                  {uv[0], uv[1]}, f->cutMaterial);
+  if (!result) {
+    std::fprintf(stderr, "gallery: %s does not cut\n", fruit.Name().c_str());
+    return;
+  }
+  renderer->mesh = std::make_shared<const engine::Mesh>(std::move(result->upper));
+  engine::SceneObject& near = world.CreateObject(fruit.Name() + "_Near");
+  near.GetTransform().SetPosition(fruit.GetTransform().Position() - vec3(0.0f, 0.0f, 0.16f));
+  near.AddComponent<engine::MeshRenderer>().mesh =
+      std::make_shared<const engine::Mesh>(std::move(result->lower));
+}
+
+int Run(const std::string& kind, const std::string& out, int width, int height, bool chop,
+        bool cut) {
   const content::CatalogueData data = content::LoadCatalogue(content::DataDir() / "catalogue.json");
   const content::StationData station = content::LoadStation(content::DataDir() / "station.json");
   const auto catalogue = content::MakeCatalogue(data, station.boardSize);
@@ -51,7 +80,7 @@ int Run(const std::string& kind, const std::string& out, int width, int height, 
   // Fruits lie along z (columns of them side by side), knives and boards get cells of their size.
   const int columns = type == game::ShopType::Fruit ? 10 : type == game::ShopType::Knife ? 3 : 6;
   const float cellX = type == game::ShopType::Fruit   ? 0.3f
-                      : type == game::ShopType::Knife ? 0.62f
+                      : type == game::ShopType::Knife ? 0.7f
                                                       : 0.72f;
   const float cellZ = type == game::ShopType::Fruit   ? 1.05f
                       : type == game::ShopType::Knife ? 0.3f
@@ -65,6 +94,7 @@ int Run(const std::string& kind, const std::string& out, int width, int height, 
     const float z = ((rows - 1) / 2.0f - static_cast<float>(i / columns)) * cellZ;
     obj.GetTransform().SetPosition({x, chop ? 0.2f : 0.0f, z});
     pieces.push_back(&obj);
+    if (cut) Cut(world, obj);
   }
   const float span = std::max(columns * cellX, rows * cellZ);
   engine::SceneObject& cam = world.CreateObject("Main Camera");
@@ -99,17 +129,20 @@ int Run(const std::string& kind, const std::string& out, int width, int height, 
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gallery fruits|knives|boards OUT.png [--size WxH]\n");
+    std::fprintf(stderr,
+                 "usage: gallery fruits|knives|boards OUT.png [--size WxH] [--chop] [--cut]\n");
     return 2;
   }
   int width = 1280, height = 1280;
-  bool chop = false;
+  bool chop = false, cut = false;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--size" && i + 1 < argc)
       std::sscanf(argv[++i], "%dx%d", &width, &height);
     else if (a == "--chop")
       chop = true;
+    else if (a == "--cut")
+      cut = true;
   }
-  return Run(argv[1], argv[2], width, height, chop);
+  return Run(argv[1], argv[2], width, height, chop, cut);
 }
