@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "engine/draw/draw_list.h"
 #include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/mesh/mesh.h"
@@ -376,6 +377,55 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
   EXPECT_GT(white(second, 640, 1280), 8000) << "and the ones before them still do";
   EXPECT_TRUE(second.rgba == reference.rgba) << "the atlas sent in parts draws as the whole one";
   EXPECT_TRUE(Block(first, {0, 640}, {720, 640}) == Block(second, {0, 640}, {720, 640}));
+}
+
+TEST_F(Windowed, AShinyMaterialShowsTheLightsHighlightAndAReflectiveOneTheEnvironment) {
+  // Three red boxes face the camera and the light (both along +z): plain, with a highlight (which
+  // adds the light's colour: green and blue appear), and reflective (the environment seen
+  // straight ahead, between the room and the sky, replaces the fully lit colour: darker).
+  std::string error;
+  auto window = Window::Open({.width = 300, .height = 100, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the shine test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  w.SetScreen(window->DrawableSize());
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  auto& cam = camObj.AddComponent<Camera>();
+  cam.clearColor = vec4(0, 0, 0, 1);
+  w.CreateObject("Light").AddComponent<Light>();
+  const float xs[3] = {-1.2f, 0.0f, 1.2f};
+  for (int i = 0; i < 3; ++i) {
+    auto m = std::make_shared<Material>();
+    m->color = vec4(0.6f, 0, 0, 1);
+    if (i == 1) {
+      m->specular = 0.5f;
+      m->shininess = 8.0f;
+    }
+    if (i == 2) m->reflection = 1.0f;
+    SceneObject& box = w.CreateObject("Box");
+    box.GetTransform().SetPosition({xs[i], 0, 0});
+    box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.4f), m);
+  }
+  w.Frame(1.0f / 60);
+  renderer->Render(w, UiDrawList{});
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  auto at = [&](int i) {
+    const vec3 s = cam.WorldToScreenPoint({xs[i], 0, -0.4f});
+    const std::uint8_t* p = px.At({s.x, s.y});
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const auto plain = at(0), shiny = at(1), mirror = at(2);
+  EXPECT_GT(plain[0], 180);
+  EXPECT_EQ(plain[1], 0);
+  EXPECT_NEAR(shiny[1], 128, 12) << "half the light's white, where the highlight peaks";
+  EXPECT_NEAR(shiny[2], 128, 12);
+  EXPECT_LT(mirror[0], plain[0] - 40);
+  EXPECT_GT(mirror[0], 60);
+  EXPECT_EQ(mirror[1], 0) << "the environment tints the surface's own colour";
 }
 
 TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "engine/scene/object.h"
 
@@ -109,5 +110,22 @@ class Component : public Object {
   bool enableNotified_ = false;
   bool destroyPending_ = false;
 };
+
+/// Calls f(T&) for every component of `list` (handles of T components in `table`) that is still
+/// alive and not pending destruction, in order, and drops the handles that no longer resolve.
+/// f may add to the list meanwhile (those added are visited too). For systems that keep their
+/// components weakly and step them each frame.
+template <class T, class F>
+void ForEachAlive(const ObjectTable& table, std::vector<Handle>& list, F&& f) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Handle h = list[i];
+    auto* c = static_cast<T*>(table.Resolve(h));
+    if (!c) continue;
+    list[out++] = h;
+    if (!c->IsDestroyPending()) f(*c);
+  }
+  list.resize(out);
+}
 
 }  // namespace engine
