@@ -48,7 +48,7 @@ bool HasSsse3() {
 /// Encodes 12 bytes (of the 16 read at `in`) into 16 characters (W. Muła's method: the four
 /// 6-bit fields of each 3 bytes moved into bytes by two multiplies, then mapped onto the
 /// alphabet by a 16-entry table of offsets).
-IDLECHOP_SSSE3 void Encode12(const unsigned char* in, char* out) {
+IDLECHOP_SSSE3 inline void Encode12(const unsigned char* in, char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   v = _mm_shuffle_epi8(v, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
   const __m128i t0 = _mm_and_si128(v, _mm_set1_epi32(0x0fc0fc00));
@@ -68,7 +68,7 @@ IDLECHOP_SSSE3 void Encode12(const unsigned char* in, char* out) {
 
 /// Decodes 16 characters into 12 bytes (written as 16: the caller leaves room); false when one
 /// of them is not in the alphabet (W. Muła's and D. Lemire's nibble tables).
-IDLECHOP_SSSE3 bool Decode16(const unsigned char* in, char* out) {
+IDLECHOP_SSSE3 inline bool Decode16(const unsigned char* in, char* out) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   const __m128i mask2f = _mm_set1_epi8(0x2f);
   const __m128i lutLo = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
@@ -92,6 +92,27 @@ IDLECHOP_SSSE3 bool Decode16(const unsigned char* in, char* out) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
   return true;
 }
+
+/// The loops over whole blocks live in functions of the same target, so that the block
+/// functions inline into them. Each returns how far it got.
+IDLECHOP_SSSE3 std::size_t EncodeBlocks(const unsigned char* in, std::size_t n, char*& o) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 12, o += 16) Encode12(in + i, o);
+  return i;
+}
+
+/// Decodes blocks of 16 characters while 16 are left; `ok` false when one was bad.
+IDLECHOP_SSSE3 std::size_t DecodeBlocks(const unsigned char* in, std::size_t n, char*& o,
+                                        bool& ok) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16, o += 12) {
+    if (!Decode16(in + i, o)) {
+      ok = false;
+      break;
+    }
+  }
+  return i;
+}
 #endif
 
 /// Encodes the whole groups of three bytes of in[0, n) from byte `i` on; returns where it
@@ -99,8 +120,7 @@ IDLECHOP_SSSE3 bool Decode16(const unsigned char* in, char* out) {
 std::size_t EncodeGroups(const unsigned char* in, std::size_t n, char*& o, bool vector) {
   std::size_t i = 0;
 #ifdef IDLECHOP_BASE64_SSSE3
-  if (vector && HasSsse3())
-    for (; i + 16 <= n; i += 12, o += 16) Encode12(in + i, o);
+  if (vector && HasSsse3()) i = EncodeBlocks(in, n, o);
 #else
   (void)vector;
 #endif
@@ -145,8 +165,9 @@ std::optional<std::string> DecodeCompact(std::string_view text, bool vector) {
   std::size_t i = 0;
 #ifdef IDLECHOP_BASE64_SSSE3
   if (vector && HasSsse3()) {
-    for (; i + 16 <= whole; i += 16, o += 12)
-      if (!Decode16(in + i, o)) return std::nullopt;
+    bool ok = true;
+    i = DecodeBlocks(in, whole, o, ok);
+    if (!ok) return std::nullopt;
   }
 #else
   (void)vector;
