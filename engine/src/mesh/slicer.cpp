@@ -8,6 +8,10 @@
 
 #include <glm/gtx/component_wise.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "mesh/internal/slicer_parts.h"
 
 namespace engine {
@@ -49,13 +53,36 @@ bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
   const vec3* pos = mesh.positions.data();
   double* dist = distance.data();
   signed char* sides = side.data();
-  // Two plain loops, each of which the compiler vectorises.
   const double nx = normal.x, ny = normal.y, nz = normal.z, off = offset;
-  for (std::size_t i = 0; i < count; ++i)
-    dist[i] = nx * pos[i].x + ny * pos[i].y + nz * pos[i].z + off;
-  std::size_t above = 0, below = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double d = dist[i];
+  std::size_t above = 0, below = 0, i = 0;
+#ifdef __SSE2__
+  // Two vertices a step, each lane computing exactly the scalar expression below.
+  const __m128d vnx = _mm_set1_pd(nx), vny = _mm_set1_pd(ny), vnz = _mm_set1_pd(nz);
+  const __m128d voff = _mm_set1_pd(off), vtol = _mm_set1_pd(tolerance);
+  const __m128d vneg = _mm_set1_pd(-tolerance);
+  static_assert(sizeof(vec3) == 3 * sizeof(float));
+  for (; i + 2 <= count; i += 2) {
+    const float* f = &pos[i].x;  // x0 y0 z0 x1 y1 z1
+    const __m128 first = _mm_loadu_ps(f);
+    const __m128 last = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 4)));
+    const __m128d xy0 = _mm_cvtps_pd(first), zx = _mm_cvtps_pd(_mm_movehl_ps(first, first));
+    const __m128d yz1 = _mm_cvtps_pd(last);
+    const __m128d x = _mm_shuffle_pd(xy0, zx, 0b10), y = _mm_shuffle_pd(xy0, yz1, 0b01);
+    const __m128d z = _mm_shuffle_pd(zx, yz1, 0b10);
+    const __m128d d = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(vnx, x), _mm_mul_pd(vny, y)), _mm_mul_pd(vnz, z)), voff);
+    _mm_storeu_pd(dist + i, d);
+    const int up = _mm_movemask_pd(_mm_cmpgt_pd(d, vtol));
+    const int down = _mm_movemask_pd(_mm_cmplt_pd(d, vneg));
+    sides[i] = static_cast<signed char>((up & 1) - (down & 1));
+    sides[i + 1] = static_cast<signed char>((up >> 1) - (down >> 1));
+    above += static_cast<std::size_t>((up & 1) + (up >> 1));
+    below += static_cast<std::size_t>((down & 1) + (down >> 1));
+  }
+#endif
+  for (; i < count; ++i) {
+    const double d = nx * pos[i].x + ny * pos[i].y + nz * pos[i].z + off;
+    dist[i] = d;
     const int up = d > tolerance, down = d < -tolerance;
     sides[i] = static_cast<signed char>(up - down);
     above += static_cast<std::size_t>(up);
