@@ -6,6 +6,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 #include "engine/mesh/slicer.h"
 #include "mesh/internal/triangulate.h"
 
@@ -14,8 +18,8 @@ namespace engine {
 inline constexpr std::uint32_t kSliceNone = std::numeric_limits<std::uint32_t>::max();
 
 /// Running bounds of a hull's positions, in the order they are written. The positions are read
-/// as floats, four vertices (twelve floats) a step into twelve independent lanes, which breaks
-/// the min/max dependency chains and lets the compiler use packed min/max.
+/// as floats, four vertices (twelve floats) a step into twelve independent lanes (three SSE
+/// registers), which breaks the min/max dependency chains.
 struct BoundsAccumulator {
   float lo[12], hi[12];
   bool any = false;
@@ -29,6 +33,26 @@ struct BoundsAccumulator {
     static_assert(sizeof(vec3) == 3 * sizeof(float));
     const float* f = &p[0].x;
     std::size_t i = 0;
+#ifdef __SSE2__
+    // minps(f, lo) is f < lo ? f : lo and maxps(f, hi) is f > hi ? f : hi: the scalar rule.
+    __m128 l0 = _mm_loadu_ps(lo), l1 = _mm_loadu_ps(lo + 4), l2 = _mm_loadu_ps(lo + 8);
+    __m128 h0 = _mm_loadu_ps(hi), h1 = _mm_loadu_ps(hi + 4), h2 = _mm_loadu_ps(hi + 8);
+    for (; i + 4 <= n; i += 4, f += 12) {
+      const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+      l0 = _mm_min_ps(a, l0);
+      l1 = _mm_min_ps(b, l1);
+      l2 = _mm_min_ps(c, l2);
+      h0 = _mm_max_ps(a, h0);
+      h1 = _mm_max_ps(b, h1);
+      h2 = _mm_max_ps(c, h2);
+    }
+    _mm_storeu_ps(lo, l0);
+    _mm_storeu_ps(lo + 4, l1);
+    _mm_storeu_ps(lo + 8, l2);
+    _mm_storeu_ps(hi, h0);
+    _mm_storeu_ps(hi + 4, h1);
+    _mm_storeu_ps(hi + 8, h2);
+#endif
     for (; i + 4 <= n; i += 4, f += 12) {
       for (int k = 0; k < 12; ++k) {
         lo[k] = f[k] < lo[k] ? f[k] : lo[k];
