@@ -10,6 +10,7 @@
 #include "game/core/nrbf/base64.h"
 #include "game/core/nrbf/dotnet.h"
 #include "game/economy/user_data_codec.h"
+#include "game/economy/user_data_start.h"
 #include "game/record_fixture.h"
 
 namespace nrbf = game::nrbf;
@@ -332,6 +333,25 @@ TEST(NrbfHostileTest, WrongRecordShapesAreRefused) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
           << c.name << ": " << e.what();
     }
+  }
+  // A long map (its keys checked by sorting) with its last key repeating an earlier one: the
+  // error names the key.
+  game::UserData record = game::InitData();
+  for (int k = 0; k < 20; ++k) record.FruitAdsNum[k] = 1;
+  nrbf::Graph g = game::ToNrbf(record);
+  nrbf::Object* last = nullptr;
+  for (auto& [id, o] : g.objects)
+    if (o.kind == nrbf::Object::Kind::kClass &&
+        o.shape->name.find("PlayerData") == std::string::npos &&
+        o.shape->name.rfind("System.Collections.Generic.KeyValuePair", 0) == 0)
+      last = &o;
+  ASSERT_NE(last, nullptr);
+  last->values[0] = nrbf::Value::Int32(3);
+  try {
+    game::DecodeUserData(nrbf::Write(g));
+    ADD_FAILURE() << "a long map with a repeated key was accepted";
+  } catch (const nrbf::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("holds key 3 twice"), std::string::npos) << e.what();
   }
 }
 

@@ -322,11 +322,19 @@ std::vector<std::pair<std::int32_t, Value>> ReadIntDictionary(const Graph& g, co
     const std::int32_t key = pair.Int("key");
     out.emplace_back(key, pair.Get("value"));
   }
-  // Keys unique: sorted and compared; on a repeat, the first key repeated in stream order.
-  std::vector<std::int32_t> keys(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys[i] = out[i].first;
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+  // Keys unique: a few compared pairwise, more sorted and compared; on a repeat, the first key
+  // repeated in stream order is named.
+  bool repeated = false;
+  if (out.size() <= 16) {
+    for (std::size_t i = 1; i < out.size() && !repeated; ++i)
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = out[i].first == out[j].first;
+  } else {
+    std::vector<std::int32_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) keys[i] = out[i].first;
+    std::sort(keys.begin(), keys.end());
+    repeated = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+  if (repeated) {
     std::set<std::int32_t> seen;
     for (const auto& [key, value] : out)
       if (!seen.insert(key).second)
