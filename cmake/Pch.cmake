@@ -16,7 +16,8 @@ endif()
 # idlechop_pch(TARGET [KIND]): KIND's headers (common, test or bench) precompiled for TARGET's
 # C++ files. A later call with another kind replaces the earlier one.
 function(idlechop_pch target)
-  if(NOT IDLECHOP_PCH)
+  # IDLECHOP_PCH_LATER: the caller chooses the target's header itself (tests/CMakeLists.txt).
+  if(NOT IDLECHOP_PCH OR (IDLECHOP_PCH_LATER AND ARGC EQUAL 1))
     return()
   endif()
   set(kind common)
