@@ -131,7 +131,7 @@ ImageSpec ReadImage(const Node& n, const game::UiLibrary& library, ImageSpec i) 
 LayoutSpec ReadLayout(const Node& n) {
   n.AllowOnly(
       {"type", "spacing", "padding", "cell", "columns", "align", "controlWidth", "controlHeight"});
-  using K = engine::LayoutGroup::Kind;
+  using K = engine::ChildLayout::Kind;
   LayoutSpec l;
   l.kind = n["type"].Enum<K>(
       {{"vertical", K::kVertical}, {"horizontal", K::kHorizontal}, {"grid", K::kGrid}});

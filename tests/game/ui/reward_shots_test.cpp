@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -26,11 +27,14 @@
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-const std::string kReward = "UIMain/UIReward/StageReward/";
+// A std::string: GCC 12 warns falsely (-Warray-bounds) on std::string(literal) + literal.
+const std::string kReward = paths::StageReward;
 
 struct Shot {
   std::vector<std::uint8_t> rgba;
@@ -122,7 +126,7 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   EXPECT_GT(tip.Count(ScreenRect("UIMain/UIRewardTip/Card/ValueText"),
                       engine::vec3(1.0f, 0.604f, 0.122f), 0.15f),
             50);
-  ui_->Tap("UIMain/UIRewardTip", kStep);
+  ui_->Tap(paths::RewardTip, kStep);
 
   Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kCards)));
   Run(2.2f);
@@ -152,8 +156,8 @@ TEST_F(RewardShots, TheMainScreenWithABoostOfferARunningBoostTheTrialBadgeAndThe
   Run(2.2f);
   const Shot shot = Take("reward-main.png");
   // The badges read their seconds: white text over the dark plate.
-  EXPECT_GT(shot.Count(ScreenRect("UIMain/SkillItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
-  EXPECT_GT(shot.Count(ScreenRect("UIMain/TryItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
+  EXPECT_GT(shot.Count(ScreenRect(paths::SkillItemTime), engine::vec3(1.0f), 0.1f), 20);
+  EXPECT_GT(shot.Count(ScreenRect(paths::TryItemTime), engine::vec3(1.0f), 0.1f), 20);
 }
 
 }  // namespace

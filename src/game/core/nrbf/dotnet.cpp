@@ -101,8 +101,9 @@ struct DictionaryShapes {
 };
 
 const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& valueQualified) {
-  // A handful of value types in a program: a list searched under the lock, entries never
-  // removed (a deque keeps them in place).
+  // Process-wide: a cache of constant shapes, keyed by everything they are built from. A
+  // handful of value types in a program: a list searched under the lock, entries never removed
+  // (a deque keeps them in place).
   struct Entry {
     TypeInfo type;
     std::string qualified;
