@@ -258,7 +258,7 @@ TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
     EXPECT_EQ(faces({cucumber, banana, board, gems}), step.shown) << step.gold;
   }
   // A closed store catches up when it opens again: what changed while it was hidden shows.
-  w.ui.Tap(std::string(kStore) + "CloseButton");
+  w.ui.Tap(std::string(paths::Store) + "CloseButton");
   w.Run(0.6f);
   ASSERT_FALSE(w.Store().Owner().ActiveSelf());
   w.Player().ChangeGold(0, 30000);
