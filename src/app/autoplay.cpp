@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/autoplay_policy.h"
@@ -81,6 +82,10 @@ bool Autoplay::RunPlan() {
   plan_.pop_front();
   wait_ = step.waitFrames;
   if (step.path == "-") return true;  // a pause for what the last tap started
+  if (step.path.starts_with('+')) {   // a panel opened as the game opens it
+    ShowPanel(std::string_view(step.path).substr(1));
+    return true;
+  }
   if (step.before) step.before();
   const std::string why = ui_.Press(step.path);
   if (!why.empty() && !play_) {
@@ -100,6 +105,20 @@ bool Autoplay::RunPlan() {
     if (inSuper) plan_.push_back({std::string(kSuperShop) + "CloseButton", kPanelFrames, {}});
   }
   return true;
+}
+
+void Autoplay::ShowPanel(std::string_view spec) {
+  const std::size_t colon = spec.find(':');
+  const std::string name(spec.substr(0, colon));
+  game::UIManager* manager = game::UIManager::Instance();
+  game::UIMain* main = manager ? manager->Get<game::UIMain>() : nullptr;
+  game::UIBase* panel = main ? main->Find(name) : nullptr;
+  if (!panel) {
+    engine::log::Error("--tap +{}: the main screen has no panel {}", spec, name);
+    return;
+  }
+  if (colon == std::string_view::npos) return panel->OnShow();
+  panel->OnShow(game::UiArg(std::atof(std::string(spec.substr(colon + 1)).c_str())));
 }
 
 bool Autoplay::Visible(std::string_view path) const {

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   cli.add_option("--tap", opt.taps,
                  "after the login, tap these UI paths (below UIRoot) in order, one every 40 frames "
                  "(- waits)");
+  cli.add_option("--layout-report", opt.layoutReportFile,
+                 "with --screenshot: write the saved frame's visible UI elements as JSON")
+      ->check(kNotEmpty);
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
   std::string size;

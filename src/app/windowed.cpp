@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/layout_report.h"
 #include "app/options.h"
 #include "content/data_reader.h"
 #include "content/global_scene.h"
@@ -30,10 +31,13 @@
 namespace app {
 namespace {
 
-bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
+bool WriteScreenshot(engine::World& world, engine::Renderer& renderer, const Options& opt) {
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
   if (!renderer.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshotFile, rgba, w, h))
+    return false;
+  if (!opt.layoutReportFile.empty() &&
+      !WriteLayoutReport(world, renderer, rgba, w, h, opt.layoutReportFile))
     return false;
   std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
                opt.frames);
@@ -171,7 +175,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     }
     renderer->Render(world);
     if (screenshot && frame + 1 >= opt.frames) {
-      const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
+      const int code = WriteScreenshot(world, *renderer, opt) ? 0 : 1;
       world.NotifyQuit();
       EndScreenshotRun(code);
       return code;

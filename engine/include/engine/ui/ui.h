@@ -454,6 +454,25 @@ class Toggle : public Button {
   bool isOn_ = true;
 };
 
+/// A visible element of the laid-out UI, as a layout check reads it: every graphic that draws
+/// (not wholly outside its masks, alpha above 0) and every button whose object is laid out,
+/// in drawing order. Rectangles are screen pixels (origin bottom-left), clipped by the masks.
+struct UiElement {
+  enum class Kind { kText, kButton, kImage };
+  const SceneObject* object = nullptr;
+  Kind kind = Kind::kImage;
+  Rect rect;           // the object's rectangle (its bounding box on the screen)
+  float alpha = 1.0f;  // the colour's alpha times the canvas groups' (images and texts)
+  // Texts: the laid-out glyphs' bounds, the font size in screen pixels, the colour (tint
+  // applied), and the outline (alpha 0: none) with its width in screen pixels.
+  Rect ink;
+  float px = 0.0f;
+  vec4 color{1.0f};
+  vec4 outline{0.0f};
+  float outlineWidth = 0.0f;
+  bool interactable = true;  // buttons
+};
+
 /// The world's UI: canvases, layout, the ray cast, pointer dispatch and the draw list.
 class UiSystem : public WorldSystem {
  public:
@@ -473,6 +492,11 @@ class UiSystem : public WorldSystem {
   SceneObject* Raycast(vec2 screenPoint);
   /// Layout, then every visible graphic as screen-space triangles, in drawing order.
   const UiDrawList& BuildDrawList();
+  /// Layout, then the visible elements (see UiElement).
+  std::vector<UiElement> VisibleElements();
+  /// While set, the draw list leaves texts out: a layout check draws the frame once more
+  /// without them to measure the colour behind each text.
+  void SetTextsHidden(bool hidden);
   /// Layouts run so far (tests check that queries do not lay out again).
   std::int64_t LayoutCount() const;
 

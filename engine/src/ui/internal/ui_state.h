@@ -86,6 +86,7 @@ struct UiSystem::State {
   // The draw list laid out the state the next frame starts from: its input phase adopts it.
   bool layoutFresh = false;
   std::int64_t layoutCount = 0;
+  bool textsHidden = false;  // SetTextsHidden
 
   GraphicMesh mesh;
   UiDrawList drawList;
