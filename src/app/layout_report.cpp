@@ -72,6 +72,7 @@ bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer,
   nlohmann::json list = nlohmann::json::array();
   for (const engine::UiElement& e : elements) {
     nlohmann::json j{{"path", PathOf(*e.object)}, {"rect", box(e.rect)}};
+    if (e.clipped) j["clipped"] = true;
     switch (e.kind) {
       case engine::UiElement::Kind::kText:
         j["kind"] = "text";

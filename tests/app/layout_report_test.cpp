@@ -146,7 +146,9 @@ std::vector<std::string> Check(const std::string& screen, const json& report) {
     const json& e = all[i];
     const std::string path = e["path"];
     const Box r = Box::Of(e["rect"]);
-    if (e["kind"] == "button" && (r.w < 87.5 || r.h < 87.5))
+    // A button a scroll list's mask cuts is scrolled partly out of view: its size shows once
+    // it is scrolled in.
+    if (e["kind"] == "button" && !e.value("clipped", false) && (r.w < 87.5 || r.h < 87.5))
       fault("button-size", path,
             std::to_string(std::lround(r.w)) + "x" + std::to_string(std::lround(r.h)) + " px");
     if (e["kind"] != "text") continue;
@@ -207,7 +209,8 @@ class LayoutReport : public ::testing::TestWithParam<const char*> {
     }
     const engine::DateTime now = engine::Clock::SystemNow();
     game::UserData d;
-    d.onLineTime = d.offLineTime = now;
+    // Stamped ahead of the runs that read it: no time away, no offline offer over the screen.
+    d.onLineTime = d.offLineTime = now.AddDays(1);
     if (r == Record::kRich) {
       d.SetDiamondNumber(500.0f);
       d[0].goldNumber = 1.0e9;

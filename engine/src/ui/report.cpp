@@ -29,9 +29,13 @@ std::vector<UiElement> UiSystem::VisibleElements() {
     return Rect{s.screenCenter + canvas.min * s.scale, s.screenCenter + canvas.max * s.scale};
   };
   // A node's rectangle on the screen and the part of it its masks let through.
-  const auto place = [&](const State::Node& n, const Rect& local, Rect& out) {
+  const auto place = [&](const State::Node& n, const Rect& local, Rect& out, bool* cut = nullptr) {
     Rect c = Bounds(n.toCanvas, local);
-    if (n.clipped) c = Intersect(c, n.clip);
+    if (n.clipped) {
+      const Rect whole = c;
+      c = Intersect(c, n.clip);
+      if (cut) *cut = c.min != whole.min || c.max != whole.max;
+    }
     out = toScreen(c);
     return !IsEmpty(c) || (local.Size().x == 0.0f && local.Size().y == 0.0f);
   };
@@ -47,14 +51,14 @@ std::vector<UiElement> UiSystem::VisibleElements() {
       UiElement e{.object = n.object, .kind = UiElement::Kind::kButton};
       e.interactable = b->IsInteractable();
       e.alpha = n.alpha;
-      if (place(n, n.rect, e.rect)) out.push_back(e);
+      if (place(n, n.rect, e.rect, &e.clipped)) out.push_back(e);
     }
     for (; g < s.graphics.size() && s.graphics[g].node == i; ++g) {
       Graphic& gr = *s.graphics[g].graphic;
       if (!gr.Enabled()) continue;
       const vec4 color = gr.color * gr.Tint();
       UiElement e{.object = n.object, .alpha = color.w * n.alpha};
-      if (e.alpha <= 0.0f || !place(n, n.rect, e.rect)) continue;
+      if (e.alpha <= 0.0f || !place(n, n.rect, e.rect, &e.clipped)) continue;
       if (auto* t = dynamic_cast<Text*>(&gr)) {
         const TextLayout& l = t->Layout(n.rect, s.scale);
         if (l.glyphs.empty()) continue;

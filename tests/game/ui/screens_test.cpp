@@ -292,6 +292,10 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
       const engine::SceneObject& o = g->Owner();
       const std::string path = engine::UiDriver::PathOf(o);
       const engine::Rect r = uiSystem.ScreenRect(o);
+      // A backdrop covers the whole screen and may be cut at two of its sides.
+      const bool backdrop = r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.width - 0.5f &&
+                            r.max.y >= size.height - 0.5f;
+      if (backdrop) continue;
       EXPECT_GE(r.min.x, -0.5f) << path;
       EXPECT_GE(r.min.y, -0.5f) << path;
       EXPECT_LE(r.max.x, size.width + 0.5f) << path;
