@@ -20,8 +20,10 @@
 #include "app/run_program.h"
 #include "engine/platform/clock.h"
 #include "engine/render/xvfb.h"
-#include "game/economy/record_store.h"
+#include "game/core/nrbf/base64.h"
+#include "game/core/nrbf/nrbf.h"
 #include "game/economy/user_data.h"
+#include "game/economy/user_data_codec.h"
 
 namespace {
 
@@ -62,7 +64,8 @@ std::vector<Screen> Screens() {
        Record::kRich},
       {"offline", "--tap +UIOfflineProhit:123456 --frames 260"},
       {"free-level-up", "--tap +UIFreeLevelUp:0 --frames 300"},
-      {"limited-scene", "--tap - --frames 260", Record::kLimitedJoined},
+      {"limited-scene", "--tap UIMain/RightColumn/LimitButton --frames 400",
+       Record::kLimitedJoined},
       {"missions", "--tap UIMain/RightColumn/LimitButton --frames 300", Record::kLimitedOpen},
       {"quick-taps", "--autoplay --tap-every 0.04 --frames 330"},
   };
@@ -219,12 +222,15 @@ class LayoutReport : public ::testing::TestWithParam<const char*> {
       d[0].sliceProhitLv = 60;
       d.litmitTime = now.AddSeconds(-3600.0);
       d.limitEndTime = d.litmitTime.AddDays(2);
-      if (r == Record::kLimitedJoined) {
-        d.isOpenLitmit = true;
-        d.currentScene = 1;
-      }
+      d.isOpenLitmit = r == Record::kLimitedJoined;
     }
-    EXPECT_TRUE(game::SettingsRecordStore(dir).Save(d));
+    // Stored the way a player's export comes back: through the program's own import (a store
+    // opened here would hold the directory's lock for the rest of this process).
+    const fs::path text = dir.string() + ".txt";
+    std::ofstream(text) << game::nrbf::Base64Encode(game::nrbf::Write(game::ToNrbf(d)));
+    const test::ProgramRun run = test::RunProgram("save import '" + text.string() +
+                                                  "' --data-dir '" + dir.string() + "' 2>&1");
+    EXPECT_EQ(run.code, 0) << run.out;
     return dir.string();
   }
 

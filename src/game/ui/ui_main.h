@@ -85,8 +85,11 @@ class UIMain : public UIBase {
   void RegisterSubPanels();
   void WireButtons();
   void SubscribeEvents();
-  /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
-  void ShowFinger(engine::vec3 at, int siblingIndex);
+  /// A finger pointing at `target` for 2 s, drawn just above sibling `siblingIndex`. It is
+  /// placed from a fresh layout (a hint that comes up with the gold of the login, or right
+  /// after a scene switch or a turned window moved the buttons, would otherwise read where
+  /// they were) and follows the target while it shows.
+  void ShowFinger(engine::SceneObject& target, int siblingIndex);
   void SetTransLifePulse(bool on);
   /// Shows the loading screen for a scene switch; `done` runs when the bar completes.
   void SwitchScene(std::int32_t sceneId, bool toLimit);

@@ -155,6 +155,32 @@ TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
   EXPECT_EQ(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
 }
 
+TEST_F(Screens, FingerHintsPointAtTheirTargetsFromTheFirstFrameTheyShow) {
+  // The hints come up in the frame the gold arrives, before a layout has placed the buttons
+  // and cards anew: at login, and here right after the window turned (the right column and
+  // the upgrade bar move).
+  LogIn();
+  world.SetScreen({1280, 720});
+  const double price = ProhitHelper::GetTransLifeGold(Record().Current().transLifeLv);
+  Player().ChangeGold(0, price);
+  auto& ui = world.System<engine::UiSystem>();
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    ui.Layout();
+    std::vector<engine::vec2> tips;  // the fingers' pivots: their tips
+    for (engine::Transform* c : Main().Owner().GetTransform().Children())
+      if (c->Owner().Name() == "FingerEffect" && c->Owner().ActiveSelf())
+        tips.push_back(ui.LocalToScreen(*c, engine::vec2(0.0f)));
+    ASSERT_EQ(tips.size(), 2u);
+    const engine::Rect button = ui.ScreenRect(Main().transLifeButton->Owner());
+    const engine::Rect card =
+        ui.ScreenRect(*world.Find("Global/UIRoot/UIMain/UIProhit/Row1/SliceProhit"));
+    EXPECT_TRUE(button.Contains(tips[0]) || button.Contains(tips[1])) << "reincarnation";
+    EXPECT_TRUE(card.Contains(tips[0]) || card.Contains(tips[1])) << "slice card";
+    Run(kStep);
+  }
+}
+
 TEST_F(Screens, TheMultipleShowsOneImagePerDigit) {
   LogIn();
   struct Case {
