@@ -130,6 +130,15 @@ TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
   record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 11, 0, 0);
   testing_support::LogIn(second, kStep);
   EXPECT_TRUE(UIManager::Instance()->Get<UIMain>()->Get<UIOfflineProhit>()->Owner().ActiveSelf());
+  // Its card slides up into place; the dim layer behind it covers the screen from the start
+  // and only fades in.
+  auto& ui = second.System<engine::UiSystem>();
+  const engine::Rect dim = ui.ScreenRect(*second.Find("Global/UIRoot/UIMain/UIOfflineProhit/Dim"));
+  EXPECT_LE(dim.min.y, 0.5f);
+  EXPECT_GE(dim.max.y, second.Screen().height - 0.5f);
+  const engine::Rect card =
+      ui.ScreenRect(*second.Find("Global/UIRoot/UIMain/UIOfflineProhit/Card"));
+  EXPECT_LT(card.max.y, second.Screen().height * 0.5f) << "the card starts below its place";
 }
 
 // ---- Main screen -----------------------------------------------------------------------------
