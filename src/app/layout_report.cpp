@@ -1,8 +1,11 @@
 #include "app/layout_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,10 +55,8 @@ engine::vec3 Mean(const std::vector<std::uint8_t>& rgba, int w, int h, const eng
 
 }  // namespace
 
-bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer,
-                       const std::vector<std::uint8_t>& rgba, int width, int height,
+bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer, int width, int height,
                        const std::filesystem::path& file) {
-  (void)rgba;
   auto& ui = world.System<engine::UiSystem>();
   const std::vector<engine::UiElement> elements = ui.VisibleElements();
   // The frame once more without texts: what each text is read against.

@@ -2,10 +2,7 @@
 // The layout report of a screenshot (--layout-report): every visible UI element of the saved
 // frame as JSON, for checks that a screen reads well at a window size.
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace engine {
 class Renderer;
@@ -14,8 +11,8 @@ class World;
 
 namespace app {
 
-/// The report of the frame `renderer` last drew of `world` (`rgba`, `width` × `height`, rows
-/// from the top), written to `file`:
+/// The report of the frame `renderer` last drew of `world` (`width` × `height` pixels), written
+/// to `file`:
 ///   {"size": [w, h], "elements": [{"path": "UIRoot/…", "kind": "text"|"button"|"image",
 ///    "rect": [x, y, w, h], …}]}
 /// in window pixels, y down, in drawing order. A text adds "ink" (its glyphs' bounds), "px"
@@ -24,8 +21,7 @@ namespace app {
 /// it has one; an image adds "alpha", a button "interactable". The frame drawn without texts
 /// is left in the renderer; the caller has read what it needs before. False, with a line on
 /// stderr, when the file cannot be written.
-bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer,
-                       const std::vector<std::uint8_t>& rgba, int width, int height,
+bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer, int width, int height,
                        const std::filesystem::path& file);
 
 }  // namespace app

@@ -37,7 +37,7 @@ bool WriteScreenshot(engine::World& world, engine::Renderer& renderer, const Opt
   if (!renderer.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshotFile, rgba, w, h))
     return false;
   if (!opt.layoutReportFile.empty() &&
-      !WriteLayoutReport(world, renderer, rgba, w, h, opt.layoutReportFile))
+      !WriteLayoutReport(world, renderer, w, h, opt.layoutReportFile))
     return false;
   std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
                opt.frames);
