@@ -45,8 +45,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
+#include "engine/math/rect.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
@@ -64,16 +65,6 @@ constexpr float kReferenceHeight = 1280.0f;
 constexpr float kLandscapeReferenceWidth = 1280.0f;
 constexpr float kLandscapeReferenceHeight = 720.0f;
 constexpr float kWorldUnitsPerPixel = 0.01f;
-
-struct Rect {
-  vec2 min{0.0f};
-  vec2 max{0.0f};
-  vec2 Size() const { return max - min; }
-  vec2 Center() const { return (min + max) * 0.5f; }
-  bool Contains(vec2 p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-  }
-};
 
 /// A picture: a texture and the part of it to show (pixels, rows from the top; an empty
 /// rectangle means the whole texture). `border` (left, bottom, right, top, in texture pixels)
@@ -277,7 +268,9 @@ struct GraphicMesh {
 class Image : public Graphic {
  public:
   /// Simple: the sprite stretched over the rectangle. Sliced: the corners kept at their size,
-  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount.
+  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount; with a
+  /// bordered sprite and a straight fill the part is sliced, its caps whole from any amount
+  /// above 0 and the length between them in proportion (a progress bar's pill).
   enum class Type { kSimple, kSliced, kFilled };
   enum class FillMethod { kHorizontal, kVertical, kRadial360 };
   /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top,
