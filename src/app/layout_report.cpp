@@ -63,7 +63,7 @@ bool WriteLayoutReport(engine::World& world, engine::Renderer& renderer, int wid
   std::vector<std::uint8_t> behind;
   int bw = 0, bh = 0;
   ui.SetTextsHidden(true);
-  renderer.Render(world);
+  renderer.Render(world, ui.BuildDrawList());
   ui.SetTextsHidden(false);
   const bool measured = renderer.ReadPixels(behind, bw, bh) && bw == width && bh == height;
   const auto box = [height](const engine::Rect& r) {

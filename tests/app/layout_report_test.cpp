@@ -79,13 +79,10 @@ struct Allowed {
   const char* path;
   const char* why;
 };
-const Allowed kAllowed[] = {
-    {"contrast", "", "UIRoot/UIMain/UIProhit/",
-     "the grey 'not affordable' price plates: their contrast is the affordability look's work"},
-};
+const std::vector<Allowed> kAllowed = {};
 
 bool IsAllowed(const std::string& rule, const std::string& screen, const std::string& path) {
-  return std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
+  return std::any_of(kAllowed.begin(), kAllowed.end(), [&](const Allowed& a) {
     return rule == a.rule && (!*a.screen || screen == a.screen) && path.rfind(a.path, 0) == 0;
   });
 }
