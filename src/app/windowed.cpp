@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_stats.h"
 #include "app/layout_report.h"
 #include "app/options.h"
 #include "content/data_reader.h"
@@ -85,7 +87,11 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::string saveFailure;
   std::string error;
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
-  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+  // The window's saves are written on the store's writer thread: a frame never waits on the
+  // disk (a sync takes milliseconds, tens on a busy disk).
+  if (!screenshot &&
+      !(store = OpenRecordStore(opt.dataDir, &error,
+                                game::SettingsRecordStore::Writing::kInBackground))) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
@@ -112,6 +118,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::future<bool> built = std::async(std::launch::async, [&world] {
     world.System<engine::UiSystem>().PrepareText();
     if (!BuildScene(world)) return false;
+    world.System<engine::UiSystem>().PrepareGlyphs();  // the later screens' too
     world.System<engine::UiSystem>().BuildDrawList();
     return true;
   });
@@ -128,7 +135,16 @@ int RunWindow(const Options& opt, bool screenshot) {
     error = "cannot draw: " + error;
   else if (!window)
     error = "cannot open a window: " + error;
+  // The frame's targets are made and given their memory while the scene is still being built.
+  if (renderer)
+    renderer->PrepareTargets(screenshot
+                                 ? engine::World::ScreenSize{opt.windowWidth, opt.windowHeight}
+                                 : window->DrawableSize());
   if (!built.get()) return kExitRefused;
+  // Art made "when drawn" that later frames show is painted from now on, off the frames: after
+  // the first frame's art, while the first frame is drawn (the second frame already shows
+  // pieces of the kit's main atlas, which it would otherwise wait for).
+  world.System<engine::PaintAhead>().Start();
   if (!renderer) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 1;
@@ -147,7 +163,11 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
+  std::int64_t failuresTold = 0;  // of the records the writer thread could not write
   Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
+  std::optional<FrameTimer> timer;
+  if (!opt.frameStatsFile.empty()) timer.emplace(world, *renderer);
+  auto writeStats = [&] { return !timer || timer->Stats().Write(opt.frameStatsFile); };
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -157,6 +177,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       last = Clock::now();
       continue;
     }
+    if (timer) timer->Begin();
     const auto now = Clock::now();
     const float dt = screenshot ? 1.0f / 60.0f
                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
@@ -164,6 +185,12 @@ int RunWindow(const Options& opt, bool screenshot) {
     world.System<engine::AudioSystem>().Backend().Update();
     if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
     world.Frame(dt);
+    // A record the writer thread could not write is told as one refused at once would be.
+    if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
+        failed > failuresTold) {
+      if (failuresTold == 0) saveFailure = game::PlayerComponent::kSaveFailedText;
+      failuresTold = failed;
+    }
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
       engine::Window::ShowError("idlechop", saveFailure, window.get());
@@ -173,32 +200,46 @@ int RunWindow(const Options& opt, bool screenshot) {
       world.NotifyQuit();
       break;
     }
-    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
+    const engine::UiDrawList& ui = world.System<engine::UiSystem>().BuildDrawList();
+    if (timer) timer->Updated();  // the game's update ends with its UI's draw list
+    renderer->Render(world, ui);
+    if (timer) {
+      timer->Rendered();
+      if (screenshot)
+        renderer->Finish();
+      else
+        window->Present();
+      timer->End(frame);
+    }
     if (screenshot && frame + 1 >= opt.frames) {
-      const int code = WriteScreenshot(world, *renderer, opt) ? 0 : 1;
+      const bool statsWritten = writeStats();
+      const int code = WriteScreenshot(world, *renderer, opt) && statsWritten ? 0 : 1;
       world.NotifyQuit();
       EndScreenshotRun(code);
       return code;
     }
-    if (!screenshot) window->Present();
-    // Art made "when drawn" that later frames show is painted from now on, off the frames.
-    if (frame == 0) world.System<engine::PaintAhead>().Start();
+    if (!screenshot && !timer) window->Present();
     // Paced to 60 frames per second whether or not the swap waits for the display: after a
     // swap that waited there is nothing left to sleep, and software GL accepts a swap interval
     // it cannot keep.
     if (!screenshot) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
+  const bool statsWritten = writeStats();
+  // The quit's record is on disk before the run ends (the only wait on the writer thread).
+  if (store) store->FinishWrites();
   engine::log::SetFile({});
   const game::PlayerComponent* player = game::PlayerComponent::Instance();
-  if (player && player->SavesFailed() > 0) {
+  const std::int64_t failed =
+      (player ? player->SavesFailed() : 0) + (store ? store->FailedInBackground() : 0);
+  if (failed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld saves failed; the stored record in %s is older than "
                  "this session\n",
-                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+                 static_cast<long long>(failed), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
-  return 0;
+  return statsWritten ? 0 : 1;
 }
 
 }  // namespace
