@@ -97,7 +97,10 @@ class SimHost : public engine::HostPlayerClass,
   }
 
   void Call(std::string_view method, std::span<const engine::HostArg> args) override {
-    engine::log::Info("simulated host: {}({})", method, Describe(args));
+    // A video's answer is logged as it arrives (SDKManager); the request would only double
+    // the most frequent line of the log.
+    if (method != "showRewardVideoAd")
+      engine::log::Info("simulated host: {}({})", method, Describe(args));
     if (method == "showRewardVideoAd") {
       const int id = IntArg(args, 0, method);
       if (options_.interactive)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "content/data_reader.h"
+#include "content/error_screen.h"
 #include "content/global_scene.h"
 #include "content/sounds.h"
 #include "content/ui/panel_types.h"
@@ -37,7 +38,12 @@ TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
   engine::SceneObject& root = world.CreateObject("UIRoot");
   root.AddComponent<engine::RectTransform>();
   root.AddComponent<engine::Canvas>();
-  const UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
+  UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
+  // The error screen is the one layout outside the game's tree: it is built in a world alone.
+  engine::World errorWorld;
+  content::BuildErrorScreen(errorWorld, "a line");
+  report.files.insert("error.json");
+  report.panels.push_back("UIError");
   // No layout file is left out of the tree (a file nobody includes is drift too).
   for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "ui")) {
     SCOPED_TRACE(entry.path().filename().string());

@@ -181,7 +181,7 @@ void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
     default:
       return;
   }
-  ++(*counts)[id];  // a missing entry starts from 0
+  (*counts)[id] = CountUp((*counts)[id]);  // a missing entry starts from 0
 }
 
 void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {

@@ -16,16 +16,6 @@
 #include "game/economy/user_data_start.h"
 
 namespace game {
-namespace {
-
-/// v + 1, staying at the int32 maximum: counters come from a stored record that may hold any
-/// value, and a count is better stuck at its maximum than undefined.
-std::int32_t Increment(std::int32_t v) {
-  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
-}
-
-}  // namespace
-
 engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
 
 void PlayerComponent::Init() {
@@ -88,10 +78,10 @@ void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) 
   const std::int32_t s = ud.currentScene;
   const PlayerData& pd = ud[s];
   ChangeGold(s, pd.goldNumber + SliceGain(pd, i));
-  ChangeBoxNumber(s, Increment(ud[s].boxNumber));
+  ChangeBoxNumber(s, CountUp(ud[s].boxNumber));
   if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
-  ChangeSliceNum(Increment(ud.sliceNum));
-  if (i == 1) ChangeSlicePerfectNum(Increment(ud.slicePerfectNum));
+  ChangeSliceNum(CountUp(ud.sliceNum));
+  if (i == 1) ChangeSlicePerfectNum(CountUp(ud.slicePerfectNum));
 }
 
 void PlayerComponent::SliceLvChange(const PlayerDataPtr& playerData) {

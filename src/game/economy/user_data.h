@@ -6,6 +6,7 @@
 // one.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "engine/platform/clock.h"
 
 namespace game {
+
+/// A counter of the record plus one, staying at the int32 maximum: a stored record may hold any
+/// count, and a count stuck at its maximum is still one the game can save and load again.
+inline std::int32_t CountUp(std::int32_t v) {
+  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
+}
 
 using engine::DateTime;
 

@@ -125,7 +125,7 @@ engine::Tween PlayerScene::FruitIn() {
 
 engine::Tween PlayerScene::FruitOut() {
   if (PlayerComponent* player = PlayerComponent::Instance())
-    player->ChangeSliceFoodNum(player->GetUserData().sliceFruitNum + 1);
+    player->ChangeSliceFoodNum(CountUp(player->GetUserData().sliceFruitNum));
   SceneObject* fruit = curFruit.Get();
   if (!fruit) return {};
   if (Fruit* f = fruit->GetComponent<Fruit>()) f->SliceEnd();

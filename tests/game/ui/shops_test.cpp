@@ -8,6 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/audio_component.h"
@@ -391,6 +392,11 @@ TEST(Store, GetItemGrantsAMissionEntryAndTheMultipleShowsAllItsDigits) {
     for (const auto& img : w.Store().MultipleDigits().Images()) shown += img->Owner().ActiveSelf();
     EXPECT_EQ(shown, digits) << multiple;
   }
+  // The log names the multiple once per value, however often the scene's state changes.
+  engine::log::Capture log;
+  for (int i = 0; i < 50; ++i) w.Player().ChangeGoldMultiple(0, i < 25 ? 1600 : 3200);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("the gold multiple is now 1600"));
 }
 
 // ---- The store and the station's box ----------------------------------------------------------
@@ -645,12 +651,20 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   EXPECT_EQ(DecodeStoredRecord(exported)[0].goldNumber, 1234);
 
   player.ChangeGold(0, 999);
-  for (const char* bad : {"", "not base64 at all", "AAEAAAD/////AQAAAAAAAAAM"}) {
+  // A record the game could not save again: every scene one shared long list, which a save
+  // writes once per scene, past the size a start reads.
+  UserData shared = DecodeStoredRecord(exported);
+  auto scene = std::make_shared<PlayerData>(shared[0]);
+  scene->FruitIds.assign(80000, 0);
+  for (int id = 0; id < 40; ++id) shared.playerDatas[id] = scene;
+  const std::string tooLarge = nrbf::Base64Encode(EncodeUserData(shared));
+  for (const std::string& bad : {std::string(), std::string("not base64 at all"),
+                                 std::string("AAEAAAD/////AQAAAAAAAAAM"), tooLarge}) {
     clip.SetText(bad);
     g.ui.Tap(std::string(kSetting) + "ImportButton");
     EXPECT_EQ(UIManager::Instance()->Get<UITip>()->text->GetText(), "剪贴板里没有可用的存档");
     EXPECT_NE(g.ui.Check("UIMain/UISetting/ConfirmImport/Card/OkButton"), "");
-    EXPECT_EQ(player.GetUserData()[0].goldNumber, 999) << bad;
+    EXPECT_EQ(player.GetUserData()[0].goldNumber, 999) << bad.substr(0, 40);
   }
   // A good text asks first; cancelling keeps the record.
   clip.SetText("  " + exported + "\n");

@@ -175,7 +175,7 @@ void UISetting::ImportSave() {
   // The record's base64 text; white space around or inside it (a copied line) is allowed.
   const std::string text = clip.value_or("");
   try {
-    pending_ = DecodeStoredRecord(text);  // the check `idlechop save import` makes
+    pending_ = DecodeImportedRecord(text);  // the check `idlechop save import` makes
   } catch (const nrbf::FormatError& e) {
     engine::log::Info("save import refused: {}", e.what());
     pending_.reset();

@@ -499,7 +499,10 @@ void UIStore::RefreshPriceFaces() {
 void UIStore::GoldMultipleChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   multiDigits_.Show(playerData->goldMultiple);
-  engine::log::Info("{}", playerData->goldMultiple);
+  // Said once per value (the event also comes for every other change of the scene's state).
+  if (playerData->goldMultiple != loggedMultiple_)
+    engine::log::Info("store: the gold multiple is now {}", playerData->goldMultiple);
+  loggedMultiple_ = playerData->goldMultiple;
 }
 
 void UIStore::GetItem(ShopType itemType, std::int32_t id) {

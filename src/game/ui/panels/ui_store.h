@@ -138,6 +138,7 @@ class UIStore : public UIBase {
 
   std::array<std::vector<engine::Ref<ShopItem>>, 3> items_;
   DigitRow multiDigits_;
+  std::int32_t loggedMultiple_ = -1;  // the gold multiple the log last named
 };
 
 }  // namespace game
