@@ -64,8 +64,9 @@ class Autoplay {
   void Tap(engine::vec3 screen);
   bool LogIn();
   bool RunPlan();
-  /// "+PANEL[:N]" of a screenshot's taps: the main screen's panel PANEL opened with the number N
-  /// (or nothing), as the game opens it (a treasure box's reward, an offer).
+  /// "+PANEL[:N]" of a screenshot's taps: the main screen's panel PANEL (UIReward,
+  /// UIOfflineProhit or UIFreeLevelUp) opened with the number N (or nothing), as the game opens
+  /// it (a treasure box's reward, an offer).
   void ShowPanel(std::string_view spec);
   void PlanShopping();
   bool PlanStorePurchase();

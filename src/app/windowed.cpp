@@ -246,7 +246,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     // A record the writer thread could not write is told as one refused at once would be.
     if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
         failed > failuresTold) {
-      if (failuresTold == 0) saveFailure = game::PlayerComponent::kSaveFailedText;
+      if (failuresTold == 0) saveFailure = game::PlayerComponent::In(world)->SaveFailedText();
       failuresTold = failed;
     }
     if (!saveFailure.empty()) {

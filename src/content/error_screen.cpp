@@ -15,7 +15,7 @@ game::UIError& BuildErrorScreen(engine::World& world, const std::string& line) {
   {
     engine::World::BuildScope scope(world);
     engine::SceneObject& uiRoot = world.CreateObject("UIRoot");
-    uiRoot.AddComponent<engine::RectTransform>();
+    uiRoot.AddComponent<engine::UiRect>();
     uiRoot.AddComponent<engine::Canvas>();
     InstallUiQueries(world);
     ui::LoadUiLibrary(world, MakeSounds(), DataDir());

@@ -12,6 +12,7 @@
 #include "content/global_scene.h"
 #include "content/sounds.h"
 #include "content/ui/panel_types.h"
+#include "content/ui/ui_paths.h"
 #include "content/ui/ui_scene.h"
 #include "engine/draw/draw_list.h"
 #include "engine/platform/log.h"
@@ -21,6 +22,8 @@
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
+
+namespace paths = content::ui::paths;
 
 namespace content::ui {
 namespace {
@@ -36,7 +39,7 @@ using UiData = QuietLog;
 TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
   engine::World world;
   engine::SceneObject& root = world.CreateObject("UIRoot");
-  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::UiRect>();
   root.AddComponent<engine::Canvas>();
   UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
   // The error screen is the one layout outside the game's tree: it is built in a world alone.
@@ -63,7 +66,14 @@ TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
     SCOPED_TRACE(name);
     engine::SceneObject& copy = world.Instantiate(*t, false, &root.GetTransform());
     EXPECT_EQ(copy.Name(), name);
-    EXPECT_NE(copy.GetComponent<engine::RectTransform>(), nullptr);
+    EXPECT_NE(copy.GetComponent<engine::UiRect>(), nullptr);
+  }
+  // Every path the simulated player and the tests reach by name is in the layout.
+  const engine::UiDriver driver(world, &root);
+  for (std::string path : paths::All) {
+    SCOPED_TRACE(path);
+    if (path.back() == '/') path.pop_back();
+    EXPECT_NE(driver.Find(path), nullptr);
   }
 }
 
@@ -233,7 +243,7 @@ TEST_F(ExampleDialog, OpensClosesActsAndTakesTheTapsBehindIt) {
   ui.Tap("UIMain/UIExampleDialog/Card/ActionButton");
   EXPECT_EQ(dialog->actions, 1);
   // The dim layer takes the taps: the main screen's buttons and the field are behind it.
-  const std::string covered = ui.Check("UIMain/RightColumn/ShopButton");
+  const std::string covered = ui.Check(paths::ShopButton);
   EXPECT_NE(covered.find("covered by Global/UIRoot/UIMain/UIExampleDialog/"), std::string::npos)
       << covered;
   const int slices = game::PlayerComponent::Instance()->GetUserData().sliceNum;
@@ -243,7 +253,7 @@ TEST_F(ExampleDialog, OpensClosesActsAndTakesTheTapsBehindIt) {
   EXPECT_TRUE(dialog->Owner().ActiveSelf());  // dropping out
   Run(0.6f);
   EXPECT_FALSE(dialog->Owner().ActiveSelf());
-  EXPECT_EQ(ui.Check("UIMain/RightColumn/ShopButton"), "");
+  EXPECT_EQ(ui.Check(paths::ShopButton), "");
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ struct State {
   int nextId = 1;
 };
 
+// The log is the process's (one stderr, one file in the data directory), so its state is
+// process-wide; sinks are added and removed under its mutex.
 State& GetState() {
   static State* state = [] {
     auto* s = new State;  // lives for the process; log lines may come from static destructors

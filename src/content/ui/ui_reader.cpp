@@ -133,7 +133,7 @@ ImageSpec ReadImage(const Node& n, const game::UiLibrary& library, ImageSpec i) 
 LayoutSpec ReadLayout(const Node& n, const std::optional<LayoutSpec>& base = std::nullopt) {
   n.AllowOnly({"type", "spacing", "padding", "cell", "columns", "align", "controlWidth",
                "controlHeight", "controlSize"});
-  using K = engine::LayoutGroup::Kind;
+  using K = engine::ChildLayout::Kind;
   LayoutSpec l = base.value_or(LayoutSpec{});
   if (!base || n.Has("type"))
     l.kind = n["type"].Enum<K>(

@@ -6,6 +6,7 @@
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
 #include "engine/render/paint_ahead.h"
+#include "game/economy/economy_texts.h"
 #include "game/ui/binder.h"
 
 namespace content::ui {
@@ -35,6 +36,21 @@ void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
   library.AddSound("wheelTick", sounds.wheelTick);
   library.AddSound("cardFlip", sounds.cardFlip);
   LoadTexts(library, dataDir / "texts.json");
+}
+
+// The economy's texts (the shortage and save-failure toasts) from the loaded texts.json.
+void FillEconomyTexts(engine::World& world, const game::UiLibrary& library) {
+  game::EconomyTexts& texts = game::EconomyTexts::Of(world);
+  const game::EconomyTexts keys;  // each member holds its key
+  const std::pair<std::string*, const std::string*> wanted[] = {
+      {&texts.goldLess, &keys.goldLess},
+      {&texts.diamondLess, &keys.diamondLess},
+      {&texts.saveFailed, &keys.saveFailed}};
+  for (const auto& [text, key] : wanted) {
+    const std::string* found = library.FindText(*key);
+    if (!found) throw DataError("texts.json: the economy needs the text \"" + *key + "\"");
+    *text = *found;
+  }
 }
 
 // Every panel's Bind, with all that is missing reported together.
@@ -83,6 +99,7 @@ void LoadUiLibrary(engine::World& world, const Sounds& sounds,
                    const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
   FillLibrary(library, sounds, dataDir);
+  FillEconomyTexts(world, library);
   AddRewards(world, library);  // the templates name the reward cards' sprites
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/event_component.h"
 #include "game/core/game.h"
 #include "game/core/task_component.h"
+#include "game/economy/economy_texts.h"
 #include "game/economy/player_component.h"
 #include "game/economy/player_events.h"
 #include "game/economy/prohit_helper.h"
@@ -153,9 +154,13 @@ void PlayerComponent::SaveRecord() {
   engine::log::Error("the record was not saved; the stored one is kept");
   if (savesFailed_++ > 0) return;  // told once per run
   if (saveFailureNotice_)
-    saveFailureNotice_(kSaveFailedText);
+    saveFailureNotice_(SaveFailedText());
   else
-    Toast(kSaveFailedText);
+    Toasts::Of(GetWorld()).Show(SaveFailedText());
+}
+
+const std::string& PlayerComponent::SaveFailedText() const {
+  return EconomyTexts::Of(GetWorld()).saveFailed;
 }
 
 bool PlayerComponent::ReplaceRecord(UserData record) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 
@@ -32,7 +33,8 @@ class PlayerData {
 
   double goldNumber = 0;
   std::int32_t goldMultiple = 1;
-  /// `Prohit` (profit) in the member names: spelled so on purpose (also the stored names).
+  /// `Prohit` (profit) in the member names: the stored member names, by which a saved record is
+  /// read.
   std::int32_t sliceProhitLv = 1;
   std::int32_t autoProhit1Lv = 0;
   std::int32_t autoProhit2Lv = 0;
@@ -60,6 +62,14 @@ class PlayerData {
   float PerfectSliceRate() const { return static_cast<float>(perfectSliceRate); }
   void SetPerfectSliceRate(float rate) { perfectSliceRate = static_cast<double>(rate); }
 
+  /// The owned ids and the id in use of an item kind.
+  std::vector<std::int32_t>& Owned(ShopType kind);
+  const std::vector<std::int32_t>& Owned(ShopType kind) const;
+  std::int32_t& Current(ShopType kind);
+  std::int32_t Current(ShopType kind) const;
+  /// Whether `id` is among the owned ids of `kind`.
+  bool Owns(ShopType kind, std::int32_t id) const;
+
   /// Line 1 … 4 level and cached income; any other id reads 0.
   std::int32_t AutoProhitLv(int id) const;
   double AutoProhit(int id) const;
@@ -71,7 +81,7 @@ using PlayerDataPtr = std::shared_ptr<PlayerData>;
 
 class UserData {
  public:
-  /// `isOpenLitmit`: spelled so on purpose (also the stored member name).
+  /// `isOpenLitmit`: the stored member name, by which a saved record is read.
   bool isOpenLitmit = false;
   bool isLimitShop = false;
   std::int32_t currentScene = 0;
@@ -90,6 +100,9 @@ class UserData {
   std::map<std::int32_t, std::int32_t> FruitAdsNum;
   std::map<std::int32_t, std::int32_t> KnifeAdsNum;
   std::map<std::int32_t, std::int32_t> BoardAdsNum;
+  /// The videos watched per entry of an item kind's store list.
+  std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind);
+  const std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind) const;
 
   /// A new record: both scenes hold a default PlayerData.
   UserData();

@@ -106,7 +106,7 @@ void PlayerScene::SetKnife(SceneObject& knifeMesh) {
   knifeMesh.GetTransform().SetParent(&holder->GetTransform(), false);
   knifeMesh.GetTransform().SetLocalPosition(engine::vec3(0.0f));
   // The new model goes first, so that "the first child" is the model in use.
-  knifeMesh.GetTransform().SetAsFirstSibling();
+  knifeMesh.GetTransform().MoveToFirst();
 }
 
 void PlayerScene::SetBoard(SceneObject& board) {
