@@ -8,12 +8,14 @@ void HostMailbox::Post(std::string object, std::string method, std::string arg) 
   std::lock_guard lock(mutex_);
   if (!world_) {
     log::Error("host callback {}.{}(\"{}\") arrived after the game ended; dropped", object, method,
-               arg);
+               log::Excerpt(arg));
     return;
   }
   // The channel outlives every message of its world: systems are destroyed after the last frame.
+  std::string what = fmt::format("{}.{}(\"{}\")", object, method, log::Excerpt(arg));
   world_->Post([channel = channel_, object = std::move(object), method = std::move(method),
-                arg = std::move(arg)] { channel->Deliver(object, method, arg); });
+                arg = std::move(arg)] { channel->Deliver(object, method, arg); },
+               std::move(what));
 }
 
 HostChannel::HostChannel(World& world) : world_(world), mailbox_(std::make_shared<HostMailbox>()) {
@@ -40,7 +42,8 @@ void HostChannel::Deliver(const std::string& object, const std::string& method,
                           const std::string& arg) {
   auto it = receivers_.find(std::pair<std::string, std::string>(object, method));
   if (it == receivers_.end()) {
-    log::Error("host callback {}.{}(\"{}\"): no such receiver; ignored", object, method, arg);
+    log::Error("host callback {}.{}(\"{}\"): no such receiver; ignored", object, method,
+               log::Excerpt(arg));
     return;
   }
   // A copy: the receiver may replace or remove itself.

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -146,4 +147,20 @@ TEST(LogFileTest, OwnerOnlyRotatedAtOneMebibyteAndDroppedLinesCounted) {
   EXPECT_EQ(log::DroppedFileLines() - before, 5u);
   log::SetStderr(true);
   std::filesystem::remove_all(dir);
+}
+
+TEST(LogExcerptTest, OutsideTextIsCutAtACharacterAndSaysItsLength) {
+  EXPECT_EQ(log::Excerpt("short"), "short");
+  const std::string exact(log::kExcerptBytes, 'a');
+  EXPECT_EQ(log::Excerpt(exact), exact);
+  const std::string huge(1 << 20, 'x');
+  EXPECT_EQ(log::Excerpt(huge), std::string(log::kExcerptBytes, 'x') + "… (1048576 bytes)");
+  // "果" is three bytes: a cut inside it falls back to its first byte.
+  std::string chinese;
+  while (chinese.size() < log::kExcerptBytes + 10) chinese += "果";
+  const std::string cut = log::Excerpt(chinese);
+  const std::string kept = cut.substr(0, cut.find("…"));
+  EXPECT_EQ(kept.size() % 3, 0u);
+  EXPECT_LE(kept.size(), log::kExcerptBytes);
+  EXPECT_NE(cut.find("bytes)"), std::string::npos);
 }

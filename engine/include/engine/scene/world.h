@@ -13,6 +13,7 @@
 // component update, hook or message is logged and the frame goes on with the
 // next one.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,9 +117,12 @@ class World {
   using HookId = int;
   HookId AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
-  /// Thread-safe: `message` runs on the game thread in step 2 of the next
-  /// frame.
-  void Post(std::function<void()> message);
+  /// Thread-safe: `message` runs on the game thread in step 2 of a coming
+  /// frame, in the order of posting; a frame delivers at most
+  /// kMessagesPerFrame, the rest wait for the next frames. `what` names it in
+  /// the log line of a message that no frame delivered before the world ended.
+  void Post(std::function<void()> message, std::string what = {});
+  static constexpr std::size_t kMessagesPerFrame = 64;
 
   // Application notifications, delivered to the components of active objects.
   void NotifyPause(bool paused);
@@ -203,8 +207,13 @@ class World {
   std::vector<Hook> runningHooks_;  // scratch snapshot of one phase, reused every frame
   HookId nextHook_ = 1;
 
+  struct Message {
+    std::function<void()> run;
+    std::string what;
+  };
   std::mutex messageMutex_;
-  std::vector<std::function<void()>> messages_;
+  std::deque<Message> messages_;
+  std::vector<Message> delivering_;  // scratch batch of one frame, reused
 
   engine::Time time_;
   Clock clock_;
