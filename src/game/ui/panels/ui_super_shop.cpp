@@ -125,9 +125,9 @@ void SuperShopItem::BuyItem() {
       [fail](const std::string&) { Toast(fail); });
 }
 
-void SuperShopItem::GetDiamond() {
+bool SuperShopItem::GetDiamond() {
   PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  if (!player || !player->HasUserData()) return false;
   UserData& record = player->GetUserData();
   if (IsLimited()) {
     record.isLimitShop = true;
@@ -137,6 +137,7 @@ void SuperShopItem::GetDiamond() {
   const float diamonds = value * static_cast<float>(multi);
   player->ChangeDiamond(record.DiamondNumber() + diamonds);
   reward::Announce({reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
+  return true;
 }
 
 void SuperShopItem::GetGold() {
@@ -214,8 +215,9 @@ void UISuperShop::BuildOffers() {
     engine::Ref<UISuperShop> self(this);
     sdk->orderGrant = [self](std::size_t index) {
       UISuperShop* s = self.Get();
-      if (s && index < s->diamondItems_.size())
-        if (SuperShopItem* item = s->diamondItems_[index].Get()) item->GetDiamond();
+      SuperShopItem* item =
+          s && index < s->diamondItems_.size() ? s->diamondItems_[index].Get() : nullptr;
+      return item && item->GetDiamond();
     };
   }
   if (goldCell && goldContent)
