@@ -1,0 +1,302 @@
+#include "engine/platform/embed.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/renderer.h"
+#include "ui/internal/font.h"
+
+namespace engine {
+namespace {
+
+/// Whether the process's one game exists (see embed.h: the game's helpers read the
+/// process-wide current world, so a second game would share the first one's state).
+std::atomic<bool> gClaimed{false};
+
+constexpr float kFirstStep = 1.0f / 60.0f;
+
+}  // namespace
+
+std::unique_ptr<Embedding> Embedding::Create(std::unique_ptr<EmbeddedGame> game,
+                                             const EmbedSettings& settings, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  bool expected = false;
+  if (!gClaimed.compare_exchange_strong(expected, true)) {
+    *error = "a game is already running in this process (one game per process); refused";
+    return nullptr;
+  }
+  std::unique_ptr<Embedding> e(new Embedding);
+  e->claimed_ = true;
+  e->game_ = std::move(game);
+  e->settings_ = settings;
+  if (settings.logSink)
+    e->logSink_ = log::AddSink([sink = settings.logSink](log::Level level, std::string_view line) {
+      sink(level == log::Level::kError, line);
+    });
+  if (!settings.fontFile.empty()) FontCache::SetFontPath(settings.fontFile.string());
+  e->world_ = std::make_unique<World>(settings.seed);
+  if (!e->game_ || !e->game_->Build(*e->world_, error)) {
+    if (error->empty()) *error = "the game cannot be built";
+    return nullptr;  // the destructor takes down what was made and releases the claim
+  }
+  e->built_ = true;
+  return e;
+}
+
+Embedding::~Embedding() {
+  if (built_) {
+    Quit();
+    game_->Ending(*world_);
+  }
+  // The renderer outlives the world, which may hold references to it; with it go the GPU
+  // objects (the host keeps its context current for the destroy).
+  if (world_) world_->System<RenderSystem>().SetRenderer(nullptr);
+  world_.reset();
+  renderer_.reset();
+  game_.reset();
+  if (!settings_.fontFile.empty()) FontCache::SetFontPath({});
+  if (logSink_ >= 0) log::RemoveSink(logSink_);
+  if (claimed_) gClaimed.store(false);
+}
+
+bool Embedding::SurfaceCreated(std::string* error) {
+  std::string why;
+  if (renderer_) SurfaceDestroyed();  // a host that skipped the destroy: start afresh
+  renderer_ = CreateGlRenderer(&why, {.programCache = settings_.programCache});
+  if (!renderer_) {
+    log::Error("embedding: cannot draw on the host's surface: {}", why);
+    if (error) *error = why;
+    return false;
+  }
+  world_->System<RenderSystem>().SetRenderer(renderer_.get());
+  return true;
+}
+
+void Embedding::SurfaceChanged(int width, int height, float density) {
+  if (width <= 0 || height <= 0) {
+    log::Error("embedding: a surface of {} x {} pixels; ignored", width, height);
+    return;
+  }
+  world_->SetScreen({width, height});
+  density_ = density > 0 ? density : 1;
+}
+
+void Embedding::SurfaceDestroyed() {
+  world_->System<RenderSystem>().SetRenderer(nullptr);
+  renderer_.reset();
+}
+
+void Embedding::Step(float dt) {
+  game_->BeforeFrame(*world_);
+  world_->Frame(dt);
+  if (game_->QuitRequested(*world_)) {
+    log::Info("the host activity quits the game");
+    Quit();
+  }
+}
+
+bool Embedding::Frame(double hostSeconds) {
+  if (ended_) return false;
+  float dt = settings_.fixedStep;
+  if (dt <= 0) {
+    dt = lastHostSeconds_ < 0
+             ? kFirstStep
+             : std::clamp(static_cast<float>(hostSeconds - lastHostSeconds_), 0.0f, kMaxStep);
+    lastHostSeconds_ = hostSeconds;
+  }
+  Step(dt);
+  if (!ended_) Redraw();
+  return !ended_;
+}
+
+void Embedding::Redraw() {
+  if (renderer_) renderer_->Render(*world_);
+}
+
+void Embedding::Pause() {
+  if (paused_ || ended_) return;
+  paused_ = true;
+  world_->NotifyPause(true);
+}
+
+void Embedding::Resume() {
+  if (!paused_ || ended_) return;
+  paused_ = false;
+  lastHostSeconds_ = -1;  // the time away is not one long frame
+  world_->NotifyPause(false);
+}
+
+void Embedding::Focus(bool focused) {
+  if (!ended_) world_->NotifyFocus(focused);
+}
+
+void Embedding::Touch(int pointerId, TouchAction action, float x, float y) {
+  if (ended_) return;
+  Input& in = world_->System<Input>();
+  const vec2 p{
+      x, static_cast<float>(world_->Screen().height) - y};  // the engine's origin: bottom left
+  if (pointerId == 0) in.SetMousePosition(p);
+  switch (action) {
+    case TouchAction::kDown:
+      in.PointerDown(pointerId, p);
+      break;
+    case TouchAction::kMove:
+      in.PointerMove(pointerId, p);
+      break;
+    case TouchAction::kUp:
+      in.PointerUp(pointerId, p);
+      break;
+  }
+}
+
+void Embedding::Back() {
+  if (!ended_) world_->System<Input>().PressBack();
+}
+
+void Embedding::LowMemory() {
+  // Nothing the game holds can be dropped and made again cheaply (its art is painted once);
+  // the line tells a report from the field why the system ended the process.
+  log::Info("the host is low on memory");
+}
+
+void Embedding::Quit() {
+  if (ended_) return;
+  ended_ = true;
+  world_->NotifyQuit();
+}
+
+// The C face. The process's one game and what builds it; guarded for hosts that create from
+// several threads at once (the claim in Create decides which one gets the game).
+namespace {
+
+struct CFace {
+  std::mutex mutex;
+  std::function<std::unique_ptr<EmbeddedGame>(EmbedSettings&)> factory;
+  std::unique_ptr<Embedding> game;
+};
+CFace& Face() {
+  static CFace* face = new CFace;  // never destroyed: a host may call during the process's exit
+  return *face;
+}
+
+void CopyError(const std::string& text, char* error, size_t size) {
+  if (!error || size == 0) return;
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(error, text.data(), n);
+  error[n] = '\0';
+}
+
+Embedding* Game() { return Face().game.get(); }
+
+}  // namespace
+
+void SetEmbeddedGameFactory(
+    std::function<std::unique_ptr<EmbeddedGame>(EmbedSettings& settings)> factory) {
+  std::lock_guard lock(Face().mutex);
+  Face().factory = std::move(factory);
+}
+
+Embedding* CurrentEmbedding() { return Game(); }
+
+}  // namespace engine
+
+extern "C" {
+
+int idlechop_create(const char* data_dir, const char* data_files_dir, const char* font_file,
+                    idlechop_log_sink sink, void* sink_user, char* error, size_t error_size) {
+  using namespace engine;
+  CFace& face = Face();
+  std::function<std::unique_ptr<EmbeddedGame>(EmbedSettings&)> factory;
+  {
+    std::lock_guard lock(face.mutex);
+    factory = face.factory;
+  }
+  std::string why;
+  if (!data_dir || !*data_dir) why = "no data directory given";
+  if (why.empty() && !factory) why = "no game is linked into this library";
+  if (!why.empty()) {
+    CopyError(why, error, error_size);
+    return -1;
+  }
+  EmbedSettings settings;
+  settings.dataDir = data_dir;
+  if (data_files_dir && *data_files_dir) settings.dataFilesDir = data_files_dir;
+  if (font_file && *font_file) settings.fontFile = font_file;
+  if (sink)
+    settings.logSink = [sink, sink_user](bool isError, std::string_view line) {
+      const std::string text(line);
+      sink(sink_user, isError ? 1 : 0, text.c_str());
+    };
+  std::unique_ptr<EmbeddedGame> game = factory(settings);
+  std::unique_ptr<Embedding> made = Embedding::Create(std::move(game), settings, &why);
+  if (!made) {
+    log::Error("embedding: the game does not start: {}", why);
+    CopyError(why, error, error_size);
+    return -1;
+  }
+  std::lock_guard lock(face.mutex);
+  face.game = std::move(made);
+  return 0;
+}
+
+int idlechop_surface_created(char* error, size_t error_size) {
+  engine::Embedding* g = engine::Game();
+  if (!g) {
+    engine::CopyError("no game", error, error_size);
+    return -1;
+  }
+  std::string why;
+  if (g->SurfaceCreated(&why)) return 0;
+  engine::CopyError(why, error, error_size);
+  return -1;
+}
+
+void idlechop_surface_changed(int width, int height, float density) {
+  if (engine::Embedding* g = engine::Game()) g->SurfaceChanged(width, height, density);
+}
+void idlechop_surface_destroyed(void) {
+  if (engine::Embedding* g = engine::Game()) g->SurfaceDestroyed();
+}
+int idlechop_frame(double host_seconds) {
+  engine::Embedding* g = engine::Game();
+  return g && g->Frame(host_seconds) ? 1 : 0;
+}
+void idlechop_pause(void) {
+  if (engine::Embedding* g = engine::Game()) g->Pause();
+}
+void idlechop_resume(void) {
+  if (engine::Embedding* g = engine::Game()) g->Resume();
+}
+void idlechop_focus(int focused) {
+  if (engine::Embedding* g = engine::Game()) g->Focus(focused != 0);
+}
+void idlechop_touch(int pointer_id, int action, float x, float y) {
+  engine::Embedding* g = engine::Game();
+  if (!g) return;
+  if (action < 0 || action > 2) {
+    engine::log::Error("embedding: touch action {} (0 down, 1 move, 2 up); ignored", action);
+    return;
+  }
+  g->Touch(pointer_id, static_cast<engine::TouchAction>(action), x, y);
+}
+void idlechop_back(void) {
+  if (engine::Embedding* g = engine::Game()) g->Back();
+}
+void idlechop_low_memory(void) {
+  if (engine::Embedding* g = engine::Game()) g->LowMemory();
+}
+void idlechop_destroy(void) {
+  std::unique_ptr<engine::Embedding> ending;
+  {
+    std::lock_guard lock(engine::Face().mutex);
+    ending = std::move(engine::Face().game);
+  }
+  ending.reset();
+}
+
+}  // extern "C"
