@@ -33,6 +33,15 @@
 namespace engine {
 namespace {
 
+/// The depth clear value 1: glClearDepth is desktop GL only, glClearDepthf GLES (and desktop
+/// GL from 4.1), so a host's GLES context and the window's 3.3 core one each get theirs.
+void ClearDepthToFar() {
+  if (epoxy_is_desktop_gl())
+    glClearDepth(1.0);
+  else
+    glClearDepthf(1.0f);
+}
+
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -164,11 +173,16 @@ struct DrawItem {
   float depth;  // along the view, for the transparent pass
 };
 
+/// What goes before every shader's body. GLES asks for high precision: Mesa lowers mediump
+/// to 16-bit floats, whose texture coordinates miss a large atlas's texels by one (text and
+/// sprite edges then differ from the window's frame by up to a third of a channel).
+const char* ShaderHeader() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                               : "#version 300 es\nprecision highp float;\n";
+}
+
 GLuint Compile(GLenum type, const char* body, std::string& error) {
-  const bool es = !epoxy_is_desktop_gl();
-  const std::string source =
-      std::string(es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") +
-      body;
+  const std::string source = std::string(ShaderHeader()) + body;
   GLuint s = glCreateShader(type);
   const char* src = source.c_str();
   glShaderSource(s, 1, &src, nullptr);
@@ -185,9 +199,10 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
   return s;
 }
 
-// The program's whole source as the driver sees it, the key of its kept binary.
+// The program's whole source as the driver sees it, header included, the key of its kept
+// binary: a header that changes must not find the binary built from the old one.
 std::string ProgramSource(const char* vs, const char* fs) {
-  return std::string(epoxy_is_desktop_gl() ? "desktop\n" : "es\n") + vs + '\0' + fs;
+  return std::string(ShaderHeader()) + vs + '\0' + fs;
 }
 
 /// Links the program from `vs` and `fs`; with a cache, from the binary kept there when the
@@ -897,7 +912,7 @@ void GlRenderer::Render(World& world) {
   ++s_.framesOnTargets;
   const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
-  glClearDepth(1.0);
+  ClearDepthToFar();
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
@@ -1021,7 +1036,7 @@ bool GlRenderer::RenderCamera(World& world, const Camera& cam, int width, int he
     glViewport(0, 0, width, height);
     const vec4 clear = cam.clearColor;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    glClearDepth(1.0);
+    ClearDepthToFar();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     vec3 lightDir, lightColor;
     CollectMeshes(world, &cam, lightDir, lightColor);

@@ -69,11 +69,20 @@ void SDKManager::OnDestroy() {
 
 void SDKManager::InitSDK() {
   playerClass = engine::World::Current().System<engine::HostChannel>().PlayerClass();
+  ReadActivity();
+}
+
+void SDKManager::OnApplicationPause(bool paused) {
+  if (!paused) ReadActivity();
+}
+
+void SDKManager::ReadActivity() {
   if (!OnAndroid()) return;
   try {
     currActivity = playerClass->StaticActivity("currentActivity");
     if (!currActivity) engine::log::Error("host: the player class names no running activity");
   } catch (const std::exception& e) {
+    currActivity = nullptr;
     engine::log::Error("host: cannot read the running activity: {}", e.what());
   }
 }

@@ -106,11 +106,16 @@ class SDKManager : public ComponentSingleton<SDKManager> {
   void OnDestroy() override;
   /// The game ends: a pending request can no longer be answered into this run.
   void OnApplicationQuit() override;
+  /// On resume the running activity is read again: a host activity recreated while the game
+  /// was paused (a rotation, the system reclaiming it) is a new object.
+  void OnApplicationPause(bool paused) override;
 
  private:
   /// Runs a host call; false (and a log line) when it throws or no activity is running.
   template <class F>
   bool Guarded(std::string_view method, F&& call);
+  /// The player class's "currentActivity" becomes currActivity (null, logged, when none).
+  void ReadActivity();
   /// The switch's answer; nothing when the call failed (logged).
   std::optional<bool> AskSwitch(std::string_view method);
   void ClearVideo();
