@@ -6,9 +6,9 @@
 
 #include "content/art/ui_kit.h"
 #include "content/global_scene.h"
+#include "engine/draw/draw_list.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"

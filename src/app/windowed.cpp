@@ -169,7 +169,7 @@ int RunWindow(const Options& opt, bool screenshot) {
       world.NotifyQuit();
       break;
     }
-    renderer->Render(world);
+    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
     if (screenshot && frame + 1 >= opt.frames) {
       const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
       world.NotifyQuit();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
-#include "game/play/item_types.h"
+#include "game/economy/item_types.h"
 
 namespace content {
 

@@ -10,8 +10,8 @@
 
 #include "content/catalogue_data.h"
 #include "content/station_data.h"
+#include "engine/draw/material.h"
 #include "engine/mesh/mesh.h"
-#include "engine/render/material.h"
 
 namespace content {
 

@@ -5,6 +5,7 @@
 // none of those libraries either, so nothing reaches the game through them. Read twice: from the
 // sources' include lines, and from the include directories every file is compiled with
 // (compile_commands.json), so that a game file cannot name an engine internal by any path.
+// Inside the game (and the engine), floors: the tables below say which folder stands on which.
 
 #include <filesystem>
 #include <fstream>
@@ -79,20 +80,26 @@ struct Violation {
   std::string header;
 };
 
+/// Calls `visit(file, header)` for every include of the C++ files under `dir` (recursively).
+template <class Visit>
+void ForEachInclude(const fs::path& dir, Visit visit) {
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const fs::path& p = entry.path();
+    if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
+    std::ifstream in(p);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const std::string& h : IncludesIn(text.str())) visit(p, h);
+  }
+}
+
 /// Every include of the C++ files under `dir` (recursively) that `bad` flags.
 template <class Rule>
 std::vector<Violation> Scan(const fs::path& dir, Rule bad) {
   std::vector<Violation> out;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const fs::path& p = entry.path();
-    if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
-    if (bad.skipsFile(p)) continue;
-    std::ifstream in(p);
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (const std::string& h : IncludesIn(text.str()))
-      if (bad(h)) out.push_back({fs::relative(p, kRoot).string(), h});
-  }
+  ForEachInclude(dir, [&](const fs::path& p, const std::string& h) {
+    if (!bad.skipsFile(p) && bad(h)) out.push_back({fs::relative(p, kRoot).string(), h});
+  });
   return out;
 }
 
@@ -185,6 +192,174 @@ TEST(Boundary, NoLayerIncludesOneAboveIt) {
   }
 }
 
+/// Whether `inner` is `outer` or lies below it (both absolute and normal).
+bool Within(const fs::path& inner, const fs::path& outer) {
+  const fs::path rel = inner.lexically_relative(outer);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+// Inside a layer, floors. Every file of the layer stands on one floor and includes only its own
+// floor's headers and those of floors below it; two floors on the same level are siblings and see
+// nothing of each other. A floor is a folder, or, where one folder holds pieces of two floors,
+// the path prefixes of its pieces (the longest matching prefix decides).
+
+struct Floor {
+  int level;
+  std::string_view name;
+  std::vector<std::string_view> prefixes;  // relative to the layer's include root
+};
+
+struct FloorTable {
+  std::string_view includePrefix;  // how the layer's own headers are named: "game/", "engine/"
+  std::vector<Floor> floors;
+
+  /// The floor a path (relative to the include root) stands on; null for none.
+  const Floor* Of(std::string_view path) const {
+    const Floor* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const Floor& f : floors)
+      for (std::string_view prefix : f.prefixes)
+        if (StartsWith(path, prefix) && prefix.size() > bestLength) {
+          best = &f;
+          bestLength = prefix.size();
+        }
+    return best;
+  }
+  /// The floor of an included header: the layer's public name ("engine/ui/ui.h") or, inside
+  /// the engine, its private root's ("ui/internal/font.h"). Null for headers of other layers and
+  /// libraries.
+  const Floor* OfHeader(std::string_view header) const {
+    if (StartsWith(header, includePrefix)) header.remove_prefix(includePrefix.size());
+    return Of(header);
+  }
+  /// Why `file` (relative to the include root) may not include `header`; empty when it may.
+  std::string Breach(std::string_view file, std::string_view header) const {
+    const Floor* from = Of(file);
+    if (!from) return "stands on no floor";
+    const Floor* to = OfHeader(header);
+    if (!to || to == from || to->level < from->level) return {};
+    return std::string(from->name) + (to->level == from->level ? " beside " : " below ") +
+           std::string(to->name);
+  }
+};
+
+// core < economy < play, host < ui (the panels included) < the start-up.
+const FloorTable kGameFloors = {"game/",
+                                {{0, "core", {"core/"}},
+                                 {1, "economy", {"economy/"}},
+                                 {2, "play", {"play/"}},
+                                 {2, "host", {"host/"}},
+                                 {3, "ui", {"ui/"}},
+                                 {4, "start-up", {"game_main."}}}};
+
+// The engine's modules by what they use. The platform folder holds three floors: the machine's
+// services below the scene, the devices that feed a world (window, clipboard, host bridge)
+// above it, and the embedding (a host's create / surface / frame / destroy over the world, its
+// input, its UI and its renderer) on top of every module.
+const FloorTable kEngineFloors = {
+    "engine/",
+    {{0, "math", {"math/"}},
+     {1, "platform", {"platform/"}},
+     {1, "time", {"time/"}},
+     {1, "draw", {"draw/"}},
+     {2, "scene", {"scene/"}},
+     {3, "input", {"input/"}},
+     {3, "tween", {"tween/"}},
+     {3, "mesh", {"mesh/"}},
+     {3, "audio", {"audio/"}},
+     {4, "physics", {"physics/"}},
+     {4, "fx", {"fx/"}},
+     {4, "devices", {"platform/window", "platform/clipboard", "platform/host"}},
+     {5, "ui", {"ui/"}},
+     {5, "render", {"render/"}},
+     {6, "embedding", {"platform/embed"}}}};
+
+/// Every include under `dir` that runs against `table`; `root(p)` is `p` relative to the
+/// layer's include root.
+template <class Root>
+std::vector<Violation> ScanFloors(const fs::path& dir, const FloorTable& table, Root root) {
+  std::vector<Violation> out;
+  ForEachInclude(dir, [&](const fs::path& p, const std::string& h) {
+    if (const std::string why = table.Breach(root(p), h); !why.empty())
+      out.push_back({fs::relative(p, kRoot).string(), h + " (" + why + ")"});
+  });
+  return out;
+}
+
+TEST(Boundary, TheFloorRulesFlagWhatTheyName) {
+  struct Case {
+    const FloorTable* table;
+    const char* file;
+    const char* header;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {&kGameFloors, "economy/limit_scene.h", "game/play/item_types.h", true},
+      {&kGameFloors, "core/game_main.cpp", "game/ui/ui_manager.h", true},
+      {&kGameFloors, "core/game.cpp", "game/game_main.h", true},
+      {&kGameFloors, "play/box.cpp", "game/host/sdk_manager.h", true},  // siblings
+      {&kGameFloors, "host/sdk_manager.cpp", "game/play/box.h", true},
+      {&kGameFloors, "ui/ui_manager.cpp", "game/ui/panels/ui_store.h", false},
+      {&kGameFloors, "ui/panels/ui_store.cpp", "game/ui/ui_base.h", false},
+      {&kGameFloors, "game_main.cpp", "game/ui/ui_start.h", false},
+      {&kGameFloors, "play/catalogue.h", "game/economy/item_types.h", false},
+      {&kGameFloors, "play/box.cpp", "engine/ui/ui.h", false},   // another layer's
+      {&kGameFloors, "cheats/x.cpp", "game/core/game.h", true},  // a folder on no floor
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/ui/ui.h", true},
+      {&kEngineFloors, "ui/ui.h", "engine/render/renderer.h", true},
+      {&kEngineFloors, "mesh/mesh.h", "engine/render/renderer.h", true},
+      {&kEngineFloors, "scene/world.h", "engine/platform/window.h", true},
+      {&kEngineFloors, "platform/clock.cpp", "engine/scene/world.h", true},
+      {&kEngineFloors, "platform/host.h", "engine/ui/ui.h", true},
+      {&kEngineFloors, "ui/internal/font.h", "render/internal/gl_state.h", true},
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/platform/embed.h", true},
+      {&kEngineFloors, "platform/embed.cpp", "engine/render/renderer.h", false},
+      {&kEngineFloors, "platform/window_sdl.cpp", "engine/scene/world.h", false},
+      {&kEngineFloors, "platform/window_sdl.cpp", "engine/platform/clipboard.h", false},
+      {&kEngineFloors, "platform/host_jni.h", "engine/platform/log.h", false},
+      {&kEngineFloors, "scene/world.h", "engine/platform/clock.h", false},
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/draw/draw_list.h", false},
+      {&kEngineFloors, "fx/particles.cpp", "fx/internal/fx_registry.h", false},
+      {&kEngineFloors, "render/png.cpp", "zlib.h", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " includes " + c.header);
+    EXPECT_EQ(!c.table->Breach(c.file, c.header).empty(), c.flagged);
+  }
+
+  // A synthetic include list that breaks the rule, read as the sources are.
+  const std::string source =
+      "#include \"game/core/game.h\"\n#include <vector>\n#include \"game/ui/ui_manager.h\"\n";
+  std::vector<std::string> breaches;
+  for (const std::string& h : IncludesIn(source))
+    if (!kGameFloors.Breach("play/box.cpp", h).empty()) breaches.push_back(h);
+  EXPECT_EQ(breaches, std::vector<std::string>{"game/ui/ui_manager.h"});
+  const std::string engineSource =
+      "#include \"engine/scene/world.h\"\n#include <vector>\n#include "
+      "\"engine/render/renderer.h\"\n";
+  breaches.clear();
+  for (const std::string& h : IncludesIn(engineSource))
+    if (!kEngineFloors.Breach("ui/widgets.cpp", h).empty()) breaches.push_back(h);
+  EXPECT_EQ(breaches, std::vector<std::string>{"engine/render/renderer.h"});
+}
+
+TEST(Boundary, EveryIncludeInsideTheGameKeepsToItsFloor) {
+  const fs::path game = kSource / "game";
+  const auto found = ScanFloors(
+      game, kGameFloors, [&](const fs::path& p) { return fs::relative(p, game).generic_string(); });
+  EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
+TEST(Boundary, EveryIncludeInsideTheEngineKeepsToItsFloor) {
+  // A public header's path below include/engine/ and a source's below src/ name the same module.
+  const auto found = ScanFloors(kEngine, kEngineFloors, [&](const fs::path& p) -> std::string {
+    const fs::path publicRoot = kEnginePublic / "engine";
+    return (Within(p, publicRoot) ? fs::relative(p, publicRoot) : fs::relative(p, kEnginePrivate))
+        .generic_string();
+  });
+  EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
 /// A compile command's words, as a POSIX shell splits them (quotes and backslashes).
 std::vector<std::string> Words(const std::string& command) {
   std::vector<std::string> out;
@@ -234,12 +409,6 @@ std::vector<fs::path> IncludeDirs(const std::vector<std::string>& words, const f
     }
   }
   return out;
-}
-
-/// Whether `inner` is `outer` or lies below it (both absolute and normal).
-bool Within(const fs::path& inner, const fs::path& outer) {
-  const fs::path rel = inner.lexically_relative(outer);
-  return !rel.empty() && *rel.begin() != "..";
 }
 
 TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) {

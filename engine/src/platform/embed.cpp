@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
 #include "ui/internal/font.h"
 
 namespace engine {
@@ -115,7 +116,8 @@ bool Embedding::Frame(double hostSeconds) {
 }
 
 void Embedding::Redraw() {
-  if (renderer_) renderer_->Render(*world_);
+  // The frame hands the UI's draw list to the renderer (ui produces, render consumes).
+  if (renderer_) renderer_->Render(*world_, world_->System<UiSystem>().BuildDrawList());
 }
 
 void Embedding::Pause() {

@@ -9,7 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 

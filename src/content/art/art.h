@@ -8,7 +8,7 @@
 #include <string>
 
 #include "content/catalogue_data.h"
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 
 namespace content::art {
 

@@ -6,8 +6,8 @@
 
 #include <cairo.h>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
 
 namespace content::art {
 

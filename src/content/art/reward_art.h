@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
 
 namespace content::art {
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 #include "engine/ui/ui.h"
 
 namespace content::art {

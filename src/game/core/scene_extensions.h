@@ -14,11 +14,11 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/draw/texture.h"
 #include "engine/math/bounds.h"
 #include "engine/math/math.h"
 #include "engine/mesh/mesh.h"
 #include "engine/render/camera.h"
-#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/platform/clock.h"
-#include "game/play/item_types.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 

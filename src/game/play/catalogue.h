@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 #include "engine/scene/template.h"
-#include "game/play/item_types.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 

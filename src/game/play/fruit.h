@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/draw/material.h"
 #include "engine/math/math.h"
-#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"

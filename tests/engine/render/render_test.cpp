@@ -1,24 +1,17 @@
 // Pixels in a real window (a lit mesh, a particle, a Chinese text, a half-filled image and a
 // masked one, coverage textures and the glyph atlas growing between frames), camera captures,
-// and the window's events reaching the world.
+// the program cache in use, and the window's events reaching the world. The tests that need no
+// window (PNG, textures, the program cache's files, captures' crop, painting ahead) are beside.
 
-#include <atomic>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <random>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #include <zlib.h>
 
 #include "engine/fx/particles.h"
@@ -29,12 +22,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
 #include "engine/render/xvfb.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
 #include "render/internal/program_cache.h"
+#include "support/fresh_dir.h"
 #include "ui/internal/font.h"
 
 namespace engine {
@@ -88,7 +81,7 @@ Pixels DrawBox(Renderer& renderer, const Window& window, vec4 colour, float half
   material->lit = false;
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(half), material);
   w.Frame(1.0f / 60);
-  renderer.Render(w);
+  renderer.Render(w, w.System<UiSystem>().BuildDrawList());
   Pixels px;
   EXPECT_TRUE(renderer.ReadPixels(px.rgba, px.width, px.height));
   return px;
@@ -170,7 +163,7 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   strip.AddComponent<Image>().color = vec4(1, 1, 0, 1);
 
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   window->Present();
   Pixels px;
   ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
@@ -281,7 +274,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   auto& ui = w.System<UiSystem>();
   auto frame = [&] {
     w.Frame(1.0f / 60);
-    renderer->Render(w);
+    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
     Pixels px;
     EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
     std::vector<std::vector<std::uint8_t>> blocks;
@@ -346,7 +339,7 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
     const Texture& Page() { return *w.System<UiSystem>().Fonts().Pages().at(0); }
     Pixels Draw(Renderer& r) {
       w.Frame(1.0f / 60);
-      r.Render(w);
+      r.Render(w, w.System<UiSystem>().BuildDrawList());
       Pixels px;
       EXPECT_TRUE(r.ReadPixels(px.rgba, px.width, px.height));
       return px;
@@ -385,243 +378,6 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
   EXPECT_TRUE(Block(first, {0, 640}, {720, 640}) == Block(second, {0, 640}, {720, 640}));
 }
 
-// Fills the target with its own coordinates: red = x, green = row from the bottom.
-struct CoordinateRenderer : NullRenderer {
-  int width = 0, height = 0;
-  bool RenderCamera(World&, const Camera&, int w, int h, std::vector<std::uint8_t>& rgba) override {
-    width = w;
-    height = h;
-    rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-        p[0] = static_cast<std::uint8_t>(x);
-        p[1] = static_cast<std::uint8_t>(h - 1 - y);
-        p[2] = 7;
-      }
-    return true;
-  }
-};
-
-TEST(Capture, CropsTheRectangleFromATargetOfItsSize) {
-  World w;
-  const Camera& cam = w.CreateObject("Camera").AddComponent<Camera>();
-  CoordinateRenderer fake;
-  w.System<RenderSystem>().SetRenderer(&fake);
-  struct Case {
-    Rect r;
-    int x, y;             // a pixel of the result, rows from the top
-    std::uint8_t rgb[3];  // what it holds
-  };
-  const Case cases[] = {
-      {{{0, 0}, {4.9f, 3}}, 0, 0, {0, 2, 7}},  // the target itself; the fraction is dropped
-      {{{0, 0}, {4, 3}}, 3, 2, {3, 0, 7}},
-      {{{1, 1}, {5, 4}}, 0, 1, {1, 2, 7}},    // shifted into the target
-      {{{1, 1}, {5, 4}}, 3, 1, {0, 0, 0}},    // past its right edge: black
-      {{{-1, -1}, {3, 2}}, 1, 1, {0, 0, 7}},  // the target's bottom-left pixel
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.r.min.x << "," << c.r.min.y << " " << c.x << "," << c.y);
-    const std::shared_ptr<Texture> t = CaptureScreen(cam, c.r);
-    ASSERT_TRUE(t);
-    EXPECT_EQ(fake.width, t->width);
-    EXPECT_EQ(fake.height, t->height);
-    EXPECT_EQ(t->height, 3);
-    const std::uint8_t* p = t->Pixel(c.x, c.y);
-    EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{c.rgb[0], c.rgb[1], c.rgb[2], 255}));
-  }
-  log::Capture log;
-  EXPECT_FALSE(CaptureScreen(cam, {{0, 0}, {0.5f, 10}}));
-  EXPECT_FALSE(log.Errors().empty());
-}
-
-TEST(PaintAhead, PaintsOnItsOwnThreadTheFirstFrameArtFirstThenTheRestOnceEachSkippingDropped) {
-  World w;
-  std::mutex mutex;
-  std::vector<std::string> order;
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<bool> offCaller{true};
-  auto make = [&](std::string name) {
-    return Texture::WhenDrawn(name, 1, 1, [&, name](Texture& t) {
-      if (std::this_thread::get_id() == caller) offCaller = false;
-      std::lock_guard lock(mutex);
-      order.push_back(name);
-      t.rgba.assign(4, 255);
-    });
-  };
-  auto later = make("later"), drawnFirst = make("drawn first"), dropped = make("dropped");
-  auto kit = make("kit");
-  auto& ahead = w.System<PaintAhead>();
-  for (const auto& t : {later, drawnFirst, dropped}) ahead.Add(t);
-  ahead.AddForFirstFrame(kit);
-  drawnFirst->EnsurePainted();  // the renderer got there first: not painted again
-  offCaller = true;
-  dropped.reset();
-  ahead.WaitIdle();
-  EXPECT_TRUE(kit->rgba.empty()) << "painted before any start";
-  ahead.StartFirstFrame();
-  ahead.WaitIdle();
-  EXPECT_EQ(kit->rgba.size(), 4u);
-  EXPECT_TRUE(later->rgba.empty()) << "later art painted before Start";
-  ahead.Start();
-  ahead.WaitIdle();
-  EXPECT_EQ(order, (std::vector<std::string>{"drawn first", "kit", "later"}));
-  EXPECT_TRUE(offCaller);
-  // Added after Start: painted as it comes, also when the caller draws it at the same time.
-  auto late = make("late");
-  ahead.Add(late);
-  late->EnsurePainted();
-  ahead.WaitIdle();
-  EXPECT_EQ(order.size(), 4u);
-}
-
-TEST(Texture, TheRowsChangedSinceAVersionAreThoseMarkedSinceOrAllAfterAnyOtherChange) {
-  Texture t = Texture::Coverage(4, 10);
-  const std::uint32_t v0 = t.version;
-  EXPECT_EQ(t.RowsChangedSince(v0 - 1), (RowRange{0, 10})) << "nothing recorded yet";
-  t.MarkRowsChanged(2, 4);
-  const std::uint32_t v1 = t.version;
-  t.MarkRowsChanged(6, 7);
-  const std::uint32_t v2 = t.version;
-  t.MarkRowsChanged(7, 99);  // clamped to the image
-  const std::uint32_t v3 = t.version;
-  struct Case {
-    const char* what;
-    std::uint32_t since;
-    RowRange rows;
-  };
-  const Case cases[] = {
-      {"all three marks", v0, {2, 10}},
-      {"the last two", v1, {6, 10}},
-      {"the last", v2, {7, 10}},
-      {"none: the current version", v3, {}},
-      {"older than the record", v0 - 1, {0, 10}},
-      {"a version it never had", v3 + 1, {0, 10}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(t.RowsChangedSince(c.since), c.rows) << c.what;
-
-  ++t.version;  // changed in a way the record does not know
-  EXPECT_EQ(t.RowsChangedSince(v3), (RowRange{0, 10}));
-  const std::uint32_t bumped = t.version;
-  t.MarkRowsChanged(1, 2);
-  EXPECT_EQ(t.RowsChangedSince(bumped), (RowRange{1, 2})) << "recorded again from there";
-  EXPECT_EQ(t.RowsChangedSince(v3), (RowRange{0, 10})) << "the unknown change is still in it";
-
-  const std::uint32_t marked = t.version;
-  t.paint = [](Texture& p) { p.rgba.assign(p.ByteSize(), 9); };
-  t.EnsurePainted();
-  EXPECT_EQ(t.RowsChangedSince(marked), (RowRange{0, 10})) << "painted: every row";
-}
-
-TEST(Png, WritesAFileAndReportsAFailedWrite) {
-  const std::vector<std::uint8_t> rgba(4 * 3 * 4, 200);
-  const std::string path = testing::TempDir() + "idlechop-png-test.png";
-  ASSERT_TRUE(WritePng(path, rgba, 4, 3));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_TRUE(f);
-  unsigned char magic[8] = {};
-  EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
-  std::fclose(f);
-  EXPECT_EQ(magic[1], 'P');
-  std::remove(path.c_str());
-  log::Capture log;
-  EXPECT_FALSE(WritePng("/dev/full", rgba, 4, 3)) << "a full disk is not a success";
-  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", rgba, 4, 3));
-  EXPECT_FALSE(WritePng(path, rgba, 5, 3)) << "pixel count does not match the size";
-  EXPECT_TRUE(EncodePng(rgba, 5, 3).empty());
-  EXPECT_TRUE(EncodePng({}, 0, 0).empty());
-}
-
-/// What a PNG decoder sees in `png`, read strictly: every chunk's CRC, IHDR first and IEND last,
-/// the IDAT chunks in one run and their data one zlib stream (zlib checks its Adler-32) that
-/// inflates to exactly a filter byte and a row for every row. stb_image, which checks none of
-/// these, then gives the pixels. Empty with a failure reported when any of it does not hold.
-std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& png, int width, int height) {
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) {
-    ADD_FAILURE() << "no PNG signature";
-    return {};
-  }
-  auto be32 = [&](std::size_t at) {
-    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
-           std::uint32_t{png[at + 2]} << 8 | std::uint32_t{png[at + 3]};
-  };
-  std::vector<std::string> types;
-  std::vector<std::uint8_t> idat;
-  for (std::size_t at = 8; at < png.size();) {
-    if (png.size() - at < 12 || png.size() - at - 12 < be32(at)) {
-      ADD_FAILURE() << "chunk at " << at << " runs past the end";
-      return {};
-    }
-    const std::uint32_t length = be32(at);
-    const std::string type(reinterpret_cast<const char*>(&png[at + 4]), 4);
-    if (crc32(0, &png[at + 4], 4 + length) != be32(at + 8 + length)) {
-      ADD_FAILURE() << type << " at " << at << ": wrong CRC";
-      return {};
-    }
-    if (type == "IHDR") {
-      EXPECT_EQ(length, 13u);
-      EXPECT_EQ(be32(at + 8), static_cast<std::uint32_t>(width));
-      EXPECT_EQ(be32(at + 12), static_cast<std::uint32_t>(height));
-      EXPECT_EQ(std::vector<int>(&png[at + 16], &png[at + 21]), (std::vector<int>{8, 6, 0, 0, 0}))
-          << "8-bit RGBA, deflate, adaptive filters, not interlaced";
-    }
-    if (type == "IDAT") {
-      EXPECT_TRUE(types.back() == "IHDR" || types.back() == "IDAT") << "IDAT chunks in one run";
-      idat.insert(idat.end(), &png[at + 8], &png[at + 8 + length]);
-    }
-    types.push_back(type);
-    at += 12 + length;
-  }
-  EXPECT_EQ(types.front(), "IHDR");
-  EXPECT_EQ(types.back(), "IEND");
-  const std::size_t filtered = static_cast<std::size_t>(height) * (width * 4 + 1);
-  std::vector<std::uint8_t> rows(filtered + 1);  // one byte more shows a stream that is too long
-  uLongf rowsLength = rows.size();
-  EXPECT_EQ(uncompress(rows.data(), &rowsLength, idat.data(), idat.size()), Z_OK)
-      << "one complete zlib stream";
-  EXPECT_EQ(rowsLength, filtered);
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    ADD_FAILURE() << "stb_image: " << stbi_failure_reason();
-    return {};
-  }
-  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
-  return rgba;
-}
-
-TEST(Png, EncodesPixelsThatDecodeToThemselvesAtEverySize) {
-  struct Case {
-    int width, height;
-    const char* what;
-  };
-  // The encoder deflates bands of about 96 KB of filtered rows on several threads.
-  const Case cases[] = {{1, 1, "one pixel"},
-                        {3, 5, "odd width, one band"},
-                        {64, 1000, "three bands, the last one short"},
-                        {333, 500, "odd width, seven bands, the last one short"},
-                        {30000, 3, "rows longer than a band, a band each"},
-                        {720, 1280, "a phone screen, 38 bands"}};
-  std::mt19937 rng(12);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // Noise in stripes between flat runs and gradients; alpha varies too.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * c.width + x) * 4];
-        const bool noisy = (x / 7 + y / 5) % 3 == 0;
-        for (int k = 0; k < 4; ++k)
-          p[k] = noisy ? static_cast<std::uint8_t>(rng())
-                       : static_cast<std::uint8_t>(k == 3 ? 255 - y % 3 : x * (k + 1) + y);
-      }
-    EXPECT_EQ(DecodePng(EncodePng(rgba, c.width, c.height), c.width, c.height), rgba);
-  }
-}
-
 TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
   std::string error;
   auto window = Window::Open({.width = 120, .height = 90, .hidden = true}, &error);
@@ -644,7 +400,7 @@ TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
   box.GetTransform().SetPosition({1, 0, 25});
   box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.5f), white);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
 
   const std::shared_ptr<Texture> t = CaptureScreen(side, {{0, 0}, {64, 48}});
   ASSERT_TRUE(t);
@@ -694,14 +450,14 @@ TEST_F(Windowed, AFrameNotShownIsReadBackWhileTheWindowKeepsTheLastShownOne) {
   };
   camera.clearColor = vec4(0, 0, 1, 1);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255}));
   EXPECT_EQ(framePixel(), (std::vector<int>{0, 0, 255}));
 
   renderer->SetShowsFrames(false);
   camera.clearColor = vec4(0, 1, 0, 1);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   EXPECT_EQ(framePixel(), (std::vector<int>{0, 255, 0})) << "the frame is still drawn and resolved";
   EXPECT_EQ(windowPixel(), (std::vector<int>{0, 0, 255})) << "and not copied to the window";
 }
@@ -772,7 +528,7 @@ TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBack
   EXPECT_EQ(w.Screen().width, 300);
   EXPECT_EQ(w.Screen().height, 200);
   w.Frame(1.0f / 60);
-  renderer->Render(w);
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
   Pixels px;
   ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
   EXPECT_EQ(px.width, 300);
@@ -788,83 +544,12 @@ struct AppEvents : Component {
   void OnApplicationQuit() override { seen.push_back("quit"); }
 };
 
-std::filesystem::path FreshDir(const char* name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / (name + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
-TEST(ProgramCache, GivesBackWhatItKeptForTheSameDriverAndSourceAndNothingDamaged) {
-  const std::filesystem::path dir = FreshDir("idlechop-programs-");
-  const ProgramCache cache(dir, "vendor\nrenderer\n1.0");
-  const ProgramBinary binary{.format = 0x8741, .bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9}};
-  EXPECT_FALSE(cache.Find("vs+fs")) << "nothing kept yet";
-  ASSERT_TRUE(cache.Keep("vs+fs", binary));
-  const std::optional<ProgramBinary> back = cache.Find("vs+fs");
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->format, binary.format);
-  EXPECT_EQ(back->bytes, binary.bytes);
-  EXPECT_FALSE(cache.Find("vs+fs changed"));
-  EXPECT_FALSE(ProgramCache(dir, "vendor\nrenderer\n1.1").Find("vs+fs"))
-      << "another driver's binary is not offered";
-
-  // Damage to a kept file: a byte of the binary, the header's length, a cut, bytes after it.
-  const std::filesystem::path file = cache.PathFor("vs+fs");
-  std::string good;
-  {
-    std::ifstream in(file, std::ios::binary);
-    good.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::size_t header = good.size() - binary.bytes.size();
-  struct Damage {
-    const char* what;
-    std::string (*apply)(std::string, std::size_t);
-  };
-  const Damage damages[] = {
-      {"a flipped byte of the binary",
-       [](std::string f, std::size_t h) {
-         f[h + 4] ^= 1;
-         return f;
-       }},
-      {"a wrong length",
-       [](std::string f, std::size_t) {
-         f[20] ^= 2;
-         return f;
-       }},
-      {"a cut", [](std::string f, std::size_t) { return f.substr(0, f.size() - 3); }},
-      {"bytes after the binary", [](std::string f, std::size_t) { return f + "xx"; }},
-      {"a wrong magic",
-       [](std::string f, std::size_t) {
-         f[0] = 'X';
-         return f;
-       }},
-  };
-  for (const Damage& d : damages) {
-    {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out << d.apply(good, header);
-    }
-    EXPECT_FALSE(cache.Find("vs+fs")) << d.what;
-  }
-  ASSERT_TRUE(cache.Keep("vs+fs", binary)) << "a damaged file is replaced whole";
-  EXPECT_TRUE(cache.Find("vs+fs"));
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    EXPECT_EQ(entry.path().extension(), ".bin") << "no temporary file is left behind";
-
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path blocked = dir / "a-file";
-  std::ofstream(blocked) << "not a directory";
-  EXPECT_FALSE(ProgramCache(blocked / "sub", "d").Keep("s", binary)) << "an unusable directory";
-  std::filesystem::remove_all(dir);
-}
-
 TEST_F(Windowed, ProgramsComeFromTheCacheTheSecondTimeAndAFileTheDriverRefusesIsBuiltAgain) {
   std::string error;
   auto window = Window::Open({.width = 64, .height = 48, .hidden = true}, &error);
   if (!window)
     GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the program cache test did not run";
-  const std::filesystem::path dir = FreshDir("idlechop-gl-programs-");
+  const std::filesystem::path dir = testing_support::FreshDir("idlechop-gl-programs-");
   std::vector<std::string> lines;
   const int sink = log::AddSink([&lines](log::Level, std::string_view line) {
     if (line.find("GL programs read from") != std::string_view::npos) lines.emplace_back(line);
@@ -987,7 +672,7 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
     coverRt.sizeDelta = c.inset;
     cover.SetActive(c.active);
     w.Frame(1.0f / 60);
-    renderer->Render(w);
+    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
     EXPECT_EQ(paintings, c.hides ? 0 : 1) << "the scene below was drawn: " << !c.hides;
     Pixels px;
     ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/draw/draw_list.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/draw_list.h"
 
 namespace engine {
 namespace {

@@ -83,7 +83,7 @@ class RewardShots : public ::testing::Test {
   }
   Shot Take(const std::string& name) {
     Shot s;
-    renderer_->Render(*world_);
+    renderer_->Render(*world_, world_->System<engine::UiSystem>().BuildDrawList());
     EXPECT_TRUE(renderer_->ReadPixels(s.rgba, s.width, s.height));
     if (const char* dir = std::getenv("IDLECHOP_SHOT_DIR"))
       engine::WritePng(std::string(dir) + "/" + name, s.rgba, s.width, s.height);

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/draw/material.h"
 #include "engine/math/bounds.h"
 #include "engine/math/math.h"
-#include "engine/render/material.h"
 
 namespace engine {
 

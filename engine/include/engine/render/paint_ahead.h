@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 #include "engine/scene/world.h"
 
 namespace engine {

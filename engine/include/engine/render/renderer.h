@@ -1,6 +1,6 @@
 #pragma once
 // Draws a world: the main camera's view of every enabled MeshRenderer (opaque pass with depth
-// test, then a transparent pass back to front), then the UI's draw list over it.
+// test, then a transparent pass back to front), then the UI draw list the frame hands it over it.
 //
 // Texture coordinates of meshes have v = 0 at the bottom of the image (Texture rows run from
 // the top); UI sprites address pixels directly. A null renderer serves headless runs.
@@ -14,20 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
+#include "engine/math/rect.h"
 #include "engine/scene/world.h"
 
 namespace engine {
 
 class Camera;
-struct Rect;
+struct UiDrawList;
 
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  /// Renders one frame at the world's screen size into the renderer's frame buffer and, unless
-  /// told otherwise (SetShowsFrames), shows it in the current GL context's window.
-  virtual void Render(World& world) = 0;
+  /// Renders one frame at the world's screen size into the renderer's frame buffer — the scene,
+  /// then `ui` (the world's UI draw list, UiSystem::BuildDrawList) over it — and, unless told
+  /// otherwise (SetShowsFrames), shows it in the current GL context's window.
+  virtual void Render(World& world, const UiDrawList& ui) = 0;
   /// Whether Render shows its frame in the window (the default). A run that only reads its
   /// frames back (ReadPixels) and shows none turns this off: it spares the copy to the window
   /// each frame, and the window's own buffer is never drawn.
@@ -49,7 +51,7 @@ class Renderer {
 
 class NullRenderer : public Renderer {
  public:
-  void Render(World&) override {}
+  void Render(World&, const UiDrawList&) override {}
   bool ReadPixels(std::vector<std::uint8_t>&, int&, int&) override { return false; }
 };
 

@@ -42,8 +42,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
+#include "engine/math/rect.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
@@ -59,16 +60,6 @@ struct UiDrawList;
 constexpr float kReferenceWidth = 720.0f;
 constexpr float kReferenceHeight = 1280.0f;
 constexpr float kWorldUnitsPerPixel = 0.01f;
-
-struct Rect {
-  vec2 min{0.0f};
-  vec2 max{0.0f};
-  vec2 Size() const { return max - min; }
-  vec2 Center() const { return (min + max) * 0.5f; }
-  bool Contains(vec2 p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-  }
-};
 
 /// A picture: a texture and the part of it to show (pixels, rows from the top; an empty
 /// rectangle means the whole texture). `border` (left, bottom, right, top, in texture pixels)

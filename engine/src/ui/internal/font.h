@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 #include "engine/ui/ui.h"
 
 namespace engine {

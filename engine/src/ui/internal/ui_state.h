@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/draw/draw_list.h"
 #include "engine/scene/scene_object.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/ui.h"
 #include "ui/internal/font.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/ui/ui.h"
-#include "game/play/item_types.h"
+#include "game/economy/item_types.h"
 
 namespace game {
 

@@ -20,8 +20,8 @@
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
 #include "engine/ui/ui.h"
+#include "game/economy/item_types.h"
 #include "game/economy/user_data.h"
-#include "game/play/item_types.h"
 #include "game/ui/balance_display.h"
 #include "game/ui/ui_base.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/texture.h"
+#include "engine/draw/texture.h"
 
 #include <algorithm>
 

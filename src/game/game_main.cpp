@@ -1,4 +1,4 @@
-#include "game/core/game_main.h"
+#include "game/game_main.h"
 
 #include "engine/scene/scene_object.h"
 #include "game/core/event_component.h"

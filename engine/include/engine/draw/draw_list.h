@@ -1,13 +1,14 @@
 #pragma once
 // The UI's draw list: screen-space triangles in drawing order, in batches that share a texture.
-// Built by UiSystem::BuildDrawList (no GL needed), consumed by the renderer.
+// Built by UiSystem::BuildDrawList (no GL needed); the frame hands it to Renderer::Render, which
+// draws it over the scene.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

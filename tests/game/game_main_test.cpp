@@ -1,4 +1,4 @@
-#include "game/core/game_main.h"
+#include "game/game_main.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/draw/texture.h"
 #include "engine/math/math.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 
