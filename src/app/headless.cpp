@@ -26,6 +26,7 @@
 #include "app/options.h"
 #include "app/progress_log.h"
 #include "app/reward_autoplay.h"
+#include "app/scene_game.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/embed.h"
@@ -170,50 +171,34 @@ class ScratchDataDir {
   std::filesystem::path path_;
 };
 
-/// The headless game as the embedding builds it: the scene with the record store of the data
-/// directory, the simulated host when asked, the progress log and the gold flow, and the
-/// simulated player before each frame.
-class HeadlessGame : public engine::EmbeddedGame {
+/// The headless game: its calendar on game time, the record store of the data directory, the
+/// progress log and the gold flow.
+class HeadlessGame : public SceneGame {
  public:
   HeadlessGame(const Options& opt, std::shared_ptr<game::SettingsRecordStore> store,
                ProgressLog& progress, GoldFlow& flow, bool& badData)
-      : opt_(opt), store_(std::move(store)), progress_(progress), flow_(flow), badData_(badData) {}
+      : SceneGame(opt, false, badData),
+        store_(std::move(store)),
+        progress_(progress),
+        flow_(flow) {}
 
-  bool Build(engine::World& world, std::string* error) override {
+ protected:
+  void BeforeScene(engine::World& world) override {
     // The game's calendar runs on game time: the limited scene's two days, its countdown and
     // the daily offer pass in a long run as they would for a player.
     world.GetClock().FollowFrames(engine::Clock::SystemNow());
-    host_ = AttachHost(opt_, world, false);
-    if (opt_.prepareWorld) opt_.prepareWorld(world);
-    if (!BuildScene(world)) {  // said on stderr, naming the file and the field
-      badData_ = true;
-      *error = "bad data";
-      return false;
-    }
+  }
+  void AfterScene(engine::World& world) override {
     progress_.Attach(world);
     flow_.Attach(world);
     // The record lives in the data directory's settings store; GameMain loads it in frame 1.
     game::PlayerComponent::Instance()->SetRecordStore(store_);
-    autoplay_.emplace(world, opt_.tapEvery, opt_.autoplay, opt_.taps);
-    return true;
-  }
-  void BeforeFrame(engine::World&) override {
-    if (opt_.autoplay || !opt_.taps.empty()) autoplay_->Frame();
-  }
-  bool QuitRequested(engine::World&) override { return host_ && SimHostQuitRequested(*host_); }
-  void Ending(engine::World&) override {
-    autoplay_.reset();
-    host_.reset();
   }
 
  private:
-  const Options& opt_;
   std::shared_ptr<game::SettingsRecordStore> store_;
   ProgressLog& progress_;
   GoldFlow& flow_;
-  bool& badData_;
-  std::shared_ptr<SimHost> host_;
-  std::optional<Autoplay> autoplay_;
 };
 
 }  // namespace

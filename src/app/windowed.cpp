@@ -9,15 +9,18 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/scene_game.h"
 #include "content/data_reader.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/embed.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/paint_ahead.h"
@@ -74,6 +77,42 @@ class ReadOnlyRecordStore : public game::RecordStore {
   game::SettingsRecordStore store_;
 };
 
+/// The game in a window: the audio device opening in the background, the desktop clipboard,
+/// the art kit painted ahead, the first frame's UI laid out with the scene, the audio updated
+/// before each frame.
+class WindowGame : public SceneGame {
+ public:
+  WindowGame(const Options& opt, bool screenshot, std::shared_future<void> videoReady,
+             bool& badData)
+      : SceneGame(opt, true, badData),
+        screenshot_(screenshot),
+        videoReady_(std::move(videoReady)) {}
+
+ protected:
+  void BeforeScene(engine::World& world) override {
+    // The audio device opens while the first frames are drawn; sounds wait for it silently.
+    if (!screenshot_)
+      world.System<engine::AudioSystem>().SetBackend(engine::OpenMixerBackendInBackground(
+          std::make_unique<engine::SilentAudioBackend>(world), videoReady_));
+    world.SetScreen({opt_.windowWidth, opt_.windowHeight});
+    engine::InstallSdlClipboard(world);
+    world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
+    // The build also lays out the first frame's UI, so that the glyphs its texts show are made
+    // here rather than on the way to the first frame.
+    world.System<engine::UiSystem>().PrepareText();
+  }
+  void AfterScene(engine::World& world) override {
+    world.System<engine::UiSystem>().BuildDrawList();
+  }
+  void EachFrame(engine::World& world) override {
+    world.System<engine::AudioSystem>().Backend().Update();
+  }
+
+ private:
+  bool screenshot_;
+  std::shared_future<void> videoReady_;
+};
+
 int RunWindow(const Options& opt, bool screenshot) {
   std::shared_ptr<game::SettingsRecordStore> store;
   // A failed save is told once, after the frame in which it happened (a save may run inside
@@ -86,30 +125,26 @@ int RunWindow(const Options& opt, bool screenshot) {
     return kExitRefused;
   }
   // The display is connected to before any other thread starts (see ConnectDisplay). Then
-  // the scene is built on a thread of its own while this one opens the window and its GL
+  // the game is created on a thread of its own while this one opens the window and its GL
   // context (loading the GL driver is most of a tenth of a second); nothing here touches the
-  // world until the build is joined. GL stays on this thread. The build sees the requested
-  // size as the screen; the window's drawable size replaces it before the first frame.
+  // world until the creation is joined. GL stays on this thread, which then owns the game as a
+  // phone's GL thread does: the window is the host, its context the surface. The build sees
+  // the requested size as the screen; the window's drawable size replaces it before the first
+  // frame.
   engine::Window::ConnectDisplay();        // when it fails, opening the window says why
-  std::unique_ptr<engine::Window> window;  // outlives the renderer, which outlives the world
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::World world(opt.seed);
-  std::promise<void> videoReady;  // the audio device opens once SDL's video is up
-  // The audio device opens while the first frames are drawn; sounds wait for it silently.
-  if (!screenshot)
-    world.System<engine::AudioSystem>().SetBackend(engine::OpenMixerBackendInBackground(
-        std::make_unique<engine::SilentAudioBackend>(world), videoReady.get_future().share()));
-  world.SetScreen({opt.windowWidth, opt.windowHeight});
-  engine::InstallSdlClipboard(world);
-  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
-  // The build also lays out the first frame's UI, so that the glyphs its texts show are made
-  // here rather than on the way to the first frame.
-  std::future<bool> built = std::async(std::launch::async, [&world] {
-    world.System<engine::UiSystem>().PrepareText();
-    if (!BuildScene(world)) return false;
-    world.System<engine::UiSystem>().BuildDrawList();
-    return true;
+  std::unique_ptr<engine::Window> window;  // outlives the game, whose renderer draws in it
+  std::promise<void> videoReady;           // the audio device opens once SDL's video is up
+  const std::filesystem::path cache = DefaultCacheDir();
+  std::string buildError;
+  bool badData = false;
+  std::future<std::unique_ptr<engine::Embedding>> created = std::async(std::launch::async, [&] {
+    return engine::Embedding::Create(
+        std::make_unique<WindowGame>(opt, screenshot, videoReady.get_future().share(), badData),
+        {.dataDir = opt.dataDir,
+         .seed = opt.seed,
+         .programCache = cache.empty() ? cache : cache / "gl-programs",
+         .fixedStep = screenshot ? 1.0f / 60.0f : 0.0f},
+        &buildError);
   });
 
   window = engine::Window::Open({.width = opt.windowWidth,
@@ -118,23 +153,26 @@ int RunWindow(const Options& opt, bool screenshot) {
                                  .offscreen = screenshot},
                                 &error);
   videoReady.set_value();
-  const std::filesystem::path cache = DefaultCacheDir();
-  if (window && !(renderer = engine::CreateGlRenderer(
-                      &error, {.programCache = cache.empty() ? cache : cache / "gl-programs"})))
-    error = "cannot draw: " + error;
-  else if (!window)
-    error = "cannot open a window: " + error;
-  if (!built.get()) return kExitRefused;
-  if (!renderer) {
-    std::fprintf(stderr, "idlechop: %s\n", error.c_str());
+  std::unique_ptr<engine::Embedding> game = created.get();
+  if (!game) {
+    if (!badData) std::fprintf(stderr, "idlechop: %s\n", buildError.c_str());
+    return kExitRefused;
+  }
+  if (!window) {
+    std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
     return 1;
   }
+  if (!game->SurfaceCreated(&error)) {
+    std::fprintf(stderr, "idlechop: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Renderer& renderer = *game->GetRenderer();
   // A screenshot's window is off screen: its frames are read back at the requested size,
   // never shown.
-  if (screenshot) renderer->SetShowsFrames(false);
-  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  if (screenshot) renderer.SetShowsFrames(false);
   if (!screenshot) {
-    world.SetScreen(window->DrawableSize());
+    const engine::World::ScreenSize size = window->DrawableSize();
+    game->SurfaceChanged(size.width, size.height, 1.0f);
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
@@ -143,55 +181,46 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
-  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto start = Clock::now();
   for (int frame = 0;; ++frame) {
-    if (!window->PumpEvents(world)) break;  // closed: the quit notification has been sent
+    if (!window->PumpEvents(*game)) break;  // closed: the quit notification has been sent
     if (!screenshot && window->IsMinimized()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      last = Clock::now();
       continue;
     }
     const auto now = Clock::now();
-    const float dt = screenshot ? 1.0f / 60.0f
-                                : std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.System<engine::AudioSystem>().Backend().Update();
-    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
-    world.Frame(dt);
+    const bool running = game->Frame(std::chrono::duration<double>(now - start).count());
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
       engine::Window::ShowError("idlechop", saveFailure, window.get());
       saveFailure.clear();
     }
-    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
-      world.NotifyQuit();
-      break;
-    }
-    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
+    if (!running) break;  // the host activity closed the app
     if (screenshot && frame + 1 >= opt.frames) {
-      const int code = WriteScreenshot(*renderer, opt) ? 0 : 1;
-      world.NotifyQuit();
+      const int code = WriteScreenshot(renderer, opt) ? 0 : 1;
+      game->Quit();
       EndScreenshotRun(code);
       return code;
     }
     if (!screenshot) window->Present();
     // Art made "when drawn" that later frames show is painted from now on, off the frames.
-    if (frame == 0) world.System<engine::PaintAhead>().Start();
+    if (frame == 0) game->GetWorld().System<engine::PaintAhead>().Start();
     // Paced to 60 frames per second whether or not the swap waits for the display: after a
     // swap that waited there is nothing left to sleep, and software GL accepts a swap interval
     // it cannot keep.
     if (!screenshot) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
-  engine::log::SetFile({});
   const game::PlayerComponent* player = game::PlayerComponent::Instance();
-  if (player && player->SavesFailed() > 0) {
+  const std::int64_t savesFailed = player ? player->SavesFailed() : 0;
+  game.reset();
+  engine::log::SetFile({});
+  if (savesFailed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld saves failed; the stored record in %s is older than "
                  "this session\n",
-                 static_cast<long long>(player->SavesFailed()), opt.dataDir.string().c_str());
+                 static_cast<long long>(savesFailed), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
   return 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
@@ -41,6 +40,7 @@ std::unique_ptr<Embedding> Embedding::Create(std::unique_ptr<EmbeddedGame> game,
     });
   if (!settings.fontFile.empty()) FontCache::SetFontPath(settings.fontFile.string());
   e->world_ = std::make_unique<World>(settings.seed);
+  e->events_ = std::make_unique<WorldHostEvents>(*e->world_);
   if (!e->game_ || !e->game_->Build(*e->world_, error)) {
     if (error->empty()) *error = "the game cannot be built";
     return nullptr;  // the destructor takes down what was made and releases the claim
@@ -57,6 +57,7 @@ Embedding::~Embedding() {
   // The renderer outlives the world, which may hold references to it; with it go the GPU
   // objects (the host keeps its context current for the destroy).
   if (world_) world_->System<RenderSystem>().SetRenderer(nullptr);
+  events_.reset();
   world_.reset();
   renderer_.reset();
   game_.reset();
@@ -79,12 +80,7 @@ bool Embedding::SurfaceCreated(std::string* error) {
 }
 
 void Embedding::SurfaceChanged(int width, int height, float density) {
-  if (width <= 0 || height <= 0) {
-    log::Error("embedding: a surface of {} x {} pixels; ignored", width, height);
-    return;
-  }
-  world_->SetScreen({width, height});
-  density_ = density > 0 ? density : 1;
+  events_->SurfaceChanged(width, height, density);
 }
 
 void Embedding::SurfaceDestroyed() {
@@ -102,7 +98,7 @@ void Embedding::Step(float dt) {
 }
 
 bool Embedding::Frame(double hostSeconds) {
-  if (ended_) return false;
+  if (Ended()) return false;
   float dt = settings_.fixedStep;
   if (dt <= 0) {
     dt = lastHostSeconds_ < 0
@@ -111,8 +107,8 @@ bool Embedding::Frame(double hostSeconds) {
     lastHostSeconds_ = hostSeconds;
   }
   Step(dt);
-  if (!ended_) Redraw();
-  return !ended_;
+  if (!Ended()) Redraw();
+  return !Ended();
 }
 
 void Embedding::Redraw() {
@@ -120,45 +116,22 @@ void Embedding::Redraw() {
   if (renderer_) renderer_->Render(*world_, world_->System<UiSystem>().BuildDrawList());
 }
 
-void Embedding::Pause() {
-  if (paused_ || ended_) return;
-  paused_ = true;
-  world_->NotifyPause(true);
-}
+void Embedding::Pause() { events_->Pause(); }
 
 void Embedding::Resume() {
-  if (!paused_ || ended_) return;
-  paused_ = false;
-  lastHostSeconds_ = -1;  // the time away is not one long frame
-  world_->NotifyPause(false);
+  if (events_->Paused()) lastHostSeconds_ = -1;
+  events_->Resume();
 }
 
-void Embedding::Focus(bool focused) {
-  if (!ended_) world_->NotifyFocus(focused);
-}
+void Embedding::Focus(bool focused) { events_->Focus(focused); }
 
 void Embedding::Touch(int pointerId, TouchAction action, float x, float y) {
-  if (ended_) return;
-  Input& in = world_->System<Input>();
-  const vec2 p{
-      x, static_cast<float>(world_->Screen().height) - y};  // the engine's origin: bottom left
-  if (pointerId == 0) in.SetMousePosition(p);
-  switch (action) {
-    case TouchAction::kDown:
-      in.PointerDown(pointerId, p);
-      break;
-    case TouchAction::kMove:
-      in.PointerMove(pointerId, p);
-      break;
-    case TouchAction::kUp:
-      in.PointerUp(pointerId, p);
-      break;
-  }
+  events_->Touch(pointerId, action, x, y);
 }
 
-void Embedding::Back() {
-  if (!ended_) world_->System<Input>().PressBack();
-}
+void Embedding::Hover(float x, float y) { events_->Hover(x, y); }
+
+void Embedding::Back() { events_->Back(); }
 
 void Embedding::LowMemory() {
   // Nothing the game holds can be dropped and made again cheaply (its art is painted once);
@@ -166,11 +139,7 @@ void Embedding::LowMemory() {
   log::Info("the host is low on memory");
 }
 
-void Embedding::Quit() {
-  if (ended_) return;
-  ended_ = true;
-  world_->NotifyQuit();
-}
+void Embedding::Quit() { events_->Quit(); }
 
 // The C face. The process's one game and what builds it; guarded for hosts that create from
 // several threads at once (the claim in Create decides which one gets the game).

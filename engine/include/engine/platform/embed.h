@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/host_events.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -70,9 +71,9 @@ struct EmbedSettings {
   float fixedStep = 0;
 };
 
-enum class TouchAction { kDown = 0, kMove = 1, kUp = 2 };
-
-class Embedding {
+/// The game and its world, driven through the host's calls; a HostEvents, so that a desktop
+/// window's events reach it as a phone's do.
+class Embedding : public HostEvents {
  public:
   /// The longest frame step: a host that stalls (a debugger, a slow surface) gets no jump.
   static constexpr float kMaxStep = 0.1f;
@@ -84,7 +85,7 @@ class Embedding {
                                            const EmbedSettings& settings, std::string* error);
   /// The end of the game: the quit notification (the record is saved), the world and the
   /// renderer end, the process's claim is released.
-  ~Embedding();
+  ~Embedding() override;
   Embedding(const Embedding&) = delete;
   Embedding& operator=(const Embedding&) = delete;
 
@@ -92,7 +93,7 @@ class Embedding {
   /// `error` set, when it cannot draw there (the game goes on without drawing).
   bool SurfaceCreated(std::string* error = nullptr);
   /// The surface's size in pixels and its density (pixels per density-independent pixel).
-  void SurfaceChanged(int width, int height, float density);
+  void SurfaceChanged(int width, int height, float density) override;
   /// The surface goes (its context still current): the renderer and its GPU objects end.
   void SurfaceDestroyed();
   bool HasSurface() const { return renderer_ != nullptr; }
@@ -105,20 +106,22 @@ class Embedding {
   /// frame). Nothing without a surface.
   void Redraw();
 
-  void Pause();
-  void Resume();
-  void Focus(bool focused);
+  void Pause() override;
+  /// The time away is not one long frame: the next frame steps 1/60 s.
+  void Resume() override;
+  void Focus(bool focused) override;
   /// A touch in surface pixels, origin at the top left (as a phone's touch events give it).
-  void Touch(int pointerId, TouchAction action, float x, float y);
-  void Back();
+  void Touch(int pointerId, TouchAction action, float x, float y) override;
+  void Hover(float x, float y) override;
+  void Back() override;
   void LowMemory();
   /// The host ends the game now (a closed window): the quit notification is sent once.
-  void Quit();
-  bool Ended() const { return ended_; }
+  void Quit() override;
+  bool Ended() const { return !events_ || events_->Ended(); }
 
   World& GetWorld() { return *world_; }
   Renderer* GetRenderer() { return renderer_.get(); }
-  float Density() const { return density_; }
+  float Density() const { return events_->Density(); }
 
  private:
   Embedding() = default;
@@ -131,10 +134,8 @@ class Embedding {
   int logSink_ = -1;
   bool claimed_ = false;  // this game holds the process's claim
   bool built_ = false;
-  double lastHostSeconds_ = -1;  // below 0: the next frame steps 1/60 s
-  bool paused_ = false;
-  bool ended_ = false;
-  float density_ = 1;
+  std::unique_ptr<WorldHostEvents> events_;  // the host's calls applied to the world
+  double lastHostSeconds_ = -1;              // below 0: the next frame steps 1/60 s
 };
 
 }  // namespace engine
