@@ -37,10 +37,10 @@ constexpr const char* kGameHostClass = "idlechop/host/GameHost";
 /// the directory the host names (the program's default when none), the Java host attached.
 class JavaHostGame : public engine::EmbeddedGame {
  public:
-  JavaHostGame(std::filesystem::path dataDir, std::filesystem::path dataFiles,
-               std::string activityType)
-      : dataDir_(std::move(dataDir)),
-        dataFiles_(std::move(dataFiles)),
+  JavaHostGame(const engine::EmbedSettings& settings, std::string activityType)
+      : dataDir_(settings.dataDir),
+        dataFiles_(settings.dataFilesDir),
+        reader_(settings.dataReader),
         activityType_(std::move(activityType)) {}
   /// The log file closes with the game.
   ~JavaHostGame() override { engine::log::SetFile({}); }
@@ -53,6 +53,7 @@ class JavaHostGame : public engine::EmbeddedGame {
     auto store = app::OpenRecordStore(dataDir_, error);
     if (!store) return false;
     if (!dataFiles_.empty()) content::SetDataDir(world, dataFiles_);
+    if (reader_) content::SetDataReader(world, reader_);
     try {
       engine::AttachJniHost(world, kPlayerClass, activityType_);
     } catch (const std::exception& e) {
@@ -70,7 +71,60 @@ class JavaHostGame : public engine::EmbeddedGame {
 
  private:
   std::filesystem::path dataDir_, dataFiles_;
+  content::DataFileReader reader_;
   std::string activityType_;
+};
+
+/// The host's reader of the data files, a Java object with `byte[] read(String name)` (null:
+/// no such file), called on the thread that loads (the host's GL thread, a Java thread).
+class JavaDataReader {
+ public:
+  JavaDataReader(JNIEnv* env, jobject reader) : reader_(env->NewGlobalRef(reader)) {
+    jclass cls = env->GetObjectClass(reader);
+    method_ = env->GetMethodID(cls, "read", "(Ljava/lang/String;)[B");
+    env->DeleteLocalRef(cls);
+    if (!method_) env->ExceptionClear();
+  }
+  ~JavaDataReader() {
+    JavaVM* vm = engine::LoadedJavaVm();
+    JNIEnv* env = nullptr;
+    if (vm && vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
+      env->DeleteGlobalRef(reader_);
+  }
+  JavaDataReader(const JavaDataReader&) = delete;
+  JavaDataReader& operator=(const JavaDataReader&) = delete;
+  bool Usable() const { return method_ != nullptr; }
+
+  static int Read(void* user, const char* name, idlechop_bytes put, void* context) {
+    auto* self = static_cast<JavaDataReader*>(user);
+    JavaVM* vm = engine::LoadedJavaVm();
+    JNIEnv* env = nullptr;
+    if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) {
+      engine::log::Error("data file {}: read on a thread the Java VM does not know", name);
+      return -1;
+    }
+    jstring jname = engine::NewJavaString(env, name);
+    auto bytes =
+        static_cast<jbyteArray>(env->CallObjectMethod(self->reader_, self->method_, jname));
+    env->DeleteLocalRef(jname);
+    if (env->ExceptionCheck()) {
+      env->ExceptionDescribe();  // the reader's own failure, on the host's stderr
+      env->ExceptionClear();
+      return -1;
+    }
+    if (!bytes) return -1;
+    const jsize n = env->GetArrayLength(bytes);
+    if (jbyte* data = env->GetByteArrayElements(bytes, nullptr)) {
+      put(context, reinterpret_cast<const char*>(data), static_cast<size_t>(n));
+      env->ReleaseByteArrayElements(bytes, data, JNI_ABORT);
+    }
+    env->DeleteLocalRef(bytes);
+    return 0;
+  }
+
+ private:
+  jobject reader_;
+  jmethodID method_ = nullptr;
 };
 
 /// The host's log sink, a Java object with `void log(boolean error, String line)`. Lines logged
@@ -141,11 +195,12 @@ class JavaLogSink {
   std::vector<std::pair<bool, std::string>> queued_;
 };
 
-/// The sink of the running game. Process-wide like the game it serves (one per process);
-/// replaced only by a create that succeeded, ended by destroy.
+/// The sink and the reader of the running game. Process-wide like the game they serve (one per
+/// process); replaced only by a create that succeeded, ended by destroy.
 struct SinkSlot {
   std::mutex mutex;
   std::unique_ptr<JavaLogSink> sink;
+  std::unique_ptr<JavaDataReader> reader;
 };
 SinkSlot& Sink() {
   static SinkSlot* slot = new SinkSlot;  // never destroyed: Java threads may call during exit
@@ -167,8 +222,8 @@ void SendMessage(JNIEnv* env, jclass, jstring object, jstring method, jstring ar
   engine::PostHostMessage(env, object, method, arg);
 }
 
-jstring Create(JNIEnv* env, jclass, jstring dataDir, jstring dataFiles, jstring fontFile,
-               jstring activityType, jobject logSink) {
+jstring Create(JNIEnv* env, jclass, jstring dataDir, jstring dataFiles, jobject dataReader,
+               jstring fontFile, jstring activityType, jobject logSink) {
   const std::string dir = engine::JavaString(env, dataDir).value_or("");
   const std::string files = engine::JavaString(env, dataFiles).value_or("");
   const std::string font = engine::JavaString(env, fontFile).value_or("");
@@ -179,18 +234,25 @@ jstring Create(JNIEnv* env, jclass, jstring dataDir, jstring dataFiles, jstring 
     if (!sink->Usable())
       return engine::NewJavaString(env, "the log sink has no method void log(boolean, String)");
   }
-  engine::SetEmbeddedGameFactory([dir, files, type](engine::EmbedSettings& settings) {
-    settings.programCache = app::DefaultCacheDir().empty() ? std::filesystem::path()
-                                                           : app::DefaultCacheDir() / "gl-programs";
-    return std::make_unique<JavaHostGame>(dir, files, type);
+  std::unique_ptr<JavaDataReader> reader;
+  if (dataReader) {
+    reader = std::make_unique<JavaDataReader>(env, dataReader);
+    if (!reader->Usable())
+      return engine::NewJavaString(env, "the data reader has no method byte[] read(String)");
+  }
+  engine::SetEmbeddedGameFactory([type](engine::EmbedSettings& settings) {
+    const std::filesystem::path cache = app::DefaultCacheDir();
+    settings.programCache = cache.empty() ? cache : cache / "gl-programs";
+    return std::make_unique<JavaHostGame>(settings, type);
   });
   char error[512] = "";
-  const int code =
-      idlechop_create(dir.c_str(), files.c_str(), font.c_str(), sink ? &JavaLogSink::Line : nullptr,
-                      sink.get(), error, sizeof error);
+  const int code = idlechop_create(
+      dir.c_str(), files.c_str(), reader ? &JavaDataReader::Read : nullptr, reader.get(),
+      font.c_str(), sink ? &JavaLogSink::Line : nullptr, sink.get(), error, sizeof error);
   if (code == 0) {
     std::lock_guard lock(Sink().mutex);
     Sink().sink = std::move(sink);
+    Sink().reader = std::move(reader);
   }
   FlushLog();
   return ErrorOrNull(env, code, error);
@@ -227,10 +289,12 @@ void LowMemory(JNIEnv*, jclass) { idlechop_low_memory(); }
 void Destroy(JNIEnv*, jclass) {
   idlechop_destroy();
   std::unique_ptr<JavaLogSink> sink;
+  std::unique_ptr<JavaDataReader> reader;
   {
     std::lock_guard lock(Sink().mutex);
     if (Sink().sink) Sink().sink->Flush();
     sink = std::move(Sink().sink);
+    reader = std::move(Sink().reader);
   }
 }
 
@@ -277,8 +341,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
       IDLECHOP_NATIVE("sendMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                       SendMessage),
       IDLECHOP_NATIVE("create",
-                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
-                      "String;Lidlechop/host/GameHost$LogSink;)Ljava/lang/String;",
+                      "(Ljava/lang/String;Ljava/lang/String;Lidlechop/host/GameHost$DataReader;"
+                      "Ljava/lang/String;Ljava/lang/String;Lidlechop/host/GameHost$LogSink;)"
+                      "Ljava/lang/String;",
                       Create),
       IDLECHOP_NATIVE("surfaceCreated", "()Ljava/lang/String;", SurfaceCreated),
       IDLECHOP_NATIVE("surfaceChanged", "(IIF)V", SurfaceChanged),

@@ -61,10 +61,10 @@ std::string JavaCommand(const std::string& args, const TempDir& tmp) {
          args + " 2>&1";
 }
 
-JavaRun RunJava(const std::string& args) {
+JavaRun RunJava(const std::string& args, const std::string& environment = "") {
   TempDir cache;
   JavaRun run;
-  std::FILE* pipe = ::popen(JavaCommand(args, cache).c_str(), "r");
+  std::FILE* pipe = ::popen((environment + JavaCommand(args, cache)).c_str(), "r");
   if (!pipe) return run;
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
@@ -100,9 +100,11 @@ std::string ReadFile(const fs::path& file) {
 
 /// The desktop host activity's script on a `w` x `h` surface with its files in `dir`.
 JavaRun RunActivity(int w, int h, const std::string& dir, const std::string& steps,
-                    const std::string& activityType = "-") {
+                    const std::string& activityType = "-", const std::string& assets = "-",
+                    const std::string& environment = "") {
   return RunJava("idlechop_jni activity " + std::to_string(w) + " " + std::to_string(h) + " '" +
-                 dir + "' '" + activityType + "' " + steps);
+                     dir + "' '" + activityType + "' '" + assets + "' " + steps,
+                 environment);
 }
 
 /// Where the UI object at `path` (below UIRoot) is on a `w` x `h` surface, in the host's
@@ -369,6 +371,20 @@ TEST(JniActivity, TheActivityIsReadAgainAfterItIsRecreatedAndItsFieldTypeIsASett
   ASSERT_EQ(typed.code, 0) << typed.out;
   EXPECT_TRUE(Has(typed, "static field currentActivity of type Lidlechop/host/DesktopActivity;"))
       << typed.out;
+}
+
+TEST(JniActivity, TheDataFilesComeThroughTheReaderTheHostGives) {
+  TempDir tmp;
+  // The game's own data directory does not exist for this run: only the host's reader (an
+  // asset manager's stand-in over a copy of the files) can give the game its data.
+  fs::copy(IDLECHOP_SOURCE_DATA, tmp.Path() / "assets", fs::copy_options::recursive);
+  const JavaRun r = RunActivity(64, 64, tmp / "files", "create frames:3 destroy", "-",
+                                tmp / "assets", "IDLECHOP_DATA=/nonexistent ");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r, "java: created")) << r.out;
+  EXPECT_FALSE(Has(r, "bad data")) << r.out;
+  EXPECT_TRUE(Has(r, "java: the reader handed out ")) << r.out;
+  EXPECT_FALSE(Has(r, "java: the reader handed out 0 files")) << r.out;
 }
 
 }  // namespace

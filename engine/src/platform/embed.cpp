@@ -178,8 +178,9 @@ Embedding* CurrentEmbedding() { return Game(); }
 
 extern "C" {
 
-int idlechop_create(const char* data_dir, const char* data_files_dir, const char* font_file,
-                    idlechop_log_sink sink, void* sink_user, char* error, size_t error_size) {
+int idlechop_create(const char* data_dir, const char* data_files_dir, idlechop_data_reader reader,
+                    void* reader_user, const char* font_file, idlechop_log_sink sink,
+                    void* sink_user, char* error, size_t error_size) {
   using namespace engine;
   CFace& face = Face();
   std::function<std::unique_ptr<EmbeddedGame>(EmbedSettings&)> factory;
@@ -198,6 +199,16 @@ int idlechop_create(const char* data_dir, const char* data_files_dir, const char
   settings.dataDir = data_dir;
   if (data_files_dir && *data_files_dir) settings.dataFilesDir = data_files_dir;
   if (font_file && *font_file) settings.fontFile = font_file;
+  if (reader)
+    settings.dataReader = [reader, reader_user](const std::string& name) {
+      std::string bytes;
+      auto put = [](void* context, const char* data, size_t size) {
+        static_cast<std::string*>(context)->append(data, size);
+      };
+      return reader(reader_user, name.c_str(), put, &bytes) == 0
+                 ? std::optional<std::string>(std::move(bytes))
+                 : std::nullopt;
+    };
   if (sink)
     settings.logSink = [sink, sink_user](bool isError, std::string_view line) {
       const std::string text(line);

@@ -226,8 +226,7 @@ NodeSpec UiReader::ReadNode(const Node& n, const std::vector<std::string>& inclu
     const std::string file = inc->String();
     if (std::find(including.begin(), including.end(), file) != including.end())
       inc->Fail("\"" + file + "\" includes itself");
-    if (!std::filesystem::exists(dir_ / (file + ".json")))
-      inc->Fail("no layout file \"" + file + ".json\"");
+    if (!DataFileExists(dir_ / (file + ".json"))) inc->Fail("no layout file \"" + file + ".json\"");
     open_.push_back(Open(file));
     std::vector<std::string> chain = including;
     chain.push_back(file);

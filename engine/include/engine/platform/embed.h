@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,10 @@ struct EmbedSettings {
   std::filesystem::path dataDir;
   /// Where the game's data files are read (empty: the program's default).
   std::filesystem::path dataFilesDir;
+  /// Reads a data file by its name below that directory ("ui/UIMain.json"): its bytes, or
+  /// nothing when it does not exist. Empty: the files are read from the directory. A phone's
+  /// host reads its APK's assets here.
+  std::function<std::optional<std::string>(const std::string& name)> dataReader;
   /// The texts' font file (empty: the desktop's fontconfig match).
   std::filesystem::path fontFile;
   /// Where the log's lines go besides the log file (empty: nowhere else). Called on the thread
@@ -148,14 +153,21 @@ extern "C" {
 
 /// A host's log sink: `error` is 1 for an error line, 0 otherwise; `line` is UTF-8.
 typedef void (*idlechop_log_sink)(void* user, int error, const char* line);
+/// Where a data reader hands a file's bytes (it may call it several times, in order).
+typedef void (*idlechop_bytes)(void* context, const char* bytes, size_t size);
+/// A host's reader of the game's data files by name ("ui/UIMain.json"): hands the bytes to
+/// `put` and returns 0, or returns -1 when there is no such file.
+typedef int (*idlechop_data_reader)(void* user, const char* name, idlechop_bytes put,
+                                    void* context);
 
 /// Builds the game that the program linking the engine names (SetEmbeddedGameFactory): its
-/// record in `data_dir` (the host's files directory), its data files read from
-/// `data_files_dir` (null: the program's default), its texts' font from `font_file` (null: the
-/// desktop's fontconfig match), its log lines also to `sink`. 0 when created; otherwise -1,
-/// with the reason in `error` (at most `error_size` bytes, terminated).
-int idlechop_create(const char* data_dir, const char* data_files_dir, const char* font_file,
-                    idlechop_log_sink sink, void* sink_user, char* error, size_t error_size);
+/// record in `data_dir` (the host's files directory), its data files read by `reader` when
+/// given, else from `data_files_dir` (null: the program's default), its texts' font from
+/// `font_file` (null: the desktop's fontconfig match), its log lines also to `sink`. 0 when
+/// created; otherwise -1, with the reason in `error` (at most `error_size` bytes, terminated).
+int idlechop_create(const char* data_dir, const char* data_files_dir, idlechop_data_reader reader,
+                    void* reader_user, const char* font_file, idlechop_log_sink sink,
+                    void* sink_user, char* error, size_t error_size);
 int idlechop_surface_created(char* error, size_t error_size);
 void idlechop_surface_changed(int width, int height, float density);
 void idlechop_surface_destroyed(void);

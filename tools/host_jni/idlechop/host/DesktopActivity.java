@@ -2,7 +2,10 @@ package idlechop.host;
 
 import java.io.FileOutputStream;
 import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * A desktop host activity that drives the game as an Android activity does, on the thread that
@@ -28,15 +31,32 @@ public final class DesktopActivity extends HostActivity {
   private final int height;
   private final String dataDir;
   private final String activityType;
+  private final String assets;
+  private final AtomicInteger assetsRead = new AtomicInteger();
   private EglSurface surface;
   private long frame;
 
-  DesktopActivity(int width, int height, String dataDir, String activityType) {
+  /**
+   * {@code assets}: the game's data files are handed over by a reader over this directory, as a
+   * phone's asset manager hands them out of the APK (null: the game reads its own directory).
+   */
+  DesktopActivity(int width, int height, String dataDir, String activityType, String assets) {
     super(false, false, "-", List.of());
     this.width = width;
     this.height = height;
     this.dataDir = dataDir;
     this.activityType = activityType;
+    this.assets = assets;
+  }
+
+  private byte[] readAsset(String name) {
+    try {
+      byte[] bytes = Files.readAllBytes(Path.of(assets, name));
+      assetsRead.incrementAndGet();
+      return bytes;
+    } catch (IOException e) {
+      return null;
+    }
   }
 
   static void say(String line) {
@@ -72,7 +92,12 @@ public final class DesktopActivity extends HostActivity {
 
   private String create() {
     GamePlayer.currentActivity = this;
-    return GameHost.create(dataDir, null, null, activityType,
+    return GameHost.create(
+        dataDir,
+        null,
+        assets == null ? null : this::readAsset,
+        null,
+        activityType,
         (error, line) -> say((error ? "log error: " : "log: ") + line));
   }
 
@@ -125,7 +150,7 @@ public final class DesktopActivity extends HostActivity {
         case "focus" -> GameHost.focus(Boolean.parseBoolean(a[1]));
         case "lowmemory" -> GameHost.lowMemory();
         case "swap" -> {
-          DesktopActivity next = new DesktopActivity(width, height, dataDir, activityType);
+          DesktopActivity next = new DesktopActivity(width, height, dataDir, activityType, assets);
           next.surface = surface;
           next.frame = frame;
           GamePlayer.currentActivity = next;
@@ -150,6 +175,7 @@ public final class DesktopActivity extends HostActivity {
         default -> throw new IllegalArgumentException("unknown step " + step);
       }
     }
+    if (assets != null) say("the reader handed out " + assetsRead.get() + " files");
     say("quit asked " + quit + ", of the current activity "
         + ((HostActivity) GamePlayer.currentActivity).quit);
   }

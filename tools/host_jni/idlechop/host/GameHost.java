@@ -14,15 +14,26 @@ public final class GameHost {
     void log(boolean error, String line);
   }
 
+  /** Reads the game's data files (a phone's asset manager); null when there is no such file. */
+  public interface DataReader {
+    byte[] read(String name);
+  }
+
   /**
    * Creates the game: its record in {@code dataDir} (the host's files directory), its data files
-   * from {@code dataFilesDir} (null: beside the library), its texts' font {@code fontFile} (null:
-   * the desktop's fontconfig match), the running activity read from {@code
-   * GamePlayer.currentActivity} whose JNI type is {@code activityType} (null: Object). Returns
-   * null when created, else why not (a second game in the process is refused).
+   * through {@code reader} when given, else from {@code dataFilesDir} (null: beside the
+   * library), its texts' font {@code fontFile} (null: the desktop's fontconfig match), the
+   * running activity read from {@code GamePlayer.currentActivity} whose JNI type is {@code
+   * activityType} (null: Object). Returns null when created, else why not (a second game in the
+   * process is refused).
    */
   public static native String create(
-      String dataDir, String dataFilesDir, String fontFile, String activityType, LogSink log);
+      String dataDir,
+      String dataFilesDir,
+      DataReader reader,
+      String fontFile,
+      String activityType,
+      LogSink log);
 
   /** The host's GL context is current: the game draws into it from now on. Null, or why not. */
   public static native String surfaceCreated();

@@ -11,7 +11,7 @@ import java.util.concurrent.CyclicBarrier;
  * <pre>
  * run DIR SECONDS ADS SHOP FAILING ORDERS   the game headless (DIR or "-", ORDERS like "1,3" or "-")
  * video                                     the video probe of the test library
- * activity W H DIR TYPE STEP...             the desktop host activity's script (TYPE or "-")
+ * activity W H DIR TYPE ASSETS STEP...      the desktop host activity's script (TYPE, ASSETS or "-")
  * race DIR1 DIR2                            two threads create a game at once
  * sigterm DIR ENTRY                         a game run (ENTRY create or headless), then the JVM waits
  * </pre>
@@ -49,8 +49,12 @@ public final class HostCheck {
         System.loadLibrary("host_egl");
         DesktopActivity activity =
             new DesktopActivity(
-                Integer.parseInt(args[2]), Integer.parseInt(args[3]), args[4], orNull(args[5]));
-        activity.run(Arrays.copyOfRange(args, 6, args.length));
+                Integer.parseInt(args[2]),
+                Integer.parseInt(args[3]),
+                args[4],
+                orNull(args[5]),
+                orNull(args[6]));
+        activity.run(Arrays.copyOfRange(args, 7, args.length));
       }
       case "race" -> race(args[2], args[3]);
       case "sigterm" -> {
@@ -61,7 +65,7 @@ public final class HostCheck {
         if (args[3].equals("headless")) {
           error = "exit " + GameHost.runHeadless(args[2], 0.5, false, 1);
         } else {
-          error = GameHost.create(args[2], null, null, null, null);
+          error = GameHost.create(args[2], null, null, null, null, null);
           for (int i = 1; error == null && i <= 10; ++i) GameHost.frame(i / 60.0);
           GameHost.destroy();
         }
@@ -87,7 +91,7 @@ public final class HostCheck {
                 } catch (Exception e) {
                   throw new IllegalStateException(e);
                 }
-                String error = GameHost.create(dir, null, null, null, null);
+                String error = GameHost.create(dir, null, null, null, null, null);
                 if (error == null) {
                   for (int i = 1; i <= 5; ++i) GameHost.frame(i / 60.0);
                   DesktopActivity.say("race: created");
