@@ -12,10 +12,24 @@ void HostMailbox::Post(std::string object, std::string method, std::string arg) 
     return;
   }
   // The channel outlives every message of its world: systems are destroyed after the last frame.
-  std::string what = fmt::format("{}.{}(\"{}\")", object, method, log::Excerpt(arg));
-  world_->Post([channel = channel_, object = std::move(object), method = std::move(method),
-                arg = std::move(arg)] { channel->Deliver(object, method, arg); },
-               std::move(what));
+  class Callback : public World::Message {
+   public:
+    Callback(HostChannel* channel, std::string object, std::string method, std::string arg)
+        : channel_(channel),
+          object_(std::move(object)),
+          method_(std::move(method)),
+          arg_(std::move(arg)) {}
+    void Run() override { channel_->Deliver(object_, method_, arg_); }
+    std::string Describe() const override {
+      return fmt::format("{}.{}(\"{}\")", object_, method_, log::Excerpt(arg_));
+    }
+
+   private:
+    HostChannel* channel_;
+    std::string object_, method_, arg_;
+  };
+  world_->Post(
+      std::make_unique<Callback>(channel_, std::move(object), std::move(method), std::move(arg)));
 }
 
 HostChannel::HostChannel(World& world) : world_(world), mailbox_(std::make_shared<HostMailbox>()) {

@@ -77,7 +77,7 @@ World::~World() {
     if (!messages_.empty()) {
       std::string names;
       for (std::size_t i = 0; i < messages_.size() && i < 8; ++i)
-        names += (i ? ", " : "") + (messages_[i].what.empty() ? "?" : messages_[i].what);
+        names += (i ? ", " : "") + messages_[i]->Describe();
       log::Error("{} host message(s) posted after the last frame were not delivered: {}{}",
                  messages_.size(), names, messages_.size() > 8 ? ", …" : "");
     }
@@ -331,9 +331,21 @@ void World::RunHooks(FramePhase phase) {
   runningHooks_ = std::move(snapshot);
 }
 
-void World::Post(std::function<void()> message, std::string what) {
+void World::Post(std::unique_ptr<Message> message) {
   std::lock_guard lock(messageMutex_);
-  messages_.push_back({std::move(message), std::move(what)});
+  messages_.push_back(std::move(message));
+}
+
+void World::Post(std::function<void()> message) {
+  class Call : public Message {
+   public:
+    explicit Call(std::function<void()> f) : f_(std::move(f)) {}
+    void Run() override { f_(); }
+
+   private:
+    std::function<void()> f_;
+  };
+  Post(std::make_unique<Call>(std::move(message)));
 }
 
 void World::DeliverMessages() {
@@ -346,7 +358,7 @@ void World::DeliverMessages() {
       messages_.pop_front();
     }
   }
-  for (Message& m : delivering_) Guard("host message", "game thread", m.run);
+  for (auto& m : delivering_) Guard("host message", "game thread", [&] { m->Run(); });
   delivering_.clear();
 }
 

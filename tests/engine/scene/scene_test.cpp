@@ -524,7 +524,11 @@ TEST(HostMessages, MessagesNoFrameDeliveredAreLoggedWhenTheWorldEnds) {
   {
     World world;
     world.Frame(0.016f);
-    world.Post([] {}, "Global.OnPaySuccessed(\"3\")");
+    struct Named : World::Message {
+      void Run() override {}
+      std::string Describe() const override { return "Global.OnPaySuccessed(\"3\")"; }
+    };
+    world.Post(std::make_unique<Named>());
   }
   EXPECT_TRUE(
       capture.Contains("1 host message(s) posted after the last frame were not "

@@ -117,11 +117,20 @@ class World {
   using HookId = int;
   HookId AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
+  /// A message for the game thread (see Post).
+  class Message {
+   public:
+    virtual ~Message() = default;
+    virtual void Run() = 0;
+    /// What the log line of a message that no frame delivered names it by.
+    virtual std::string Describe() const { return "a message"; }
+  };
   /// Thread-safe: `message` runs on the game thread in step 2 of a coming
   /// frame, in the order of posting; a frame delivers at most
-  /// kMessagesPerFrame, the rest wait for the next frames. `what` names it in
-  /// the log line of a message that no frame delivered before the world ended.
-  void Post(std::function<void()> message, std::string what = {});
+  /// kMessagesPerFrame, the rest wait for the next frames. Messages still
+  /// queued when the world ends are logged (Describe), not run.
+  void Post(std::unique_ptr<Message> message);
+  void Post(std::function<void()> message);
   static constexpr std::size_t kMessagesPerFrame = 64;
 
   // Application notifications, delivered to the components of active objects.
@@ -207,13 +216,9 @@ class World {
   std::vector<Hook> runningHooks_;  // scratch snapshot of one phase, reused every frame
   HookId nextHook_ = 1;
 
-  struct Message {
-    std::function<void()> run;
-    std::string what;
-  };
   std::mutex messageMutex_;
-  std::deque<Message> messages_;
-  std::vector<Message> delivering_;  // scratch batch of one frame, reused
+  std::deque<std::unique_ptr<Message>> messages_;
+  std::vector<std::unique_ptr<Message>> delivering_;  // scratch batch of one frame, reused
 
   engine::Time time_;
   Clock clock_;
