@@ -408,6 +408,21 @@ TEST(SdkLifecycle, ARequestInFlightAcrossPauseGrantsOnceAndNothingAfterARestart)
   EXPECT_EQ(again.Record().watchAdsNum, 0);
 }
 
+TEST(SdkLifecycle, TheActivityIsReadAgainOnResume) {
+  HostWorld w;
+  auto recreated = std::make_shared<FakeHost>();
+  w.world.NotifyPause(true);
+  w.host->activity = recreated;  // the host made a new activity while the game was paused
+  w.world.System<engine::Input>().PressBack();
+  w.Frame();
+  EXPECT_EQ(w.host->Count("quit()"), 1) << "still paused: the old activity is the one known";
+  w.world.NotifyPause(false);
+  w.world.System<engine::Input>().PressBack();
+  w.Frame();
+  EXPECT_EQ(recreated->Count("quit()"), 1);
+  EXPECT_EQ(w.host->Count("quit()"), 1);
+}
+
 TEST(SdkLifecycle, ACallbackPostedAfterTheWorldIsGoneIsDroppedAndLogged) {
   std::shared_ptr<engine::HostMailbox> mailbox;
   {
