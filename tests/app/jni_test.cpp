@@ -300,6 +300,18 @@ TEST(JniActivity, ASecondCreateIsRefusedAndTheFirstGameGoesOn) {
   EXPECT_FALSE(Has(r, "the game ended")) << r.out;
 }
 
+TEST(JniActivity, CallsOutOfOrderAreRefusedWithAClearLine) {
+  TempDir tmp;
+  const JavaRun r = RunActivity(64, 64, tmp / "files",
+                                "frames:1 tap:1:1 pause create frames:2 destroy frames:1 destroy");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r, "embedding: frame with no game (create comes first); ignored")) << r.out;
+  EXPECT_TRUE(Has(r, "embedding: touch with no game")) << r.out;
+  EXPECT_TRUE(Has(r, "embedding: pause with no game")) << r.out;
+  EXPECT_TRUE(Has(r, "java: created")) << "the game starts as usual afterwards: " << r.out;
+  EXPECT_TRUE(Has(r, "embedding: destroy with no game; nothing to do")) << r.out;
+}
+
 TEST(JniActivity, TwoThreadsCreatingAtOnceGetOneGameAndOneClearRefusal) {
   TempDir tmp;
   for (int round = 0; round < 3; ++round) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "engine/platform/log.h"
@@ -164,6 +165,13 @@ void CopyError(const std::string& text, char* error, size_t size) {
 
 Embedding* Game() { return Face().game.get(); }
 
+/// The game for a host call; null, with a line saying so, when the host calls out of order.
+Embedding* GameFor(const char* call) {
+  Embedding* g = Game();
+  if (!g) log::Error("embedding: {} with no game (create comes first); ignored", call);
+  return g;
+}
+
 }  // namespace
 
 void SetEmbeddedGameFactory(
@@ -214,8 +222,12 @@ int idlechop_create(const char* data_dir, const char* data_files_dir, idlechop_d
       const std::string text(line);
       sink(sink_user, isError ? 1 : 0, text.c_str());
     };
-  std::unique_ptr<EmbeddedGame> game = factory(settings);
-  std::unique_ptr<Embedding> made = Embedding::Create(std::move(game), settings, &why);
+  std::unique_ptr<Embedding> made;
+  try {  // nothing thrown crosses into the host's C or Java frames
+    made = Embedding::Create(factory(settings), settings, &why);
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
   if (!made) {
     log::Error("embedding: the game does not start: {}", why);
     CopyError(why, error, error_size);
@@ -227,9 +239,9 @@ int idlechop_create(const char* data_dir, const char* data_files_dir, idlechop_d
 }
 
 int idlechop_surface_created(char* error, size_t error_size) {
-  engine::Embedding* g = engine::Game();
+  engine::Embedding* g = engine::GameFor("surface created");
   if (!g) {
-    engine::CopyError("no game", error, error_size);
+    engine::CopyError("no game: create comes first", error, error_size);
     return -1;
   }
   std::string why;
@@ -239,26 +251,32 @@ int idlechop_surface_created(char* error, size_t error_size) {
 }
 
 void idlechop_surface_changed(int width, int height, float density) {
-  if (engine::Embedding* g = engine::Game()) g->SurfaceChanged(width, height, density);
+  if (engine::Embedding* g = engine::GameFor("surface changed"))
+    g->SurfaceChanged(width, height, density);
 }
 void idlechop_surface_destroyed(void) {
-  if (engine::Embedding* g = engine::Game()) g->SurfaceDestroyed();
+  if (engine::Embedding* g = engine::GameFor("surface destroyed")) g->SurfaceDestroyed();
 }
 int idlechop_frame(double host_seconds) {
-  engine::Embedding* g = engine::Game();
-  return g && g->Frame(host_seconds) ? 1 : 0;
+  engine::Embedding* g = engine::GameFor("frame");
+  try {
+    return g && g->Frame(host_seconds) ? 1 : 0;
+  } catch (const std::exception& e) {  // the frame's own parts log theirs; this is the rest
+    engine::log::Error("embedding: the frame failed: {}", e.what());
+    return 1;
+  }
 }
 void idlechop_pause(void) {
-  if (engine::Embedding* g = engine::Game()) g->Pause();
+  if (engine::Embedding* g = engine::GameFor("pause")) g->Pause();
 }
 void idlechop_resume(void) {
-  if (engine::Embedding* g = engine::Game()) g->Resume();
+  if (engine::Embedding* g = engine::GameFor("resume")) g->Resume();
 }
 void idlechop_focus(int focused) {
-  if (engine::Embedding* g = engine::Game()) g->Focus(focused != 0);
+  if (engine::Embedding* g = engine::GameFor("focus")) g->Focus(focused != 0);
 }
 void idlechop_touch(int pointer_id, int action, float x, float y) {
-  engine::Embedding* g = engine::Game();
+  engine::Embedding* g = engine::GameFor("touch");
   if (!g) return;
   if (action < 0 || action > 2) {
     engine::log::Error("embedding: touch action {} (0 down, 1 move, 2 up); ignored", action);
@@ -267,10 +285,10 @@ void idlechop_touch(int pointer_id, int action, float x, float y) {
   g->Touch(pointer_id, static_cast<engine::TouchAction>(action), x, y);
 }
 void idlechop_back(void) {
-  if (engine::Embedding* g = engine::Game()) g->Back();
+  if (engine::Embedding* g = engine::GameFor("back")) g->Back();
 }
 void idlechop_low_memory(void) {
-  if (engine::Embedding* g = engine::Game()) g->LowMemory();
+  if (engine::Embedding* g = engine::GameFor("low memory")) g->LowMemory();
 }
 void idlechop_destroy(void) {
   std::unique_ptr<engine::Embedding> ending;
@@ -278,6 +296,7 @@ void idlechop_destroy(void) {
     std::lock_guard lock(engine::Face().mutex);
     ending = std::move(engine::Face().game);
   }
+  if (!ending) engine::log::Info("embedding: destroy with no game; nothing to do");
   ending.reset();
 }
 
