@@ -55,7 +55,8 @@ class TempDir {
 };
 
 std::string JavaCommand(const std::string& args, const TempDir& tmp) {
-  return "XDG_CACHE_HOME='" + tmp.Path().string() +
+  // The sanitizers' runtimes in the sanitizer build (see tests/app/CMakeLists.txt).
+  return IDLECHOP_JAVA_PRELOAD "XDG_CACHE_HOME='" + tmp.Path().string() +
          "' '" IDLECHOP_JAVA "' -Djava.library.path='" IDLECHOP_JNI_DIR ":" IDLECHOP_PROBE_DIR
          ":" IDLECHOP_EGL_DIR "' -cp '" IDLECHOP_JAVA_CLASSES "' idlechop.host.HostCheck " +
          args + " 2>&1";
