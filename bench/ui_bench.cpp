@@ -111,7 +111,8 @@ void BM_TextLayoutNewGlyphs(benchmark::State& state) {
 BENCHMARK(BM_TextLayoutNewGlyphs)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The game's own UI: every panel built, the main screen open after the login, and 30 gain
-// floats alive (their tweens are not stepped, so they stay).
+// floats alive (their tweens are not stepped, so they stay), far enough apart that none joins
+// another.
 std::unique_ptr<World> PlayingWorld() {
   log::SetStderr(false);
   auto w = std::make_unique<World>(2);
@@ -119,7 +120,7 @@ std::unique_ptr<World> PlayingWorld() {
   testing_support::LogIn(*w);
   for (int i = 0; i < 30; ++i)
     game::EventComponent::Instance()->SendEvent(game::EventID::SliceProhit, i % 2,
-                                                vec3(100 + 17 * i, 300 + 23 * i, 0));
+                                                vec3(100 + 270 * (i % 3), 100 + 70 * (i / 3), 0));
   log::SetStderr(true);
   return w;
 }

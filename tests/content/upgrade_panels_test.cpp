@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -250,12 +251,15 @@ TEST_F(UpgradePanels, TheFreeOfferFromLevel7AndItsDiamondShortage) {
   world.GetTime().timeScale = 1.0f;
   Run(0.6f);
   const std::string claim = std::string(kOffer) + "/AdsButton";
+  const auto face = [&] { return ui.Find(claim)->GetComponent<engine::Image>()->sprite->name; };
   Player().ChangeDiamond(offer->price - 1);
+  EXPECT_EQ(face(), "btn_grey") << "a price that cannot be paid greys its button";
   ui.Tap(claim.c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, 7);
   EXPECT_TRUE(offer->Owner().ActiveSelf()) << "not enough diamonds: the offer stays";
   EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "钻石不足");
   Player().ChangeDiamond(offer->price);
+  EXPECT_EQ(face(), "btn_green");
   ui.Tap(claim.c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, 27) << "level 7 + 20 in one step";
 }
@@ -292,6 +296,48 @@ TEST_F(UpgradePanels, AutoFiguresFollowTheOwnedLinesAndFloatEachPayment) {
   EXPECT_FALSE(figures->autoProhits[0]->ActiveSelf());
   Player().ChangeScene(0);
   EXPECT_TRUE(figures->autoProhits[0]->ActiveSelf());
+}
+
+TEST_F(UpgradePanels, TheFloatsOfAllFourLinesStandApart) {
+  LogIn();
+  for (int line = 1; line <= 4; ++line) Player().ChangeAutoProhitLv(0, line, 1);
+  // Wide figures, as late in a game: "2.18M", "6.75M", "11.4aa", "1.57ad" per payment.
+  Scene().autoProhit1 = 2.18e6 / 3;
+  Scene().autoProhit2 = 6.75e6 / 3;
+  Scene().autoProhit3 = 11.4e15 / 3;
+  Scene().autoProhit4 = 1.57e18 / 3;
+  std::vector<engine::SceneObject*> tips;
+  for (int frames = 0; tips.size() < 4 && frames < 200; ++frames) {
+    world.Frame(kStep);
+    tips.clear();
+    for (engine::Transform* c : main->Owner().GetTransform().Children())
+      if (c->Owner().Name() == "AutoGoldTip" && !c->Owner().IsDestroyPending())
+        tips.push_back(&c->Owner());
+  }
+  ASSERT_EQ(tips.size(), 4u);
+  auto& uiSystem = world.System<engine::UiSystem>();
+  uiSystem.Layout();
+  // What a player sees of a float: its coin and its text's glyphs, in screen pixels.
+  std::vector<engine::Rect> seen;
+  for (engine::SceneObject* tip : tips) {
+    engine::SceneObject& coin = tip->GetTransform().Find("Coin")->Owner();
+    engine::SceneObject& label = tip->GetTransform().Find("Text")->Owner();
+    auto* text = label.GetComponent<engine::Text>();
+    const engine::Rect coinRect = uiSystem.ScreenRect(coin);
+    const engine::Rect box = uiSystem.ScreenRect(label);
+    const float perPixel = uiSystem.ScreenRect(*tip).Size().y /
+                           tip->GetComponent<engine::RectTransform>()->sizeDelta.y;
+    const float width = text->PreferredSize(0).x * perPixel;
+    seen.push_back({coinRect.min, {box.min.x + width, coinRect.max.y}});
+    EXPECT_LE(box.min.x + width, box.max.x) << text->GetText() << " fits its float";
+  }
+  for (std::size_t a = 0; a < seen.size(); ++a)
+    for (std::size_t b = a + 1; b < seen.size(); ++b) {
+      SCOPED_TRACE(testing::Message() << "lines " << a + 1 << " and " << b + 1);
+      const bool apart = seen[a].max.x <= seen[b].min.x || seen[b].max.x <= seen[a].min.x ||
+                         seen[a].max.y <= seen[b].min.y || seen[b].max.y <= seen[a].min.y;
+      EXPECT_TRUE(apart);
+    }
 }
 
 struct OfflineCase {

@@ -129,6 +129,27 @@ void Image::Populate(const Rect& rect, float, GraphicMesh& out) {
     Sliced(rect, uv, *s, c, out);
     return;
   }
+  if (type == Type::kFilled && fillMethod != FillMethod::kRadial360 && s && s->texture &&
+      s->texture->width > 0 && s->texture->height > 0) {
+    // A bordered sprite fills as a sliced shape: its caps at their size from the first percent
+    // on, the rest of the length in proportion, so a low amount reads as a short bar, not as a
+    // sliver of the sprite's left edge.
+    const bool horizontal = fillMethod == FillMethod::kHorizontal;
+    const float caps = horizontal ? s->border.x + s->border.z : s->border.y + s->border.w;
+    if (caps > 0.0f) {
+      Rect part = rect;
+      const float full = horizontal ? rect.Size().x : rect.Size().y;
+      const float length = std::min(full, caps + std::max(0.0f, full - caps) * fillAmount_);
+      float& lo = horizontal ? part.min.x : part.min.y;
+      float& hi = horizontal ? part.max.x : part.max.y;
+      if (fillOrigin == 1)
+        lo = hi - length;
+      else
+        hi = lo + length;
+      if (fillAmount_ > 0.0f) Sliced(part, uv, *s, c, out);
+      return;
+    }
+  }
   if (type != Type::kFilled || fillAmount_ >= 1.0f) {
     out.Quad(rect, uv, c);
     return;

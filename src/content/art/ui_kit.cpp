@@ -330,7 +330,7 @@ void Buttons(AtlasBuilder& a) {
     unsigned face, outline;
   };
   for (Face f : {Face{"btn_green", 0x5CC83A, 0x2C6A1A}, Face{"btn_orange", 0xFF9A2E, 0x8A4410},
-                 Face{"btn_blue", 0x3FA8FF, 0x1A4E8A}, Face{"btn_grey", 0xB4AEA6, 0x5E5852},
+                 Face{"btn_blue", 0x3FA8FF, 0x1A4E8A}, Face{"btn_grey", 0x77716A, 0x3E3A36},
                  Face{"btn_red", 0xF0503C, 0x7A1E14}}) {
     a.Add(f.name, 128, 128,
           [f](cairo_t* cr, double w, double h) {
@@ -374,7 +374,7 @@ void Plates(AtlasBuilder& a) {
         {30, 30, 30, 26});
   a.Add("plate_off", 128, 64,
         [](cairo_t* cr, double w, double h) {
-          DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0xA8A29A), Hex(0x57524C), 6);
+          DepthBody(cr, 3, 2, w - 6, h - 6, 22, Hex(0x77716A), Hex(0x3E3A36), 6);
         },
         {30, 30, 30, 26});
   auto cardFace = [](unsigned face, unsigned rim, bool owned) {
@@ -382,17 +382,19 @@ void Plates(AtlasBuilder& a) {
       DepthBody(cr, 4, 3, w - 8, h - 9, 20, Hex(face), Hex(rim), 7);
       if (!owned) {
         RoundedRect(cr, 4, 3, w - 8, h - 16, 20);
-        cairo_set_source_rgba(cr, 0.2, 0.15, 0.1, 0.25);
+        cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.18);
         cairo_fill(cr);
       }
     };
   };
   a.Add("card_owned", 128, 160, cardFace(0xFFE7A8, 0x8A5A1E, true), {36, 44, 36, 36});
-  a.Add("card_locked", 128, 160, cardFace(0xC9C0B4, 0x5E5852, false), {36, 44, 36, 36});
+  // A line not owned yet: a paler card, not a greyed one; its price plate says whether the
+  // first level can be paid.
+  a.Add("card_locked", 128, 160, cardFace(0xF2E4C4, 0x9A7A52, false), {36, 44, 36, 36});
   a.Add("bar_bg", 64, 36,
         [](cairo_t* cr, double w, double h) {
           RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-          cairo_set_source_rgba(cr, 0.18, 0.1, 0.04, 0.7);
+          cairo_set_source_rgb(cr, 0.24, 0.14, 0.06);  // opaque: an empty bar reads as a track
           cairo_fill_preserve(cr);
           SetColor(cr, Hex(0xFFF4DC, 0.9f));
           cairo_set_line_width(cr, 3);

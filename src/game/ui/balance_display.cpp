@@ -55,6 +55,23 @@ void PriceFace::Show(engine::Image* button, engine::Text* label, bool canPay) co
   if (label) label->outlineColor = canPay ? canPayOutline_ : cannotPayOutline_;
 }
 
+void PayButtonFace::Bind(engine::Image* image, engine::Text* label, const PriceFace& faces) {
+  image_ = image;
+  label_ = label;
+  own_ = image ? image->sprite : nullptr;
+  grey_ = faces.Sprite(false);
+  ownOutline_ = label ? label->outlineColor : engine::vec4(0.0f);
+  greyOutline_ = faces.Outline(false);
+}
+
+void PayButtonFace::Show(bool canPay) const {
+  if (engine::Image* image = image_.Get()) {
+    const engine::SpritePtr& sprite = canPay ? own_ : grey_;
+    if (sprite && image->sprite != sprite) image->sprite = sprite;
+  }
+  if (engine::Text* label = label_.Get()) label->outlineColor = canPay ? ownOutline_ : greyOutline_;
+}
+
 void DigitRow::Bind(std::vector<engine::Ref<engine::Image>> images,
                     std::vector<engine::SpritePtr> sprites) {
   images_ = std::move(images);

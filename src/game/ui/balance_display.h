@@ -41,10 +41,28 @@ class PriceFace {
   /// differs, so it may run on every balance change.
   void Show(engine::Image* button, engine::Text* label, bool canPay) const;
   const engine::SpritePtr& Sprite(bool canPay) const { return canPay ? canPay_ : cannotPay_; }
+  engine::vec4 Outline(bool canPay) const { return canPay ? canPayOutline_ : cannotPayOutline_; }
 
  private:
   engine::SpritePtr canPay_, cannotPay_;
   engine::vec4 canPayOutline_{0.0f, 0.0f, 0.0f, 1.0f}, cannotPayOutline_{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+/// A paying button that keeps the face it was laid out with while the player can pay and takes
+/// a PriceFace's "cannot pay" face while not. It stays tappable either way: a tap that cannot
+/// pay is told the shortage by the panel.
+class PayButtonFace {
+ public:
+  /// `image` and `label` (either may be null) as they are now are the "can pay" face.
+  void Bind(engine::Image* image, engine::Text* label, const PriceFace& faces);
+  /// Writes only what differs, so it may run on every balance change.
+  void Show(bool canPay) const;
+
+ private:
+  engine::Ref<engine::Image> image_;
+  engine::Ref<engine::Text> label_;
+  engine::SpritePtr own_, grey_;
+  engine::vec4 ownOutline_{0.0f}, greyOutline_{0.0f};
 };
 
 class DigitRow {

@@ -1,6 +1,7 @@
 #include "game/ui/ui_main.h"
 
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -53,6 +54,7 @@ void UIMain::Bind(Binder& b) {
   sliceGoldTip = b.Template("SliceGoldTip");
   clickEffect = b.Template("ClickEffect");
   fingerEffect = b.Template("FingerEffect");
+  flyCoin = b.Template("FlyCoin");
   limitButtonSprites = b.Sprites("limitButtonSprites", 2);
   goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   perfectColor = b.Color("perfectColor");
@@ -135,7 +137,7 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
 void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   const PlayerData& scene = *playerData;
-  if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(scene.goldNumber));
+  ShowGoldCount(playerData);
   TaskComponent* tasks = TaskComponent::Instance();
   engine::Ref<UIMain> self(this);
   if (scene.goldNumber >= ProhitHelper::GetTransLifeGold(scene.transLifeLv) && !isTransFinger) {
@@ -226,6 +228,72 @@ void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {
   }
 }
 
+// ---- The gold counter ---------------------------------------------------------------------------
+
+void UIMain::ShowGoldCount(const PlayerDataPtr& playerData) {
+  const PlayerData& scene = *playerData;
+  engine::Text* text = goldText.Get();
+  if (!text) return;
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  tweens.StopAll(*text);
+  const double to = scene.goldNumber;
+  const double from = shownGold_;
+  const double slice = std::abs(scene.sliceProhit * scene.goldMultiple);
+  const bool counts = shownScene_.lock() == playerData && std::isfinite(from) &&
+                      std::isfinite(to) && to > from && Owner().ActiveInHierarchy();
+  const double gain = to - (counting_ ? countTo_ : from);  // what this change adds
+  const bool grant = counts && gain > kGrantSlices * slice && gain > 0.05 * to;
+  // A slice that lands during a count joins it rather than cutting it short.
+  const bool joins = counts && counting_;
+  shownScene_ = playerData;
+  counting_ = grant || joins;
+  countTo_ = to;
+  if (!counting_) {
+    shownGold_ = to;
+    text->SetText(MathHelper::ToGoldUnitStr(to));
+    return;
+  }
+  // Counts from what it shows; a further change restarts the count from there.
+  engine::Ref<UIMain> self(this);
+  tweens
+      .Value(
+          text, [] { return 0.0f; },
+          [self, from, to](float p) {
+            UIMain* m = self.Get();
+            engine::Text* t = m ? m->goldText.Get() : nullptr;
+            if (!t) return;
+            m->shownGold_ = p >= 1.0f ? to : from + (to - from) * static_cast<double>(p);
+            m->counting_ = p < 1.0f;
+            t->SetText(MathHelper::ToGoldUnitStr(m->shownGold_));
+          },
+          1.0f, kCountSeconds)
+      .SetEase(engine::Ease::kOutCubic);
+  if (grant) BurstCoins();
+}
+
+void UIMain::BurstCoins() {
+  engine::SceneObject* target = goldText ? goldText->Owner().Parent() : nullptr;
+  engine::Transform* icon = target ? target->GetTransform().Find("Icon") : nullptr;
+  if (!flyCoin || !icon) return;
+  auto& tweens = GetWorld().System<engine::TweenSystem>();
+  const engine::vec3 to = icon->Position();
+  const engine::vec3 centre = Owner().GetTransform().Position();
+  for (int k = 0; k < kBurstCoins; ++k) {
+    engine::SceneObject& coin = SceneExtensions::InstantiateSelf(*flyCoin, false);
+    SceneExtensions::SetParent(coin, &Owner(), false);  // last sibling: over the dialogs
+    // A ring around the middle, each coin leaving a little after the one before.
+    const float a = static_cast<float>(k) * (6.2831853f / kBurstCoins);
+    coin.GetTransform().SetPosition(centre +
+                                    engine::vec3(std::cos(a) * 0.9f, std::sin(a) * 0.6f, 0.0f));
+    coin.SetActive(true);
+    engine::Ref<engine::SceneObject> ref(coin);
+    tweens.Move(coin, to, kCoinSeconds)
+        .SetDelay(kCoinStagger * static_cast<float>(k))
+        .SetEase(engine::Ease::kInCubic)
+        .OnComplete([ref] { SceneExtensions::DestroySelf(ref.Get()); });
+  }
+}
+
 // ---- Floats and ripples -------------------------------------------------------------------------
 
 bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
@@ -235,24 +303,21 @@ bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
                                                              local);
 }
 
-void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !sliceGoldTip) return;
-  engine::vec2 local(0.0f);
-  LocalPoint(engine::vec2(scrennPosition), local);
-  engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*sliceGoldTip, false);
-  const bool perfect = i == 1;
-  SetActive(SceneExtensions::FindInChild(&tip, "Perfect"), perfect);
-  // The gain shown is exactly what the ledger credits for this slice.
-  const double amount = PlayerComponent::SliceGain(player->GetUserData().Current(), i);
-  if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text")) {
-    text->color = perfect ? perfectColor : engine::vec4(1.0f);
-    text->SetText(MathHelper::ToGoldUnitStr(amount));
+UIMain::GainFloat* UIMain::FloatOver(engine::vec2 local) {
+  std::erase_if(gains_, [](const GainFloat& g) { return !g.tip; });
+  // Every float is a copy of one template: a live one's size is the new one's.
+  for (auto it = gains_.rbegin(); it != gains_.rend(); ++it) {
+    const engine::Transform& t = it->tip->GetTransform();
+    const auto* rect = it->tip->GetComponent<engine::RectTransform>();
+    const engine::vec2 size = rect ? rect->sizeDelta : engine::vec2(0.0f);
+    const engine::vec2 at(t.LocalPosition());
+    const engine::vec2 reach = size * 0.5f * (1.0f + engine::vec2(t.LocalScale()));
+    if (std::abs(at.x - local.x) < reach.x && std::abs(at.y - local.y) < reach.y) return &*it;
   }
-  SceneExtensions::SetParent(tip, &Owner(), false);
-  tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
-  tip.SetActive(true);
-  tip.GetTransform().SetAsFirstSibling();
+  return nullptr;
+}
+
+void UIMain::StartGainTweens(engine::SceneObject& tip) {
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   tweens.MoveY(tip, tip.GetTransform().Position().y + kGainRise, kGainSeconds);
   engine::Ref<engine::SceneObject> ref(tip);
@@ -264,6 +329,49 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   });
 }
 
+void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player || !sliceGoldTip) return;
+  engine::vec2 local(0.0f);
+  LocalPoint(engine::vec2(scrennPosition), local);
+  const bool perfect = i == 1;
+  // The gain shown is exactly what the ledger credits for this slice. A gain that would land on
+  // a float still rising joins it instead: the float starts again from the new cut and shows
+  // the sum its slices credited, so quick slices never print over each other.
+  const double amount = PlayerComponent::SliceGain(player->GetUserData().Current(), i);
+  GainFloat* gain = FloatOver(local);
+  if (gain) {
+    GetWorld().System<engine::TweenSystem>().StopAll(*gain->tip.Get());
+    gain->tip->GetTransform().SetLocalScale(engine::vec3(1.0f));
+  } else {
+    engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*sliceGoldTip, false);
+    SceneExtensions::SetParent(tip, &Owner(), false);
+    gains_.push_back({engine::Ref<engine::SceneObject>(tip), 0.0});
+    gain = &gains_.back();
+  }
+  engine::SceneObject& tip = *gain->tip.Get();
+  gain->amount += amount;
+  engine::SceneObject* mark = SceneExtensions::FindInChild(&tip, "Perfect");
+  SetActive(mark, perfect);
+  if (mark && perfect) {  // a perfect slice's mark pops in
+    auto& tweens = GetWorld().System<engine::TweenSystem>();
+    tweens.StopAll(*mark);
+    mark->GetTransform().SetLocalScale(engine::vec3(kPerfectPopFrom));
+    tweens.Scale(*mark, 1.0f, kPerfectPopSeconds).SetEase(engine::Ease::kOutBack);
+  }
+  if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text")) {
+    text->color = perfect ? perfectColor : engine::vec4(1.0f);
+    text->SetText(MathHelper::ToGoldUnitStr(gain->amount));
+  }
+  tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
+  tip.SetActive(true);
+  tip.GetTransform().SetAsFirstSibling();
+  // Ripples stay under the floats.
+  std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+  for (auto& r : ripples_) r->GetTransform().SetAsFirstSibling();
+  StartGainTweens(tip);
+}
+
 void UIMain::PointClick(engine::vec2 mousePosition) {
   if (!clickEffect) return;
   engine::vec2 local(0.0f);
@@ -273,7 +381,9 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
   ripple.SetActive(true);
+  ripple.GetTransform().SetAsFirstSibling();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
+  ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
     if (engine::SceneObject* o = ref.Get()) {
       o->SetActive(false);

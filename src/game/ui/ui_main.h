@@ -10,6 +10,7 @@
 // carrotFlyButton) are bound here; their behaviour is added with their own panels.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -29,6 +30,15 @@ class UIMain : public UIBase {
   static constexpr float kGainSeconds = 0.5f;
   static constexpr float kGainRise = 0.5f;  // world units: 50 reference pixels
   static constexpr float kRippleSeconds = 0.1f;
+  static constexpr float kPerfectPopFrom = 0.4f;
+  static constexpr float kPerfectPopSeconds = 0.25f;
+  /// A gain of more than this many slices' worth (and a twentieth of the balance) is a grant:
+  /// the gold counter counts up to it and coins fly to the counter.
+  static constexpr double kGrantSlices = 10.0;
+  static constexpr float kCountSeconds = 0.6f;
+  static constexpr int kBurstCoins = 8;
+  static constexpr float kCoinSeconds = 0.55f;
+  static constexpr float kCoinStagger = 0.04f;
 
   engine::Ref<engine::Text> goldText;
   engine::Ref<engine::Text> diamondText;
@@ -47,6 +57,7 @@ class UIMain : public UIBase {
   engine::TemplatePtr sliceGoldTip;
   engine::TemplatePtr clickEffect;
   engine::TemplatePtr fingerEffect;
+  engine::TemplatePtr flyCoin;  // one coin of a grant's burst
   engine::Ref<engine::SceneObject> tryItem;
   engine::Ref<engine::SceneObject> skillItem;
   std::vector<engine::SpritePtr> limitButtonSprites;  // [0] main scene, [1] limited scene
@@ -88,13 +99,33 @@ class UIMain : public UIBase {
   /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
   void ShowFinger(engine::vec3 at, int siblingIndex);
   void SetTransLifePulse(bool on);
+  /// The gold counter shows `gold`: at once, or counting up from what it shows for a grant.
+  void ShowGoldCount(const PlayerDataPtr& scene);
+  /// Coins from the middle of the screen to the gold counter's icon.
+  void BurstCoins();
   /// Shows the loading screen for a scene switch; `done` runs when the bar completes.
   void SwitchScene(std::int32_t sceneId, bool toLimit);
   bool LocalPoint(engine::vec2 screen, engine::vec2& local) const;
   /// One second of the limit countdown.
   void LimitTick();
 
+  /// A slice gain still on screen and the amount it shows.
+  struct GainFloat {
+    engine::Ref<engine::SceneObject> tip;
+    double amount = 0.0;
+  };
+  /// The newest live float that a float placed at `local` would overlap, or null.
+  GainFloat* FloatOver(engine::vec2 local);
+  /// The float's rise and growth from where it stands; it goes when they end.
+  void StartGainTweens(engine::SceneObject& tip);
+
   DigitRow multiDigits_;
+  std::vector<GainFloat> gains_;                           // oldest first
+  std::vector<engine::Ref<engine::SceneObject>> ripples_;  // drawn under the floats
+  double shownGold_ = 0.0;  // what the gold counter shows (mid-count: the value reached)
+  std::weak_ptr<const PlayerData> shownScene_;  // whose gold: another scene never counts
+  bool counting_ = false;
+  double countTo_ = 0.0;         // where the running count ends
   std::string limitTimeFormat_;  // "{0}时:{1}分:{2}秒"
 };
 

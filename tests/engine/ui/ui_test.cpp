@@ -384,6 +384,40 @@ TEST_F(Ui, FilledImagesCoverTheirShareOfTheRectangle) {
   EXPECT_EQ(image.FillAmount(), 1.0f);
 }
 
+TEST_F(Ui, ABorderedBarFillsAsASlicedPillFromItsFirstPercent) {
+  SceneObject& obj = Widget("Bar", nullptr, {0.5f, 0.5f}, {500, 60}, {0, 0});
+  auto& image = *obj.GetComponent<Image>();
+  auto sprite = Sprite::FromTexture(std::make_shared<Texture>(Texture::Solid(64, 40, 0xffffffffu)));
+  sprite->border = vec4(20, 20, 20, 20);
+  image.sprite = sprite;
+  image.type = Image::Type::kFilled;
+  auto& ui = w_.System<UiSystem>();
+  struct Case {
+    int origin;
+    float amount;
+    float minX, maxX;  // of the filled part on screen (the bar spans 110 … 610)
+  };
+  for (Case c : {Case{0, 0.01f, 110, 110 + 40 + 4.6f}, Case{0, 0.5f, 110, 110 + 40 + 230},
+                 Case{0, 1.0f, 110, 610}, Case{1, 0.25f, 610 - 40 - 115, 610}}) {
+    SCOPED_TRACE(testing::Message() << c.origin << " " << c.amount);
+    image.fillOrigin = c.origin;
+    image.SetFillAmount(c.amount);
+    const UiDrawList& list = ui.BuildDrawList();
+    ASSERT_EQ(list.vertices.size(), 9u * 6) << "drawn as nine slices";
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiVertex& v : list.vertices) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+    }
+    EXPECT_NEAR(lo, c.minX, 0.01f);
+    EXPECT_NEAR(hi, c.maxX, 0.01f);
+    // The caps keep the sprite's round ends: the first quad is a 20 x 20 corner.
+    ExpectNear(list.vertices[2].position - list.vertices[0].position, vec2(20, 20));
+  }
+  image.SetFillAmount(0);
+  EXPECT_TRUE(ui.BuildDrawList().vertices.empty());
+}
+
 TEST_F(Ui, SlicedImagesKeepTheirCornersAtTheBordersSize) {
   SceneObject& obj = Widget("Panel", nullptr, {0.5f, 0.5f}, {300, 100}, {0, 0});
   auto& image = *obj.GetComponent<Image>();

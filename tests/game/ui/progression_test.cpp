@@ -70,6 +70,8 @@ class Progression : public ::testing::Test {
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t->GetText(); }
   double Price() { return ProhitHelper::GetTransLifeGold(Current().transLifeLv); }
   void SetGold(double gold) { Player().ChangeGold(Record().currentScene, gold); }
+  /// Stops scaled time: the knife earns nothing while a test compares gold with a price.
+  void Freeze() { world.GetTime().timeScale = 0.0f; }
   void OpenTransLife() {
     ui->Tap(kTransLifeButton, kStep);
     Run(0.6f);  // the pop-in
@@ -136,6 +138,42 @@ TEST_F(Progression, BelowThePriceEveryButtonSaysGoldIsShortBeforeAnythingElse) {
   EXPECT_EQ(Current().transLifeLv, 1);
   EXPECT_EQ(Record().DiamondNumber(), 100.0f);
   EXPECT_EQ(videos, 0);
+}
+
+TEST_F(Progression, AButtonThatCannotPayIsGreyAndTurnsBackWhenItCan) {
+  const auto face = [&](const char* path) {
+    return ui->Find(path)->GetComponent<engine::Image>()->sprite->name;
+  };
+  struct Case {
+    Variant variant;
+    double goldShare;  // of the price
+    float diamonds;
+    const char *normal, *super;
+  };
+  const Case cases[] = {
+      {kCost, 0.5, 100, "btn_grey", "btn_grey"},       // gold short: both
+      {kCost, 2.0, 10, "btn_orange", "btn_grey"},      // the super one's 50 diamonds short
+      {kCost, 2.0, 50, "btn_orange", "btn_green"},     // both can pay
+      {kAds, 2.0, 0, "btn_orange", "btn_green"},       // a video pays for the super one
+      {kAdsAndCost, 2.0, 0, "btn_orange", "btn_grey"}  // diamonds pay where they are sold
+  };
+  OpenTransLife();
+  Freeze();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.variant << " " << c.goldShare << " " << c.diamonds);
+    Game::SwitchVerssion(c.variant);
+    Player().ChangeDiamond(c.diamonds);  // each balance change refreshes the open panel
+    SetGold(Price() * c.goldShare);
+    EXPECT_EQ(face(kNormal), c.normal);
+    EXPECT_EQ(face(kSuper), c.super);
+  }
+  // The faces are right when the panel opens, too.
+  world.GetTime().timeScale = 1.0f;
+  ui->Tap("UIMain/UITransLife/Card/CloseButton", kStep);
+  Run(0.6f);
+  SetGold(Price() * 0.5);
+  OpenTransLife();
+  EXPECT_EQ(face(kNormal), "btn_grey");
 }
 
 TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {

@@ -249,6 +249,45 @@ TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
   EXPECT_FALSE(Reward().Owner().ActiveSelf());
 }
 
+TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
+  const auto face = [&](const std::string& path) {
+    return ui.Find(path)->GetComponent<engine::Image>()->sprite->name;
+  };
+  struct Case {
+    int kind;
+    const char* take;
+    float price;
+  };
+  for (Case c : {Case{UIReward::kGold, "GoldView/GoldAdsButton", 5},
+                 Case{UIReward::kWheel, "TurnTableView/TurnTableAdsButton", 5},
+                 Case{UIReward::kTrial, "TryItemView/TryItemAdsButton", 5}}) {
+    SCOPED_TRACE(c.take);
+    const std::string take = std::string(kReward) + c.take;
+    GiveDiamonds(c.price - 1);
+    Show(c.kind);
+    EXPECT_EQ(face(take), "btn_grey");
+    GiveDiamonds(c.price);  // the open panel follows the balance
+    EXPECT_EQ(face(take), "btn_orange");
+    GiveDiamonds(0);
+    UseVariant(2);  // ads only: a video pays, whatever the balance
+    EXPECT_EQ(face(take), "btn_grey") << "until the next balance or showing";
+    Show(c.kind);
+    EXPECT_EQ(face(take), "btn_orange");
+    UseVariant(0);
+    Reward().OnClose();
+    Run(0.6f);
+  }
+  // The reward tip's pay button.
+  const std::string pay = std::string(kTip) + "/Card/DiamondButton";
+  GiveDiamonds(9);
+  Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::UseSkill), "", UiArg(), "描述",
+                            10, Action([] {})}));
+  Run(0.6f);
+  EXPECT_EQ(face(pay), "btn_grey");
+  GiveDiamonds(10);
+  EXPECT_EQ(face(pay), "btn_green");
+}
+
 TEST_F(RewardUi, InTheAdsVersionVideosPayAndEachSuccessGrantsAtMostOnce) {
   UseVariant(2);
   Show(UIReward::kGold);

@@ -202,19 +202,20 @@ TEST_F(Screens, APerfectSliceFloatsTwiceTheAmountInThePerfectColour) {
   LogIn();
   PlayerData& scene = Record().Current();
   scene.sliceProhit = 125;
-  auto floatAt = [&](int kind) -> engine::SceneObject* {
-    EventComponent::Instance()->SendEvent(EventID::SliceProhit, kind, engine::vec3(300, 500, 0));
+  auto floatAt = [&](int kind, engine::vec3 at) -> engine::SceneObject* {
+    EventComponent::Instance()->SendEvent(EventID::SliceProhit, kind, at);
     engine::SceneObject* tip = &Main().GetTransform().GetChild(0)->Owner();  // first sibling
     return tip->Name() == "SliceGoldTip" ? tip : nullptr;
   };
-  engine::SceneObject* perfect = floatAt(1);
+  engine::SceneObject* perfect = floatAt(1, {300, 500, 0});
   ASSERT_NE(perfect, nullptr);
   auto* text = perfect->GetTransform().Find("Text")->Owner().GetComponent<engine::Text>();
   EXPECT_EQ(text->GetText(), MathHelper::ToGoldUnitStr(250));
   EXPECT_EQ(text->color, Main().perfectColor);
   EXPECT_TRUE(perfect->GetTransform().Find("Perfect")->Owner().ActiveSelf());
-  engine::SceneObject* normal = floatAt(0);
+  engine::SceneObject* normal = floatAt(0, {300, 900, 0});  // far from the first
   ASSERT_NE(normal, nullptr);
+  ASSERT_NE(normal, perfect);
   auto* plain = normal->GetTransform().Find("Text")->Owner().GetComponent<engine::Text>();
   EXPECT_EQ(plain->GetText(), MathHelper::ToGoldUnitStr(125));
   EXPECT_EQ(plain->color, engine::vec4(1.0f));
@@ -223,6 +224,84 @@ TEST_F(Screens, APerfectSliceFloatsTwiceTheAmountInThePerfectColour) {
   const engine::Ref<engine::SceneObject> gone(normal);
   Run(0.6f);
   EXPECT_FALSE(gone);
+}
+
+TEST_F(Screens, QuickSlicesAtOneCutJoinOneFloatThatShowsTheirSumOverTheRipples) {
+  LogIn();
+  Record().Current().sliceProhit = 10;
+  // Touches and cuts every 0.1 s at nearly the same place, as a player tapping fast (the bus's
+  // events, so that the knife's own cuts elsewhere stay out): one float at a time near the cut,
+  // showing all that its slices credited, every ripple under it.
+  double credited = 0;
+  engine::Ref<engine::SceneObject> joined;
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EventComponent::Instance()->SendEvent(EventID::PointClick, engine::vec2(360, 640));
+    const int kind = k % 3 == 0 ? 1 : 0;
+    credited += kind == 1 ? 20 : 10;
+    EventComponent::Instance()->SendEvent(EventID::SliceProhit, kind,
+                                          engine::vec3(360 + 4 * k, 600 - 3 * k, 0));
+    ASSERT_EQ(Children(Main().Owner(), "SliceGoldTip"), 1);
+    int tip = -1, lastRipple = -1, index = 0;
+    for (engine::Transform* c : Main().GetTransform().Children()) {
+      if (c->Owner().Name() == "SliceGoldTip" && !c->Owner().IsDestroyPending()) tip = index;
+      if (c->Owner().Name() == "ClickEffect" && !c->Owner().IsDestroyPending()) lastRipple = index;
+      ++index;
+    }
+    EXPECT_LT(lastRipple, tip) << "ripples are drawn before (under) the float";
+    engine::SceneObject& f = Main().GetTransform().GetChild(tip)->Owner();
+    if (k == 0) joined = engine::Ref<engine::SceneObject>(f);
+    EXPECT_EQ(joined.Get(), &f) << "the same float all along";
+    EXPECT_EQ(f.GetTransform().Find("Text")->Owner().GetComponent<engine::Text>()->GetText(),
+              MathHelper::ToGoldUnitStr(credited));
+    EXPECT_EQ(f.GetTransform().Find("Perfect")->Owner().ActiveSelf(), kind == 1)
+        << "the newest slice decides the face";
+    Run(0.1f);
+  }
+  // Once the cuts stop, the float rises and goes like any other.
+  Run(0.6f);
+  EXPECT_FALSE(joined);
+}
+
+TEST_F(Screens, AGrantCountsTheGoldUpAndBurstsCoinsToTheCounterWhereASliceDoesNot) {
+  LogIn();
+  PlayerData& scene = Record().Current();
+  scene.sliceProhit = 10;
+  const auto shown = [&] { return Main().goldText->GetText(); };
+  // A slice's worth shows at once and flies nothing.
+  Player().ChangeGold(0, scene.goldNumber + 10);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), 0);
+  // An hour's grant counts up: part way after a few frames, all of it after the count.
+  const double before = scene.goldNumber;
+  Player().ChangeGold(0, before + 1.0e6);
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), UIMain::kBurstCoins);
+  Run(0.1f);
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(before));
+  Player().ChangeGold(0, scene.goldNumber + 10);  // a slice during the count joins it
+  EXPECT_NE(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), UIMain::kBurstCoins) << "no second burst";
+  Run(UIMain::kCountSeconds);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+  Run(UIMain::kCoinSeconds + UIMain::kBurstCoins * UIMain::kCoinStagger);
+  EXPECT_EQ(Children(Main().Owner(), "FlyCoin"), 0) << "the coins reached the counter and went";
+  // A purchase shows at once, even during a count.
+  Player().ChangeGold(0, scene.goldNumber + 1.0e7);
+  Player().ChangeGold(0, 5);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(5));
+  Run(UIMain::kCountSeconds);
+  EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
+}
+
+TEST_F(Screens, APerfectSlicesMarkPopsIn) {
+  LogIn();
+  EventComponent::Instance()->SendEvent(EventID::SliceProhit, 1, engine::vec3(300, 500, 0));
+  engine::SceneObject& tip = Main().GetTransform().GetChild(0)->Owner();
+  engine::Transform& mark = *tip.GetTransform().Find("Perfect");
+  EXPECT_LT(mark.LocalScale().x, 0.5f);
+  Run(UIMain::kPerfectPopSeconds + 0.05f);
+  EXPECT_NEAR(mark.LocalScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(Screens, ATouchLeavesARippleThatGoes) {

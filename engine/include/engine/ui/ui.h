@@ -222,7 +222,9 @@ struct GraphicMesh {
 class Image : public Graphic {
  public:
   /// Simple: the sprite stretched over the rectangle. Sliced: the corners kept at their size,
-  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount.
+  /// the edges and the middle stretched (rounded panels). Filled: a part by fillAmount; with a
+  /// bordered sprite and a straight fill the part is sliced, its caps whole from any amount
+  /// above 0 and the length between them in proportion (a progress bar's pill).
   enum class Type { kSimple, kSliced, kFilled };
   enum class FillMethod { kHorizontal, kVertical, kRadial360 };
   /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top,

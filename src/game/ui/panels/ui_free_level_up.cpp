@@ -36,11 +36,17 @@ void UIFreeLevelUp::Bind(Binder& b) {
               b.Text("freeLevelUp.btnAds")};
   doneFormat_ = b.Text("freeLevelUp.done");
   title_ = b.Text("freeLevelUp.title");
+  PriceFace faces;
+  faces.Bind(b);
+  payFace_.Bind(adsButton ? adsButton->Owner().GetComponent<engine::Image>() : nullptr,
+                btnText_.Get(), faces);
 }
 
 void UIFreeLevelUp::OnInit() {
-  if (EventComponent* bus = EventComponent::Instance())
+  if (EventComponent* bus = EventComponent::Instance()) {
     bus->RegisterEvent(EventID::VersionChange, this, &UIFreeLevelUp::VerssionChange);
+    bus->RegisterEvent(EventID::DiamondChange, this, &UIFreeLevelUp::DiamondChange);
+  }
   OnClick(adsButton.Get(), &UIFreeLevelUp::ClickItem);
   OnClick(exitButton.Get(), &UIFreeLevelUp::OnClose);
   VerssionChange(Game::Verssion());
@@ -54,6 +60,16 @@ void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
   if (index < 0) return;
   if (engine::Image* icon = btnIcon_.Get()) icon->sprite = btnSprites[index];
   if (engine::Text* text = btnText_.Get()) text->SetText(btnTexts[index]);
+  ShowPayFace();
+}
+
+void UIFreeLevelUp::DiamondChange(UserData&) { ShowPayFace(); }
+
+void UIFreeLevelUp::ShowPayFace() {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player || !Owner().ActiveInHierarchy()) return;
+  payFace_.Show(Game::Verssion() != VersionDefine::CostVersion ||
+                player->GetUserData().DiamondNumber() >= price);
 }
 
 void UIFreeLevelUp::OnShow(const UiArg& arg) {
@@ -65,6 +81,7 @@ void UIFreeLevelUp::OnShow(const UiArg& arg) {
     tasks->RunDelayTask(kExitDelaySeconds,
                         Action(opening_.Within(this, &UIFreeLevelUp::ShowExitButton)));
   SlideIn();
+  ShowPayFace();
   if (!opening_.Claimable()) return;
   if (engine::Image* icon = iconImage.Get()) icon->sprite = iconSprites[currentIndex];
   if (engine::Text* text = contentText.Get()) text->SetText(contentTexts[currentIndex]);

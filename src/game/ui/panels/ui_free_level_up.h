@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
+#include "game/economy/user_data.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/panels/offer_opening.h"
 #include "game/ui/ui_base.h"
 
@@ -39,6 +41,7 @@ class UIFreeLevelUp : public UIBase {
   void OnClose() override;
 
   void VerssionChange(const std::string& verssion);
+  void DiamondChange(UserData& userData);
   void ClickItem();
   void GetReward();
   const OfferOpening& Opening() const { return opening_; }
@@ -47,11 +50,14 @@ class UIFreeLevelUp : public UIBase {
   engine::Ref<engine::Image> btnIcon_;
   engine::Ref<engine::Text> btnText_;
   void ShowExitButton();
+  /// The button greys while its diamond price cannot be paid (a video always can).
+  void ShowPayFace();
   /// "等级+20" on the reward tip (a toast where there is none).
   void Announce();
 
   std::string doneFormat_, title_;
   OfferOpening opening_;
+  PayButtonFace payFace_;
 };
 
 }  // namespace game

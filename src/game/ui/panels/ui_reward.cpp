@@ -104,6 +104,15 @@ void UIReward::Bind(Binder& b) {
     costLabels_[i] = b.Text(costKeys[i]);
     adsLabels_[i] = b.Text(adsKeys[i]);
   }
+  PriceFace payFaces;
+  payFaces.Bind(b);
+  engine::Button* const takes[] = {tryItemAdsButton.Get(), goldAdsButton.Get(),
+                                   turnTableAdsButton.Get(), cardAdsButton.Get()};
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::SceneObject* take = takes[i] ? &takes[i]->Owner() : nullptr;
+    takeFaces_[i].Bind(take ? take->GetComponent<engine::Image>() : nullptr,
+                       SceneExtensions::FindInChild<engine::Text>(take, "Text"), payFaces);
+  }
 }
 
 void UIReward::OnInit() {
@@ -132,6 +141,7 @@ void UIReward::OnInit() {
     if (UIReward* r = self.Get()) r->OnShow(UiArg(static_cast<std::int32_t>(kind)));
   });
   EventComponent::Instance()->RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
+  EventComponent::Instance()->RegisterEvent(EventID::DiamondChange, this, &UIReward::DiamondChange);
   VersionChange(Game::Verssion());
 }
 
@@ -247,6 +257,16 @@ void UIReward::OnShow(const UiArg& arg) {
       break;
   }
   ++shown_[currentReward];
+  if (PlayerComponent* player = PlayerComponent::WithRecord()) DiamondChange(player->GetUserData());
+}
+
+void UIReward::DiamondChange(UserData& userData) {
+  if (!open_) return;
+  const std::int32_t prices[] = {tables.trialPrice, tables.goldPrice, tables.wheelPrice,
+                                 tables.keysPrice};
+  const bool video = IsAdsVersion();
+  for (std::size_t i = 0; i < 4; ++i)
+    takeFaces_[i].Show(video || userData.DiamondNumber() >= static_cast<float>(prices[i]));
 }
 
 void UIReward::HideExitFor(engine::Button* exit) {

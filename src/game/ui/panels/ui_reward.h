@@ -25,6 +25,7 @@
 #include "game/core/task.h"
 #include "game/play/card_box.h"
 #include "game/play/reward_tables.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
@@ -77,6 +78,8 @@ class UIReward : public UIBase {
   void KeyChange();
   /// The take buttons' labels and icons for a build variant ("VersionChange").
   void VersionChange(const std::string& version);
+  /// The take buttons grey while their diamond price cannot be paid (a video always can).
+  void DiamondChange(UserData& userData);
 
   // The offers' grants (the take buttons' success actions).
   void GetItemReward();
@@ -115,6 +118,7 @@ class UIReward : public UIBase {
   std::map<std::int32_t, std::int64_t> shown_;
   std::string keyFormat_;
   std::array<std::string, 4> costLabels_, adsLabels_;  // trial, gold, wheel, keys
+  std::array<PayButtonFace, 4> takeFaces_;             // trial, gold, wheel, keys
 };
 
 }  // namespace game

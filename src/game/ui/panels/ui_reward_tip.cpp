@@ -5,8 +5,11 @@
 
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
+#include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 
 namespace game {
@@ -80,6 +83,10 @@ void UIRewardTip::Bind(Binder& b) {
   payFormat_ = b.Text("rewardTip.pay");
   getItemClip = b.Sound("getItemClip");
   getRewardClip = b.Sound("getRewardClip");
+  PriceFace faces;
+  faces.Bind(b);
+  payFace_.Bind(diamondButton ? diamondButton->Owner().GetComponent<engine::Image>() : nullptr,
+                b.Get<engine::Text>("DiamondButton/Text"), faces);
 }
 
 void UIRewardTip::OnInit() {
@@ -87,6 +94,12 @@ void UIRewardTip::OnInit() {
   OnClick(rootButton.Get(), &UIRewardTip::OnClose);
   OnClick(exitButton.Get(), &UIRewardTip::OnClose);
   OnClick(diamondButton.Get(), &UIRewardTip::Pay);
+  if (EventComponent* bus = EventComponent::Instance())
+    bus->RegisterEvent(EventID::DiamondChange, this, &UIRewardTip::DiamondChange);
+}
+
+void UIRewardTip::DiamondChange(UserData& userData) {
+  if (payMode_ && Owner().ActiveSelf()) payFace_.Show(userData.DiamondNumber() >= price_);
 }
 
 RewardTipArgs UIRewardTip::Parse(const UiArg& arg) {
@@ -138,9 +151,12 @@ void UIRewardTip::Show(const RewardTipArgs& args) {
   if (engine::Button* root = rootButton.Get()) root->interactable = !payMode_;
   SetActive(diamondButton, payMode_);
   SetActive(exitButton, payMode_);
-  if (payMode_)
+  if (payMode_) {
     if (auto* t = SceneExtensions::FindInChild<engine::Text>(&diamondButton->Owner(), "Text"))
       t->SetText(FormatText(payFormat_, {std::to_string(price_)}));
+    if (PlayerComponent* player = PlayerComponent::WithRecord())
+      DiamondChange(player->GetUserData());
+  }
 }
 
 void UIRewardTip::Fill(const RewardTipArgs& args) {

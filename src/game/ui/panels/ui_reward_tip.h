@@ -16,7 +16,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/ui/ui.h"
+#include "game/economy/user_data.h"
 #include "game/play/reward_types.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/ui_base.h"
 
 namespace game {
@@ -63,6 +65,8 @@ class UIRewardTip : public UIBase {
   std::int32_t Price() const { return price_; }
   /// The argument array's typed form.
   static RewardTipArgs Parse(const UiArg& arg);
+  /// The pay button greys while its price cannot be paid.
+  void DiamondChange(UserData& userData);
 
  private:
   void Fill(const RewardTipArgs& args);
@@ -73,6 +77,7 @@ class UIRewardTip : public UIBase {
   std::int32_t price_ = 0;
   Action onPaid_;
   std::string payFormat_;  // "钻石{0}"
+  PayButtonFace payFace_;
 };
 
 }  // namespace game

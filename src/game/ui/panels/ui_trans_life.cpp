@@ -27,6 +27,12 @@ void UITransLife::Bind(Binder& b) {
   superTextAds_ = b.Text("transLife.superAds");
   goldLess_ = b.Text("tip.goldLess");
   multiFormat_ = b.Text("transLife.multiple");
+  PriceFace faces;
+  faces.Bind(b);
+  normalFace_.Bind(normalTrans ? normalTrans->Owner().GetComponent<engine::Image>() : nullptr,
+                   b.Get<engine::Text>("NormalTrans/Label"), faces);
+  superFace_.Bind(superTrans ? superTrans->Owner().GetComponent<engine::Image>() : nullptr,
+                  superText_.Get(), faces);
 }
 
 void UITransLife::OnInit() {
@@ -37,6 +43,8 @@ void UITransLife::OnInit() {
   if (EventComponent* bus = EventComponent::Instance()) {
     bus->RegisterEvent(EventID::InitScene, this, &UITransLife::InitScene);
     bus->RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
+    bus->RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
+    bus->RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
   }
   const bool adsOnly = Game::Verssion() == "AdsVersion";
   if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
@@ -56,6 +64,21 @@ void UITransLife::InitScene(const PlayerDataPtr& playerData) {
   if (engine::Text* t = goldText.Get())
     t->SetText(MathHelper::ToGoldUnitStr(ProhitHelper::GetTransLifeGold(playerData->transLifeLv)));
   GoldMultipleChange(playerData);
+  ShowPayFaces();
+}
+
+void UITransLife::GoldChange(const PlayerDataPtr&) { ShowPayFaces(); }
+void UITransLife::DiamondChange(UserData&) { ShowPayFaces(); }
+
+void UITransLife::ShowPayFaces() {
+  PlayerComponent* player = PlayerComponent::WithRecord();
+  if (!player || !Owner().ActiveInHierarchy()) return;
+  UserData& record = player->GetUserData();
+  const PlayerData& scene = record.Current();
+  const bool gold = ProhitHelper::GetTransLifeGold(scene.transLifeLv) <= scene.goldNumber;
+  normalFace_.Show(gold);
+  superFace_.Show(gold &&
+                  (Game::Verssion() == "AdsVersion" || record.DiamondNumber() >= kSuperDiamonds));
 }
 
 void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {

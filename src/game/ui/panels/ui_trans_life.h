@@ -14,6 +14,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/economy/user_data.h"
+#include "game/ui/balance_display.h"
 #include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
 
@@ -44,6 +45,8 @@ class UITransLife : public UIBase {
 
   void InitScene(const PlayerDataPtr& playerData);
   void GoldMultipleChange(const PlayerDataPtr& playerData);
+  void GoldChange(const PlayerDataPtr& playerData);
+  void DiamondChange(UserData& userData);
 
   // Buttons.
   void TransLife();
@@ -53,10 +56,14 @@ class UITransLife : public UIBase {
 
   /// A reincarnation has started and not yet happened.
   bool Transforming() const { return transforming_; }
+  /// Greys each button whose price the current scene cannot pay (gold for both, and the 50
+  /// diamonds of the super one where diamonds pay for it); on show and at every balance change.
+  void ShowPayFaces();
 
  private:
   /// Whether the current scene's gold reaches its price; shows "金币不足" when not.
   bool CanAfford();
+  PayButtonFace normalFace_, superFace_;
   void Finish(std::int32_t sceneID, bool isSuper);
 
   engine::Ref<engine::Image> superIcon_;
