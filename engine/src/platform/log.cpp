@@ -96,6 +96,10 @@ class LogFile {
 
 struct State {
   std::mutex mutex;
+  // Held while sinks run, and by RemoveSink: once RemoveSink returns, no thread is still in the
+  // removed sink (a host's sink object may then be freed). Taken before `mutex`; recursive, so
+  // that a sink may log.
+  std::recursive_mutex sinkCalls;
   std::shared_ptr<spdlog::logger> stderrLogger;
   LogFile file;
   bool toStderr = true;
@@ -118,6 +122,7 @@ State& GetState() {
 
 void Write(Level level, std::string_view line) {
   State& s = GetState();
+  std::lock_guard calls(s.sinkCalls);
   std::map<int, Sink> sinks;
   {
     std::lock_guard lock(s.mutex);
@@ -160,6 +165,7 @@ int AddSink(Sink sink) {
 
 void RemoveSink(int id) {
   State& s = GetState();
+  std::lock_guard calls(s.sinkCalls);
   std::lock_guard lock(s.mutex);
   s.sinks.erase(id);
 }

@@ -1,6 +1,10 @@
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -163,4 +167,31 @@ TEST(LogExcerptTest, OutsideTextIsCutAtACharacterAndSaysItsLength) {
   EXPECT_EQ(kept.size() % 3, 0u);
   EXPECT_LE(kept.size(), log::kExcerptBytes);
   EXPECT_NE(cut.find("bytes)"), std::string::npos);
+}
+
+TEST(LogSinkTest, ARemovedSinkRunsNoMoreOnAnyThread) {
+  // A host's sink object is freed as soon as RemoveSink returns, while other threads log.
+  log::SetStderr(false);
+  std::atomic<bool> stop{false};
+  std::thread logger([&] {
+    while (!stop.load()) {
+      log::Info("a line from another thread");
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  for (int i = 0; i < 50; ++i) {
+    auto seen = std::make_unique<std::atomic<int>>(0);
+    const int id = log::AddSink([counter = seen.get()](log::Level, std::string_view) {
+      ++*counter;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ++*counter;  // after the sink was removed and freed, were RemoveSink not to wait
+    });
+    while (seen->load() == 0) std::this_thread::yield();  // the other thread is in the sink
+    log::RemoveSink(id);
+    EXPECT_EQ(seen->load() % 2, 0) << "RemoveSink returned while the sink was running";
+    seen.reset();
+  }
+  stop.store(true);
+  logger.join();
+  log::SetStderr(true);
 }

@@ -47,8 +47,10 @@ std::uint64_t DroppedFileLines();
 void SetStderr(bool on);
 
 using Sink = std::function<void(Level, std::string_view)>;
-/// Adds a sink that sees every line; returns its id for RemoveSink.
+/// Adds a sink that sees every line; returns its id for RemoveSink. Sinks run one line at a
+/// time, whatever thread logs.
 int AddSink(Sink sink);
+/// Once it returns, the sink runs no more on any thread.
 void RemoveSink(int id);
 
 /// Collects lines while alive (for tests).
