@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   cli.add_option("--host-answer", hostAnswer, "how the simulated host answers when headless")
       ->check(CLI::IsMember({"success", "fail", "none"}))
       ->needs(hostOption);
-  cli.add_flag("--headless", headless, "run the game loop without a window");
+  CLI::Option* headlessFlag =
+      cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")->check(kGameSeconds);
   cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap (headless and screenshots)");
   cli.add_option("--tap-every", opt.tapEvery,
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
   cli.add_option("--tap", opt.taps,
                  "after the login, tap these UI paths (below UIRoot) in order, one every 40 frames "
                  "(- waits)");
+  cli.add_option("--frame-stats", opt.frameStatsFile,
+                 "window and screenshot runs: write every frame's own-code and whole time, and "
+                 "the worst frames with what they did, to this file at the end")
+      ->check(kNotEmpty)
+      ->excludes(headlessFlag);
   cli.add_option("--frames", opt.frames, "frames to render before the screenshot")
       ->check(CLI::PositiveNumber);
   std::string size;

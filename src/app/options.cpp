@@ -66,9 +66,10 @@ bool BuildScene(engine::World& world) {
   }
 }
 
-std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
-                                                           std::string* problem) {
-  auto store = std::make_shared<game::SettingsRecordStore>(dir);
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(
+    const std::filesystem::path& dir, std::string* problem,
+    game::SettingsRecordStore::Writing writing) {
+  auto store = std::make_shared<game::SettingsRecordStore>(dir, engine::RealFileSystem(), writing);
   if (!store->Problem()) return store;
   *problem = store->Problem()->Describe();
   std::fprintf(stderr, "idlechop: %s\n", problem->c_str());

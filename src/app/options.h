@@ -40,6 +40,8 @@ struct Options {
   /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
   /// the UI driver, one every 40 frames (a screenshot of an open panel).
   std::vector<std::string> taps;
+  /// --frame-stats FILE (windowed and screenshot runs): every frame's times, written at the end.
+  std::filesystem::path frameStatsFile;
   int windowWidth = 720;  // --size WxH: the window (and screenshot) in pixels
   int windowHeight = 1280;
 };
@@ -64,9 +66,10 @@ bool BuildScene(engine::World& world);
 
 /// The game's record store in `dir`, locked for the run. Null when the run must not start (an
 /// unreadable store, another copy of the game on the directory); `problem` then holds the
-/// line that says why, also written to stderr.
-std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(const std::filesystem::path& dir,
-                                                           std::string* problem);
+/// line that says why, also written to stderr. A game in a window writes `kInBackground`.
+std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(
+    const std::filesystem::path& dir, std::string* problem,
+    game::SettingsRecordStore::Writing writing = game::SettingsRecordStore::Writing::kOnCaller);
 
 /// Exit codes shared by the run modes.
 inline constexpr int kExitRefused = 2;      // the store cannot be used, or bad input

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/scene_game.h"
 #include "content/data_reader.h"
@@ -103,6 +104,7 @@ class WindowGame : public SceneGame {
   }
   void AfterScene(engine::World& world) override {
     world.System<engine::UiSystem>().BuildDrawList();
+    world.System<engine::UiSystem>().PrepareGlyphs();  // the later screens' too
   }
   void EachFrame(engine::World& world) override {
     world.System<engine::AudioSystem>().Backend().Update();
@@ -120,7 +122,11 @@ int RunWindow(const Options& opt, bool screenshot) {
   std::string saveFailure;
   std::string error;
   if (!screenshot && !PrepareDataDir(opt.dataDir)) return 1;
-  if (!screenshot && !(store = OpenRecordStore(opt.dataDir, &error))) {
+  // The window's saves are written on the store's writer thread: a frame never waits on the
+  // disk (a sync takes milliseconds, tens on a busy disk).
+  if (!screenshot &&
+      !(store = OpenRecordStore(opt.dataDir, &error,
+                                game::SettingsRecordStore::Writing::kInBackground))) {
     engine::Window::ShowError("idlechop", error);
     return kExitRefused;
   }
@@ -167,6 +173,13 @@ int RunWindow(const Options& opt, bool screenshot) {
     return 1;
   }
   engine::Renderer& renderer = *game->GetRenderer();
+  // The frame's targets are made and given their memory while the scene is still being built.
+  renderer.PrepareTargets(screenshot ? engine::World::ScreenSize{opt.windowWidth, opt.windowHeight}
+                                     : window->DrawableSize());
+  // Art made "when drawn" that later frames show is painted from now on, off the frames: after
+  // the first frame's art, while the first frame is drawn (the second frame already shows
+  // pieces of the kit's main atlas, which it would otherwise wait for).
+  game->GetWorld().System<engine::PaintAhead>().Start();
   // A screenshot's window is off screen: its frames are read back at the requested size,
   // never shown.
   if (screenshot) renderer.SetShowsFrames(false);
@@ -181,6 +194,10 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
   }
 
+  std::int64_t failuresTold = 0;  // of the records the writer thread could not write
+  std::optional<FrameTimer> timer;
+  if (!opt.frameStatsFile.empty()) timer.emplace(game->GetWorld(), renderer);
+  auto writeStats = [&] { return !timer || timer->Stats().Write(opt.frameStatsFile); };
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (int frame = 0;; ++frame) {
@@ -190,40 +207,64 @@ int RunWindow(const Options& opt, bool screenshot) {
       continue;
     }
     const auto now = Clock::now();
-    const bool running = game->Frame(std::chrono::duration<double>(now - start).count());
+    if (timer) timer->Begin();
+    const bool running = game->Step(std::chrono::duration<double>(now - start).count());
+    // A record the writer thread could not write is told as one refused at once would be.
+    if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
+        failed > failuresTold) {
+      if (failuresTold == 0) saveFailure = game::PlayerComponent::kSaveFailedText;
+      failuresTold = failed;
+    }
     if (!saveFailure.empty()) {
       std::fprintf(stderr, "idlechop: %s\n", saveFailure.c_str());
       engine::Window::ShowError("idlechop", saveFailure, window.get());
       saveFailure.clear();
     }
     if (!running) break;  // the host activity closed the app
+    // The game's update ends with its UI's draw list.
+    game->Draw([&] {
+      if (timer) timer->Updated();
+    });
+    if (timer) {
+      timer->Rendered();
+      if (screenshot)
+        renderer.Finish();
+      else
+        window->Present();
+      timer->End(frame);
+    }
     if (screenshot && frame + 1 >= opt.frames) {
-      const int code = WriteScreenshot(renderer, opt) ? 0 : 1;
+      const bool statsWritten = writeStats();
+      const int code = WriteScreenshot(renderer, opt) && statsWritten ? 0 : 1;
       game->Quit();
       EndScreenshotRun(code);
       return code;
     }
-    if (!screenshot) window->Present();
-    // Art made "when drawn" that later frames show is painted from now on, off the frames.
-    if (frame == 0) game->GetWorld().System<engine::PaintAhead>().Start();
+    if (!screenshot && !timer) window->Present();
     // Paced to 60 frames per second whether or not the swap waits for the display: after a
     // swap that waited there is nothing left to sleep, and software GL accepts a swap interval
     // it cannot keep.
     if (!screenshot) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
+  const bool statsWritten = writeStats();
+  timer.reset();  // it reads the world and the renderer, which end with the game
+  game->Quit();   // the quit's record is handed to the writer thread
   const game::PlayerComponent* player = game::PlayerComponent::Instance();
   const std::int64_t savesFailed = player ? player->SavesFailed() : 0;
   game.reset();
+  // The quit's record is on disk before the run ends (the only wait on the writer thread).
+  if (store) store->FinishWrites();
   engine::log::SetFile({});
-  if (savesFailed > 0) {
+  const std::int64_t failed = savesFailed + (store ? store->FailedInBackground() : 0);
+  if (failed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld saves failed; the stored record in %s is older than "
                  "this session\n",
-                 static_cast<long long>(savesFailed), opt.dataDir.string().c_str());
+                 static_cast<long long>(failed), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
-  return 0;
+  return statsWritten ? 0 : 1;
 }
 
 }  // namespace

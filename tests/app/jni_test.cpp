@@ -216,8 +216,10 @@ TEST(JniActivity, TheFrameReadBackIsTheDesktopScreenshotOfTheSameFrame) {
   ASSERT_TRUE(Has(r, "java: surface 720x1280 OpenGL ES 3")) << r.out;
   ASSERT_TRUE(Has(r, ": drawn")) << r.out;
   const std::string shot = tmp / "desktop.png";
-  const std::string command = "'" IDLECHOP_PROGRAM "' --screenshot '" + shot +
-                              "' --frames 30 --size 720x1280 > /dev/null 2>&1";
+  // Without the leak check under the sanitizers: the GL driver keeps allocations for the
+  // process's life and is unloaded at exit, beyond any suppression.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" IDLECHOP_PROGRAM "' --screenshot '" +
+                              shot + "' --frames 30 --size 720x1280 > /dev/null 2>&1";
   if (std::system(command.c_str()) != 0 || !fs::exists(shot))
     GTEST_SKIP() << "NO WINDOW for the desktop screenshot: the comparison did not run";
   const Image desktop = LoadPng(shot);

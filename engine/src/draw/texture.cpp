@@ -37,14 +37,15 @@ std::shared_ptr<Texture> Texture::WhenDrawn(std::string name, int width, int hei
   return t;
 }
 
-void Texture::EnsurePainted() const {
+bool Texture::EnsurePainted() const {
   std::lock_guard lock(paintLock_.mutex);
-  if (!paint) return;
+  if (!paint) return false;
   auto& self = const_cast<Texture&>(*this);  // made non-const; painted once, then fixed
   const std::function<void(Texture&)> p = std::move(self.paint);
   self.paint = nullptr;
   p(self);
   ++self.version;
+  return true;
 }
 
 void Texture::MarkRowsChanged(int first, int end) {

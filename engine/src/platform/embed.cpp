@@ -89,16 +89,7 @@ void Embedding::SurfaceDestroyed() {
   renderer_.reset();
 }
 
-void Embedding::Step(float dt) {
-  game_->BeforeFrame(*world_);
-  world_->Frame(dt);
-  if (game_->QuitRequested(*world_)) {
-    log::Info("the host activity quits the game");
-    Quit();
-  }
-}
-
-bool Embedding::Frame(double hostSeconds) {
+bool Embedding::Step(double hostSeconds) {
   if (Ended()) return false;
   float dt = settings_.fixedStep;
   if (dt <= 0) {
@@ -107,14 +98,27 @@ bool Embedding::Frame(double hostSeconds) {
              : std::clamp(static_cast<float>(hostSeconds - lastHostSeconds_), 0.0f, kMaxStep);
     lastHostSeconds_ = hostSeconds;
   }
-  Step(dt);
-  if (!Ended()) Redraw();
+  game_->BeforeFrame(*world_);
+  world_->Frame(dt);
+  if (game_->QuitRequested(*world_)) {
+    log::Info("the host activity quits the game");
+    Quit();
+  }
   return !Ended();
 }
 
-void Embedding::Redraw() {
+bool Embedding::Frame(double hostSeconds) {
+  if (!Step(hostSeconds)) return false;
+  Draw();
+  return true;
+}
+
+void Embedding::Draw(const std::function<void()>& uiBuilt) {
+  if (!renderer_) return;
   // The frame hands the UI's draw list to the renderer (ui produces, render consumes).
-  if (renderer_) renderer_->Render(*world_, world_->System<UiSystem>().BuildDrawList());
+  const UiDrawList& ui = world_->System<UiSystem>().BuildDrawList();
+  if (uiBuilt) uiBuilt();
+  renderer_->Render(*world_, ui);
 }
 
 void Embedding::Pause() { events_->Pause(); }

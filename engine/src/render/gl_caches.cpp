@@ -25,6 +25,7 @@ const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
     glGenBuffers(1, &g.ebo);
   }
   g.source = mesh;
+  ++s_.work.meshesUploaded;
   const Mesh& m = *mesh;
   std::vector<float> v;
   v.reserve(m.positions.size() * 12);
@@ -56,7 +57,7 @@ const GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
-  if (tex) tex->EnsurePainted();
+  if (tex && tex->EnsurePainted()) ++s_.work.texturesPainted;
   if (!tex || tex->width <= 0 || tex->height <= 0 || tex->rgba.size() < tex->ByteSize())
     return s_.white;
   GpuTexture& g = s_.textures[tex.get()];
@@ -71,6 +72,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
     const RowRange rows = tex->RowsChangedSince(g.version);
     g.version = tex->version;
     glBindTexture(GL_TEXTURE_2D, g.id);
+    if (!rows.Empty()) ++s_.work.texturesUploaded;
     if (!rows.Empty())
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, tex->width, rows.end - rows.first, layout,
                       GL_UNSIGNED_BYTE, tex->rgba.data() + tex->Offset(0, rows.first));
@@ -84,6 +86,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
   g.format = tex->format;
   g.smooth = tex->smooth;
   glBindTexture(GL_TEXTURE_2D, g.id);
+  ++s_.work.texturesUploaded;
   glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, tex->width, tex->height, 0, layout,
                GL_UNSIGNED_BYTE, tex->rgba.data());
   // Alpha8 samples as (1, 1, 1, a), as its RGBA8 twin would; RGBA8 as it is (set again, since

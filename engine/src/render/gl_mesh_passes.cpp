@@ -10,40 +10,21 @@
 
 namespace engine::gl {
 
-namespace {
-
-template <class F>
-void ForEachActive(SceneObject& o, F&& f) {
-  if (!o.ActiveSelf()) return;
-  f(o);
-  for (Transform* c : o.GetTransform().Children()) ForEachActive(c->Owner(), f);
-}
-
-}  // namespace
-
 void GlRenderer::CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor) {
   s_.opaque.clear();
   s_.transparent.clear();
-  const Light* light = nullptr;
   const mat4 view = cam ? cam->View() : mat4(1.0f);
-  for (SceneObject* root : world.Roots()) {
-    ForEachActive(*root, [&](SceneObject& o) {
-      for (const auto& c : o.Components()) {
-        if (c->IsDestroyPending() || !c->Enabled()) continue;
-        if (!light)
-          if (auto* l = dynamic_cast<const Light*>(c.get())) light = l;
-        auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
-        if (!mr || !mr->mesh || mr->mesh->positions.empty()) continue;
-        const GpuMesh& gpu = Upload(mr->mesh);
-        const mat4& model = o.GetTransform().LocalToWorld();
-        const float depth = -(view * model[3]).z;
-        for (std::size_t i = 0; i < mr->mesh->subMeshes.size(); ++i) {
-          const Material* mat = mr->mesh->subMeshes[i].material.get();
-          DrawItem item{mr, model, &gpu, i, mat, depth};
-          (mat && mat->transparent ? s_.transparent : s_.opaque).push_back(item);
-        }
-      }
-    });
+  const Light* light = s_.sceneMeshes.Collect(world, s_.drawn);
+  for (const MeshRenderer* mr : s_.drawn) {
+    if (!mr->mesh || mr->mesh->positions.empty()) continue;
+    const GpuMesh& gpu = Upload(mr->mesh);
+    const mat4& model = mr->GetTransform().LocalToWorld();
+    const float depth = -(view * model[3]).z;
+    for (std::size_t i = 0; i < mr->mesh->subMeshes.size(); ++i) {
+      const Material* mat = mr->mesh->subMeshes[i].material.get();
+      DrawItem item{mr, model, &gpu, i, mat, depth};
+      (mat && mat->transparent ? s_.transparent : s_.opaque).push_back(item);
+    }
   }
   if (light) {
     lightDir = glm::normalize(light->GetTransform().Forward());

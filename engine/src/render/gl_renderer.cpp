@@ -2,7 +2,9 @@
 // the passes in order. render/internal/gl_state.h describes the backend.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -11,6 +13,12 @@
 namespace engine {
 namespace gl {
 namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 std::shared_ptr<Texture> SoftDisc(int size) {
   auto t = std::make_shared<Texture>(Texture::Solid(size, size, 0xffffff00u));
@@ -134,9 +142,11 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::Render(World& world, const UiDrawList& ui) {
+  s_.work = {};
   const auto screen = world.Screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureFrame(screen.width, screen.height);
+  double ownFrom = ThreadCpuMs();
   Purge();
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
@@ -144,6 +154,7 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   // before it: those are not drawn (nor their meshes and textures made), and the pixels are
   // the same, since every pixel is overwritten.
   const std::optional<std::uint32_t> cover = HiddenBelow(ui);
+  s_.work.ownMs = ThreadCpuMs() - ownFrom;
   // The scene's targets are made for the first frame that draws it, else in the one after the
   // first (a start-up splash hides the scene): the first frame does not wait for them.
   if ((cam && !cover) || s_.framesOnTargets > 0) EnsureMultisampled();
@@ -157,10 +168,18 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     vec3 lightDir, lightColor;
+    ownFrom = ThreadCpuMs();
     CollectMeshes(world, cam, lightDir, lightColor);
+    s_.work.ownMs += ThreadCpuMs() - ownFrom;
     DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
                lightColor);
+    // The resolve reads the scene's pixels: here a software driver draws them, and Render
+    // waits for it.
+    const auto resolving = std::chrono::steady_clock::now();
     Resolve();
+    s_.work.waitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
+            .count();
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through

@@ -85,4 +85,23 @@ void GlRenderer::EnsureMultisampled() {
   }
 }
 
+void GlRenderer::PrepareTargets(World::ScreenSize size) {
+  if (size.width <= 0 || size.height <= 0) return;
+  EnsureFrame(size.width, size.height);
+  EnsureMultisampled();
+  // Cleared once and waited for: a software driver gives the targets their memory when they
+  // are first written, tens of megabytes at four samples.
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glViewport(0, 0, s_.width, s_.height);
+  if (s_.msaaFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFinish();
+}
+
 }  // namespace engine::gl

@@ -31,6 +31,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  owner_->GetWorld().StructureChanged();  // the tree's order changed
 }
 
 void Transform::SetAsLastSibling() {

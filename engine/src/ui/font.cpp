@@ -207,4 +207,6 @@ float FontCache::LineHeight(int size) {
 
 const std::vector<std::shared_ptr<Texture>>& FontCache::Pages() const { return s_->pages; }
 
+std::int64_t FontCache::GlyphsMade() const { return static_cast<std::int64_t>(s_->glyphs.size()); }
+
 }  // namespace engine

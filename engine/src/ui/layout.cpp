@@ -311,6 +311,17 @@ FontCache& UiSystem::Fonts() { return s_->fonts; }
 
 void UiSystem::PrepareText() { s_->fonts.Available(); }
 
+void UiSystem::PrepareGlyphs() {
+  const float scale = ScaleFactor();
+  auto visit = [scale](auto& self, SceneObject& o) -> void {
+    for (const auto& c : o.Components())
+      if (auto* t = c->AsFamily<Graphic>() ? dynamic_cast<Text*>(c.get()) : nullptr)
+        t->PrepareGlyphs(scale);
+    for (Transform* child : o.GetTransform().Children()) self(self, child->Owner());
+  };
+  for (SceneObject* root : s_->world.Roots()) visit(visit, *root);
+}
+
 float UiSystem::ScaleFactor() const {
   float scale;
   FitCanvas(s_->world.Screen(), scale);
@@ -323,6 +334,8 @@ vec2 UiSystem::CanvasSize() const {
 }
 
 std::int64_t UiSystem::LayoutCount() const { return s_->layoutCount; }
+
+std::int64_t UiSystem::GlyphsMade() const { return s_->fonts.GlyphsMade(); }
 
 void Canvas::Awake() {
   auto& s = *GetWorld().System<UiSystem>().s_;

@@ -119,6 +119,23 @@ void BreakLines(std::vector<Item>& items, float width, std::vector<Line>& lines)
 
 }  // namespace
 
+void Text::PrepareGlyphs(float pixelScale) {
+  FontCache& fonts = GetWorld().System<UiSystem>().Fonts();
+  const float scale = pixelScale > 0.0f ? pixelScale : 1.0f;
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  thread_local std::vector<Item> items;
+  items.clear();
+  Parse(text_, richText, color, items);
+  bool number = false;
+  for (const Item& it : items) {
+    if (it.cp == '\n') continue;
+    fonts.Get(it.cp, px);
+    number = number || (it.cp >= '0' && it.cp <= '9');
+  }
+  if (number)
+    for (std::uint32_t d = '0'; d <= '9'; ++d) fonts.Get(d, px);
+}
+
 const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
   if (cachedScale_ == pixelScale && cachedText_ == text_ && cachedBox_.min == box.min &&
       cachedBox_.max == box.max && cachedSize_ == fontSize && cachedAlign_ == alignment &&

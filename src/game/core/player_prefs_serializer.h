@@ -22,7 +22,13 @@ class PlayerPrefsSerializer {
   /// write its file (the store has logged why).
   template <class T>
   static bool Save(engine::SettingsStore& store, const std::string& prefKey, const T& obj) {
-    return store.Set(prefKey, nrbf::Base64Encode(nrbf::Write(ToNrbf(obj))));
+    return store.Set(prefKey, Encode(obj));
+  }
+
+  /// The text Save stores for `obj`.
+  template <class T>
+  static std::string Encode(const T& obj) {
+    return nrbf::Base64Encode(nrbf::Write(ToNrbf(obj)));
   }
 
   /// Empty when nothing is stored under `prefKey`; throws nrbf::FormatError when the stored

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/platform/settings_store.h"
+#include "engine/platform/settings_writer.h"
 #include "game/economy/user_data.h"
 
 namespace game {
@@ -25,17 +26,34 @@ class RecordStore {
 /// run, is used (see LoadUserDataForStart). A run must not start when Problem() is set (an
 /// unreadable store, or another copy of the game on the directory): Load then finds nothing and
 /// Save refuses, so nothing of the store is touched.
+///
+/// Writing kInBackground (a game in a window): Save encodes the record on the caller's thread,
+/// so the record stored is the one of the moment it was asked for, and hands the text to a
+/// writer thread (engine::SettingsWriter); it returns true once handed over and never waits on
+/// the disk. A record the store then refuses is counted in FailedInBackground. Destroying the
+/// store, or FinishWrites, waits until every record handed over is on disk.
 class SettingsRecordStore : public RecordStore {
  public:
+  enum class Writing { kOnCaller, kInBackground };
+
   explicit SettingsRecordStore(std::filesystem::path dir,
-                               engine::FileSystem& fs = engine::RealFileSystem())
-      : settings_(std::move(dir), fs) {}
+                               engine::FileSystem& fs = engine::RealFileSystem(),
+                               Writing writing = Writing::kOnCaller);
+  ~SettingsRecordStore() override;
   const std::optional<engine::StoreProblem>& Problem() const { return settings_.Problem(); }
   std::unique_ptr<UserData> Load() override;
   bool Save(const UserData& record) override;
 
+  /// Waits until every record handed over is written or refused (at once when writing on
+  /// the caller). Rethrows what ended the writer's thread (a test's simulated kill).
+  void FinishWrites();
+  /// Records handed over that the store refused so far (0 when writing on the caller, whose
+  /// Save returns false instead).
+  std::int64_t FailedInBackground() const;
+
  private:
   engine::SettingsStore settings_;
+  std::unique_ptr<engine::SettingsWriter> writer_;  // kInBackground; ends before settings_
 };
 
 }  // namespace game

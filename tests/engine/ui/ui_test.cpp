@@ -499,6 +499,27 @@ TEST_F(Ui, FadeAndFillTweensDriveTheirComponentsAndStopWithThem) {
   w_.Frame(0.1f);
 }
 
+// The glyphs of a panel not shown yet are made ahead, with every digit of a text that shows a
+// number: showing it later, with another number, makes none.
+TEST_F(Ui, GlyphsMadeAheadLeaveNoneForTheFirstFrameThatShowsThem) {
+  SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 200}, {0, 0}, false);
+  SceneObject& label = Widget("Gold", &panel, {0.5f, 0.5f}, {400, 100}, {0, 0}, false);
+  auto& text = label.AddComponent<Text>();
+  text.fontSize = 36;
+  text.SetText("<color=#FFD700>金币</color> 120");
+  panel.SetActive(false);
+  auto& ui = w_.System<UiSystem>();
+  ui.BuildDrawList();
+  const std::int64_t before = ui.GlyphsMade();
+  ui.PrepareGlyphs();
+  ASSERT_GT(ui.GlyphsMade(), before + 10) << "no CJK font found";
+  const std::int64_t ahead = ui.GlyphsMade();
+  panel.SetActive(true);
+  text.SetText("金币 98 765");
+  ASSERT_FALSE(ui.BuildDrawList().vertices.empty());
+  EXPECT_EQ(ui.GlyphsMade(), ahead);
+}
+
 TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
   SceneObject& obj = Widget("Text", nullptr, {0.5f, 0.5f}, {200, 400}, {0, 0}, false);
   auto& text = obj.AddComponent<Text>();

@@ -51,7 +51,8 @@ struct Texture {
   /// Runs `paint` once, if it is set; the renderer calls this before it reads the pixels. (The
   /// texture is shared as const; painting it late does not change what it shows.) Safe to call
   /// from several threads: a second caller waits until the first one has painted.
-  void EnsurePainted() const;
+  /// True when this call painted it (it was not painted before).
+  bool EnsurePainted() const;
 
   std::size_t BytesPerTexel() const { return format == TextureFormat::Alpha8 ? 1 : 4; }
   /// The size `rgba` has once the texture is painted.

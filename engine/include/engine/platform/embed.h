@@ -103,13 +103,15 @@ class Embedding : public HostEvents {
   void SurfaceDestroyed();
   bool HasSurface() const { return renderer_ != nullptr; }
 
-  /// One frame at the host's frame time in seconds: the step since the previous frame (the
-  /// first, and the first after a resume, steps 1/60 s; at most kMaxStep), then the drawing
-  /// when a surface exists. False once the game has ended (the host should destroy it).
+  /// One frame at the host's frame time in seconds: Step, then Draw unless the game ended.
+  /// False once the game has ended (the host should destroy it).
   bool Frame(double hostSeconds);
-  /// Draws the last stepped state again (a host that must fill a new surface before its next
-  /// frame). Nothing without a surface.
-  void Redraw();
+  /// The frame's step: the time since the previous frame (the first, and the first after a
+  /// resume, steps 1/60 s; at most kMaxStep). False once the game has ended.
+  bool Step(double hostSeconds);
+  /// Draws the last stepped state when a surface exists: the UI's draw list, handed to the
+  /// renderer. `uiBuilt`, when given, runs between the two (frame statistics).
+  void Draw(const std::function<void()>& uiBuilt = {});
 
   void Pause() override;
   /// The time away is not one long frame: the next frame steps 1/60 s.
@@ -130,7 +132,6 @@ class Embedding : public HostEvents {
 
  private:
   Embedding() = default;
-  void Step(float dt);
 
   std::unique_ptr<EmbeddedGame> game_;
   EmbedSettings settings_;

@@ -23,6 +23,21 @@ namespace engine {
 class Camera;
 struct UiDrawList;
 
+/// What a renderer did in its last frame beyond drawing what it already held: the work that
+/// makes a frame slow the first time something shows (frame statistics report it).
+struct RenderWork {
+  int texturesPainted = 0;   // textures made "when drawn" that this frame had to paint
+  int texturesUploaded = 0;  // textures (or their changed rows) sent to the GL
+  int meshesUploaded = 0;
+  /// Milliseconds Render spent waiting for the GL to draw what it was given (the resolve of
+  /// the scene, which reads the scene's pixels): the driver's time, not the game's.
+  double waitMs = 0;
+  /// CPU milliseconds of the game thread in the renderer's own passes, which call no GL:
+  /// finding the camera, the covering panel and the meshes to draw, and forgetting GPU copies
+  /// of what is gone. The rest of Render is the GL driver's work on the game thread.
+  double ownMs = 0;
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -34,6 +49,15 @@ class Renderer {
   /// frames back (ReadPixels) and shows none turns this off: it spares the copy to the window
   /// each frame, and the window's own buffer is never drawn.
   void SetShowsFrames(bool show) { showsFrames_ = show; }
+  /// Makes the frame's targets for a screen of `size` now rather than in the first frames
+  /// (the scene's multisampled ones are most of a frame's time on a software GL driver): a
+  /// window run calls it while its scene is still being built.
+  virtual void PrepareTargets(World::ScreenSize /*size*/) {}
+  /// Waits until the GL has carried out the frames rendered so far (a run that times its
+  /// frames without showing them calls it; showing a frame waits by itself).
+  virtual void Finish() {}
+  /// The work of the last Render call (nothing for a renderer that does not count it).
+  virtual RenderWork LastWork() const { return {}; }
   /// The last rendered frame as RGBA8, rows from the top; false when there is none.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
   /// Renders `cam`'s view of `world` (meshes and particles; the UI belongs to the screen, not

@@ -94,9 +94,9 @@ class World {
   const ObjectTable& Objects() const { return table_; }
   ObjectTable& Objects() { return table_; }
   /// Grows whenever a component is added, marked for destruction or removed, or
-  /// an object is re-parented or removed. A cache of what lies on an object and
-  /// its ancestors (the canvas groups above a button) stays valid while this
-  /// number is the one it was built at.
+  /// an object is re-parented, moved among its siblings or removed. A cache of what lies on an
+  /// object and its ancestors (the canvas groups above a button) stays valid while this number is
+  /// the one it was built at.
   std::uint64_t StructureVersion() const { return structureVersion_; }
 
   /// Defers waking of new components until the scope ends (used while building

@@ -288,6 +288,10 @@ class Text : public Graphic {
   const TextLayout& Layout(const Rect& box, float pixelScale);
   /// Forgets the cached layout (benchmarks).
   void Invalidate() { cachedScale_ = -1.0f; }
+  /// Makes the glyphs this text shows at `pixelScale` (and, when it shows a number, every
+  /// digit at its size, for the numbers it will show), so that the frame that first shows
+  /// them does not render them.
+  void PrepareGlyphs(float pixelScale);
 
  protected:
   void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
@@ -468,6 +472,8 @@ class UiSystem : public WorldSystem {
   const UiDrawList& BuildDrawList();
   /// Layouts run so far (tests check that queries do not lay out again).
   std::int64_t LayoutCount() const;
+  /// Glyphs the texts' font has rendered so far (a frame that makes new ones pays for them).
+  std::int64_t GlyphsMade() const;
 
   /// The screen-space bounding box of a UI object's rectangle.
   Rect ScreenRect(const SceneObject& o);
@@ -487,6 +493,10 @@ class UiSystem : public WorldSystem {
   /// Finds and opens the texts' font now instead of at the first text drawn (fontconfig and
   /// the font file take several milliseconds): a windowed start-up does it on its build thread.
   void PrepareText();
+  /// Makes ahead the glyphs of every Text of the world, shown or not (Text::PrepareGlyphs), at
+  /// the world's screen scale. A windowed start-up does it on its build thread, so that a
+  /// panel's first frame (the main screen after the loading bar) makes no glyphs.
+  void PrepareGlyphs();
 
   /// Dispatches pointer notifications for this frame's touches (the input phase runs it).
   void DispatchPointers();

@@ -36,6 +36,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "render/internal/program_cache.h"
+#include "render/internal/scene_meshes.h"
 
 namespace engine::gl {
 
@@ -107,6 +108,9 @@ class GlRenderer final : public Renderer {
   bool Init(std::string& error, const GlRendererOptions& options);
   ~GlRenderer() override;
   void Render(World& world, const UiDrawList& ui) override;
+  void PrepareTargets(World::ScreenSize size) override;
+  void Finish() override { glFinish(); }
+  RenderWork LastWork() const override { return s_.work; }
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   bool RenderCamera(World& world, const Camera& cam, int width, int height,
                     std::vector<std::uint8_t>& rgba) override;
@@ -139,6 +143,9 @@ class GlRenderer final : public Renderer {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<DrawItem> opaque, transparent;
+    SceneMeshes sceneMeshes;
+    std::vector<const MeshRenderer*> drawn;  // this frame's, from sceneMeshes
+    RenderWork work;                         // of the frame being rendered
     // The last texture region found opaque or not by Opaque(), which a covering panel asks
     // about every frame.
     struct {

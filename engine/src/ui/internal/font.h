@@ -37,6 +37,8 @@ class FontCache {
   const Glyph& Get(std::uint32_t codepoint, int pixelSize);
   float LineHeight(int pixelSize);
   const std::vector<std::shared_ptr<Texture>>& Pages() const;
+  /// Glyphs rendered so far (each once per pixel size).
+  std::int64_t GlyphsMade() const;
 
   /// The font file used from now on by caches that have not opened one yet (a setting).
   static void SetFontPath(std::string path);
