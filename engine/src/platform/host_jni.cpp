@@ -11,8 +11,8 @@
 namespace engine {
 namespace {
 
-/// The VM the library was loaded into: set once by the library's JNI_OnLoad, read by every
-/// call (a process holds one Java VM).
+// The Java VM the library was loaded into: JNI gives a process one, set once by the library's
+// JNI_OnLoad and read by every call.
 std::atomic<JavaVM*> g_vm{nullptr};
 
 /// Detaches, when its thread ends, a thread that Env() attached to the VM (a Java thread stays

@@ -10,10 +10,11 @@
 namespace engine {
 namespace {
 
-// Every world alive, oldest first; the last one is current where no world's
-// code runs on the thread. Process-wide because World::Current() is the static
-// look-up the game's helpers make; guarded, since worlds may be made and ended
-// on several threads (a host's threads, tests).
+// Process-wide on purpose, the three below: World::Current() must find the world whose code
+// runs from code that holds no world (the game's Instance() forwards, static helpers), and the
+// slot numbers are one per component kind for every world.
+// Every world alive, oldest first; the last one is current where no world's code runs on the
+// thread. Guarded, since worlds may be made and ended on several threads (a host's, tests).
 struct LiveList {
   std::mutex mutex;
   std::vector<World*> worlds;
@@ -140,7 +141,7 @@ World::BuildScope::~BuildScope() {
 SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* parent) {
   CurrentScope current(*this);
   BuildScope scope(*this);
-  SceneObject& root = CreateObject(isClone ? t.name + "(Clone)" : t.name, parent);
+  SceneObject& root = CreateObject(isClone ? t.name + "(copy)" : t.name, parent);
   if (t.build) t.build(root);
   return root;
 }
