@@ -184,7 +184,9 @@ TEST(LogExcerptTest, OutsideTextIsCutAtACharacterAndSaysItsLength) {
   const std::string exact(log::kExcerptBytes, 'a');
   EXPECT_EQ(log::Excerpt(exact), exact);
   const std::string huge(1 << 20, 'x');
-  EXPECT_EQ(log::Excerpt(huge), std::string(log::kExcerptBytes, 'x') + "… (1048576 bytes)");
+  const std::string cutHuge = log::Excerpt(huge);
+  EXPECT_EQ(cutHuge.substr(0, log::kExcerptBytes), std::string(log::kExcerptBytes, 'x'));
+  EXPECT_EQ(cutHuge.substr(log::kExcerptBytes), "… (1048576 bytes)");
   // "果" is three bytes: a cut inside it falls back to its first byte.
   std::string chinese;
   while (chinese.size() < log::kExcerptBytes + 10) chinese += "果";

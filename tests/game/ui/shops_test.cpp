@@ -292,6 +292,17 @@ TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
     w.Player().ChangeDiamond(step.diamonds);
     EXPECT_EQ(faces({cucumber, banana, board, gems}), step.shown) << step.gold;
   }
+  // A closed store catches up when it opens again: what changed while it was hidden shows.
+  w.ui.Tap(std::string(paths::Store) + "CloseButton");
+  w.Run(0.6f);
+  ASSERT_FALSE(w.Store().Owner().ActiveSelf());
+  w.Player().ChangeGold(0, 30000);
+  w.Player().ChangeDiamond(30);
+  w.OpenStore();
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "GGGG");
+  w.Player().ChangeGold(0, 12000);
+  w.Player().ChangeDiamond(0);
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "GG--");
   // The price label's outline goes grey with its button.
   engine::Text& label = *SceneExtensions::FindInChild<engine::Text>(
       &w.Item(ShopType::Fruit, 12).useButton->Owner(), "DiamondFace/PriceText");
