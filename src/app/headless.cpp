@@ -25,9 +25,11 @@
 #include "app/options.h"
 #include "app/progress_log.h"
 #include "app/reward_autoplay.h"
+#include "app/scene_game.h"
 #include "app/scratch_dir.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
+#include "engine/platform/embed.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/camera.h"
@@ -168,10 +170,40 @@ class ScratchDataDir {
   std::string error_;
 };
 
+/// The headless game: its calendar on game time, the record store of the data directory, the
+/// progress log and the gold flow.
+class HeadlessGame : public SceneGame {
+ public:
+  HeadlessGame(const Options& opt, std::shared_ptr<game::SettingsRecordStore> store,
+               ProgressLog& progress, GoldFlow& flow, bool& badData)
+      : SceneGame(opt, false, badData),
+        store_(std::move(store)),
+        progress_(progress),
+        flow_(flow) {}
+
+ protected:
+  void BeforeScene(engine::World& world) override {
+    // The game's calendar runs on game time: the limited scene's two days, its countdown and
+    // the daily offer pass in a long run as they would for a player.
+    world.GetClock().FollowFrames(engine::Clock::SystemNow());
+  }
+  void AfterScene(engine::World& world) override {
+    progress_.Attach(world);
+    flow_.Attach(world);
+    // The record lives in the data directory's settings store; GameMain loads it in frame 1.
+    game::PlayerComponent::Instance()->SetRecordStore(store_);
+  }
+
+ private:
+  std::shared_ptr<game::SettingsRecordStore> store_;
+  ProgressLog& progress_;
+  GoldFlow& flow_;
+};
+
 }  // namespace
 
 int RunHeadless(const Options& options) {
-  StopOnTermination();
+  if (options.stopOnSignals) StopOnTermination();
   std::optional<ScratchDataDir> scratch;
   Options opt = options;
   if (!opt.dataDirGiven) {
@@ -192,31 +224,24 @@ int RunHeadless(const Options& options) {
   // Both outlive the world, whose bus holds their listeners.
   ProgressLog progress;
   GoldFlow flow;
-  engine::World world(opt.seed);
-  // The game's calendar runs on game time: the limited scene's two days, its countdown and the
-  // daily offer pass in a long run as they would for a player.
-  world.GetClock().FollowFrames(engine::Clock::SystemNow());
-  const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
-  if (opt.prepareWorld) opt.prepareWorld(world);
-  if (!BuildScene(world)) return kExitRefused;
-  progress.Attach(world);
-  flow.Attach(world);
-  // The record lives in the data directory's settings store; GameMain loads it in frame 1.
-  game::PlayerComponent::Instance()->SetRecordStore(store);
+  // The same create / frame / destroy as a host activity's, at a fixed 1/60 s.
+  bool badData = false;
+  std::unique_ptr<engine::Embedding> embedded = engine::Embedding::Create(
+      std::make_unique<HeadlessGame>(opt, store, progress, flow, badData),
+      {.dataDir = opt.dataDir, .seed = opt.seed, .fixedStep = kStep}, &problem);
+  if (!embedded) {
+    if (!badData) std::fprintf(stderr, "idlechop: %s\n", problem.c_str());
+    return kExitRefused;
+  }
+  engine::World& world = embedded->GetWorld();
 
   const auto frames =
       std::max<std::int64_t>(1, static_cast<std::int64_t>(opt.seconds * 60.0 + 0.5));
   const std::int64_t progressEvery = std::max<std::int64_t>(1, frames / 10);
   engine::log::Info("headless run: {} frames, seed {}", frames, opt.seed);
   std::size_t objectsPeak = world.LiveObjectCount();
-  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   for (std::int64_t f = 1; f <= frames && !stopRequested; ++f) {
-    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
-    world.Frame(kStep);
-    if (host && SimHostQuitRequested(*host)) {
-      engine::log::Info("the host activity quits the game");
-      break;
-    }
+    if (!embedded->Frame(static_cast<double>(f) * kStep)) break;  // the host activity quit
     objectsPeak = std::max(objectsPeak, world.LiveObjectCount());
     if (f % progressEvery == 0 || f == frames)
       std::fprintf(stderr, "headless: %3d%% %lld / %lld frames\n",
@@ -226,7 +251,7 @@ int RunHeadless(const Options& options) {
   if (stopRequested)
     std::fprintf(stderr, "headless: stopped by a signal after %lld frames; saving as at a quit\n",
                  static_cast<long long>(world.GetTime().frameCount));
-  world.NotifyQuit();
+  embedded->Quit();
 
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -244,19 +269,21 @@ int RunHeadless(const Options& options) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   const bool summaryWritten = FlushStdout("the headless summary");
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  const std::int64_t savesFailed = player ? player->SavesFailed() : 0;
+  const std::int64_t savesWritten = player ? player->SavesWritten() : 0;
+  embedded.reset();
   engine::log::SetFile({});
   if (const std::uint64_t lost = engine::log::DroppedFileLines())
     std::fprintf(stderr, "idlechop: %llu log lines could not be written to %s\n",
                  static_cast<unsigned long long>(lost),
                  (opt.dataDir / "idlechop.log").string().c_str());
-  const game::PlayerComponent* player = game::PlayerComponent::Instance();
-  if (player && player->SavesFailed() > 0) {
+  if (savesFailed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld of %lld saves failed; the stored record in %s misses this "
                  "run's progress since the last save that succeeded\n",
-                 static_cast<long long>(player->SavesFailed()),
-                 static_cast<long long>(player->SavesFailed() + player->SavesWritten()),
-                 opt.dataDir.string().c_str());
+                 static_cast<long long>(savesFailed),
+                 static_cast<long long>(savesFailed + savesWritten), opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
   return summaryWritten ? 0 : 1;

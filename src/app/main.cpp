@@ -65,18 +65,26 @@ int main(int argc, char** argv) {
                  "where the game's data files are (default: beside the program; "
                  "IDLECHOP_DATA overrides)")
       ->check(kNotEmpty);
-  cli.add_option("--host", host, "attach a simulated host activity")->check(CLI::IsMember({"sim"}));
+  CLI::Option* hostOption = cli.add_option("--host", host, "attach a simulated host activity")
+                                ->check(CLI::IsMember({"sim"}));
+  // The simulated host's settings need it: given alone they would be accepted and do nothing.
   cli.add_option("--ads", ads, "the simulated host's ad switch")
-      ->check(CLI::IsMember({"on", "off"}));
+      ->check(CLI::IsMember({"on", "off"}))
+      ->needs(hostOption);
   cli.add_option("--shop", shop, "the simulated host's shop switch")
-      ->check(CLI::IsMember({"on", "off"}));
+      ->check(CLI::IsMember({"on", "off"}))
+      ->needs(hostOption);
   cli.add_option("--host-orders", hostOrders, "paid orders the simulated host still owes, e.g. 1,3")
       ->check([](const std::string& text) {
         std::vector<int> orders;
-        return app::ParseOrderList(text, orders) ? "" : "expected positive order numbers: 1,3";
-      });
+        return !text.empty() && app::ParseOrderList(text, orders)
+                   ? ""
+                   : "expected positive order numbers: 1,3";
+      })
+      ->needs(hostOption);
   cli.add_option("--host-answer", hostAnswer, "how the simulated host answers when headless")
-      ->check(CLI::IsMember({"success", "fail", "none"}));
+      ->check(CLI::IsMember({"success", "fail", "none"}))
+      ->needs(hostOption);
   CLI::Option* headlessFlag =
       cli.add_flag("--headless", headless, "run the game loop without a window");
   cli.add_option("--seconds", opt.seconds, "game seconds to run headless")

@@ -28,6 +28,9 @@ struct Options {
   std::uint64_t seed = 1;
   double seconds = 60;
   bool autoplay = false;
+  /// SIGTERM and SIGINT end a headless run as a quit: the program's own run only, never a
+  /// host's process (its handlers are the host's).
+  bool stopOnSignals = true;
   double tapEvery = 1.5;  // --tap-every: seconds between the simulated player's field taps
   /// Runs on the new world before the scene is built (a program that embeds the game attaches
   /// its own host here).

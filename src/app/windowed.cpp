@@ -17,12 +17,14 @@
 #include "app/frame_stats.h"
 #include "app/layout_report.h"
 #include "app/options.h"
+#include "app/scene_game.h"
 #include "app/scratch_dir.h"
 #include "content/data_reader.h"
 #include "content/error_screen.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/embed.h"
 #include "engine/platform/log.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/window.h"
@@ -94,6 +96,43 @@ class ReadOnlyRecordStore : public game::RecordStore {
   game::SettingsRecordStore store_;
 };
 
+/// The game in a window: the audio device opening in the background, the desktop clipboard,
+/// the art kit painted ahead, the first frame's UI laid out with the scene, the audio updated
+/// before each frame.
+class WindowGame : public SceneGame {
+ public:
+  WindowGame(const Options& opt, bool screenshot, std::shared_future<void> videoReady,
+             bool& badData)
+      : SceneGame(opt, true, badData),
+        screenshot_(screenshot),
+        videoReady_(std::move(videoReady)) {}
+
+ protected:
+  void BeforeScene(engine::World& world) override {
+    // The audio device opens while the first frames are drawn; sounds wait for it silently.
+    if (!screenshot_)
+      world.System<engine::AudioSystem>().SetBackend(engine::OpenMixerBackendInBackground(
+          std::make_unique<engine::SilentAudioBackend>(world), videoReady_));
+    world.SetScreen({opt_.windowWidth, opt_.windowHeight});
+    engine::InstallSdlClipboard(world);
+    world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
+    // The build also lays out the first frame's UI, so that the glyphs its texts show are made
+    // here rather than on the way to the first frame.
+    world.System<engine::UiSystem>().PrepareText();
+  }
+  void AfterScene(engine::World& world) override {
+    world.System<engine::UiSystem>().BuildDrawList();
+    world.System<engine::UiSystem>().PrepareGlyphs();  // the later screens' too
+  }
+  void EachFrame(engine::World& world) override {
+    world.System<engine::AudioSystem>().Backend().Update();
+  }
+
+ private:
+  bool screenshot_;
+  std::shared_future<void> videoReady_;
+};
+
 /// Why a window start stops, in the game's own window, for when the system's message box
 /// cannot be shown (SDL's X11 box fails on some servers, and there may be no dialog program):
 /// the error panel until the player closes it (its button or the window). Without a window
@@ -119,7 +158,8 @@ void ShowErrorInWindow(const Options& opt, const std::string& line) {
     return;
   }
   world.System<engine::RenderSystem>().SetRenderer(renderer.get());
-  while (window->PumpEvents(world) && panel && !panel->Closed()) {
+  engine::WorldHostEvents events(world);  // the window's events, applied to this world
+  while (window->PumpEvents(events) && panel && !panel->Closed()) {
     const auto start = std::chrono::steady_clock::now();
     world.Frame(1.0f / 60.0f);
     renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
@@ -155,31 +195,26 @@ int RunWindow(const Options& opt, bool screenshot) {
     }
   }
   // The display is connected to before any other thread starts (see ConnectDisplay). Then
-  // the scene is built on a thread of its own while this one opens the window and its GL
+  // the game is created on a thread of its own while this one opens the window and its GL
   // context (loading the GL driver is most of a tenth of a second); nothing here touches the
-  // world until the build is joined. GL stays on this thread. The build sees the requested
-  // size as the screen; the window's drawable size replaces it before the first frame.
+  // world until the creation is joined. GL stays on this thread, which then owns the game as a
+  // phone's GL thread does: the window is the host, its context the surface. The build sees
+  // the requested size as the screen; the window's drawable size replaces it before the first
+  // frame.
   engine::Window::ConnectDisplay();        // when it fails, opening the window says why
-  std::unique_ptr<engine::Window> window;  // outlives the renderer, which outlives the world
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::World world(opt.seed);
-  std::promise<void> videoReady;  // the audio device opens once SDL's video is up
-  // The audio device opens while the first frames are drawn; sounds wait for it silently.
-  if (!screenshot)
-    world.System<engine::AudioSystem>().SetBackend(engine::OpenMixerBackendInBackground(
-        std::make_unique<engine::SilentAudioBackend>(world), videoReady.get_future().share()));
-  world.SetScreen({opt.windowWidth, opt.windowHeight});
-  engine::InstallSdlClipboard(world);
-  const std::shared_ptr<SimHost> host = AttachHost(opt, world, true);
-  world.System<engine::PaintAhead>().StartFirstFrame();  // the art kit, while all this goes on
-  // The build also lays out the first frame's UI, so that the glyphs its texts show are made
-  // here rather than on the way to the first frame.
-  std::future<bool> built = std::async(std::launch::async, [&world] {
-    world.System<engine::UiSystem>().PrepareText();
-    if (!BuildScene(world)) return false;
-    world.System<engine::UiSystem>().PrepareGlyphs();  // the later screens' too
-    world.System<engine::UiSystem>().BuildDrawList();
-    return true;
+  std::unique_ptr<engine::Window> window;  // outlives the game, whose renderer draws in it
+  std::promise<void> videoReady;           // the audio device opens once SDL's video is up
+  const std::filesystem::path cache = DefaultCacheDir();
+  std::string buildError;
+  bool badData = false;
+  std::future<std::unique_ptr<engine::Embedding>> created = std::async(std::launch::async, [&] {
+    return engine::Embedding::Create(
+        std::make_unique<WindowGame>(opt, screenshot, videoReady.get_future().share(), badData),
+        {.dataDir = opt.dataDir,
+         .seed = opt.seed,
+         .programCache = cache.empty() ? cache : cache / "gl-programs",
+         .fixedStep = screenshot ? 1.0f / 60.0f : 0.0f},
+        &buildError);
   });
 
   window = engine::Window::Open({.width = opt.windowWidth,
@@ -188,32 +223,33 @@ int RunWindow(const Options& opt, bool screenshot) {
                                  .offscreen = screenshot},
                                 &error);
   videoReady.set_value();
-  const std::filesystem::path cache = DefaultCacheDir();
-  if (window && !(renderer = engine::CreateGlRenderer(
-                      &error, {.programCache = cache.empty() ? cache : cache / "gl-programs"})))
-    error = "cannot draw: " + error;
-  else if (!window)
-    error = "cannot open a window: " + error;
+  std::unique_ptr<engine::Embedding> game = created.get();
+  if (!game) {
+    if (!badData) std::fprintf(stderr, "idlechop: %s\n", buildError.c_str());
+    return kExitRefused;
+  }
+  if (!window) {
+    std::fprintf(stderr, "idlechop: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  if (!game->SurfaceCreated(&error)) {
+    std::fprintf(stderr, "idlechop: cannot draw: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Renderer& renderer = *game->GetRenderer();
   // The frame's targets are made and given their memory while the scene is still being built.
-  if (renderer)
-    renderer->PrepareTargets(screenshot
-                                 ? engine::World::ScreenSize{opt.windowWidth, opt.windowHeight}
-                                 : window->DrawableSize());
-  if (!built.get()) return kExitRefused;
+  renderer.PrepareTargets(screenshot ? engine::World::ScreenSize{opt.windowWidth, opt.windowHeight}
+                                     : window->DrawableSize());
   // Art made "when drawn" that later frames show is painted from now on, off the frames: after
   // the first frame's art, while the first frame is drawn (the second frame already shows
   // pieces of the kit's main atlas, which it would otherwise wait for).
-  world.System<engine::PaintAhead>().Start();
-  if (!renderer) {
-    std::fprintf(stderr, "idlechop: %s\n", error.c_str());
-    return 1;
-  }
+  game->GetWorld().System<engine::PaintAhead>().Start();
   // A screenshot's window is off screen: its frames are read back at the requested size,
   // never shown.
-  if (screenshot) renderer->SetShowsFrames(false);
-  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  if (screenshot) renderer.SetShowsFrames(false);
   if (!screenshot) {
-    world.SetScreen(window->DrawableSize());
+    const engine::World::ScreenSize size = window->DrawableSize();
+    game->SurfaceChanged(size.width, size.height, 1.0f);
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
@@ -222,31 +258,25 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
 
   std::int64_t failuresTold = 0;  // of the records the writer thread could not write
-  Autoplay autoplay(world, opt.tapEvery, opt.autoplay, opt.taps);
   std::optional<FrameTimer> timer;
-  if (!opt.frameStatsFile.empty()) timer.emplace(world, *renderer);
+  if (!opt.frameStatsFile.empty()) timer.emplace(game->GetWorld(), renderer);
   auto writeStats = [&] { return !timer || timer->Stats().Write(opt.frameStatsFile); };
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto start = Clock::now();
   for (int frame = 0;; ++frame) {
-    if (!window->PumpEvents(world)) break;  // closed: the quit notification has been sent
+    if (!window->PumpEvents(*game)) break;  // closed: the quit notification has been sent
     if (!screenshot && window->IsMinimized()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      last = Clock::now();
       continue;
     }
-    if (timer) timer->Begin();
     const auto now = Clock::now();
-    const float dt = screenshot ? 1.0f / 60.0f
-                                : std::min(0.1f, std::chrono::duration<float>(now - last).count());
-    last = now;
-    world.System<engine::AudioSystem>().Backend().Update();
-    if (opt.autoplay || !opt.taps.empty()) autoplay.Frame();
-    world.Frame(dt);
+    if (timer) timer->Begin();
+    const bool running = game->Step(std::chrono::duration<double>(now - start).count());
     // A record the writer thread could not write is told as one refused at once would be.
     if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
         failed > failuresTold) {
-      if (failuresTold == 0) saveFailure = game::PlayerComponent::In(world)->SaveFailedText();
+      if (failuresTold == 0)
+        saveFailure = game::PlayerComponent::In(game->GetWorld())->SaveFailedText();
       failuresTold = failed;
     }
     if (!saveFailure.empty()) {
@@ -254,29 +284,30 @@ int RunWindow(const Options& opt, bool screenshot) {
       engine::Window::ShowError("idlechop", saveFailure, window.get());
       saveFailure.clear();
     }
-    if (host && SimHostQuitRequested(*host)) {  // the host activity closes the app
-      world.NotifyQuit();
-      break;
+    if (!running) break;  // the host activity closed the app
+    // A screenshot is of its last frame: the frames before it are stepped and their UI laid
+    // out, not drawn (nothing the renderer does carries from one frame to the next), unless
+    // their times are asked for.
+    if (screenshot && frame + 1 < opt.frames && !timer) {
+      game->GetWorld().System<engine::UiSystem>().BuildDrawList();
+      continue;
     }
-    const engine::UiDrawList& ui = world.System<engine::UiSystem>().BuildDrawList();
-    if (timer) timer->Updated();  // the game's update ends with its UI's draw list
-    // A screenshot is of its last frame: the frames before it are stepped, not drawn (nothing
-    // the renderer does carries from one frame to the next), unless their times are asked for.
-    const bool last = screenshot && frame + 1 >= opt.frames;
-    if (screenshot && !last && !timer) continue;
-    renderer->Render(world, ui);
+    // The game's update ends with its UI's draw list.
+    game->Draw([&] {
+      if (timer) timer->Updated();
+    });
     if (timer) {
       timer->Rendered();
       if (screenshot)
-        renderer->Finish();
+        renderer.Finish();
       else
         window->Present();
       timer->End(frame);
     }
     if (screenshot && frame + 1 >= opt.frames) {
       const bool statsWritten = writeStats();
-      const int code = WriteScreenshot(world, *renderer, opt) && statsWritten ? 0 : 1;
-      world.NotifyQuit();
+      const int code = WriteScreenshot(game->GetWorld(), renderer, opt) && statsWritten ? 0 : 1;
+      game->Quit();
       EndScreenshotRun(code);
       return code;
     }
@@ -288,12 +319,15 @@ int RunWindow(const Options& opt, bool screenshot) {
   }
   if (!saveFailure.empty()) engine::Window::ShowError("idlechop", saveFailure, window.get());
   const bool statsWritten = writeStats();
+  timer.reset();  // it reads the world and the renderer, which end with the game
+  game->Quit();   // the quit's record is handed to the writer thread
+  const game::PlayerComponent* player = game::PlayerComponent::Instance();
+  const std::int64_t savesFailed = player ? player->SavesFailed() : 0;
+  game.reset();
   // The quit's record is on disk before the run ends (the only wait on the writer thread).
   if (store) store->FinishWrites();
   engine::log::SetFile({});
-  const game::PlayerComponent* player = game::PlayerComponent::Instance();
-  const std::int64_t failed =
-      (player ? player->SavesFailed() : 0) + (store ? store->FailedInBackground() : 0);
+  const std::int64_t failed = savesFailed + (store ? store->FailedInBackground() : 0);
   if (failed > 0) {
     std::fprintf(stderr,
                  "idlechop: %lld saves failed; the stored record in %s is older than "

@@ -198,7 +198,44 @@ DataFile::DataFile(std::string_view text, std::string fileName)
   }
 }
 
+namespace {
+
+// A world's own data directory, when it was given one, and the reader of its files.
+class WorldDataDir : public engine::WorldSystem {
+ public:
+  explicit WorldDataDir(engine::World&) {}
+  std::optional<std::filesystem::path> dir;
+  DataFileReader reader;
+};
+
+WorldDataDir* OwnData() {
+  return engine::World::HasCurrent() ? engine::World::Current().FindSystem<WorldDataDir>()
+                                     : nullptr;
+}
+
+/// `path`'s name below the data directory, when the current world reads through a reader.
+std::optional<std::string> ReaderName(const std::filesystem::path& path) {
+  const WorldDataDir* own = OwnData();
+  if (!own || !own->reader) return std::nullopt;
+  const std::filesystem::path name = path.lexically_normal().lexically_relative(DataDir());
+  if (name.empty() || *name.begin() == "..") return std::nullopt;
+  return name.generic_string();
+}
+
+}  // namespace
+
+bool DataFileExists(const std::filesystem::path& path) {
+  if (const auto name = ReaderName(path)) return OwnData()->reader(*name).has_value();
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
 DataFile DataFile::Load(const std::filesystem::path& path) {
+  if (const auto name = ReaderName(path)) {
+    std::optional<std::string> text = OwnData()->reader(*name);
+    if (!text) throw DataError(*name + ": cannot be read");
+    return DataFile(*text, path.filename().string());
+  }
   // A regular file only, opened without blocking: a FIFO in the data directory is refused at
   // once instead of holding the start.
   constexpr std::size_t kMaxBytes = 16u << 20;  // the largest data file is kilobytes
@@ -225,23 +262,16 @@ std::filesystem::path ProgramDataDir() {
   return dir / "data";
 }
 
-namespace {
-// A world's own data directory, when it was given one.
-class WorldDataDir : public engine::WorldSystem {
- public:
-  explicit WorldDataDir(engine::World&) {}
-  std::filesystem::path dir;
-};
-}  // namespace
-
 std::filesystem::path DataDir() {
-  if (engine::World::HasCurrent())
-    if (const auto* own = engine::World::Current().FindSystem<WorldDataDir>(); own) return own->dir;
+  if (const WorldDataDir* own = OwnData(); own && own->dir) return *own->dir;
   return DataDirSlot();
 }
 void SetDataDir(std::filesystem::path dir) { DataDirSlot() = std::move(dir); }
 void SetDataDir(engine::World& world, std::filesystem::path dir) {
   world.System<WorldDataDir>().dir = std::move(dir);
+}
+void SetDataReader(engine::World& world, DataFileReader reader) {
+  world.System<WorldDataDir>().reader = std::move(reader);
 }
 
 }  // namespace content

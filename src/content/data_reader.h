@@ -5,6 +5,7 @@
 // reject members they do not know (a misspelt key is an error, not an ignored one).
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -91,7 +92,8 @@ class DataFile {
  public:
   /// Parses `text`; a syntax error is a DataError naming `fileName` and the position.
   DataFile(std::string_view text, std::string fileName);
-  /// Reads and parses the file; a missing or unreadable file is a DataError.
+  /// Reads and parses the file (through the current world's reader when it has one and the
+  /// file lies below its data directory); a missing or unreadable file is a DataError.
   static DataFile Load(const std::filesystem::path& path);
 
   Node Root() const { return Node(*json_, name_, ""); }
@@ -112,5 +114,14 @@ std::filesystem::path DataDir();
 void SetDataDir(std::filesystem::path dir);
 /// Points `world`'s later loads at another directory; other worlds keep theirs (tests).
 void SetDataDir(engine::World& world, std::filesystem::path dir);
+
+/// Reads a data file by its name below the data directory ("ui/UIMain.json"): its bytes, or
+/// nothing when there is no such file. A host whose files are not a directory (a phone's
+/// asset manager) gives one; without it files are read from the directory.
+using DataFileReader = std::function<std::optional<std::string>(const std::string& name)>;
+/// `world`'s later loads (of files below its data directory) go through `reader`.
+void SetDataReader(engine::World& world, DataFileReader reader);
+/// Whether DataFile::Load would find `path` (through the world's reader when it has one).
+bool DataFileExists(const std::filesystem::path& path);
 
 }  // namespace content

@@ -407,12 +407,28 @@ TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {
 }
 
 TEST(HeadlessHostSim, BadHostOptionsAreRefusedWithAClearError) {
-  for (const char* bad : {"--host-orders 1,x", "--host-orders 0", "--host-orders 1,",
-                          "--host-answer maybe", "--host other"}) {
+  struct Case {
+    const char* args;
+    const char* said;  // in the error line
+  };
+  const Case cases[] = {
+      {"--host sim --host-orders 1,x", "--host-orders"},
+      {"--host sim --host-orders 0", "--host-orders"},
+      {"--host sim --host-orders 1,", "--host-orders"},
+      {"--host sim --host-orders ''", "--host-orders"},
+      {"--host sim --host-answer maybe", "--host-answer"},
+      {"--host other", "--host"},
+      // The simulated host's settings mean nothing without it.
+      {"--ads off", "--ads requires --host"},
+      {"--shop off", "--shop requires --host"},
+      {"--host-orders 1,3", "--host-orders requires --host"},
+      {"--host-answer fail", "--host-answer requires --host"},
+  };
+  for (const Case& c : cases) {
     const test::ProgramRun run =
-        test::RunProgram(std::string("--headless --seconds 1 ") + bad + " 2>&1");
-    EXPECT_NE(run.code, 0) << bad;
-    EXPECT_NE(run.out.find("--host"), std::string::npos) << bad << ": " << run.out;
+        test::RunProgram(std::string("--headless --seconds 1 ") + c.args + " 2>&1");
+    EXPECT_NE(run.code, 0) << c.args;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.args << ": " << run.out;
   }
 }
 

@@ -17,8 +17,9 @@
 #include "game/economy/player_component.h"
 #include "game/host/sdk_manager.h"
 
-extern "C" JNIEXPORT jstring JNICALL Java_idlechop_host_HostCheck_videoProbe(JNIEnv* env, jclass,
-                                                                             jdouble seconds) {
+namespace {
+
+jstring VideoProbe(JNIEnv* env, jclass, jdouble seconds) {
   engine::World world;
   engine::AttachJniHost(world, "idlechop/host/GamePlayer");
   content::BuildGlobal(world);
@@ -40,4 +41,31 @@ extern "C" JNIEXPORT jstring JNICALL Java_idlechop_host_HostCheck_videoProbe(JNI
       "granted={} game_thread={} watch_ads={} variant={}", granted, onGameThread ? 1 : 0,
       game::PlayerComponent::Instance()->GetUserData().watchAdsNum, game::Game::Verssion());
   return env->NewStringUTF(report.c_str());
+}
+
+void SendMessage(JNIEnv* env, jclass, jstring object, jstring method, jstring arg) {
+  engine::PostHostMessage(env, object, method, arg);
+}
+
+}  // namespace
+
+// The probe's natives, registered as the game's library registers its own.
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+  engine::SetLoadedJavaVm(vm);
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  jclass check = env->FindClass("idlechop/host/HostCheck");
+  jclass host = env->FindClass("idlechop/host/GameHost");
+  if (!check || !host) return JNI_ERR;
+  const JNINativeMethod probe[] = {{const_cast<char*>("videoProbe"),
+                                    const_cast<char*>("(D)Ljava/lang/String;"),
+                                    reinterpret_cast<void*>(VideoProbe)}};
+  const JNINativeMethod send[] = {
+      {const_cast<char*>("sendMessage"),
+       const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+       reinterpret_cast<void*>(SendMessage)}};
+  if (env->RegisterNatives(check, probe, 1) != JNI_OK ||
+      env->RegisterNatives(host, send, 1) != JNI_OK)
+    return JNI_ERR;
+  return JNI_VERSION_1_6;
 }

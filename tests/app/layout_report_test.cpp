@@ -252,7 +252,10 @@ TEST_P(LayoutReport, EveryScreenReadsAtThisSize) {
     std::string args = "--screenshot '" + base + ".png' --layout-report '" + base +
                        ".json' --size " + size + " " + s.args;
     if (s.record != Record::kNone) args += " --data-dir '" + RecordDir(s.record) + "'";
-    return test::RunProgram(args + " 2>&1", "timeout 120 ");
+    // A window loads the GL driver and D-Bus, which keep allocations for the life of the
+    // process beyond any suppression: the sanitizer build checks these programs' memory
+    // accesses, not their leaks (as the frame statistics test does).
+    return test::RunProgram(args + " 2>&1", "ASAN_OPTIONS=detect_leaks=0 timeout 120 ");
   };
   constexpr std::size_t kAtOnce = 3;
   for (std::size_t first = 0; first < screens.size(); first += kAtOnce) {

@@ -252,9 +252,10 @@ const FloorTable kGameFloors = {"game/",
                                  {3, "ui", {"ui/"}},
                                  {4, "start-up", {"game_main."}}}};
 
-// The engine's modules by what they use. The platform folder holds two floors: the machine's
-// services below the scene, and the devices that feed a world (window, clipboard, host bridge)
-// above it.
+// The engine's modules by what they use. The platform folder holds three floors: the machine's
+// services below the scene, the devices that feed a world (window, clipboard, host bridge)
+// above it, and the embedding (a host's create / surface / frame / destroy over the world, its
+// input, its UI and its renderer) on top of every module.
 const FloorTable kEngineFloors = {
     "engine/",
     {{0, "math", {"math/"}},
@@ -270,7 +271,8 @@ const FloorTable kEngineFloors = {
      {4, "fx", {"fx/"}},
      {4, "devices", {"platform/window", "platform/clipboard", "platform/host"}},
      {5, "ui", {"ui/"}},
-     {5, "render", {"render/"}}}};
+     {5, "render", {"render/"}},
+     {6, "embedding", {"platform/embed"}}}};
 
 /// Every include under `dir` that runs against `table`; `root(p)` is `p` relative to the
 /// layer's include root.
@@ -310,6 +312,8 @@ TEST(Boundary, TheFloorRulesFlagWhatTheyName) {
       {&kEngineFloors, "platform/clock.cpp", "engine/scene/world.h", true},
       {&kEngineFloors, "platform/host.h", "engine/ui/ui.h", true},
       {&kEngineFloors, "ui/internal/font.h", "render/internal/gl_state.h", true},
+      {&kEngineFloors, "render/gl_renderer.cpp", "engine/platform/embed.h", true},
+      {&kEngineFloors, "platform/embed.cpp", "engine/render/renderer.h", false},
       {&kEngineFloors, "platform/window_sdl.cpp", "engine/scene/world.h", false},
       {&kEngineFloors, "platform/window_sdl.cpp", "engine/platform/clipboard.h", false},
       {&kEngineFloors, "platform/host_jni.h", "engine/platform/log.h", false},

@@ -117,6 +117,10 @@ class LogFile {
 
 struct State {
   std::mutex mutex;
+  // Held while sinks run, and by RemoveSink: once RemoveSink returns, no thread is still in the
+  // removed sink (a host's sink object may then be freed). Taken before `mutex`; recursive, so
+  // that a sink may log.
+  std::recursive_mutex sinkCalls;
   std::shared_ptr<spdlog::logger> stderrLogger;
   LogFile file;
   bool toStderr = true;
@@ -141,6 +145,7 @@ State& GetState() {
 
 void Write(Level level, std::string_view line) {
   State& s = GetState();
+  std::lock_guard calls(s.sinkCalls);
   std::map<int, Sink> sinks;
   {
     std::lock_guard lock(s.mutex);
@@ -185,6 +190,7 @@ int AddSink(Sink sink) {
 
 void RemoveSink(int id) {
   State& s = GetState();
+  std::lock_guard calls(s.sinkCalls);
   std::lock_guard lock(s.mutex);
   s.sinks.erase(id);
 }
@@ -201,6 +207,18 @@ bool Capture::Contains(std::string_view text) const {
   for (const auto& l : lines_)
     if (l.find(text) != std::string::npos) return true;
   return false;
+}
+
+}  // namespace engine::log
+
+namespace engine::log {
+
+std::string Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) return std::string(text);
+  std::size_t cut = kExcerptBytes;
+  // Back to the start of a character: continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{}… ({} bytes)", text.substr(0, cut), text.size());
 }
 
 }  // namespace engine::log

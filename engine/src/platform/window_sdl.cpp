@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 
-#include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
@@ -33,14 +32,14 @@ struct Window::State {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  // Window coordinates (y down) to drawable pixels (y up).
-  vec2 ToScreen(float x, float y) const {
+  // Window coordinates to drawable pixels, both from the top left.
+  vec2 ToSurface(float x, float y) const {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     const float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
-    return {x * sx, static_cast<float>(dh) - y * sy};
+    return {x * sx, y * sy};
   }
 
   int Finger(SDL_FingerID id) {
@@ -49,37 +48,36 @@ struct Window::State {
     return fingers[id] = nextFinger++;
   }
 
-  void HandleWindowEvent(const SDL_WindowEvent& e, World& world) {
+  void HandleWindowEvent(const SDL_WindowEvent& e, HostEvents& events) {
     switch (e.event) {
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!minimized) world.NotifyPause(true);
+        if (!minimized) events.Pause();
         minimized = true;
         break;
       case SDL_WINDOWEVENT_RESTORED:
-        if (minimized) world.NotifyPause(false);
+        if (minimized) events.Resume();
         minimized = false;
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        world.NotifyFocus(true);
+        events.Focus(true);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        world.NotifyFocus(false);
+        events.Focus(false);
         break;
       default:
         break;
     }
   }
 
-  void HandleFinger(const SDL_TouchFingerEvent& e, World& world) {
+  void HandleFinger(const SDL_TouchFingerEvent& e, HostEvents& events) {
     int dw, dh;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
-    const vec2 p(e.x * dw, (1.0f - e.y) * dh);
-    Input& in = world.System<Input>();
+    const float x = e.x * static_cast<float>(dw), y = e.y * static_cast<float>(dh);
     const int id = Finger(e.fingerId);
-    if (e.type == SDL_FINGERDOWN) in.PointerDown(id, p);
-    if (e.type == SDL_FINGERMOTION) in.PointerMove(id, p);
+    if (e.type == SDL_FINGERDOWN) events.Touch(id, TouchAction::kDown, x, y);
+    if (e.type == SDL_FINGERMOTION) events.Touch(id, TouchAction::kMove, x, y);
     if (e.type == SDL_FINGERUP) {
-      in.PointerUp(id, p);
+      events.Touch(id, TouchAction::kUp, x, y);
       fingers.erase(e.fingerId);
     }
   }
@@ -190,8 +188,12 @@ bool Window::IsMinimized() const { return s_->minimized; }
 
 void Window::Present() { SDL_GL_SwapWindow(s_->window); }
 
-bool Window::PumpEvents(World& world) {
-  Input& in = world.System<Input>();
+bool Window::PumpEvents(HostEvents& events) {
+  // The size first, so that the touches below are read against the surface they were made on.
+  if (!s_->offscreen) {
+    const World::ScreenSize size = DrawableSize();
+    events.SurfaceChanged(size.width, size.height, 1.0f);
+  }
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -200,43 +202,43 @@ bool Window::PumpEvents(World& world) {
         open = false;
         break;
       case SDL_WINDOWEVENT:
-        s_->HandleWindowEvent(e.window, world);
+        s_->HandleWindowEvent(e.window, events);
         break;
       case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        s_->mouseDown = true;
-        in.PointerDown(
-            0, s_->ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-      case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        const vec2 p = s_->ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        in.SetMousePosition(p);
-        if (s_->mouseDown) in.PointerMove(0, p);
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        s_->mouseDown = down;
+        const vec2 p =
+            s_->ToSurface(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        events.Touch(0, down ? TouchAction::kDown : TouchAction::kUp, p.x, p.y);
         break;
       }
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        s_->mouseDown = false;
-        in.PointerUp(0,
-                     s_->ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const vec2 p =
+            s_->ToSurface(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (s_->mouseDown)
+          events.Touch(0, TouchAction::kMove, p.x, p.y);
+        else
+          events.Hover(p.x, p.y);
         break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP:
-        s_->HandleFinger(e.tfinger, world);
+        s_->HandleFinger(e.tfinger, events);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat &&
             (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-          in.PressBack();
+          events.Back();
         break;
       default:
         break;
     }
   }
-  if (!s_->offscreen) world.SetScreen(DrawableSize());
-  if (!open) world.NotifyQuit();
+  if (!open) events.Quit();
   return open;
 }
 

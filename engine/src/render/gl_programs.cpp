@@ -22,11 +22,16 @@ bool Built(GLuint id, GLenum status, Get get, InfoLog infoLog, Delete remove, st
   return false;
 }
 
+/// What goes before every shader's body. GLES asks for high precision: Mesa lowers mediump
+/// to 16-bit floats, whose texture coordinates miss a large atlas's texels by one (text and
+/// sprite edges then differ from the window's frame by up to a third of a channel).
+const char* ShaderHeader() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                               : "#version 300 es\nprecision highp float;\n";
+}
+
 GLuint Compile(GLenum type, const char* body, std::string& error) {
-  const bool es = !epoxy_is_desktop_gl();
-  const std::string source =
-      std::string(es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") +
-      body;
+  const std::string source = std::string(ShaderHeader()) + body;
   GLuint s = glCreateShader(type);
   const char* src = source.c_str();
   glShaderSource(s, 1, &src, nullptr);
@@ -36,9 +41,10 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
   return s;
 }
 
-// The program's whole source as the driver sees it, the key of its kept binary.
+// The program's whole source as the driver sees it, header included, the key of its kept
+// binary: a header that changes must not find the binary built from the old one.
 std::string ProgramSource(const char* vs, const char* fs) {
-  return std::string(epoxy_is_desktop_gl() ? "desktop\n" : "es\n") + vs + '\0' + fs;
+  return std::string(ShaderHeader()) + vs + '\0' + fs;
 }
 
 }  // namespace

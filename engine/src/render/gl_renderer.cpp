@@ -35,6 +35,13 @@ std::shared_ptr<Texture> SoftDisc(int size) {
 
 }  // namespace
 
+void ClearDepthToFar() {
+  if (epoxy_is_desktop_gl())
+    glClearDepth(1.0);
+  else
+    glClearDepthf(1.0f);
+}
+
 bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
   const std::optional<ProgramCache> cache = OpenProgramCache(options.programCache);
   const ProgramCache* kept = cache ? &*cache : nullptr;
@@ -157,7 +164,7 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   ++s_.framesOnTargets;
   const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
-  glClearDepth(1.0);
+  ClearDepthToFar();
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <mutex>
 
 #include "engine/platform/log.h"
 
@@ -12,15 +13,21 @@ namespace {
 // Process-wide on purpose, the three below: World::Current() must find the world whose code
 // runs from code that holds no world (the game's Instance() forwards, static helpers), and the
 // slot numbers are one per component kind for every world.
-// Every world alive, oldest first; the last one is current.
-std::vector<World*>& LiveWorlds() {
-  static std::vector<World*> worlds;
-  return worlds;
+// Every world alive, oldest first; the last one is current where no world's code runs on the
+// thread. Guarded, since worlds may be made and ended on several threads (a host's, tests).
+struct LiveList {
+  std::mutex mutex;
+  std::vector<World*> worlds;
+};
+LiveList& LiveWorlds() {
+  static LiveList* list = new LiveList;  // never destroyed: worlds may end during exit
+  return *list;
 }
 
-// The worlds whose code is running (CurrentScope), innermost last.
+// The worlds whose code is running on this thread (CurrentScope), innermost
+// last. Per thread: one thread's frame never makes its world current on another.
 std::vector<World*>& RunningWorlds() {
-  static std::vector<World*> worlds;
+  thread_local std::vector<World*> worlds;
   return worlds;
 }
 
@@ -46,7 +53,10 @@ void Guard(std::string_view what, std::string_view name, F&& f) {
 
 }  // namespace
 
-World::World(std::uint64_t seed) : random_(seed) { LiveWorlds().push_back(this); }
+World::World(std::uint64_t seed) : random_(seed) {
+  std::lock_guard lock(LiveWorlds().mutex);
+  LiveWorlds().worlds.push_back(this);
+}
 
 World::~World() {
   CurrentScope current(*this);
@@ -63,20 +73,36 @@ World::~World() {
     }
   }
   systems_.clear();
-  auto& live = LiveWorlds();
+  {
+    std::lock_guard lock(messageMutex_);
+    if (!messages_.empty()) {
+      std::string names;
+      for (std::size_t i = 0; i < messages_.size() && i < 8; ++i)
+        names += (i ? ", " : "") + messages_[i]->Describe();
+      log::Error("{} host message(s) posted after the last frame were not delivered: {}{}",
+                 messages_.size(), names, messages_.size() > 8 ? ", …" : "");
+    }
+  }
+  std::lock_guard lock(LiveWorlds().mutex);
+  auto& live = LiveWorlds().worlds;
   live.erase(std::find(live.begin(), live.end(), this));
 }
 
 World& World::Current() {
   if (!RunningWorlds().empty()) return *RunningWorlds().back();
-  assert(!LiveWorlds().empty() && "no world exists");
-  return *LiveWorlds().back();
+  std::lock_guard lock(LiveWorlds().mutex);
+  assert(!LiveWorlds().worlds.empty() && "no world exists");
+  return *LiveWorlds().worlds.back();
 }
 
 World::CurrentScope::CurrentScope(World& w) { RunningWorlds().push_back(&w); }
 World::CurrentScope::~CurrentScope() { RunningWorlds().pop_back(); }
 
-bool World::HasCurrent() { return !LiveWorlds().empty(); }
+bool World::HasCurrent() {
+  if (!RunningWorlds().empty()) return true;
+  std::lock_guard lock(LiveWorlds().mutex);
+  return !LiveWorlds().worlds.empty();
+}
 
 std::size_t World::NewSlot() { return gSlots++; }
 
@@ -306,18 +332,35 @@ void World::RunHooks(FramePhase phase) {
   runningHooks_ = std::move(snapshot);
 }
 
-void World::Post(std::function<void()> message) {
+void World::Post(std::unique_ptr<Message> message) {
   std::lock_guard lock(messageMutex_);
   messages_.push_back(std::move(message));
 }
 
+void World::Post(std::function<void()> message) {
+  class Call : public Message {
+   public:
+    explicit Call(std::function<void()> f) : f_(std::move(f)) {}
+    void Run() override { f_(); }
+
+   private:
+    std::function<void()> f_;
+  };
+  Post(std::make_unique<Call>(std::move(message)));
+}
+
 void World::DeliverMessages() {
-  std::vector<std::function<void()>> batch;
+  delivering_.clear();
   {
     std::lock_guard lock(messageMutex_);
-    batch.swap(messages_);
+    const std::size_t n = std::min(messages_.size(), kMessagesPerFrame);
+    for (std::size_t i = 0; i < n; ++i) {
+      delivering_.push_back(std::move(messages_.front()));
+      messages_.pop_front();
+    }
   }
-  for (auto& m : batch) Guard("host message", "game thread", m);
+  for (auto& m : delivering_) Guard("host message", "game thread", [&] { m->Run(); });
+  delivering_.clear();
 }
 
 void World::UpdateComponents() {

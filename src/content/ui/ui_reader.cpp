@@ -245,9 +245,7 @@ NodeSpec UiReader::ReadNode(const Node& n, const std::vector<std::string>& inclu
           std::string_view(file).substr(0, kMaxName), file.size() > kMaxName ? "…" : "", kMaxName));
     if (std::find(including.begin(), including.end(), file) != including.end())
       inc->Fail("\"" + file + "\" includes itself");
-    std::error_code ec;
-    if (!std::filesystem::exists(dir_ / (file + ".json"), ec))
-      inc->Fail("no layout file \"" + file + ".json\"");
+    if (!DataFileExists(dir_ / (file + ".json"))) inc->Fail("no layout file \"" + file + ".json\"");
     open_.push_back(Open(file));
     std::vector<std::string> chain = including;
     chain.push_back(file);

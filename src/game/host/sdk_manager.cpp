@@ -51,7 +51,7 @@ void SDKManager::OnAwake() {
   auto receive = [&](std::string_view method, void (SDKManager::*handler)(const std::string&)) {
     channel.Receive(object, std::string(method), [self, handler, method](const std::string& arg) {
       // Every answer is logged as it arrives on the game thread, whichever thread sent it.
-      engine::log::Info("host callback {}(\"{}\")", method, arg);
+      engine::log::Info("host callback {}(\"{}\")", method, engine::log::Excerpt(arg));
       if (SDKManager* sdk = self.Get()) (sdk->*handler)(arg);
     });
   };
@@ -69,29 +69,44 @@ void SDKManager::OnDestroy() {
 
 void SDKManager::InitSDK() {
   playerClass = engine::World::Current().System<engine::HostChannel>().PlayerClass();
+  ReadActivity();
+}
+
+void SDKManager::OnApplicationPause(bool paused) {
+  if (!paused) ReadActivity();
+}
+
+void SDKManager::ReadActivity() {
   if (!OnAndroid()) return;
   try {
     currActivity = playerClass->StaticActivity("currentActivity");
     if (!currActivity) engine::log::Error("host: the player class names no running activity");
   } catch (const std::exception& e) {
+    currActivity = nullptr;
     engine::log::Error("host: cannot read the running activity: {}", e.what());
   }
 }
 
-bool SDKManager::AskSwitch(std::string_view method) {
+std::optional<bool> SDKManager::AskSwitch(std::string_view method) {
   if (!OnAndroid()) return false;
   bool answer = false;
-  Guarded(method, [&](engine::HostActivity& a) { answer = a.CallBool(method); });
+  if (!Guarded(method, [&](engine::HostActivity& a) { answer = a.CallBool(method); }))
+    return std::nullopt;
   return answer;
 }
 
-bool SDKManager::GetSwitch() { return AskSwitch("isShowAdButton"); }
-bool SDKManager::GetPaySwitch() { return AskSwitch("isShowShopButton"); }
+bool SDKManager::GetSwitch() { return AskSwitch("isShowAdButton").value_or(false); }
+bool SDKManager::GetPaySwitch() { return AskSwitch("isShowShopButton").value_or(false); }
 
 void SDKManager::ShowVideo(const std::string& id, std::function<void()> onSuccess,
                            std::function<void()> onFailure) {
   if (!OnAndroid()) return;
-  if (!GetSwitch()) {
+  const std::optional<bool> ads = AskSwitch("isShowAdButton");
+  if (!ads) {  // the host cannot be asked now: a failed request, nothing granted
+    if (onFailure) onFailure();
+    return;
+  }
+  if (!*ads) {
     if (onSuccess) onSuccess();
     return;
   }
@@ -116,7 +131,12 @@ void SDKManager::ShowVideo(const std::string& id, std::function<void()> onSucces
 void SDKManager::Pay(const std::string& id, const std::string& desc, PAY_CALLBACK onSuccess,
                      PAY_CALLBACK onFailure) {
   if (!OnAndroid()) return;
-  if (!GetPaySwitch()) {
+  const std::optional<bool> shop = AskSwitch("isShowShopButton");
+  if (!shop) {  // the host cannot be asked now: a failed payment, nothing granted
+    if (onFailure) onFailure(id);
+    return;
+  }
+  if (!*shop) {
     if (onSuccess) onSuccess(id);
     return;
   }
@@ -181,7 +201,9 @@ bool TakePending(AD_CALLBACK& mine, AD_CALLBACK& other, AD_CALLBACK& chosen, std
   const bool pending = mine || other;
   chosen = std::exchange(mine, nullptr);
   other = nullptr;
-  if (!pending) engine::log::Error("host: {} (\"{}\") with nothing pending; ignored", what, id);
+  if (!pending)
+    engine::log::Error("host: {} (\"{}\") with nothing pending; ignored", what,
+                       engine::log::Excerpt(id));
   return pending;
 }
 
@@ -219,18 +241,23 @@ void SDKManager::OnPayFailed(const std::string& id) {
 }
 
 void SDKManager::PayOrderAttach(const std::string& goodsId) {
-  if (!OnAndroid()) return;
+  if (!OnAndroid()) {
+    engine::log::Error("host: paid order \"{}\" before the host bridge started; not delivered",
+                       engine::log::Excerpt(goodsId));
+    return;
+  }
   const std::optional<int> n = ParseDecimal(goodsId);
   if (!n || *n < 1 || static_cast<std::size_t>(*n) > diamondOffers.size()) {
     engine::log::Error("host: paid order \"{}\" names no diamond offer (1 … {}); not delivered",
-                       goodsId, diamondOffers.size());
+                       engine::log::Excerpt(goodsId), diamondOffers.size());
     return;
   }
   const std::size_t index = static_cast<std::size_t>(*n - 1);
-  if (orderGrant)
-    orderGrant(index);
-  else
-    GrantDiamondOffer(diamondOffers[index]);
+  const bool granted = orderGrant ? orderGrant(index) : GrantDiamondOffer(diamondOffers[index]);
+  if (!granted) {  // not confirmed: the host keeps the order and offers it again
+    engine::log::Error("host: paid order {} could not be granted; not confirmed", *n);
+    return;
+  }
   ++counters_.ordersDelivered;
   engine::log::Info("host: paid order {} delivered", *n);
   Guarded("payOrderAttachSuccessed",

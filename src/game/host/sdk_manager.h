@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,21 @@ class SDKManager : public ComponentSingleton<SDKManager> {
   /// to the world's channel, if any, and reads the running activity from the player class's static
   /// field "currentActivity". Without one, does nothing.
   void InitSDK();
-  /// "isShowAdButton" / "isShowShopButton"; false off Android and when the call fails.
+  /// "isShowAdButton" / "isShowShopButton"; false off Android and when the call fails (the
+  /// start-up's choice of the variant).
   bool GetSwitch();
   bool GetPaySwitch();
 
-  /// Off Android: nothing runs. Ads not allowed: `onSuccess` at once, nothing shown or counted.
-  /// Otherwise the actions become the pending ad actions and "showRewardVideoAd" is called with
-  /// the id as a decimal integer.
+  /// Off Android: nothing runs. The switch is asked again: when that call fails, the request
+  /// fails (`onFailure`, nothing granted); ads not allowed: `onSuccess` at once, nothing shown
+  /// or counted. Otherwise the actions become the pending ad actions and "showRewardVideoAd" is
+  /// called with the id as a decimal integer.
   void ShowVideo(const std::string& id, std::function<void()> onSuccess,
                  std::function<void()> onFailure = {});
-  /// Off Android: nothing. Sales allowed: the actions become the pending payment actions and
-  /// "pay" is called with the id as a decimal integer and `desc`. Sales not allowed:
-  /// `onSuccess(id)` at once.
+  /// Off Android: nothing. The switch is asked again: when that call fails, the payment fails
+  /// (`onFailure(id)`, nothing granted). Sales allowed: the actions become the pending payment
+  /// actions and "pay" is called with the id as a decimal integer and `desc`. Sales not
+  /// allowed: `onSuccess(id)` at once.
   void Pay(const std::string& id, const std::string& desc, PAY_CALLBACK onSuccess,
            PAY_CALLBACK onFailure);
   /// "payOrderAttachStart": the host answers with one PayOrderAttach per undelivered order.
@@ -62,8 +66,9 @@ class SDKManager : public ComponentSingleton<SDKManager> {
   void OnPaySuccessed(const std::string& id);
   void OnPayFailed(const std::string& id);
   /// Delivers one paid order: the diamond offer at 1-based position `goodsId`, granted as its
-  /// purchase grants it, then "payOrderAttachSuccessed". An id that is not a decimal number or
-  /// names no offer is logged, grants nothing and is not confirmed.
+  /// purchase grants it, then "payOrderAttachSuccessed" when it was granted. An id that is not a
+  /// decimal number or names no offer, a grant that fails, or an order before InitSDK found a
+  /// host is logged, grants nothing and is not confirmed.
   void PayOrderAttach(const std::string& goodsId);
 
   /// Whether a host is attached (the game behaves as on Android).
@@ -71,9 +76,10 @@ class SDKManager : public ComponentSingleton<SDKManager> {
 
   /// The diamond offers that order delivery reads (content sets them from the scene data).
   std::vector<DiamondOffer> diamondOffers;
-  /// Grants the diamond offer at a 0-based index; the super shop installs its own so that a
-  /// delivered order grants exactly as a purchase there does. Empty: GrantDiamondOffer.
-  std::function<void(std::size_t index)> orderGrant;
+  /// Grants the diamond offer at a 0-based index and says whether it did; the super shop
+  /// installs its own so that a delivered order grants exactly as a purchase there does.
+  /// Empty: GrantDiamondOffer.
+  std::function<bool(std::size_t index)> orderGrant;
 
   /// What reached the host and came back, for the run's summary.
   struct Counters {
@@ -101,12 +107,18 @@ class SDKManager : public ComponentSingleton<SDKManager> {
   void OnDestroy() override;
   /// The game ends: a pending request can no longer be answered into this run.
   void OnApplicationQuit() override;
+  /// On resume the running activity is read again: a host activity recreated while the game
+  /// was paused (a rotation, the system reclaiming it) is a new object.
+  void OnApplicationPause(bool paused) override;
 
  private:
   /// Runs a host call; false (and a log line) when it throws or no activity is running.
   template <class F>
   bool Guarded(std::string_view method, F&& call);
-  bool AskSwitch(std::string_view method);
+  /// The player class's "currentActivity" becomes currActivity (null, logged, when none).
+  void ReadActivity();
+  /// The switch's answer; nothing when the call failed (logged).
+  std::optional<bool> AskSwitch(std::string_view method);
   void ClearVideo();
   void ClearPay();
 

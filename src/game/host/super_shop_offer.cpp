@@ -5,16 +5,17 @@
 
 namespace game {
 
-void GrantDiamondOffer(const DiamondOffer& offer) {
+bool GrantDiamondOffer(const DiamondOffer& offer) {
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) {
     engine::log::Error("a diamond offer cannot be granted before the record exists");
-    return;
+    return false;
   }
   UserData& record = player->GetUserData();
   if (offer.IsLimited()) record.isLimitShop = true;
   player->ChangeDiamond(record.DiamondNumber() + offer.Diamonds());
   engine::log::Info("reward: diamonds +{}", static_cast<int>(offer.Diamonds()));
+  return true;
 }
 
 }  // namespace game

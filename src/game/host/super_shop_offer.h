@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxDiamondOffers = 6;
 
 /// What a delivered diamond offer grants when no shop panel handles it: a limited offer is
 /// marked bought, the offer's diamonds are added, and the grant is announced (to the log while
-/// no reward tip exists). Needs the player's record.
-void GrantDiamondOffer(const DiamondOffer& offer);
+/// no reward tip exists). Needs the player's record: false, logged, without one.
+bool GrantDiamondOffer(const DiamondOffer& offer);
 
 }  // namespace game

@@ -1,7 +1,11 @@
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -173,4 +177,49 @@ TEST(LogFileTest, OwnerOnlyRotatedAtOneMebibyteAndDroppedLinesCounted) {
   EXPECT_EQ(log::DroppedFileLines() - before, 5u);
   log::SetStderr(true);
   std::filesystem::remove_all(dir);
+}
+
+TEST(LogExcerptTest, OutsideTextIsCutAtACharacterAndSaysItsLength) {
+  EXPECT_EQ(log::Excerpt("short"), "short");
+  const std::string exact(log::kExcerptBytes, 'a');
+  EXPECT_EQ(log::Excerpt(exact), exact);
+  const std::string huge(1 << 20, 'x');
+  const std::string cutHuge = log::Excerpt(huge);
+  EXPECT_EQ(cutHuge.substr(0, log::kExcerptBytes), std::string(log::kExcerptBytes, 'x'));
+  EXPECT_EQ(cutHuge.substr(log::kExcerptBytes), "… (1048576 bytes)");
+  // "果" is three bytes: a cut inside it falls back to its first byte.
+  std::string chinese;
+  while (chinese.size() < log::kExcerptBytes + 10) chinese += "果";
+  const std::string cut = log::Excerpt(chinese);
+  const std::string kept = cut.substr(0, cut.find("…"));
+  EXPECT_EQ(kept.size() % 3, 0u);
+  EXPECT_LE(kept.size(), log::kExcerptBytes);
+  EXPECT_NE(cut.find("bytes)"), std::string::npos);
+}
+
+TEST(LogSinkTest, ARemovedSinkRunsNoMoreOnAnyThread) {
+  // A host's sink object is freed as soon as RemoveSink returns, while other threads log.
+  log::SetStderr(false);
+  std::atomic<bool> stop{false};
+  std::thread logger([&] {
+    while (!stop.load()) {
+      log::Info("a line from another thread");
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  for (int i = 0; i < 50; ++i) {
+    auto seen = std::make_unique<std::atomic<int>>(0);
+    const int id = log::AddSink([counter = seen.get()](log::Level, std::string_view) {
+      ++*counter;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ++*counter;  // after the sink was removed and freed, were RemoveSink not to wait
+    });
+    while (seen->load() == 0) std::this_thread::yield();  // the other thread is in the sink
+    log::RemoveSink(id);
+    EXPECT_EQ(seen->load() % 2, 0) << "RemoveSink returned while the sink was running";
+    seen.reset();
+  }
+  stop.store(true);
+  logger.join();
+  log::SetStderr(true);
 }

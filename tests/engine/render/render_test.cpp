@@ -572,7 +572,8 @@ TEST_F(Windowed, AnOffscreenWindowLeavesTheScreenToTheCallerAndFramesAreReadBack
   SceneObject& cam = w.CreateObject("Main");
   cam.SetTag("MainCamera");
   cam.AddComponent<Camera>().clearColor = vec4(1, 0, 0, 1);
-  ASSERT_TRUE(window->PumpEvents(w));
+  WorldHostEvents events(w);
+  ASSERT_TRUE(window->PumpEvents(events));
   EXPECT_LT(window->DrawableSize().width, 64)
       << "the window that only carries the context is small";
   EXPECT_EQ(w.Screen().width, 300);
@@ -740,6 +741,7 @@ TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
   if (!window) GTEST_SKIP() << "NO WINDOW (" << error << "): the window event test did not run";
   World w;
   auto& events = w.CreateObject("App").AddComponent<AppEvents>();
+  WorldHostEvents host(w);  // the window's events as a host's calls, applied to the world
   auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -754,7 +756,7 @@ TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_ESCAPE;
   push(e);
-  ASSERT_TRUE(window->PumpEvents(w));
+  ASSERT_TRUE(window->PumpEvents(host));
   EXPECT_EQ(w.Screen().width, 360);
   w.Frame(1.0f / 60);
   const Input& in = w.System<Input>();
@@ -773,7 +775,7 @@ TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {
   e = {};
   e.type = SDL_QUIT;
   push(e);
-  EXPECT_FALSE(window->PumpEvents(w));
+  EXPECT_FALSE(window->PumpEvents(host));
   EXPECT_EQ(events.seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
 }
 

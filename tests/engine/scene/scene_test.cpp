@@ -1,5 +1,7 @@
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -484,6 +486,53 @@ TEST(CurrentWorld, IsTheWorldWhoseCodeRuns) {
     EXPECT_EQ(&World::Current(), &older);
   }
   EXPECT_EQ(&World::Current(), &newer);
+}
+
+TEST(CurrentWorld, WorldsOnTwoThreadsEachSeeTheirOwnInTheirFrames) {
+  // Two threads make, run and end worlds at once: the live list stays whole and a frame's
+  // code sees its own world, never the other thread's.
+  std::atomic<int> wrong{0};
+  auto run = [&] {
+    for (int i = 0; i < 200; ++i) {
+      World w;
+      WhereAmI& probe = w.CreateObject("probe").AddComponent<WhereAmI>();
+      w.Frame(0.016f);
+      for (World* seen : probe.seen) wrong += seen != &w;
+    }
+  };
+  std::thread a(run), b(run);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(HostMessages, AFrameDeliversABoundedNumberInOrderAndTheRestLater) {
+  World world;
+  std::vector<std::size_t> seen;
+  const std::size_t total = World::kMessagesPerFrame * 2 + 5;
+  for (std::size_t i = 0; i < total; ++i) world.Post([&seen, i] { seen.push_back(i); });
+  world.Frame(0.016f);
+  EXPECT_EQ(seen.size(), World::kMessagesPerFrame);
+  world.Frame(0.016f);
+  world.Frame(0.016f);
+  ASSERT_EQ(seen.size(), total);
+  for (std::size_t i = 0; i < total; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(HostMessages, MessagesNoFrameDeliveredAreLoggedWhenTheWorldEnds) {
+  log::Capture capture;
+  {
+    World world;
+    world.Frame(0.016f);
+    struct Named : World::Message {
+      void Run() override {}
+      std::string Describe() const override { return "Global.OnPaySuccessed(\"3\")"; }
+    };
+    world.Post(std::make_unique<Named>());
+  }
+  EXPECT_TRUE(
+      capture.Contains("1 host message(s) posted after the last frame were not "
+                       "delivered: Global.OnPaySuccessed(\"3\")"));
 }
 
 }  // namespace

@@ -26,9 +26,12 @@ class FakeHost : public engine::HostPlayerClass,
   std::map<std::string, std::string> throws;  // method → message of the error it raises
   std::vector<std::string> calls;             // "method(args)"
   std::function<void(std::string_view method)> onCall;
+  /// The activity the static field names when set (a recreated activity); else this one.
+  std::shared_ptr<engine::HostActivity> activity;
 
   std::shared_ptr<engine::HostActivity> StaticActivity(std::string_view field) override {
     calls.push_back("field " + std::string(field));
+    if (activity) return activity;
     return std::shared_ptr<engine::HostActivity>(shared_from_this(), this);
   }
   bool CallBool(std::string_view method) override {

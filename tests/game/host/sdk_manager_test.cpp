@@ -20,13 +20,14 @@ TEST(SdkStartUp, TheSwitchesChooseTheVariantAndAFailingSwitchReadsFalse) {
     const char* throwing;  // a switch whose host call fails
     const char* variant;
     int shopAsked;
+    int limitHours;  // of the first-run record, which is made after the variant is chosen
   };
   const Case cases[] = {
-      {false, true, nullptr, "CostVersion", 0},
-      {true, true, nullptr, "AdsAndCostVersion", 1},
-      {true, false, nullptr, "AdsVersion", 1},
-      {true, true, "isShowShopButton", "AdsVersion", 1},
-      {true, true, "isShowAdButton", "CostVersion", 0},
+      {false, true, nullptr, "CostVersion", 0, 2},
+      {true, true, nullptr, "AdsAndCostVersion", 1, 2},
+      {true, false, nullptr, "AdsVersion", 1, 6},
+      {true, true, "isShowShopButton", "AdsVersion", 1, 6},
+      {true, true, "isShowAdButton", "CostVersion", 0, 2},
   };
   for (const Case& c : cases) {
     auto host = std::make_shared<FakeHost>();
@@ -36,6 +37,7 @@ TEST(SdkStartUp, TheSwitchesChooseTheVariantAndAFailingSwitchReadsFalse) {
     engine::log::Capture log;
     HostWorld w(host);
     EXPECT_EQ(Game::Verssion(), c.variant) << c.ads << c.shop;
+    EXPECT_EQ(w.Record().limitHours, c.limitHours) << c.variant;
     EXPECT_EQ(host->calls.front(), "field currentActivity") << "InitSDK runs before the switches";
     // The start-up's variant asks it (shopAsked), and the main screen asks it for its super-shop
     // button when it initialises and when play begins.
@@ -143,7 +145,10 @@ TEST(SdkWithHost, OrderOneDeliversTheFirstDiamondOfferAndIsConfirmed) {
   EXPECT_EQ(w.host->Count("payOrderAttachSuccessed()"), 1);
   // A shop panel that installs its own grant receives the offer's index.
   std::vector<std::size_t> granted;
-  w.Sdk().orderGrant = [&](std::size_t i) { granted.push_back(i); };
+  w.Sdk().orderGrant = [&](std::size_t i) {
+    granted.push_back(i);
+    return true;
+  };
   w.Send("PayOrderAttach", std::to_string(offers.size()));
   w.Frame();
   ASSERT_EQ(granted.size(), 1u);
@@ -329,6 +334,48 @@ TEST(SdkFaults, AFailingHostCallIsLoggedAndNothingStaysPending) {
   EXPECT_TRUE(log.Contains("confirmation lost"));
 }
 
+TEST(SdkFaults, ASwitchThatFailsAtRequestTimeFailsTheRequestAndGrantsNothing) {
+  struct Case {
+    const char* switchName;
+    bool video;  // a video request, else a payment
+  };
+  for (const Case c : {Case{"isShowAdButton", true}, Case{"isShowShopButton", false}}) {
+    SCOPED_TRACE(c.switchName);
+    HostWorld w;  // both switches answered at start-up: "AdsAndCostVersion"
+    ASSERT_EQ(Game::Verssion(), "AdsAndCostVersion");
+    w.host->throws[c.switchName] = "the activity is gone";
+    engine::log::Capture log;
+    int granted = 0, failed = 0;
+    if (c.video)
+      w.Sdk().ShowVideo(
+          "1", [&] { ++granted; }, [&] { ++failed; });
+    else
+      w.Sdk().Pay(
+          "2", "", [&](const std::string&) { ++granted; }, [&](const std::string&) { ++failed; });
+    w.Frame();
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(w.host->Count("showRewardVideoAd") + w.host->Count("pay("), 0);
+    EXPECT_TRUE(log.Contains("the activity is gone"));
+    EXPECT_EQ(Game::Verssion(), "AdsAndCostVersion") << "the start-up's choice stands";
+  }
+}
+
+TEST(SdkFaults, AnOrderThatCannotBeGrantedIsNotConfirmed) {
+  HostWorld w;
+  ASSERT_TRUE(w.Sdk().orderGrant) << "the super shop grants delivered orders";
+  w.Send("PayOrderAttach", "1");
+  w.Frame();
+  EXPECT_EQ(w.host->Count("payOrderAttachSuccessed"), 1);
+  engine::log::Capture log;
+  w.Sdk().orderGrant = [](std::size_t) { return false; };
+  w.Send("PayOrderAttach", "1");
+  w.Frame();
+  EXPECT_EQ(w.host->Count("payOrderAttachSuccessed"), 1) << "the failed grant is not confirmed";
+  EXPECT_EQ(w.Sdk().Count().ordersDelivered, 1);
+  EXPECT_TRUE(log.Contains("could not be granted; not confirmed"));
+}
+
 TEST(SdkLifecycle, ARequestInFlightAcrossPauseGrantsOnceAndNothingAfterARestart) {
   auto host = std::make_shared<FakeHost>();
   int granted = 0;
@@ -359,6 +406,21 @@ TEST(SdkLifecycle, ARequestInFlightAcrossPauseGrantsOnceAndNothingAfterARestart)
   again.Frame();
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(again.Record().watchAdsNum, 0);
+}
+
+TEST(SdkLifecycle, TheActivityIsReadAgainOnResume) {
+  HostWorld w;
+  auto recreated = std::make_shared<FakeHost>();
+  w.world.NotifyPause(true);
+  w.host->activity = recreated;  // the host made a new activity while the game was paused
+  w.world.System<engine::Input>().PressBack();
+  w.Frame();
+  EXPECT_EQ(w.host->Count("quit()"), 1) << "still paused: the old activity is the one known";
+  w.world.NotifyPause(false);
+  w.world.System<engine::Input>().PressBack();
+  w.Frame();
+  EXPECT_EQ(recreated->Count("quit()"), 1);
+  EXPECT_EQ(w.host->Count("quit()"), 1);
 }
 
 TEST(SdkLifecycle, ACallbackPostedAfterTheWorldIsGoneIsDroppedAndLogged) {

@@ -28,6 +28,12 @@ void Error(fmt::format_string<A...> f, A&&... a) {
   Write(Level::kError, fmt::format(f, std::forward<A>(a)...));
 }
 
+/// Text from outside (a host's argument, a file's field) as a log line shows it: at most
+/// kExcerptBytes of it, cut at a UTF-8 character boundary, followed by "… (N bytes)" when
+/// longer, so that one huge argument cannot push the log's history out.
+std::string Excerpt(std::string_view text);
+inline constexpr std::size_t kExcerptBytes = 256;
+
 /// Also writes every line to `file` (appending; created readable by its owner only, since
 /// lines may carry the player's details); an empty path stops file output. Before a line
 /// would take the file past kMaxFileBytes, the file becomes "<file>.1" (replacing the one
@@ -43,8 +49,10 @@ std::uint64_t DroppedFileLines();
 void SetStderr(bool on);
 
 using Sink = std::function<void(Level, std::string_view)>;
-/// Adds a sink that sees every line; returns its id for RemoveSink.
+/// Adds a sink that sees every line; returns its id for RemoveSink. Sinks run one line at a
+/// time, whatever thread logs.
 int AddSink(Sink sink);
+/// Once it returns, the sink runs no more on any thread.
 void RemoveSink(int id);
 
 /// Collects lines while alive (for tests).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/host_events.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -45,9 +46,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  /// Drains pending events into `world`. Returns false once the window was asked to close
-  /// (the quit notification has then been sent).
-  bool PumpEvents(World& world);
+  /// Drains pending events into `events` as a phone's activity would send them: the drawable
+  /// size first (not for an off-screen window), then mouse and fingers as touches in drawable
+  /// pixels from the top left (the mouse is finger 0), Escape and the back key, minimise and
+  /// restore as pause and resume, focus. Returns false once the window was asked to close
+  /// (events.Quit() has then been called).
+  bool PumpEvents(HostEvents& events);
   /// Shows the frame that was rendered.
   void Present();
   World::ScreenSize DrawableSize() const;

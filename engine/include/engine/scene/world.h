@@ -13,6 +13,7 @@
 // component update, hook or message is logged and the frame goes on with the
 // next one.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,9 +117,21 @@ class World {
   using HookId = int;
   HookId AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(HookId id);
-  /// Thread-safe: `message` runs on the game thread in step 2 of the next
-  /// frame.
+  /// A message for the game thread (see Post).
+  class Message {
+   public:
+    virtual ~Message() = default;
+    virtual void Run() = 0;
+    /// What the log line of a message that no frame delivered names it by.
+    virtual std::string Describe() const { return "a message"; }
+  };
+  /// Thread-safe: `message` runs on the game thread in step 2 of a coming
+  /// frame, in the order of posting; a frame delivers at most
+  /// kMessagesPerFrame, the rest wait for the next frames. Messages still
+  /// queued when the world ends are logged (Describe), not run.
+  void Post(std::unique_ptr<Message> message);
   void Post(std::function<void()> message);
+  static constexpr std::size_t kMessagesPerFrame = 64;
 
   // Application notifications, delivered to the components of active objects.
   void NotifyPause(bool paused);
@@ -204,7 +217,8 @@ class World {
   HookId nextHook_ = 1;
 
   std::mutex messageMutex_;
-  std::vector<std::function<void()>> messages_;
+  std::deque<std::unique_ptr<Message>> messages_;
+  std::vector<std::unique_ptr<Message>> delivering_;  // scratch batch of one frame, reused
 
   engine::Time time_;
   Clock clock_;

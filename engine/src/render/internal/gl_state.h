@@ -96,6 +96,9 @@ std::optional<ProgramCache> OpenProgramCache(const std::filesystem::path& dir);
 /// The mesh program's vertex layout, set on the bound vertex array: position 3, normal 3, uv 2,
 /// colour 4 floats.
 void SetMeshAttributes();
+/// The depth clear value 1: glClearDepth is desktop GL only, glClearDepthf GLES (and desktop
+/// GL from 4.1), so a host's GLES context and the window's 3.3 core one each get theirs.
+void ClearDepthToFar();
 
 /// The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
 void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba);

@@ -122,8 +122,9 @@ void SuperShopItem::BuyItem() {
       [fail](const std::string&) { Toast(fail); });
 }
 
-void SuperShopItem::GetDiamond() {
+bool SuperShopItem::GetDiamond() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
+  if (!player->HasUserData()) return false;  // an order delivered before the record is loaded
   UserData& record = player->GetUserData();
   if (IsLimited()) {
     record.isLimitShop = true;
@@ -133,6 +134,7 @@ void SuperShopItem::GetDiamond() {
   const float diamonds = value * static_cast<float>(multi);
   player->ChangeDiamond(record.DiamondNumber() + diamonds);
   reward::Announce({reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
+  return true;
 }
 
 void SuperShopItem::GetGold() {
@@ -204,8 +206,9 @@ void UISuperShop::BuildOffers() {
     engine::Ref<UISuperShop> self(this);
     sdk->orderGrant = [self](std::size_t index) {
       UISuperShop* s = self.Get();
-      if (s && index < s->diamondItems_.size())
-        if (SuperShopItem* item = s->diamondItems_[index].Get()) item->GetDiamond();
+      SuperShopItem* item =
+          s && index < s->diamondItems_.size() ? s->diamondItems_[index].Get() : nullptr;
+      return item && item->GetDiamond();
     };
   }
   if (goldCell && goldContent)

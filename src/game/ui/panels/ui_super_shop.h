@@ -50,8 +50,8 @@ class SuperShopItem : public engine::Component {
   /// Sets the pictures and the price label, wires the buy button.
   void Init();
   void BuyItem();
-  /// Grants the diamond pack (a purchase or a delivered order).
-  void GetDiamond();
+  /// Grants the diamond pack (a purchase or a delivered order); false without a record.
+  bool GetDiamond();
   /// Pays the gold pack's diamonds and grants its gold.
   void GetGold();
   /// The limited counter: "0  1" once bought, else "1  1".
