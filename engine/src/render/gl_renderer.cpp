@@ -158,24 +158,11 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   glClearDepth(1.0);
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    vec3 lightDir, lightColor;
-    ownFrom = ThreadCpuMs();
-    CollectMeshes(world, cam, lightDir, lightColor);
-    s_.work.ownMs += ThreadCpuMs() - ownFrom;
-    DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
-               lightColor);
-    // The resolve reads the scene's pixels: here a software driver draws them, and Render
-    // waits for it.
-    const auto resolving = std::chrono::steady_clock::now();
-    Resolve();
-    s_.work.waitMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
-            .count();
+    DrawScene(world, *cam);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
+    if (cam && cover && s_.msaaFbo) ReadyUnderCover(world, *cam);
   }
   // The UI is drawn at one sample per pixel over the resolved scene: its edges are smoothed by
   // its textures, and its fragments are a quarter of what they were at four samples.
@@ -183,6 +170,56 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   if (showsFrames_) Show();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s_.hasFrame = true;
+}
+
+void GlRenderer::DrawScene(World& world, const Camera& cam) {
+  s_.readiedUnderCover = false;
+  s_.work.sceneDrawn = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  vec3 lightDir, lightColor;
+  const double ownFrom = ThreadCpuMs();
+  CollectMeshes(world, &cam, lightDir, lightColor);
+  s_.work.ownMs += ThreadCpuMs() - ownFrom;
+  DrawMeshes(world, cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
+             lightColor);
+  // The resolve reads the scene's pixels: here a software driver draws them, and Render
+  // waits for it.
+  const auto resolving = std::chrono::steady_clock::now();
+  Resolve();
+  s_.work.waitMs +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
+          .count();
+}
+
+void GlRenderer::ReadyUnderCover(World& world, const Camera& cam) {
+  // What the scene will show when the cover lifts (a loading screen's, which lifts onto a scene
+  // built under it) is made ready a few pieces a frame: meshes uploaded, textures painted and
+  // uploaded. Once a covered frame finds nothing left to make, the scene is drawn once behind
+  // the cover, so that the GL driver's own work of a first draw (a software driver builds its
+  // shader variants then) is done too; the cover's pixels overwrite it all.
+  constexpr int kPiecesPerFrame = 3;
+  const auto made = [this] {
+    return s_.work.meshesUploaded + s_.work.texturesUploaded + s_.work.texturesPainted;
+  };
+  const double ownFrom = ThreadCpuMs();
+  s_.sceneMeshes.Collect(world, s_.drawn);
+  const int before = made();
+  for (const MeshRenderer* mr : s_.drawn) {
+    if (made() - before >= kPiecesPerFrame) break;
+    if (!mr->mesh || mr->mesh->positions.empty()) continue;
+    Upload(mr->mesh);  // a lookup once uploaded
+    for (const SubMesh& sm : mr->mesh->subMeshes)
+      if (sm.material && sm.material->texture) TextureFor(sm.material->texture);
+  }
+  s_.work.ownMs += ThreadCpuMs() - ownFrom;
+  if (made() > before) {
+    s_.readiedUnderCover = true;
+    return;
+  }
+  if (!s_.readiedUnderCover) return;
+  DrawScene(world, cam);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
 }
 
 }  // namespace gl

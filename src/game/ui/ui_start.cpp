@@ -63,12 +63,26 @@ void UIStart::Login() {
 }
 
 void UIStart::FinishLogin() {
-  OnClose();
+  PlayerComponent* player = PlayerComponent::Instance();
+  TaskComponent* tasks = TaskComponent::Instance();
+  if (!player || !player->HasUserData() || !tasks) {
+    OnClose();
+    return;
+  }
+  // Login always starts play; the loading screen lifts a moment later.
+  InitGame();
+  OfferOfflineIncome();
+  engine::Ref<UIStart> self(this);
+  tasks->RunDelayTask(kLoginCoverSeconds, Action([self] {
+                        if (UIStart* s = self.Get()) s->OnClose();
+                      }));
+}
+
+void UIStart::OfferOfflineIncome() {
+  // A clock that reads earlier than the last stamp gives no offline income (seconds clamped to
+  // 0 … limitHours hours).
   PlayerComponent* player = PlayerComponent::Instance();
   if (!player || !player->HasUserData()) return;
-  // Login always starts play; a clock that reads earlier than the last stamp gives no offline
-  // income (seconds clamped to 0 … limitHours hours).
-  InitGame();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
   const double cap = static_cast<double>(record.limitHours) * 3600.0;
