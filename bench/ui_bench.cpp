@@ -23,23 +23,23 @@ namespace {
 using namespace engine;
 
 // A canvas of `count` widgets in panels of ten: one in four is a short text, the rest images
-// (some filled), with canvas groups and buttons on the panels.
+// (some filled), with fade groups and buttons on the panels.
 SceneObject& BuildUi(World& w, int count) {
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject* panel = nullptr;
   for (int i = 0; i < count; ++i) {
     if (i % 10 == 0) {
       panel = &w.CreateObject("Panel", &root.GetTransform());
-      auto& rt = panel->AddComponent<RectTransform>();
+      auto& rt = panel->AddComponent<UiRect>();
       rt.Stretch();
-      panel->AddComponent<CanvasGroup>().alpha = 0.9f;
+      panel->AddComponent<FadeGroup>().alpha = 0.9f;
       panel->AddComponent<Image>().color = vec4(0, 0, 0, 0.3f);
       continue;
     }
     SceneObject& o = w.CreateObject("Widget", &panel->GetTransform());
-    auto& rt = o.AddComponent<RectTransform>();
+    auto& rt = o.AddComponent<UiRect>();
     rt.SetAnchors(vec2(0.1f * (i % 10)), vec2(0.1f * (i % 10)));
     rt.sizeDelta = vec2(120, 60);
     rt.SetAnchoredPosition(vec2(10, 20));
@@ -198,7 +198,7 @@ void BM_StoreOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(ui.BuildDrawList().vertices.data());
     state.PauseTiming();
     tweens.StopAll(store->Owner());
-    if (auto* group = store->Owner().GetComponent<CanvasGroup>()) tweens.StopAll(*group);
+    if (auto* group = store->Owner().GetComponent<FadeGroup>()) tweens.StopAll(*group);
     store->Owner().SetActive(false);
     state.ResumeTiming();
   }
@@ -212,7 +212,7 @@ void BM_StoreScrollFrame(benchmark::State& state) {
   auto* store = game::UIManager::Instance()->Get<game::UIMain>()->Get<game::UIStore>();
   store->OnShow({});
   for (int i = 0; i < 40; ++i) w->Frame(1.0f / 60.0f);  // the pop-in ends
-  ScrollRect& scroll = *store->fruitScroll.Get();
+  ScrollArea& scroll = *store->fruitScroll.Get();
   UiSystem& ui = w->System<UiSystem>();
   ui.BuildDrawList();
   float step = 37.0f;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/autoplay_policy.h"
+#include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -19,26 +20,14 @@
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
+namespace paths = content::ui::paths;
+
 namespace app {
 
 namespace {
-constexpr const char* kLoginButton = "UIStart/LoginButton";
-constexpr const char* kOffline = "UIMain/UIOfflineProhit";
-constexpr const char* kOfflineDiamond = "UIMain/UIOfflineProhit/Card/DiamondButton";
-constexpr const char* kOfflineVideo = "UIMain/UIOfflineProhit/Card/AdsButton";
-constexpr const char* kOfflineClose = "UIMain/UIOfflineProhit/Card/CloseButton";
-constexpr const char* kFreeLevelUp = "UIMain/UIFreeLevelUp";
-constexpr const char* kFreeClaim = "UIMain/UIFreeLevelUp/Card/AdsButton";
-constexpr const char* kFreeClose = "UIMain/UIFreeLevelUp/Card/ExitButton";
-constexpr const char* kCards[] = {
-    "UIMain/UIProhit/Row1/SliceProhit", "UIMain/UIProhit/Row1/AutoProhit1",
-    "UIMain/UIProhit/Row2/AutoProhit2", "UIMain/UIProhit/Row2/AutoProhit3",
-    "UIMain/UIProhit/Row2/AutoProhit4"};
-constexpr const char* kReward = "UIMain/UIReward";
-constexpr const char* kRewardTip = "UIMain/UIRewardTip";
+constexpr const char* kCards[] = {paths::SliceCard, paths::AutoCard1, paths::AutoCard2,
+                                  paths::AutoCard3, paths::AutoCard4};
 constexpr int kFinger = 0;
-constexpr const char* kStore = "UIMain/UIStore/Card/";
-constexpr const char* kSuperShop = "UIMain/UISuperShop/Card/";
 constexpr const char* kTabs[] = {"Tabs/FruitButton", "Tabs/KnifeButton", "Tabs/BoardButton"};
 constexpr const char* kScrolls[] = {"FruitScroll", "KnifeScroll", "BoardScroll"};
 constexpr const char* kViews[] = {"FruitsView", "KnifesView", "BoardsView"};
@@ -60,9 +49,9 @@ Autoplay::Autoplay(engine::World& world, double tapEvery, bool play, std::vector
 }
 
 bool Autoplay::LogIn() {
-  engine::SceneObject* button = ui_.Find(kLoginButton);
+  engine::SceneObject* button = ui_.Find(paths::LoginButton);
   if (!button || !button->ActiveInHierarchy()) return false;
-  const std::string why = ui_.Press(kLoginButton);
+  const std::string why = ui_.Press(paths::LoginButton);
   if (!why.empty()) {
     engine::log::Info("autoplay: cannot log in yet: {}", why);
     return false;
@@ -93,11 +82,11 @@ bool Autoplay::RunPlan() {
   if (!why.empty()) {
     engine::log::Info("autoplay: {}", why);
     // A trip that cannot go on closes what it opened.
-    const bool inStore = step.path.rfind(kStore, 0) == 0;
-    const bool inSuper = step.path.rfind(kSuperShop, 0) == 0;
+    const bool inStore = step.path.rfind(paths::Store, 0) == 0;
+    const bool inSuper = step.path.rfind(paths::SuperShop, 0) == 0;
     plan_.clear();
-    if (inStore) plan_.push_back({std::string(kStore) + "CloseButton", kPanelFrames, {}});
-    if (inSuper) plan_.push_back({std::string(kSuperShop) + "CloseButton", kPanelFrames, {}});
+    if (inStore) plan_.push_back({std::string(paths::Store) + "CloseButton", kPanelFrames, {}});
+    if (inSuper) plan_.push_back({std::string(paths::SuperShop) + "CloseButton", kPanelFrames, {}});
   }
   return true;
 }
@@ -114,8 +103,8 @@ bool Autoplay::Press(std::string_view path) {
 }
 
 bool Autoplay::AnswerDialog() {
-  const bool offline = Visible(kOffline);
-  const bool offer = Visible(kFreeLevelUp);
+  const bool offline = Visible(paths::Offline);
+  const bool offer = Visible(paths::FreeLevelUp);
   if (!offline && !offer) {
     dialogSince_ = -1;
     videoTried_ = false;
@@ -134,17 +123,18 @@ bool Autoplay::AnswerDialog() {
     // The biggest claim the player can pay for; closing is the last resort.
     game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();
     auto* panel = main ? main->Get<game::UIOfflineProhit>() : nullptr;
-    if (panel && record.DiamondNumber() >= panel->price && Press(kOfflineDiamond)) return true;
+    if (panel && record.DiamondNumber() >= panel->price && Press(paths::OfflineDiamond))
+      return true;
     // A video the host did not play to the end leaves the dialog open: it is not asked again.
-    if (videos && !videoTried_ && Press(kOfflineVideo)) {
+    if (videos && !videoTried_ && Press(paths::OfflineVideo)) {
       videoTried_ = true;
       return true;
     }
-    Press(kOfflineClose);
+    Press(paths::OfflineClose);
     return true;
   }
   const bool claim = videos && !videoTried_;
-  const char* answer = claim ? kFreeClaim : kFreeClose;
+  const char* answer = claim ? paths::FreeClaim : paths::FreeClose;
   if (!ui_.Check(answer).empty()) return true;
   if (holdLine_ >= 0)
     Release();  // the release first, the tap after it
@@ -196,7 +186,7 @@ bool Autoplay::BoxWaiting(engine::vec3& screen) const {
 void Autoplay::Frame() {
   if (!loggedIn_) {
     game::UIManager* manager = game::UIManager::Instance();
-    game::UIBase* main = manager ? manager->Registry().Peek("UIMain") : nullptr;
+    game::UIBase* main = manager ? manager->Registry().Peek<game::UIMain>() : nullptr;
     loggedIn_ = main && main->Owner().ActiveSelf();  // somebody else logged in
     if (!loggedIn_) {
       loggedIn_ = LogIn();
@@ -216,7 +206,7 @@ void Autoplay::Frame() {
   // The reward loop first. A held card is let go before a reward panel or tip is answered: one
   // finger does one thing at a time.
   if (holdLine_ >= 0) {
-    if (Visible(kReward) || Visible(kRewardTip)) return Release();
+    if (Visible(paths::Reward) || Visible(paths::RewardTip)) return Release();
   } else if (rewards_.Frame()) {
     return;  // a reward panel or tip has the player's attention
   }
@@ -311,19 +301,19 @@ bool Autoplay::PlanStorePurchase() {
   }
   if (!best) return false;
   const int k = static_cast<int>(best->shopType);
-  const std::string base = kStore;
+  const std::string base = paths::Store;
   const std::string cell =
       base + kScrolls[k] + "/" + kViews[k] + "/Item" + std::to_string(best->id);
   engine::Ref<game::UIStore> storeRef(store);
   const int id = best->id;
   const game::ShopType kind = best->shopType;
-  plan_.push_back({"UIMain/RightColumn/ShopButton", kPanelFrames, {}});
+  plan_.push_back({paths::ShopButton, kPanelFrames, {}});
   plan_.push_back({base + kTabs[k], 4, {}});
   plan_.push_back({cell + "/UseButton", kPanelFrames, [storeRef, kind, id] {
                      game::UIStore* s = storeRef.Get();
                      if (!s) return;
                      const auto& items = s->Items(kind);
-                     engine::ScrollRect* scroll =
+                     engine::ScrollArea* scroll =
                          kind == game::ShopType::Fruit   ? s->fruitScroll.Get()
                          : kind == game::ShopType::Knife ? s->knifeScroll.Get()
                                                          : s->boardScroll.Get();
@@ -359,8 +349,8 @@ bool Autoplay::PlanGoldOffer() {
     if (!offer || offer->price > record.DiamondNumber()) continue;
     // It pays off when its gold closes the gap to the next item.
     if (gold + perSecond * offer->value * 3600.0 < next) continue;
-    const std::string base = kSuperShop;
-    plan_.push_back({"UIMain/RightColumn/SuperShopButton", kPanelFrames, {}});
+    const std::string base = paths::SuperShop;
+    plan_.push_back({paths::SuperShopButton, kPanelFrames, {}});
     plan_.push_back(
         {base + "GoldContent/Offer" + std::to_string(i + 1) + "/BuyButton", kPanelFrames, {}});
     plan_.push_back({base + "CloseButton", kPanelFrames, {}});

@@ -1,5 +1,6 @@
 #include "app/autoplay_progress.h"
 
+#include "content/ui/ui_paths.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/game.h"
@@ -7,19 +8,12 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 
+namespace paths = content::ui::paths;
+
 namespace app::autoplay {
 
 namespace {
 constexpr std::string_view kStartScreen = "UIStart";
-constexpr std::string_view kTransLifeButton = "UIMain/RightColumn/TransLifeButton";
-constexpr std::string_view kLimitButton = "UIMain/RightColumn/LimitButton";
-constexpr std::string_view kTransLife = "UIMain/UITransLife";
-constexpr std::string_view kNormalTrans = "UIMain/UITransLife/Card/NormalTrans";
-constexpr std::string_view kSuperTrans = "UIMain/UITransLife/Card/SuperTrans";
-constexpr std::string_view kTransLifeClose = "UIMain/UITransLife/Card/CloseButton";
-constexpr std::string_view kSliceMatch = "UIMain/UISliceMatch";
-constexpr std::string_view kJoin = "UIMain/UISliceMatch/Card/JointButton";
-constexpr std::string_view kSliceMatchClose = "UIMain/UISliceMatch/Card/CloseButton";
 constexpr std::int32_t kLastBoxStage = 3;  // a scene's third treasure box (300 slices) reached
 }  // namespace
 
@@ -78,18 +72,18 @@ std::string_view ProgressPlayer::Path(Progress step) const {
   switch (step) {
     case Progress::kNone:
       // A panel left open (its step taken elsewhere, or no longer wanted) is closed.
-      if (Shown(kSliceMatch)) return kSliceMatchClose;
-      if (Shown(kTransLife)) return kTransLifeClose;
+      if (Shown(paths::SliceMatch)) return paths::SliceMatchClose;
+      if (Shown(paths::TransLife)) return paths::TransLifeClose;
       return {};
     case Progress::kJoinLimit:
     case Progress::kEnterLimit:
-      if (Shown(kTransLife)) return kTransLifeClose;
-      return Shown(kSliceMatch) ? kJoin : kLimitButton;
+      if (Shown(paths::TransLife)) return paths::TransLifeClose;
+      return Shown(paths::SliceMatch) ? paths::JoinButton : paths::LimitButton;
     case Progress::kSuperReincarnate:
     case Progress::kReincarnate:
-      if (Shown(kSliceMatch)) return kSliceMatchClose;
-      if (!Shown(kTransLife)) return kTransLifeButton;
-      return step == Progress::kSuperReincarnate ? kSuperTrans : kNormalTrans;
+      if (Shown(paths::SliceMatch)) return paths::SliceMatchClose;
+      if (!Shown(paths::TransLife)) return paths::TransLifeButton;
+      return step == Progress::kSuperReincarnate ? paths::SuperTrans : paths::NormalTrans;
   }
   return {};
 }

@@ -1,3 +1,6 @@
+// The parent's side of a days run: it plans the sessions and their kills, starts each session
+// process (app/days_session.cpp), reads its report and keeps the figures.
+
 #include "app/days.h"
 
 #include <algorithm>
@@ -7,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -17,201 +19,19 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/autoplay.h"
-#include "content/global_scene.h"
+#include "app/days_session.h"
 #include "engine/platform/log.h"
-#include "engine/platform/settings_store.h"
-#include "engine/scene/world.h"
-#include "game/core/player_prefs_serializer.h"
-#include "game/economy/player_component.h"
-#include "game/economy/prohit_helper.h"
-#include "game/economy/user_data_codec.h"
-#include "game/play/game_scene.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kFramesPerMinute = 3600;
 /// Waking hours: the sessions of a day are spread from 08:00 over 16 hours.
 constexpr double kDayBeginsHours = 8;
 constexpr double kWakingHours = 16;
-
-/// What the parent asks one session process to play.
-struct SessionSpec {
-  int index = 0;  // 0-based over the run
-  std::uint64_t seed = 1;
-  engine::DateTime clockStart;
-  std::int64_t playedBase = 0;  // frames played before this process, over the run
-  std::int64_t frames = 0;      // frames to play
-  std::int64_t stopAt = -1;     // stops itself for its kill after this frame; -1: never
-  bool verifySaves = false;
-};
-
-// --- The child's side: it plays and reports, one line per event.
-
-class Reporter {
- public:
-  explicit Reporter(int fd) : fd_(fd) {}
-  template <class... A>
-  void Line(fmt::format_string<A...> f, A&&... a) {
-    std::string line = fmt::format(f, std::forward<A>(a)...);
-    line.push_back('\n');
-    for (std::size_t done = 0; done < line.size();) {
-      const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ::_exit(3);  // the parent is gone: nobody to play for
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  int fd_;
-};
-
-/// Scene 0's fingerprint: what a restart must find again after a kill.
-std::string Fingerprint(game::UserData& record) {
-  return fmt::format("{}:{:.17g}:{}", record.sliceNum, record[0].goldNumber,
-                     record[0].sliceProhitLv);
-}
-
-/// The milestone names that hold for `record` at `now` (asked every frame: the names are
-/// literals, nothing is formatted).
-void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string_view>& out) {
-  const game::PlayerData& main = record[0];
-  static constexpr std::pair<int, std::string_view> kSliceLines[] = {
-      {10, "slice line 10"}, {25, "slice line 25"}, {50, "slice line 50"}, {100, "slice line 100"}};
-  for (const auto& [lv, name] : kSliceLines)
-    if (main.sliceProhitLv >= lv) out.push_back(name);
-  if (main.transLifeLv >= 2) out.push_back("first reincarnation");
-  if (!record.limitEndTime.IsUnset()) {
-    out.push_back("limited scene opened");
-    if (now >= record.limitEndTime) out.push_back("limited scene closed");
-  }
-  if (record.isOpenLitmit) out.push_back("limited scene joined");
-  // The limited scene's missions: mission i is passed at its reincarnation level i + 1.
-  static constexpr std::string_view kMissions[] = {"mission 1", "mission 2", "mission 3",
-                                                   "mission 4", "mission 5", "mission 6",
-                                                   "mission 7", "mission 8"};
-  const int limitedLv = record[1].transLifeLv;
-  for (int i = 1; i <= 8; ++i)
-    if (limitedLv >= i + 1) out.push_back(kMissions[i - 1]);
-}
-
-std::int64_t RssKb() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  long pages = 0, resident = 0;
-  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-/// Whether the store's file holds a record that decodes (read as the save tool inspects it:
-/// no lock, nothing on disk changes).
-bool StoredRecordDecodes(const std::filesystem::path& dir) {
-  const engine::SettingsStore store(dir, engine::RealFileSystem(),
-                                    engine::SettingsStore::Access::kInspect);
-  const std::optional<std::string> value = store.Get("UserData");
-  // The value must come from the file just written, not from the backup behind it.
-  if (store.Problem() || store.LoadedFrom() != engine::SettingsStore::Source::kMain || !value)
-    return false;
-  try {
-    game::PlayerPrefsSerializer::Decode<game::UserData>(*value);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-[[noreturn]] void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
-  Reporter out(fd);
-  engine::log::SetStderr(false);  // the data directory's log has the lines
-  if (!PrepareDataDir(opt.dataDir)) ::_exit(kExitRefused);
-  // Locked for this process's life; a kill releases the lock with the process.
-  std::string problem;
-  std::shared_ptr<game::SettingsRecordStore> store = OpenRecordStore(opt.dataDir, &problem);
-  if (!store) {
-    out.Line("X {}", problem);
-    ::_exit(kExitRefused);
-  }
-  try {
-    engine::World world(spec.seed);
-    world.GetClock().SetFixed(spec.clockStart);
-    const std::shared_ptr<SimHost> host = AttachHost(opt, world, false);
-    if (opt.prepareWorld) opt.prepareWorld(world);
-    content::BuildGlobal(world);
-    game::PlayerComponent& player = *game::PlayerComponent::Instance();
-    player.SetRecordStore(store);
-    Autoplay autoplay(world, opt.tapEvery);
-    std::set<std::string, std::less<>> reported;
-    std::vector<std::string_view> reached;
-    std::int64_t saves = 0;
-    auto played = [&](std::int64_t f) { return static_cast<double>(spec.playedBase + f) / 60.0; };
-    auto noteSaves = [&](std::int64_t f) {
-      if (!player.HasUserData() || player.SavesWritten() == saves) return;
-      saves = player.SavesWritten();
-      out.Line("S {:.17g} {}", played(f), Fingerprint(player.GetUserData()));
-      if (spec.verifySaves) out.Line("V {}", StoredRecordDecodes(opt.dataDir) ? 1 : 0);
-    };
-    for (std::int64_t f = 1; f <= spec.frames; ++f) {
-      autoplay.Frame();
-      world.Frame(kStep);
-      // Set from the frame count: adding 1/60 s per frame would drift by the tick rounding.
-      world.GetClock().SetFixed(spec.clockStart.AddSeconds(static_cast<double>(f) / 60.0));
-      if (!player.HasUserData()) continue;
-      game::UserData& record = player.GetUserData();
-      const engine::DateTime now = world.GetClock().Now();
-      if (f == 1) out.Line("L {}", Fingerprint(record));
-      noteSaves(f);
-      reached.clear();
-      Reached(record, now, reached);
-      for (std::string_view name : reached)
-        if (reported.find(name) == reported.end()) {
-          reported.emplace(name);
-          out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
-        }
-      if ((spec.playedBase + f) % kFramesPerMinute == 0) {  // a whole played minute
-        const game::PlayerData& scene = record.Current();
-        const game::PlayerData& main = record[0];
-        game::GameScene* gs = game::GameScene::Instance();
-        out.Line("R {:.17g} {} {} {:.17g} {:.17g} {} {} {} {} {} {} {} {:.17g} {} {}", played(f),
-                 now.Ticks(), record.currentScene, scene.goldNumber,
-                 game::ProhitHelper::GetProhitPreSec(), scene.sliceProhitLv, scene.autoProhit1Lv,
-                 scene.autoProhit2Lv, scene.autoProhit3Lv, scene.autoProhit4Lv, scene.transLifeLv,
-                 scene.goldMultiple, record.diamondNumber, gs ? gs->BoxesOpened() : 0,
-                 main.FruitIds.size() + main.KnifeIds.size() + main.BoardIds.size());
-        out.Line("P {:.17g} {} {} {}", played(f), RssKb(), ::mallinfo2().uordblks / 1024,
-                 world.LiveObjectCount());
-      }
-      if (f == spec.stopAt) {
-        out.Line("K {:.17g}", played(f));
-        ::raise(SIGSTOP);  // the parent kills this process here
-      }
-      if (host && SimHostQuitRequested(*host)) {
-        out.Line("Q {:.17g}", played(f));
-        break;
-      }
-    }
-    world.NotifyQuit();  // the game is quit: stamped and saved
-    noteSaves(spec.frames);
-    out.Line("E");
-  } catch (const std::exception& e) {
-    // The game could not be built or played (its data files, the store): the parent says why.
-    out.Line("X {}", e.what());
-    engine::log::SetFile({});
-    ::_exit(kExitRefused);
-  }
-  engine::log::SetFile({});
-  ::_exit(0);
-}
-
-// --- The parent's side.
 
 std::vector<std::string_view> Words(std::string_view line, std::size_t keepRestFrom) {
   std::vector<std::string_view> words;
@@ -237,27 +57,40 @@ std::int64_t Integer(std::string_view word) {
   return v;
 }
 
-/// The kill moments over the whole run, in frames: one uniformly in every stretch of
-/// `killEveryMinutes` of play.
-std::vector<std::int64_t> KillMoments(const DaysPlan& plan, std::uint64_t seed) {
-  std::vector<std::int64_t> moments;
+/// One planned kill: after frame `frame` of the run, or inside the first save after it
+/// before its step `inSave` (-1: at the frame's end).
+struct KillMoment {
+  std::int64_t frame = 0;
+  int inSave = -1;
+};
+
+/// The kill moments over the whole run: one uniformly in every stretch of `killEveryMinutes` of
+/// play; every other one (by the seed) lands inside a save, at one of its file steps.
+std::vector<KillMoment> KillMoments(const DaysPlan& plan, std::uint64_t seed) {
+  std::vector<KillMoment> moments;
   if (plan.killEveryMinutes <= 0) return moments;
   const std::int64_t every =
       std::max<std::int64_t>(2, std::llround(plan.killEveryMinutes * 3600.0));
   const std::int64_t total = std::llround(plan.Sessions() * plan.sessionMinutes * 3600.0);
   std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 1);
-  for (std::int64_t begin = 0; begin < total; begin += every)
-    moments.push_back(begin + 1 +
-                      static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(every - 1)));
+  constexpr int kSaveSteps = 6;  // remove a stale temporary file, create, sync, two renames, sync
+  for (std::int64_t begin = 0; begin < total; begin += every) {
+    KillMoment m;
+    m.frame =
+        begin + 1 + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(every - 1));
+    if (random() % 2) m.inSave = static_cast<int>(random() % kSaveSteps);
+    moments.push_back(m);
+  }
   return moments;
 }
 
 /// What one session process said and how it ended.
 struct ProcessOutcome {
   bool stoppedForKill = false;
-  bool finished = false;  // reported its end after the quit
-  std::string loaded;     // the record's fingerprint after the first frame
-  std::string failure;    // why the game could not be played
+  std::int64_t framesRun = 0;  // stopped for its kill: the frames it completed
+  bool finished = false;       // reported its end after the quit
+  std::string loaded;          // the record's fingerprint after the first frame
+  std::string failure;         // why the game could not be played
   int exitCode = -1;
 };
 
@@ -267,7 +100,7 @@ class DaysRun {
 
   DaysResult Run(const std::function<void(const std::string&)>& progress) {
     progress_ = progress;
-    const std::vector<std::int64_t> kills = KillMoments(plan_, opt_.seed);
+    const std::vector<KillMoment> kills = KillMoments(plan_, opt_.seed);
     auto nextKill = kills.begin();
     std::int64_t played = 0;  // frames over the run
     std::optional<engine::DateTime> lastEnd;
@@ -280,7 +113,7 @@ class DaysRun {
       std::int64_t remaining = std::llround(plan_.sessionMinutes * 60.0 * 60.0);
       int restarts = 0;
       while (remaining > 0 && result_.Ok()) {
-        while (nextKill != kills.end() && *nextKill <= played) ++nextKill;
+        while (nextKill != kills.end() && nextKill->frame <= played) ++nextKill;
         SessionSpec spec{.index = index,
                          .seed = opt_.seed * 1'000'003ull +
                                  static_cast<std::uint64_t>(index) * 101 +
@@ -290,25 +123,36 @@ class DaysRun {
                          .frames = remaining,
                          .stopAt = -1,
                          .verifySaves = plan_.verifySaves};
-        if (nextKill != kills.end() && *nextKill < played + remaining)
-          spec.stopAt = *nextKill - played;
+        if (nextKill != kills.end() && nextKill->frame < played + remaining) {
+          spec.stopAt = nextKill->frame - played;
+          spec.stopInSave = nextKill->inSave;
+        }
         const bool restart = restarts > 0;
-        const std::string expected = lastSaved_;
+        // A kill inside a save leaves the store with the record before it or the one it was
+        // writing: either is kept, nothing else is.
+        const std::string expected = lastSaved_, inFlight = pendingSave_;
+        pendingSave_.clear();
         ProcessOutcome outcome = RunProcess(spec);
         if (!result_.Ok()) break;
-        const bool resumed = expected.empty() || outcome.loaded == expected;
+        const bool resumed = (expected.empty() && !restart) || outcome.loaded == expected ||
+                             (!inFlight.empty() && outcome.loaded == inFlight);
+        // The save cut short reached the store: it is the record to find from now on, unless
+        // this process saved after it.
+        if (resumed && lastSaved_ == expected) lastSaved_ = outcome.loaded;
         if (restart)
           result_.kills.back().recordKept = resumed;
         else if (!resumed)
           result_.error =
               fmt::format("session {} did not start from the record saved before it", session_);
-        const std::int64_t ran = outcome.stoppedForKill ? spec.stopAt : remaining;
+        const std::int64_t ran = outcome.stoppedForKill ? outcome.framesRun : remaining;
         played += ran;
         remaining -= ran;
         clock = clock.AddSeconds(static_cast<double>(ran) / 60.0);
         if (outcome.stoppedForKill) {
           const double at = static_cast<double>(played) / 60.0;
-          result_.kills.push_back({.playedSeconds = at, .lostSeconds = at - lastSavePlayed_});
+          result_.kills.push_back({.playedSeconds = at,
+                                   .lostSeconds = at - lastSavePlayed_,
+                                   .inSave = spec.stopInSave >= 0});
           clock = clock.AddSeconds(plan_.restartSeconds);
           ++restarts;
           ++nextKill;
@@ -387,9 +231,14 @@ class DaysRun {
         outcome.loaded = w.size() > 1 ? std::string(w[1]) : std::string();
         if (lastSaved_.empty()) lastSaved_ = outcome.loaded;  // the run's own start
         break;
+      case 's':
+        if (w.size() == 2) pendingSave_ = std::string(w[1]);
+        break;
       case 'S':
+        if (w.size() != 3) break;
         lastSavePlayed_ = Number(w[1]);
         lastSaved_ = std::string(w[2]);
+        pendingSave_.clear();
         break;
       case 'V':
         ++result_.savesChecked;
@@ -437,6 +286,7 @@ class DaysRun {
         break;
       case 'K':
         outcome.stoppedForKill = true;
+        outcome.framesRun = w.size() == 3 ? Integer(w[2]) : 0;
         return true;
       case 'E':
         outcome.finished = true;
@@ -465,7 +315,8 @@ class DaysRun {
   std::int64_t boxesSession_ = 0;       // this session's, over its processes
   std::int64_t sessionBoxesStart_ = 0;  // this session's before the running process
   double lastSavePlayed_ = 0;
-  std::string lastSaved_;  // the fingerprint of the last record that reached the store
+  std::string lastSaved_;    // the fingerprint of the last record that reached the store
+  std::string pendingSave_;  // of the record a save was writing when the process stopped
 };
 
 }  // namespace

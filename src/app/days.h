@@ -9,9 +9,9 @@
 // holds; the run measures what each kill cost: the play since the last save that reached the
 // disk, and whether the stored record survived.
 //
-// The child reports over a pipe, one text line at a time; the parent keeps the timeline (one row
-// per played game minute), the milestones and the process figures. Same plan and seed, same
-// rows: the child's clock and random source depend on nothing else.
+// The child reports over a pipe, one text line at a time (app/days_session.h); the parent keeps
+// the timeline (one row per played game minute), the milestones and the process figures. Same plan
+// and seed, same rows: the child's clock and random source depend on nothing else.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,8 @@ struct DaysPlan {
   int sessionsPerDay = 4;
   double sessionMinutes = 30;
   /// Kills every this many played minutes on average, one at a random moment of each such
-  /// stretch of play; 0: none.
+  /// stretch of play (every other one, by the seed, inside the next save, between two of its
+  /// file steps); 0: none.
   double killEveryMinutes = 0;
   /// Game time from a kill to the restart of the session.
   double restartSeconds = 10;
@@ -85,7 +86,9 @@ struct ProcessSample {
 struct Kill {
   double playedSeconds = 0;  // when the session was killed
   double lostSeconds = 0;    // play since the last save that reached the store
-  bool recordKept = false;   // the restart loaded the record of that save
+  bool recordKept = false;   // the restart loaded the record of that save (or of the save
+                             // the kill cut short, when that one reached the store)
+  bool inSave = false;       // the kill landed inside a save, between two of its file steps
 };
 
 struct DaysResult {

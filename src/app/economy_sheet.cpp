@@ -48,7 +48,7 @@ int RunEconomySheet(int levels) {
       "auto1_lv_gold,auto2_lv_gold,auto3_lv_gold,auto4_lv_gold,trans_life_gold,gold_multiple,"
       "slice_lv_gold_text\n");
   for (int lv = 1; lv <= levels; ++lv) PutRow(lv);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return FlushStdout("economy") ? 0 : 1;
 }
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "app/options.h"
 #include "app/progress_log.h"
 #include "app/reward_autoplay.h"
+#include "app/scratch_dir.h"
 #include "content/global_scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -119,10 +119,10 @@ void StopOnTermination() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
-/// Removes the scratch directories of headless runs that were killed: ours, and nobody holds
-/// their lock. A run locks its directory a moment after creating it, so young directories are
-/// left alone; one without a lock file at all comes from a build that did not lock, and is
-/// only removed once it is a day old.
+/// Removes the scratch directories of headless runs that were killed: ones this program made
+/// (the marker proves it), of this user, idle for a while (a run marks its directory at once
+/// and locks it a moment later) and whose lock nobody holds. A directory that only has the
+/// name, or holds anything a run does not write, is left alone; the log says why.
 void RemoveStaleScratchDirs(const std::filesystem::path& base) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -130,16 +130,14 @@ void RemoveStaleScratchDirs(const std::filesystem::path& base) {
   for (const fs::directory_entry& e : fs::directory_iterator(base, ec)) {
     const fs::path dir = e.path();
     struct stat st;
-    if (dir.filename().string().rfind(kScratchPrefix, 0) != 0 || ::lstat(dir.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    if (!dir.filename().string().starts_with(kScratchPrefix) || ::lstat(dir.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || now - st.st_mtime < 10)
       continue;
-    const fs::path lockFile = dir / engine::SettingsStore::kLockName;
-    const bool locks = fs::exists(lockFile, ec);
-    if (now - st.st_mtime < (locks ? 10 : 24 * 3600)) continue;
-    const engine::FileLockResult lock = engine::RealFileSystem().Lock(lockFile);
-    if (lock.status != engine::FileLockResult::Status::kHeld) continue;
-    fs::remove_all(dir, ec);
-    if (!ec) engine::log::Info("removed {}, left by a headless run that was killed", dir.string());
+    std::string why;
+    if (RemoveScratchDir(dir, &why))
+      engine::log::Info("removed {}, left by a headless run that was killed", dir.string());
+    else if (IsScratchDir(dir))
+      engine::log::Info("left {} alone: {}", dir.string(), why);
   }
 }
 
@@ -153,20 +151,21 @@ class ScratchDataDir {
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     RemoveStaleScratchDirs(base);
-    std::string pattern = (base / (std::string(kScratchPrefix) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    path_ = MakeScratchDir(base, kScratchPrefix, &error_);
   }
   ~ScratchDataDir() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::string why;
+    if (!path_.empty() && !RemoveScratchDir(path_, &why))
+      std::fprintf(stderr, "idlechop: left %s: %s\n", path_.string().c_str(), why.c_str());
   }
   ScratchDataDir(const ScratchDataDir&) = delete;
   ScratchDataDir& operator=(const ScratchDataDir&) = delete;
   const std::filesystem::path& Path() const { return path_; }
+  const std::string& Error() const { return error_; }
 
  private:
   std::filesystem::path path_;
+  std::string error_;
 };
 
 }  // namespace
@@ -178,7 +177,8 @@ int RunHeadless(const Options& options) {
   if (!opt.dataDirGiven) {
     scratch.emplace();
     if (scratch->Path().empty()) {
-      std::fprintf(stderr, "idlechop: cannot make a scratch data directory\n");
+      std::fprintf(stderr, "idlechop: cannot make a scratch data directory: %s\n",
+                   scratch->Error().c_str());
       return 1;
     }
     opt.dataDir = scratch->Path();
@@ -187,6 +187,7 @@ int RunHeadless(const Options& options) {
   std::string problem;
   auto store = OpenRecordStore(opt.dataDir, &problem);
   if (!store) return kExitRefused;
+  if (opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
   const auto wallStart = std::chrono::steady_clock::now();
   // Both outlive the world, whose bus holds their listeners.
   ProgressLog progress;
@@ -239,7 +240,9 @@ int RunHeadless(const Options& options) {
   summary.update(progress.Summary(world));
   AddPlayField(summary, world, objectsPeak);
   AddRewardFigures(summary);
-  std::cout << summary.dump() << std::endl;
+  const std::string line = summary.dump() + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  const bool summaryWritten = FlushStdout("the headless summary");
   engine::log::Info("headless run finished after {} frames", world.GetTime().frameCount);
   engine::log::SetFile({});
   if (const std::uint64_t lost = engine::log::DroppedFileLines())
@@ -256,7 +259,7 @@ int RunHeadless(const Options& options) {
                  opt.dataDir.string().c_str());
     return kExitSavesFailed;
   }
-  return 0;
+  return summaryWritten ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,10 +1,13 @@
 // idlechop: parses the command line and hands over to one run mode.
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/options.h"
 #include "app/simulate.h"
@@ -16,18 +19,30 @@ namespace {
 /// mistakes (ten years of game time).
 constexpr double kMaxSeconds = 10.0 * 365 * 24 * 3600;
 
-/// A finite number of game seconds above 0 and at most kMaxSeconds ("nan" and "inf" are
-/// numbers to strtod and slip through a plain range check).
-const CLI::Validator kGameSeconds(
+/// A finite number in [lo, hi] ("nan" and "inf" are numbers to strtod and pass a plain range
+/// check: NaN compares false with both ends).
+CLI::Validator FiniteIn(double lo, double hi, std::string what) {
+  return CLI::Validator(
+      [lo, hi, what](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+          return fmt::format("must be {} from {} to {}", what, lo, hi);
+        return {};
+      },
+      "NUMBER");
+}
+
+/// A seed: decimal digits that fit 64 bits (CLI11 would take "-1" as 2^64 - 1 and "" as 0).
+const CLI::Validator kSeed(
     [](std::string& text) -> std::string {
-      char* end = nullptr;
-      const double v = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > kMaxSeconds)
-        return "must be a number of seconds above 0 and at most " +
-               std::to_string(static_cast<long long>(kMaxSeconds));
+      std::uint64_t v = 0;
+      const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+        return "must be a whole number from 0 to 18446744073709551615";
       return {};
     },
-    "SECONDS");
+    "SEED");
 
 /// An empty file or directory name would silently mean "none given".
 const CLI::Validator kNotEmpty(
@@ -62,12 +77,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"success", "fail", "none"}));
   CLI::Option* headlessFlag =
       cli.add_flag("--headless", headless, "run the game loop without a window");
-  cli.add_option("--seconds", opt.seconds, "game seconds to run headless")->check(kGameSeconds);
+  cli.add_option("--seconds", opt.seconds, "game seconds to run headless")
+      ->check(FiniteIn(0.01, kMaxSeconds, "a number of seconds"));
   cli.add_flag("--autoplay", opt.autoplay, "let a simulated player tap (headless and screenshots)");
   cli.add_option("--tap-every", opt.tapEvery,
                  "with --autoplay: seconds between the simulated player's taps on the field")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", opt.seed, "seed of the random source");
+      ->check(FiniteIn(0.01, 3600, "a number of seconds"));
+  cli.add_option("--seed", opt.seed, "seed of the random source")->check(kSeed);
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
       ->check(kNotEmpty);
   cli.add_option("--tap", opt.taps,
@@ -83,10 +99,11 @@ int main(int argc, char** argv) {
   std::string size;
   cli.add_option("--size", size, "window size WxH in pixels (default 720x1280)")
       ->check([](const std::string& v) -> std::string {
-        int w = 0, h = 0;
+        int w = 0, h = 0, end = 0;
         char x = 0;
-        if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
-            w > 8192 || h > 8192)
+        if (std::sscanf(v.c_str(), "%d%c%d%n", &w, &x, &h, &end) != 3 ||
+            static_cast<std::size_t>(end) != v.size() || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+            h > 8192)
           return "expected WxH, 64 to 8192 pixels each (for example 1080x1920)";
         return {};
       });
@@ -110,17 +127,32 @@ int main(int argc, char** argv) {
   sim->add_option("--sessions-per-day", simulate.plan.sessionsPerDay, "sessions a day")
       ->check(CLI::Range(1, 96));
   sim->add_option("--session-minutes", simulate.plan.sessionMinutes, "game minutes a session")
-      ->check(CLI::Range(1.0, 7 * 24.0 * 60.0));
+      ->check(FiniteIn(1.0, 7 * 24.0 * 60.0, "a number of minutes"));
+  // A kill every few seconds of play at least: more often, the restarts are all the run does.
   sim->add_option("--kill-every", simulate.plan.killEveryMinutes,
                   "kill a session (SIGKILL) at a random moment of every N played minutes")
-      ->check(CLI::PositiveNumber);
+      ->check(FiniteIn(0.1, 1e6, "a number of minutes"));
   sim->add_flag("--verify-saves", simulate.plan.verifySaves,
                 "decode the stored record after every save");
   sim->add_option("--out", outDir, "where timeline.csv, milestones.csv and timeline.png go")
       ->required();
   sim->fallthrough();  // --seed, --host sim, --data-dir … after the subcommand
 
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help is a success; every refused option is the run modes' exit code for bad input.
+    return cli.exit(e) == 0 ? 0 : app::kExitRefused;
+  }
+  // Options that belong to another run mode would be ignored silently.
+  const auto refuse = [](const std::string& why) {
+    std::fprintf(stderr, "idlechop: %s\n", why.c_str());
+    return app::kExitRefused;
+  };
+  if (headless && cli.count("--frames"))
+    return refuse("--frames is for --screenshot, not --headless");
+  if (*save && saveAction != "import" && !saveFile.empty())
+    return refuse("save " + saveAction + " takes no FILE (it writes to the standard output)");
 
   if (gameData.empty())
     if (const char* env = std::getenv("IDLECHOP_DATA"); env && *env) gameData = env;

@@ -1,11 +1,14 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "content/data_reader.h"
 #include "content/global_scene.h"
+#include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 
@@ -42,15 +45,21 @@ std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world
 }
 
 bool PrepareDataDir(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
+  // Owner-only: the record and the log are the player's.
+  if (const std::string why = engine::CreateOwnerDirs(dir); !why.empty()) {
     std::fprintf(stderr, "idlechop: cannot use data directory %s: %s\n", dir.string().c_str(),
-                 ec ? ec.message().c_str() : "not a directory");
+                 why.c_str());
     return false;
   }
   engine::log::SetFile(dir / "idlechop.log");
   return true;
+}
+
+bool FlushStdout(const char* what) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "idlechop: %s: cannot write the standard output: %s\n", what,
+               std::strerror(errno));
+  return false;
 }
 
 bool BuildScene(engine::World& world) {

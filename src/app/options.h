@@ -68,6 +68,10 @@ std::shared_ptr<game::SettingsRecordStore> OpenRecordStore(
     const std::filesystem::path& dir, std::string* problem,
     game::SettingsRecordStore::Writing writing = game::SettingsRecordStore::Writing::kOnCaller);
 
+/// Flushes standard output; false, with a line on stderr naming `what`, when anything written
+/// to it was lost (a full disk, /dev/full, a closed pipe).
+bool FlushStdout(const char* what);
+
 /// Exit codes shared by the run modes.
 inline constexpr int kExitRefused = 2;      // the store cannot be used, or bad input
 inline constexpr int kExitSavesFailed = 3;  // the run went on but some saves did not reach disk

@@ -40,7 +40,8 @@ void RewardAutoplay::TapScreen(float x, float y) {
 
 bool RewardAutoplay::Frame() {
   game::UIManager* ui = game::UIManager::Instance();
-  game::UIMain* main = ui && ui->Registry().Peek("UIMain") ? ui->Get<game::UIMain>() : nullptr;
+  game::UIMain* main =
+      ui && ui->Registry().Peek<game::UIMain>() ? ui->Get<game::UIMain>() : nullptr;
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!main || !player || !player->HasUserData() || !main->Owner().ActiveInHierarchy())
     return false;
@@ -98,8 +99,7 @@ bool RewardAutoplay::Frame() {
         game::CardBox* box = reward->Cards();
         if (!box) break;
         if (box->KeyNum > 0) {
-          for (game::CardReward* card :
-               reward->cardsView->GetComponentsInChildren<game::CardReward>())
+          for (game::CardReward* card : reward->cardsView->ComponentsInTree<game::CardReward>())
             if (!card->IsOpen() && Tap(&card->Owner())) break;
         } else {
           takeOrLeave(reward->cardAdsButton, t.keysPrice, reward->cardExitButton);
@@ -127,7 +127,8 @@ namespace app {
 
 void AddRewardFigures(nlohmann::json& summary) {
   game::UIManager* ui = game::UIManager::Instance();
-  game::UIMain* main = ui && ui->Registry().Peek("UIMain") ? ui->Get<game::UIMain>() : nullptr;
+  game::UIMain* main =
+      ui && ui->Registry().Peek<game::UIMain>() ? ui->Get<game::UIMain>() : nullptr;
   if (!main) return;
   nlohmann::json rewards = nlohmann::json::object();
   if (game::UIReward* reward = main->Get<game::UIReward>()) {

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include "app/options.h"
+#include "app/scratch_dir.h"
 #include "engine/platform/settings_store.h"
 #include "game/core/player_prefs_serializer.h"
 #include "game/economy/user_data_codec.h"
@@ -218,13 +221,14 @@ int Import(const Options& opt, const std::string& file) {
   // Checked before the store is even opened, so that nothing about it changes on a refusal.
   std::string stored;
   try {
-    game::DecodeStoredRecord(text);
+    game::DecodeImportedRecord(text);
     stored = game::nrbf::Base64Encode(*game::nrbf::Base64Decode(text));  // without line breaks
   } catch (const game::nrbf::FormatError& e) {
     return Fail("import", std::string("not a stored record: ") + e.what());
   }
   engine::SettingsStore store(opt.dataDir);
   if (store.Problem()) return Fail("import", store.Problem()->Describe());
+  if (opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
   if (!store.Set(game::kUserDataKey, stored))
     return Fail("import", "cannot write the settings store in " + opt.dataDir.string());
   return 0;
@@ -233,6 +237,9 @@ int Import(const Options& opt, const std::string& file) {
 /// show and export: read only. They say on stderr which file they read; a main file that is
 /// damaged (or whose record is unusable) makes the exit 1 even when the backup is printed.
 int Inspect(const Options& opt, const std::string& action) {
+  std::error_code ec;
+  if (std::filesystem::exists(opt.dataDir, ec) && !std::filesystem::is_directory(opt.dataDir, ec))
+    return Fail(action, opt.dataDir.string() + " is not a directory");
   engine::SettingsStore store(opt.dataDir, engine::RealFileSystem(),
                               engine::SettingsStore::Access::kInspect);
   if (store.Problem()) return Fail(action, store.Problem()->Describe());
@@ -265,6 +272,7 @@ int Inspect(const Options& opt, const std::string& action) {
   else
     out = RecordJson(start.data);
   std::fwrite(out.data(), 1, out.size(), stdout);
+  if (!FlushStdout(action == "export" ? "save export" : "save show")) return kExitRefused;
   return mainDamaged ? 1 : 0;
 }
 

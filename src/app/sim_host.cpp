@@ -37,7 +37,7 @@ int IntArg(std::span<const engine::HostArg> args, std::size_t i, std::string_vie
 engine::SceneObject& UiChild(engine::World& world, engine::SceneObject& parent, std::string name,
                              engine::vec2 size, engine::vec2 position) {
   engine::SceneObject& o = world.CreateObject(std::move(name), &parent.GetTransform());
-  auto& rt = o.AddComponent<engine::RectTransform>();
+  auto& rt = o.AddComponent<engine::UiRect>();
   rt.sizeDelta = size;
   rt.SetAnchoredPosition(position);
   return o;
@@ -97,7 +97,10 @@ class SimHost : public engine::HostPlayerClass,
   }
 
   void Call(std::string_view method, std::span<const engine::HostArg> args) override {
-    engine::log::Info("simulated host: {}({})", method, Describe(args));
+    // A video's answer is logged as it arrives (SDKManager); the request would only double
+    // the most frequent line of the log.
+    if (method != "showRewardVideoAd")
+      engine::log::Info("simulated host: {}({})", method, Describe(args));
     if (method == "showRewardVideoAd") {
       const int id = IntArg(args, 0, method);
       if (options_.interactive)
@@ -153,10 +156,10 @@ class SimHost : public engine::HostPlayerClass,
     CloseOverlay();
     engine::SceneObject& root = world_.CreateObject("SimulatedHost");
     overlay_ = root;
-    root.AddComponent<engine::RectTransform>();
+    root.AddComponent<engine::UiRect>();
     root.AddComponent<engine::Canvas>().sortOrder = kOverlaySortOrder;
     engine::SceneObject& shade = UiChild(world_, root, "Shade", {0, 0}, {0, 0});
-    shade.GetComponent<engine::RectTransform>()->Stretch();
+    shade.GetComponent<engine::UiRect>()->Stretch();
     shade.AddComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.72f};
     engine::SceneObject& plate = UiChild(world_, root, "Plate", {600, 560}, {0, 0});
     plate.AddComponent<engine::Image>().color = {0.12f, 0.13f, 0.17f, 0.96f};

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include <cairo.h>
@@ -12,45 +11,70 @@
 #include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
+#include "app/scratch_dir.h"
+#include "engine/platform/file_system.h"
+
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// The files a run leaves in its data directory; a directory holding anything else is not
-/// one this command made, and is not cleared.
-bool IsRunFile(const fs::path& file) {
-  const std::string name = file.filename().string();
-  return name.starts_with("settings.kv") || name.starts_with("settings-damaged-") ||
-         name.starts_with("settings-unusable-") || name.starts_with("idlechop.log") ||
-         name == "idlechop.lock";
+/// What a simulation writes in its --out directory.
+constexpr const char* kOutputs[] = {"timeline.csv", "milestones.csv", "process.csv",
+                                    "timeline.png"};
+constexpr const char* kDataDirName = "data";
+
+/// Whether `out` may take this run's files: it holds nothing, or only what a simulation wrote
+/// there (its four files and its own data directory).
+bool OutputDirUsable(const fs::path& out, std::string* error) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
+    const std::string name = e.path().filename().string();
+    const bool ours = name == kDataDirName || std::find(std::begin(kOutputs), std::end(kOutputs),
+                                                        name) != std::end(kOutputs);
+    if (!ours) {
+      *error = fmt::format("{} holds {}, which a simulation did not write; choose an empty --out",
+                           out.string(), name);
+      return false;
+    }
+  }
+  if (ec) *error = fmt::format("cannot list {}: {}", out.string(), ec.message());
+  return !ec;
 }
 
-/// A fresh data directory for the run: the previous run's files go, anything else refuses.
+/// A fresh data directory for the run. The previous run's is removed only when it is provably
+/// a simulation's own (its marker, nothing but the files a run writes, its lock free); an empty
+/// directory is taken; anything else (a player's record, another game's lock) refuses.
 bool FreshDataDir(const fs::path& dir, std::string* error) {
   std::error_code ec;
-  if (fs::exists(dir, ec)) {
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-      if (!entry.is_regular_file() || !IsRunFile(entry.path())) {
-        *error = fmt::format("{} holds {}, which a simulation did not write; not clearing it",
-                             dir.string(), entry.path().filename().string());
+  if (fs::exists(fs::symlink_status(dir, ec))) {
+    if (IsScratchDir(dir)) {
+      if (!RemoveScratchDir(dir, error)) {
+        *error += "; not clearing it";
         return false;
       }
-    for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove(entry.path(), ec);
+    } else if (!fs::is_directory(fs::symlink_status(dir, ec)) || !fs::is_empty(dir, ec)) {
+      *error =
+          fmt::format("{} holds files a simulation did not write; not clearing it", dir.string());
+      return false;
+    } else {
+      return MarkScratchDir(dir, error);
+    }
   }
-  fs::create_directories(dir, ec);
-  if (ec) *error = fmt::format("cannot make {}: {}", dir.string(), ec.message());
-  return !ec;
+  if (std::string why = engine::CreateOwnerDirs(dir); !why.empty()) {
+    *error = why;
+    return false;
+  }
+  return MarkScratchDir(dir, error);
 }
 
 std::string G(double v) { return fmt::format("{:.17g}", v); }
 
+/// Written new and renamed into place: a link planted under the name is replaced, never
+/// written through.
 bool WriteFile(const fs::path& file, const std::string& text, std::string* error) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) *error = fmt::format("cannot write {}", file.string());
-  return static_cast<bool>(out);
+  *error = engine::ReplaceFile(file, text);
+  return error->empty();
 }
 
 std::string ProcessCsv(const DaysResult& result) {
@@ -63,8 +87,9 @@ std::string ProcessCsv(const DaysResult& result) {
 
 nlohmann::json Summary(const DaysResult& result, const DaysPlan& plan, double wall) {
   double lostTotal = 0, lostMax = 0;
-  int recordsLost = 0;
+  int recordsLost = 0, inSaves = 0;
   for (const Kill& k : result.kills) {
+    inSaves += k.inSave;
     lostTotal += k.lostSeconds;
     lostMax = std::max(lostMax, k.lostSeconds);
     if (!k.recordKept) ++recordsLost;
@@ -85,6 +110,7 @@ nlohmann::json Summary(const DaysResult& result, const DaysPlan& plan, double wa
                        {{"count", result.kills.size()},
                         {"lost_seconds_total", lostTotal},
                         {"lost_seconds_max", lostMax},
+                        {"in_saves", inSaves},
                         {"records_lost", recordsLost}}},
                       {"saves_checked", result.savesChecked},
                       {"saves_unreadable", result.savesUnreadable},
@@ -129,15 +155,16 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
   Options opt = options;
   std::string error;
   std::error_code ec;
-  fs::create_directories(simulate.outDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "idlechop: cannot make %s: %s\n", simulate.outDir.string().c_str(),
-                 ec.message().c_str());
+  if (std::string why = engine::CreateOwnerDirs(simulate.outDir);
+      !why.empty() || !OutputDirUsable(simulate.outDir, &error)) {
+    std::fprintf(stderr, "idlechop: %s\n", why.empty() ? error.c_str() : why.c_str());
     return 2;
   }
   // The run's own data directory, fresh each time, unless --data-dir names a record to go on
-  // from.
-  if (!opt.dataDirGiven) {
+  // from (which is then the player's).
+  if (opt.dataDirGiven) {
+    ClaimScratchDir(opt.dataDir);
+  } else {
     opt.dataDir = simulate.outDir / "data";
     if (!FreshDataDir(opt.dataDir, &error)) {
       std::fprintf(stderr, "idlechop: %s\n", error.c_str());
@@ -159,7 +186,9 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
   // fontconfig's are released so that the command ends owning nothing.
   cairo_debug_reset_static_data();
   FcFini();
-  std::cout << Summary(result, simulate.plan, wall).dump() << std::endl;
+  const std::string summary = Summary(result, simulate.plan, wall).dump() + "\n";
+  std::fwrite(summary.data(), 1, summary.size(), stdout);
+  if (!FlushStdout("the simulation's summary")) return 2;
   if (!written) {
     std::fprintf(stderr, "idlechop: %s\n", error.c_str());
     return 2;

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "app/simulate.h"
+#include "engine/platform/file_system.h"
 
 namespace app {
 namespace {
@@ -289,13 +290,22 @@ bool DrawTimeline(const DaysResult& result, const std::filesystem::path& png, st
   cairo_t* cr = cairo_create(surface);
   Chart(cr, result).Draw();
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, png.string().c_str());
+  // Encoded in memory, then written as every output file is (new, renamed into place).
+  std::string bytes;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      surface,
+      [](void* out, const unsigned char* data, unsigned int n) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
-    *error = fmt::format("cannot write {}: {}", png.string(), cairo_status_to_string(status));
+    *error = fmt::format("cannot encode {}: {}", png.string(), cairo_status_to_string(status));
     return false;
   }
-  return true;
+  *error = engine::ReplaceFile(png, bytes);
+  return error->empty();
 }
 
 }  // namespace app

@@ -16,11 +16,14 @@
 #include "app/autoplay.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "app/scratch_dir.h"
 #include "content/data_reader.h"
+#include "content/error_screen.h"
 #include "content/global_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings_store.h"
 #include "engine/platform/window.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/render/renderer.h"
@@ -65,16 +68,61 @@ void EndScreenshotRun(int code) {
 #endif
 }
 
-/// The stored record, never written: screenshots show a game without playing it on.
+/// The stored record, read as `save show` reads it (no lock, nothing on disk changes, whatever
+/// game holds the directory) and never written: screenshots show a game without playing it on.
 class ReadOnlyRecordStore : public game::RecordStore {
  public:
-  explicit ReadOnlyRecordStore(std::filesystem::path dir) : store_(std::move(dir)) {}
-  std::unique_ptr<game::UserData> Load() override { return store_.Load(); }
+  explicit ReadOnlyRecordStore(std::filesystem::path dir)
+      : store_(std::move(dir), engine::RealFileSystem(),
+               game::SettingsRecordStore::Writing::kOnCaller,
+               engine::SettingsStore::Access::kInspect) {}
+  const std::optional<engine::StoreProblem>& Problem() const { return store_.Problem(); }
+  std::unique_ptr<game::UserData> Load() override {
+    std::unique_ptr<game::UserData> record = store_.Load();
+    if (record)
+      std::fprintf(stderr, "idlechop: showing the record of %s\n",
+                   store_.LoadedPath().string().c_str());
+    return record;
+  }
   bool Save(const game::UserData&) override { return true; }
 
  private:
   game::SettingsRecordStore store_;
 };
+
+/// Why a window start stops, in the game's own window, for when the system's message box
+/// cannot be shown (SDL's X11 box fails on some servers, and there may be no dialog program):
+/// the error panel until the player closes it (its button or the window). Without a window
+/// either, the line on stderr is all there is.
+void ShowErrorInWindow(const Options& opt, const std::string& line) {
+  std::string error;
+  engine::Window::ConnectDisplay();
+  const std::unique_ptr<engine::Window> window =
+      engine::Window::Open({.width = opt.windowWidth, .height = opt.windowHeight}, &error);
+  std::unique_ptr<engine::Renderer> renderer;
+  if (window) renderer = engine::CreateGlRenderer(&error, {});
+  if (!renderer) {
+    std::fprintf(stderr, "idlechop: cannot show the error in a window either: %s\n", error.c_str());
+    return;
+  }
+  engine::World world(opt.seed);
+  world.SetScreen(window->DrawableSize());
+  engine::Ref<game::UIError> panel;
+  try {
+    panel = engine::Ref<game::UIError>(content::BuildErrorScreen(world, line));
+  } catch (const content::DataError& e) {
+    std::fprintf(stderr, "idlechop: %s\n", e.what());
+    return;
+  }
+  world.System<engine::RenderSystem>().SetRenderer(renderer.get());
+  while (window->PumpEvents(world) && panel && !panel->Closed()) {
+    const auto start = std::chrono::steady_clock::now();
+    world.Frame(1.0f / 60.0f);
+    renderer->Render(world, world.System<engine::UiSystem>().BuildDrawList());
+    window->Present();
+    std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+  }
+}
 
 int RunWindow(const Options& opt, bool screenshot) {
   std::shared_ptr<game::SettingsRecordStore> store;
@@ -88,8 +136,19 @@ int RunWindow(const Options& opt, bool screenshot) {
   if (!screenshot &&
       !(store = OpenRecordStore(opt.dataDir, &error,
                                 game::SettingsRecordStore::Writing::kInBackground))) {
-    engine::Window::ShowError("idlechop", error);
+    if (!engine::Window::ShowError("idlechop", error)) ShowErrorInWindow(opt, error);
     return kExitRefused;
+  }
+  if (!screenshot && opt.dataDirGiven) ClaimScratchDir(opt.dataDir);
+  // A screenshot of a stored game reads the store as it is; one it cannot read is refused
+  // rather than shown as a first run.
+  std::shared_ptr<ReadOnlyRecordStore> shown;
+  if (screenshot && opt.dataDirGiven) {
+    shown = std::make_shared<ReadOnlyRecordStore>(opt.dataDir);
+    if (shown->Problem()) {
+      std::fprintf(stderr, "idlechop: %s\n", shown->Problem()->Describe().c_str());
+      return kExitRefused;
+    }
   }
   // The display is connected to before any other thread starts (see ConnectDisplay). Then
   // the scene is built on a thread of its own while this one opens the window and its GL
@@ -154,9 +213,8 @@ int RunWindow(const Options& opt, bool screenshot) {
     game::PlayerComponent* player = game::PlayerComponent::Instance();
     player->SetRecordStore(store);
     player->SetSaveFailureNotice([&saveFailure](std::string_view text) { saveFailure = text; });
-  } else if (opt.dataDirGiven) {  // a screenshot of a stored game, which it leaves as it was
-    game::PlayerComponent::Instance()->SetRecordStore(
-        std::make_shared<ReadOnlyRecordStore>(opt.dataDir));
+  } else if (shown) {  // a screenshot of a stored game, which it leaves as it was
+    game::PlayerComponent::Instance()->SetRecordStore(shown);
   }
 
   std::int64_t failuresTold = 0;  // of the records the writer thread could not write
@@ -184,7 +242,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     // A record the writer thread could not write is told as one refused at once would be.
     if (const std::int64_t failed = store ? store->FailedInBackground() : 0;
         failed > failuresTold) {
-      if (failuresTold == 0) saveFailure = game::PlayerComponent::kSaveFailedText;
+      if (failuresTold == 0) saveFailure = game::PlayerComponent::In(world)->SaveFailedText();
       failuresTold = failed;
     }
     if (!saveFailure.empty()) {

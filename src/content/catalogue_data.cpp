@@ -1,5 +1,6 @@
 #include "content/catalogue_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/data_reader.h"
@@ -52,8 +53,22 @@ std::vector<vec2> ReadPoints(const Node& n, std::size_t minCount) {
 }
 
 FruitModel ReadFruitModel(const Node& n) {
-  n.AllowOnly({"length", "radius", "squash", "profile", "skin", "stripes", "bands"});
+  n.AllowOnly({"length", "radius", "squash", "bend", "profile", "skin", "stripes", "bands",
+               "relief", "twist"});
   FruitModel m;
+  if (auto r = n.Optional("relief")) {
+    r->AllowOnly({"pattern", "count"});
+    m.relief = SkinRelief{(*r)["pattern"].Enum<SkinPattern>({{"kernels", SkinPattern::Kernels},
+                                                             {"scales", SkinPattern::Scales},
+                                                             {"scores", SkinPattern::Scores},
+                                                             {"net", SkinPattern::Net},
+                                                             {"fuzz", SkinPattern::Fuzz},
+                                                             {"warts", SkinPattern::Warts},
+                                                             {"streaks", SkinPattern::Streaks},
+                                                             {"jagged", SkinPattern::Jagged}}),
+                          (*r)["count"].Int(1, 400)};
+  }
+  if (auto t = n.Optional("twist")) m.twist = t->Float(-8, 8);
   m.length = n["length"].Float(0.05f, 10.0f);
   m.radius = n["radius"].Float(0.005f, 2.0f);
   if (auto s = n.Optional("squash")) {
@@ -61,6 +76,7 @@ FruitModel ReadFruitModel(const Node& n) {
     if (m.squash.x <= 0.05f || m.squash.y <= 0.05f || m.squash.x > 4 || m.squash.y > 4)
       s->Fail("squash factors must lie in (0.05, 4]");
   }
+  if (auto b = n.Optional("bend")) m.bend = b->Float(-0.15f, 0.15f);
   const Node profile = n["profile"];
   m.profile = ReadPoints(profile, 2);
   for (std::size_t i = 0; i < m.profile.size(); ++i) {
@@ -190,7 +206,7 @@ KnifeRecipe ReadKnife(const Node& n, int position) {
   k.store = ReadStore(n, position);
   CheckRandomEntry(n, k.store, true);
   const Node blade = n["blade"];
-  blade.AllowOnly({"outline", "thickness", "color", "edge", "pattern"});
+  blade.AllowOnly({"outline", "thickness", "color", "edge", "pattern", "hole"});
   k.outline = ReadPoints(blade["outline"], 3);
   for (std::size_t i = 0; i < k.outline.size(); ++i)
     if (k.outline[i].y < 0 || std::abs(k.outline[i].x) > 1 || k.outline[i].y > 1)
@@ -201,6 +217,33 @@ KnifeRecipe ReadKnife(const Node& n, int position) {
     area += a.x * b.y - b.x * a.y;
   }
   if (area <= 1e-6f) blade["outline"].Fail("the outline must be counter-clockwise with an area");
+  // The blade is modelled column by column: from the tip (the first point, leftmost) x rises
+  // along the edge to the heel and falls back along the spine.
+  std::size_t heel = 0;
+  for (std::size_t i = 1; i < k.outline.size(); ++i)
+    if (k.outline[i].x > k.outline[heel].x) heel = i;
+  for (std::size_t i = 0; i < k.outline.size(); ++i) {
+    const vec2 a = k.outline[i], b = k.outline[(i + 1) % k.outline.size()];
+    if (i < heel ? b.x < a.x : b.x > a.x)
+      blade["outline"].Fail(
+          "the outline runs from the tip (its leftmost point first) along the edge to the heel "
+          "and back along the spine, x rising and then falling");
+  }
+  if (auto h = blade.Optional("hole")) {
+    h->AllowOnly({"center", "radius"});
+    BladeHole hole{(*h)["center"].Vec2(), (*h)["radius"].Float(0.002f, 0.1f)};
+    const float s = hole.radius * kHoleCell, x = hole.center.x, y = hole.center.y;
+    const BladeShape shape(k);
+    bool fits = x - s > shape.tip && x + s < shape.heel && y - s > shape.Edge(x) + shape.bevel &&
+                y + s < shape.Spine(x) && y - s > shape.Edge(x - s) + shape.bevel &&
+                y + s < shape.Spine(x - s) && y - s > shape.Edge(x + s) + shape.bevel &&
+                y + s < shape.Spine(x + s);
+    for (const vec2 p : k.outline)
+      if (p.x > x - s && p.x < x + s) fits = false;  // the hole's cell is one column wide
+    if (!fits)
+      h->Fail("the hole (with a margin of half its radius) lies between the bevel and the spine");
+    k.hole = hole;
+  }
   k.thickness = blade["thickness"].Float(0.001f, 0.2f);
   k.bladeColor = blade["color"].Color();
   k.edgeColor = blade["edge"].Color();
@@ -220,7 +263,7 @@ BoardRecipe ReadBoard(const Node& n, int position) {
   b.store = ReadStore(n, position);
   CheckRandomEntry(n, b.store, false);
   const Node look = n["look"];
-  look.AllowOnly({"pattern", "color", "accent", "lines", "corner"});
+  look.AllowOnly({"pattern", "color", "accent", "lines", "corner", "wood"});
   b.pattern = look["pattern"].Enum<BoardPattern>({{"grain", BoardPattern::Grain},
                                                   {"strips", BoardPattern::Strips},
                                                   {"rings", BoardPattern::Rings},
@@ -234,6 +277,7 @@ BoardRecipe ReadBoard(const Node& n, int position) {
   b.accent = look["accent"].Color();
   b.lines = look["lines"].Int(0, 200);
   b.corner = look["corner"].Float(0, 0.2f);
+  if (auto w = look.Optional("wood")) b.wood = w->Bool();
   return b;
 }
 
@@ -260,6 +304,42 @@ CatalogueData ReadCatalogue(const DataFile& file) {
 }
 
 }  // namespace
+
+BladeShape::BladeShape(const KnifeRecipe& k) {
+  const std::vector<vec2>& o = k.outline;
+  std::size_t h = 0;
+  for (std::size_t i = 1; i < o.size(); ++i)
+    if (o[i].x > o[h].x) h = i;
+  edge.assign(o.begin(), o.begin() + static_cast<std::ptrdiff_t>(h) + 1);
+  spine.push_back(o[0]);
+  for (std::size_t i = o.size(); i-- > h;) spine.push_back(o[i]);
+  tip = o[0].x;
+  heel = o[h].x;
+  float tall = 0;
+  for (const vec2 p : o) tall = std::max(tall, p.y);
+  bevel = std::clamp(tall * 0.22f, 0.018f, 0.045f);
+}
+
+namespace {
+
+/// The chain's y at x: the lowest (`low`) or highest of the segments over x.
+float ChainAt(const std::vector<vec2>& chain, float x, bool low) {
+  x = std::clamp(x, chain.front().x, chain.back().x);
+  float best = low ? 1e9f : -1e9f;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    const vec2 a = chain[i], b = chain[i + 1];
+    if (x < a.x || x > b.x) continue;
+    const float y = b.x - a.x > 1e-7f ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)
+                                      : (low ? std::min(a.y, b.y) : std::max(a.y, b.y));
+    best = low ? std::min(best, y) : std::max(best, y);
+  }
+  return best;
+}
+
+}  // namespace
+
+float BladeShape::Edge(float x) const { return ChainAt(edge, x, true); }
+float BladeShape::Spine(float x) const { return ChainAt(spine, x, false); }
 
 CatalogueData ParseCatalogue(std::string_view text, const std::string& fileName) {
   return ReadCatalogue(DataFile(text, fileName));

@@ -40,14 +40,26 @@ struct Band {
   vec4 color{1.0f};
 };
 
+/// A skin's relief, painted into its texture; `count` is what the pattern repeats: kernels or
+/// scales round the fruit, scores along it, net cells round it, fuzz dots, warts, streaks or
+/// jagged stripes round it.
+enum class SkinPattern { Kernels, Scales, Scores, Net, Fuzz, Warts, Streaks, Jagged };
+struct SkinRelief {
+  SkinPattern pattern = SkinPattern::Fuzz;
+  int count = 1;
+};
+
 struct FruitModel {
   float length = 1;
   float radius = 0.1f;
   vec2 squash{1.0f, 1.0f};    // x and y scale of the round cross-section
+  float bend = 0;             // sideways (x) offset of both ends, a share of the length
   std::vector<vec2> profile;  // (t along the length 0 … 1 increasing, radius factor ≥ 0)
   vec4 skin{1.0f};
   std::optional<Stripes> stripes;
   std::vector<Band> bands;
+  std::optional<SkinRelief> relief;
+  float twist = 0;  // turns the stripes make round the fruit from end to end (a twisted dough)
 };
 
 enum class CutDetailKind { Seeds, Holes, Spokes, Speckles, Kernels, Spiral };
@@ -80,14 +92,36 @@ struct FruitRecipe {
 
 // --- Knives ---------------------------------------------------------------------------------
 
+/// A round hole through the blade's flat (above the bevel), as cleavers have near the spine.
+struct BladeHole {
+  vec2 center{0.0f};
+  float radius = 0;
+};
+/// The square round a hole that the blade's mesh keeps for it: half side = radius * kHoleCell.
+inline constexpr float kHoleCell = 1.5f;
+
 struct KnifeRecipe {
   StoreFields store;
-  std::vector<vec2> outline;  // blade outline in the knife's x-y plane, edge along y = 0
+  /// Blade outline in the knife's x-y plane, edge along y = 0: from the tip (its first point,
+  /// the leftmost) along the edge to the heel (rightmost), then back along the spine.
+  std::vector<vec2> outline;
+  std::optional<BladeHole> hole;
   float thickness = 0.01f;
   vec4 bladeColor{0.8f}, edgeColor{1.0f};
   std::optional<vec4> pattern;  // a second blade colour drawn as waves
   float handleLength = 0.2f, handleRadius = 0.02f;
   vec4 handleColor{0.3f}, bandColor{0.8f};
+};
+
+/// The blade's outline as two chains over x (both running tip to heel) and the height of the
+/// ground bevel along its edge.
+struct BladeShape {
+  explicit BladeShape(const KnifeRecipe& knife);
+  std::vector<vec2> edge, spine;
+  float tip = 0, heel = 0;  // x of the first and last column
+  float bevel = 0;
+  float Edge(float x) const;   // the edge's y at x (its lowest, where the outline is vertical)
+  float Spine(float x) const;  // the spine's y at x (its highest)
 };
 
 // --- Boards ---------------------------------------------------------------------------------
@@ -100,6 +134,7 @@ struct BoardRecipe {
   vec4 color{1.0f}, accent{0.5f};
   int lines = 0;  // grain lines, strips, rings, veins, squares or stars, by pattern
   float corner = 0.04f;
+  std::optional<bool> wood;  // wood sides and a juice groove; unset: as the pattern is wood
 };
 
 struct CatalogueData {

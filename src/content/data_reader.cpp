@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 
+#include "engine/platform/file_system.h"
 #include "engine/scene/world.h"
 
 namespace content {
@@ -22,6 +23,24 @@ std::filesystem::path& DataDirSlot() {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+DataError::DataError(const std::string& what) : std::runtime_error(Printable(what)) {}
 
 void Node::Fail(std::string_view what) const {
   throw DataError(*file_ + ": " + (path_.empty() ? std::string("(top level)") : path_) + ": " +
@@ -180,12 +199,17 @@ DataFile::DataFile(std::string_view text, std::string fileName)
 }
 
 DataFile DataFile::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DataError(path.string() + ": read error");
-  return DataFile(text.str(), path.filename().string());
+  // A regular file only, opened without blocking: a FIFO in the data directory is refused at
+  // once instead of holding the start.
+  constexpr std::size_t kMaxBytes = 16u << 20;  // the largest data file is kilobytes
+  engine::FileRead file = engine::ReadRegularFile(path, kMaxBytes, true);
+  if (file.status == engine::FileRead::Status::kMissing)
+    throw DataError(path.string() + ": cannot be read: it does not exist");
+  if (file.status == engine::FileRead::Status::kUnreadable)
+    throw DataError(path.string() + ": cannot be read: " + file.reason);
+  if (file.data.size() > kMaxBytes)
+    throw DataError(path.string() + ": larger than " + std::to_string(kMaxBytes) + " bytes");
+  return DataFile(std::move(file.data), path.filename().string());
 }
 
 std::filesystem::path ProgramDataDir() {

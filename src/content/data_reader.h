@@ -23,7 +23,9 @@ namespace content {
 
 class DataError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  /// Control characters of `what` (names and values come from the files: a NUL would cut the
+  /// line short where it is printed) are written as \u00XX.
+  explicit DataError(const std::string& what);
 };
 
 class Node {

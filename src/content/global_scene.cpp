@@ -90,7 +90,7 @@ engine::SceneObject& BuildGlobal(engine::World& world) {
   auto& audio = global.AddComponent<game::AudioComponent>();
   // The panel root is the root canvas: the panels below it are laid out on the reference canvas.
   engine::SceneObject& uiRoot = world.CreateObject("UIRoot", &global.GetTransform());
-  uiRoot.AddComponent<engine::RectTransform>();
+  uiRoot.AddComponent<engine::UiRect>();
   uiRoot.AddComponent<engine::Canvas>();
   InstallUiQueries(world);
   const Sounds sounds = MakeSounds();

@@ -27,7 +27,13 @@ struct KnifeMeshes {
 KnifeMeshes BuildKnifeMeshes(const KnifeRecipe& knife, engine::MaterialPtr blade,
                              engine::MaterialPtr handle);
 
-engine::Mesh BuildBoardMesh(vec3 size, float corner, engine::MaterialPtr top);
+/// The share of the board texture's rows, from its top, that the board's top face and rim show;
+/// the rest is two bands of equal height: the long sides' grain, then the ends' (the bottom
+/// band of the image).
+inline constexpr float kBoardTopShare = 0.8f;
+/// The board: its top face on y = 0 with a chamfered rim, rounded corners of radius `corner`,
+/// textured from the three bands of one image, vertex colours darkening it towards the bottom.
+engine::Mesh BuildBoardMesh(vec3 size, float corner, engine::MaterialPtr material);
 
 struct BoxMeshes {
   engine::Mesh body;

@@ -100,7 +100,7 @@ void AddCamera(engine::World& world, const CameraPlacement& c) {
 void AddLight(engine::World& world) {
   SceneObject& obj = world.CreateObject("Light");
   obj.GetTransform().SetRotation(
-      glm::quatLookAtLH(glm::normalize(vec3(-0.35f, -0.85f, 0.45f)), vec3(0.0f, 1.0f, 0.0f)));
+      glm::quatLookAtLH(glm::normalize(kLightDirection), vec3(0.0f, 1.0f, 0.0f)));
   obj.AddComponent<engine::Light>().intensity = 0.9f;
 }
 
@@ -110,7 +110,8 @@ void BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sou
   const CatalogueData catalogue = LoadCatalogue(DataDir() / "catalogue.json");
   const StationData s = LoadStation(DataDir() / "station.json");
   world.GetLayers().Define(kFruitLayer);
-  const std::shared_ptr<game::Catalogue> items = MakeCatalogue(catalogue, s.boardSize);
+  const std::shared_ptr<game::Catalogue> items =
+      MakeCatalogue(catalogue, s.boardSize, {s.boardPoint.y});
   // The icons are drawn when first shown; the store and the cards show them soon after the
   // first frame, so they are painted ahead, off the frame.
   for (const game::ShopType kind :

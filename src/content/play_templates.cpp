@@ -5,7 +5,9 @@
 #include "engine/fx/animation.h"
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_smear.h"
 #include "engine/render/paint_ahead.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
@@ -62,6 +64,14 @@ std::shared_ptr<Lazy<T, F>> MakeLazy(F make) {
   return std::make_shared<Lazy<T, F>>(std::move(make));
 }
 
+void AddShadow(SceneObject& obj, PieceShadows shadows, float strength, float spread) {
+  auto& shadow = obj.AddComponent<engine::BlobShadow>();
+  shadow.ground = shadows.boardTop;
+  shadow.light = glm::normalize(kLightDirection);
+  shadow.strength = strength;
+  shadow.spread = spread;
+}
+
 // --- Fruits ---------------------------------------------------------------------------------
 
 struct FruitAssets {
@@ -76,19 +86,25 @@ vec4 JuiceColor(const CutFace& cut) {
   return cut.layers[cut.layers.size() > 1 ? 1 : 0].second;
 }
 
-engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
+engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe, PieceShadows shadows) {
   auto r = std::make_shared<const FruitRecipe>(recipe);
   auto assets = MakeLazy<FruitAssets>([r] {
     FruitAssets a;
-    a.mesh = Share(BuildFruitMesh(r->model, NewMaterial("Skin_" + r->store.name, nullptr, true)));
+    MaterialPtr skin = NewMaterial("Skin_" + r->store.name,
+                                   r->model.relief ? art::SkinTextureWhenDrawn(*r) : nullptr, true);
+    if (r->model.relief) skin->color = vec4(vec3(1.0f / art::kSkinBase), 1.0f);
+    skin->specular = 0.12f;  // a skin's soft sheen
+    skin->shininess = 18.0f;
+    a.mesh = Share(BuildFruitMesh(r->model, std::move(skin)));
     a.cut = NewMaterial("Cut_" + r->store.name, art::CutFaceWhenDrawn(*r));
     return a;
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Fruit_" + std::to_string(recipe.store.id);
-  t->build = [r, assets](SceneObject& root) {
+  t->build = [r, assets, shadows](SceneObject& root) {
     const FruitAssets& a = assets->Get();
     root.SetTag("Fruit");
+    AddShadow(root, shadows, 0.55f, 1.5f);
     root.SetLayer(root.GetWorld().GetLayers().Define(kFruitLayer));
     AddMesh(root, a.mesh);
     auto& collider = root.AddComponent<engine::MeshCollider>();
@@ -99,6 +115,7 @@ engine::TemplatePtr FruitTemplate(const FruitRecipe& recipe) {
     fruit.size = r->cut.size;
     fruit.cutMaterial = a.cut;
     PaintAhead(root.GetWorld(), a.cut.get());
+    PaintAhead(root.GetWorld(), a.mesh->subMeshes[0].material.get());
     fruit.juiceColor = JuiceColor(r->cut);
   };
   return t;
@@ -110,20 +127,35 @@ struct KnifeAssets {
   std::shared_ptr<const engine::Mesh> blade, handle;
 };
 
-engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
+engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe, PieceShadows shadows) {
   auto r = std::make_shared<const KnifeRecipe>(recipe);
   auto assets = MakeLazy<KnifeAssets>([r] {
-    KnifeMeshes m = BuildKnifeMeshes(*r, NewMaterial("Blade", nullptr, true),
-                                     NewMaterial("Handle", nullptr, true));
+    // Polished steel: a sharp highlight and much of the environment; the handle glossy.
+    MaterialPtr blade = NewMaterial("Blade", nullptr, true),
+                handle = NewMaterial("Handle", nullptr, true);
+    blade->specular = 0.9f;
+    blade->shininess = 48.0f;
+    blade->reflection = 0.55f;
+    handle->specular = 0.45f;
+    handle->shininess = 24.0f;
+    handle->reflection = 0.15f;
+    KnifeMeshes m = BuildKnifeMeshes(*r, std::move(blade), std::move(handle));
     return KnifeAssets{Share(std::move(m.blade)), Share(std::move(m.handle))};
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Knife_" + std::to_string(recipe.store.id);
-  t->build = [assets](SceneObject& root) {
+  t->build = [r, assets, shadows](SceneObject& root) {
     const KnifeAssets& a = assets->Get();
     engine::World& world = root.GetWorld();
     AddMesh(world.CreateObject("Blade", &root.GetTransform()), a.blade);
     AddMesh(world.CreateObject("Handle", &root.GetTransform()), a.handle);
+    AddShadow(root, shadows, 0.35f, 1.0f);
+    // A chop leaves a streaked sheet over the blade, the colour of its edge.
+    auto& smear = root.AddComponent<engine::MotionSmear>();
+    smear.from = a.blade->bounds.Min().x;
+    smear.to = a.blade->bounds.Max().x;
+    smear.top = a.blade->bounds.Max().y;
+    smear.color = glm::mix(vec3(r->edgeColor), vec3(1.0f), 0.5f);
   };
   return t;
 }
@@ -134,8 +166,8 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe) {
 engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
   auto r = std::make_shared<const BoardRecipe>(recipe);
   auto mesh = MakeLazy<std::shared_ptr<const engine::Mesh>>([r, size] {
-    return Share(
-        BuildBoardMesh(size, r->corner, NewMaterial("Board", art::BoardTextureWhenDrawn(*r))));
+    return Share(BuildBoardMesh(size, r->corner,
+                                NewMaterial("Board", art::BoardTextureWhenDrawn(*r), true)));
   });
   auto t = std::make_shared<engine::Template>();
   t->name = "Board_" + std::to_string(recipe.store.id);
@@ -152,7 +184,8 @@ engine::TemplatePtr BoardTemplate(const BoardRecipe& recipe, vec3 size) {
 
 }  // namespace
 
-std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize) {
+std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize,
+                                               PieceShadows shadows) {
   auto catalogue = std::make_shared<game::Catalogue>();
   auto fill = [](game::CatalogueItem& item, const StoreFields& s, game::ShopType kind) {
     item.name = s.name;
@@ -163,13 +196,13 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
   for (const FruitRecipe& f : data.fruits) {
     auto& item = catalogue->List(game::ShopType::Fruit).emplace_back();
     fill(item, f.store, game::ShopType::Fruit);
-    item.itemTemplate = FruitTemplate(f);
+    item.itemTemplate = FruitTemplate(f, shadows);
     item.drawIcon = [f] { return art::FruitIconWhenDrawn(f); };
   }
   for (const KnifeRecipe& k : data.knives) {
     auto& item = catalogue->List(game::ShopType::Knife).emplace_back();
     fill(item, k.store, game::ShopType::Knife);
-    item.itemTemplate = KnifeTemplate(k);
+    item.itemTemplate = KnifeTemplate(k, shadows);
     item.drawIcon = [k] { return art::KnifeIconWhenDrawn(k); };
   }
   for (const BoardRecipe& b : data.boards) {

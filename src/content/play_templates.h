@@ -22,7 +22,17 @@ namespace content {
 /// The layer of uncut fruit, which the knife's slice check sees.
 inline constexpr const char* kFruitLayer = game::Fruit::kLayer;
 
-std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize);
+/// The direction the play field's light travels, which also pushes the pieces' soft shadows.
+inline constexpr vec3 kLightDirection{-0.35f, -0.85f, 0.45f};
+
+/// Where the pieces cast their soft shadows: on the board's top at height `boardTop` (world y),
+/// along kLightDirection.
+struct PieceShadows {
+  float boardTop = 0.0f;
+};
+
+std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 boardSize,
+                                               PieceShadows shadows = {});
 engine::TemplatePtr MakeBoxTemplate(const BoxLook& look, engine::AudioClipPtr openSound);
 std::vector<engine::TemplatePtr> MakeJuiceTemplates(const std::vector<JuiceRecipe>& juice);
 

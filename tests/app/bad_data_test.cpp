@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/run_program.h"
@@ -45,11 +46,11 @@ TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
   ASSERT_FALSE(record.empty());
 
   struct Case {
-    const char* what;
-    const char* file;  // under data/
-    const char* from;
-    const char* to;
-    const char* expected;  // in the one line on stderr
+    std::string what;
+    std::string file;  // under data/
+    std::string from;
+    std::string to;
+    std::string expected;  // in the one line on stderr
   };
   const Case cases[] = {
       {"unknown key", "ui/tip.json", R"("panel": "UITip",)", R"("panel": "UITip", "colour": 1,)",
@@ -64,6 +65,11 @@ TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
        "root.json: children[2].include: no layout file \"tips.json\""},
       {"not JSON", "ui/start.json", R"("name": "UIStart",)", R"("name": "UIStart",,)",
        "start.json: not valid JSON"},
+      {"an include name too long for a file name", "ui/root.json", R"({"include": "tip"})",
+       "{\"include\": \"" + std::string(300, 'x') + "\"}",
+       "root.json: children[2].include: \"" + std::string(64, 'x') + "…\" is no layout file name"},
+      {"a NUL in an include name", "ui/root.json", R"({"include": "tip"})",
+       R"({"include": "ti\u0000p"})", R"(root.json: children[2].include: "ti\u0000p" is no)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,6 +85,19 @@ TEST(BadData, EachFaultExitsTwoWithOneLineAndTheRecordUntouched) {
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
     EXPECT_EQ(Read(store / "settings.kv"), record);
   }
+  // A FIFO in place of a data file is refused at once, not waited on.
+  const fs::path data = base / "data";
+  fs::remove_all(data);
+  fs::copy(IDLECHOP_DATA_DIR, data, fs::copy_options::recursive);
+  fs::remove(data / "ui" / "tip.json");
+  ASSERT_EQ(::mkfifo((data / "ui" / "tip.json").c_str(), 0600), 0);
+  const test::ProgramRun run =
+      test::RunProgram("--headless --seconds 1 --data '" + data.string() + "' --data-dir '" +
+                           store.string() + "' 2>&1 >/dev/null",
+                       "timeout 20 ");
+  EXPECT_EQ(run.code, 2) << run.out;
+  EXPECT_NE(run.out.find("tip.json: cannot be read: it is not a regular file"), std::string::npos)
+      << run.out;
   fs::remove_all(base);
 }
 

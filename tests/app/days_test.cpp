@@ -115,8 +115,11 @@ TEST_F(DaysTest, KilledSessionsLoseAtMostTheLastSaveIntervalAndNeverTheRecord) {
   plan.verifySaves = true;
   const app::DaysResult r = app::RunDays(OptionsIn("kills"), plan);
   ASSERT_TRUE(r.Ok()) << r.error;
-  ASSERT_EQ(r.kills.size(), 3u);  // one in every played minute
-  EXPECT_EQ(r.sessionsRun, 4);    // the session and its three restarts
+  // One in every played minute; one that waits for a save inside which it lands may take the
+  // place of the next.
+  ASSERT_GE(r.kills.size(), 2u);
+  ASSERT_LE(r.kills.size(), 3u);
+  EXPECT_EQ(r.sessionsRun, static_cast<int>(r.kills.size()) + 1);  // the session and restarts
   for (const app::Kill& k : r.kills) {
     EXPECT_TRUE(k.recordKept) << k.playedSeconds;
     EXPECT_GE(k.lostSeconds, 0) << k.playedSeconds;
@@ -128,6 +131,26 @@ TEST_F(DaysTest, KilledSessionsLoseAtMostTheLastSaveIntervalAndNeverTheRecord) {
   // Nothing was found damaged and kept aside.
   for (const auto& entry : fs::directory_iterator(root_ / "kills"))
     EXPECT_FALSE(entry.path().filename().string().starts_with("settings-")) << entry.path();
+}
+
+// The kill check compares the record as it was written with the one the restart loads: a
+// slice in the frame of an autosave, after it, is no lost record, and a kill between two file
+// steps of a save keeps the record before it or the one it was writing. A day of kills every
+// two minutes with the simulated host, half of them inside saves: no alarm.
+TEST_F(DaysTest, NoKillRaisesAFalseAlarm) {
+  app::DaysPlan plan;  // a day of four half-hour sessions
+  plan.killEveryMinutes = 2;
+  app::Options opt = OptionsIn("alarms", 3);
+  opt.hostSim = true;
+  const app::DaysResult r = app::RunDays(opt, plan);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  ASSERT_GE(r.kills.size(), 50u);
+  int inSaves = 0;
+  for (const app::Kill& k : r.kills) {
+    EXPECT_TRUE(k.recordKept) << k.playedSeconds << (k.inSave ? " (inside a save)" : "");
+    inSaves += k.inSave;
+  }
+  EXPECT_GE(inSaves, 15);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,21 +227,40 @@ struct Dir {
 // Options that would run nothing, run through an undefined conversion, or run the windowed
 // game on the player's own record are refused before anything starts.
 TEST(CommandLine, RefusesSecondsAndNamesThatMeanNothing) {
-  const char* cases[] = {"--headless --seconds nan",   "--headless --seconds inf",
-                         "--headless --seconds 1e300", "--headless --seconds -1",
-                         "--headless --seconds 0",     "--screenshot ''",
-                         "--headless --data-dir ''"};
-  for (const char* args : cases) {
-    const test::ProgramRun run = test::RunProgram(std::string(args) + " 2>&1", "timeout 20 ");
-    EXPECT_NE(run.code, 0) << args;
-    EXPECT_NE(run.code, 124) << args << ": it started instead of refusing";
-    const std::string option =
-        std::string(args).find("--seconds") != std::string::npos
-            ? "--seconds"
-            : (std::string(args).find("--screenshot") != std::string::npos ? "--screenshot"
-                                                                           : "--data-dir");
-    EXPECT_NE(run.out.find(option), std::string::npos) << args << ": " << run.out;
+  struct Case {
+    const char* args;
+    const char* named;  // what the refusal names
+  };
+  const std::string file =
+      fs::temp_directory_path() / ("idlechop-not-a-dir-" + std::to_string(::getpid()));
+  std::ofstream(file) << "a file";
+  const std::string saveShowFile = "save show --data-dir '" + file + "'";
+  const Case cases[] = {
+      {"--headless --seconds nan", "--seconds"},
+      {"--headless --seconds inf", "--seconds"},
+      {"--headless --seconds 1e300", "--seconds"},
+      {"--headless --seconds -1", "--seconds"},
+      {"--headless --seconds 0", "--seconds"},
+      {"--screenshot ''", "--screenshot"},
+      {"--headless --data-dir ''", "--data-dir"},
+      {"--headless --seconds 1 --seed -1", "--seed"},
+      {"--headless --seconds 1 --seed 1e23", "--seed"},
+      {"--headless --seconds 1 --seed ''", "--seed"},
+      {"--headless --seconds 1 --autoplay --tap-every nan", "--tap-every"},
+      {"--headless --seconds 1 --frames 5", "--frames"},
+      {"--screenshot x.png --size 720x1280junk", "--size"},
+      {"simulate --session-minutes nan --out /nonexistent/never", "--session-minutes"},
+      {"simulate --kill-every nan --out /nonexistent/never", "--kill-every"},
+      {"simulate --kill-every 1e-9 --out /nonexistent/never", "--kill-every"},
+      {"save show extra", "takes no FILE"},
+      {saveShowFile.c_str(), "is not a directory"},
+  };
+  for (const Case& c : cases) {
+    const test::ProgramRun run = test::RunProgram(std::string(c.args) + " 2>&1", "timeout 20 ");
+    EXPECT_EQ(run.code, 2) << c.args << ": " << run.out;
+    EXPECT_NE(run.out.find(c.named), std::string::npos) << c.args << ": " << run.out;
   }
+  fs::remove(file);
 }
 
 /// Starts the program with `args`, its stdout and stderr into files of `dir`.
@@ -297,20 +317,26 @@ TEST(Headless, FailedSavesExitThree) {
   EXPECT_FALSE(fs::exists(dir.path / "settings.kv"));
 }
 
-// A killed headless run leaves its scratch directory; the next run removes it, but not the
-// directory of a run that is still going (its lock is held).
-TEST(Headless, ScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
+// A killed headless run leaves its scratch directory; the next run removes it, but only what
+// it can prove a run made (the marker written at its creation, nothing but a run's files) and
+// nobody uses (its lock): a player's data directory that only has the name, a scratch
+// directory the player put a file of theirs in, and one a run still holds are all kept.
+TEST(Headless, OnlyScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
   Dir tmp("idlechop-headless-tmpdir");
   const fs::path killed = tmp.path / "idlechop-headless-killed";
   const fs::path running = tmp.path / "idlechop-headless-running";
-  for (const fs::path& d : {killed, running}) {
+  const fs::path players = tmp.path / "idlechop-headless-mysave";
+  const fs::path added = tmp.path / "idlechop-headless-added";
+  for (const fs::path& d : {killed, running, players, added}) {
     fs::create_directories(d);
     std::ofstream(d / "idlechop.lock");
     std::ofstream(d / "settings.kv") << "x";
+    if (d != players) std::ofstream(d / ".idlechop-scratch");
   }
+  std::ofstream(added / "notes.txt") << "mine";
   const int held = ::open((running / "idlechop.lock").c_str(), O_RDWR);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  for (const fs::path& d : {killed, running}) {
+  for (const fs::path& d : {killed, running, players, added}) {
     const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     ASSERT_EQ(::utimes(d.c_str(), old), 0);
   }
@@ -318,8 +344,38 @@ TEST(Headless, ScratchDirectoriesOfKilledRunsAreRemovedAtTheNextStart) {
                                                 "TMPDIR='" + tmp.path.string() + "' timeout 60 ");
   EXPECT_EQ(run.code, 0);
   EXPECT_FALSE(fs::exists(killed));
-  EXPECT_TRUE(fs::exists(running / "settings.kv"));
+  for (const fs::path& d : {running, players, added})
+    EXPECT_TRUE(fs::exists(d / "settings.kv")) << d;
+  EXPECT_TRUE(fs::exists(added / "notes.txt"));
+  // The run's own scratch directory went with it.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(tmp.path)) left.push_back(e.path().filename());
+  EXPECT_EQ(left.size(), 3u);
   ::close(held);
+
+  // A scratch directory the player names as a data directory becomes theirs for good.
+  const fs::path claimed = tmp.path / "idlechop-headless-claimed";
+  fs::create_directories(claimed);
+  std::ofstream(claimed / ".idlechop-scratch");
+  ASSERT_EQ(test::RunProgram("--headless --seconds 1 --data-dir '" + claimed.string() +
+                             "' >/dev/null 2>&1")
+                .code,
+            0);
+  EXPECT_FALSE(fs::exists(claimed / ".idlechop-scratch"));
+  EXPECT_TRUE(fs::exists(claimed / "settings.kv"));
+
+  // The directories a run makes are the player's alone, whatever the umask.
+  const fs::path made = tmp.path / "new" / "data";
+  ASSERT_EQ(
+      test::RunProgram("--headless --seconds 1 --data-dir '" + made.string() + "' >/dev/null 2>&1",
+                       "umask 000; ")
+          .code,
+      0);
+  for (const fs::path& d : {made.parent_path(), made}) {
+    struct stat st;
+    ASSERT_EQ(::stat(d.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+  }
 }
 
 TEST(HeadlessHostSim, TheSwitchesChooseTheVariantAndOwedOrdersAreDelivered) {

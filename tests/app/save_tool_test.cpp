@@ -9,10 +9,15 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/run_program.h"
 #include "engine/platform/log.h"
@@ -209,6 +214,119 @@ TEST_F(SaveToolTest, ARunningGameKeepsImportAndASecondGameOut) {
             std::string::npos)
       << second.out;
   EXPECT_EQ(Files(), before);
+}
+
+// A write error on standard output is an error: show, export and the balance sheet to a full
+// disk exit non-zero with a line on stderr instead of leaving an empty file behind a 0.
+TEST_F(SaveToolTest, AWriteErrorOnStandardOutputIsAnError) {
+  ASSERT_EQ(Tool("import -", Stored(test::ReachableRecord())).code, 0);
+  for (const char* args : {"save show", "save export", "economy --levels 3"}) {
+    SCOPED_TRACE(args);
+    const test::ProgramRun run = test::RunProgram(
+        std::string(args) +
+        (std::string(args).starts_with("save") ? " --data-dir '" + dir.string() + "'" : "") +
+        " 2>&1 >/dev/full");
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.out.find("cannot write the standard output"), std::string::npos) << run.out;
+  }
+}
+
+// A screenshot of a stored game only reads: whatever holds the lock (another game, three
+// other screenshots), with a damaged main file and a save cut short, it shows the stored
+// record, never a first-run one, and leaves every file as it was; a store it cannot read is
+// refused with the file's name.
+TEST_F(SaveToolTest, AScreenshotOfAStoredGameReadsItWhateverHoldsTheLockAndChangesNothing) {
+  game::UserData record = test::ReachableRecord();
+  PutStoreFile("settings.kv", {{"UserData", "garbage"}});
+  PutStoreFile("settings.kv.bak", {{"UserData", Stored(test::ReachableRecord())}});
+  PutStoreFile("settings.kv.tmp", {{"UserData", Stored(record)}});
+  engine::log::Capture quiet;
+  const int lock = ::open((dir / "idlechop.lock").c_str(), O_RDWR | O_CREAT, 0600);  // a game
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const auto before = Files();
+  // The picture replaces a link planted under its name instead of writing through it.
+  const fs::path victim = dir.string() + ".victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, dir.string() + ".png");
+  const std::string shot =
+      "--screenshot '" + dir.string() + ".png' --frames 2 --data-dir '" + dir.string() + "' 2>&1";
+  // The program's leak check stays off in a window: the GL driver and D-Bus keep allocations
+  // whose libraries unload with their names (the in-process window tests suppress them).
+  const std::string xvfb =
+      "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 800x1400x24' ";
+  std::vector<std::FILE*> parallel;
+  for (int i = 0; i < 3; ++i)
+    parallel.push_back(
+        ::popen((xvfb + "'" IDLECHOP_PROGRAM "' " + shot + " >/dev/null").c_str(), "r"));
+  const test::ProgramRun run = test::RunProgram(shot, xvfb);
+  for (std::FILE* p : parallel) ::pclose(p);
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("showing the record of " + (dir / "settings.kv.tmp").string()),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir.string() + ".png"));
+  fs::remove(victim);
+  ::close(lock);
+  fs::remove(dir.string() + ".png");
+
+  fs::remove(dir / "settings.kv");
+  fs::create_directories(dir / "settings.kv");
+  const test::ProgramRun refused = test::RunProgram(shot, xvfb);
+  EXPECT_EQ(refused.code, 2) << refused.out;
+  EXPECT_NE(refused.out.find((dir / "settings.kv").string()), std::string::npos) << refused.out;
+  EXPECT_FALSE(fs::exists(dir.string() + ".png"));
+}
+
+// Import takes only what the game can save again: counters at their maximum load and save
+// (they stay there), and a record whose stored form would pass the size a start reads (here
+// every scene sharing one long list, written once per scene) is refused, the store untouched.
+TEST_F(SaveToolTest, ImportRefusesARecordTheGameCouldNotSaveAgain) {
+  ASSERT_EQ(Tool("import -", Stored(test::ReachableRecord())).code, 0);
+  const auto before = Files();
+  game::UserData shared = test::ReachableRecord();
+  auto scene = std::make_shared<game::PlayerData>(*shared.playerDatas.at(0));
+  scene->FruitIds.assign(80000, 0);
+  for (int id = 0; id < 40; ++id) shared.playerDatas[id] = scene;
+  const std::string text = game::nrbf::Base64Encode(game::EncodeUserData(shared));
+  ASSERT_LT(text.size(), 1u << 20) << "the fixture must be an import the size check lets in";
+  const ToolRun r = Tool("import -", text);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("more than"), std::string::npos) << r.err;
+  EXPECT_TRUE(Files() == before) << "the store changed";
+
+  game::UserData counted = test::ReachableRecord();
+  counted.watchAdsNum = counted.sliceFruitNum = std::numeric_limits<std::int32_t>::max();
+  counted.FruitAdsNum[1] = std::numeric_limits<std::int32_t>::max();
+  ASSERT_EQ(Tool("import -", Stored(counted)).code, 0);
+  const test::ProgramRun played =
+      test::RunProgram("--headless --seconds 40 --autoplay --tap-every 0.2 --data-dir '" +
+                           dir.string() + "' 2>&1 >/dev/null",
+                       "timeout 120 ");
+  EXPECT_EQ(played.code, 0) << played.out;
+  const ToolRun shown = Tool("show");
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\"watchAdsNum\": 2147483647"), std::string::npos);
+}
+
+// No lock, no write: an import into a directory whose lock file is a directory or a dangling
+// link refuses with the reason instead of writing beside a game it cannot see.
+TEST_F(SaveToolTest, ImportWithoutTheLockRefuses) {
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a dangling link" : "a directory");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (link)
+      fs::create_symlink(dir / "nowhere", dir / "idlechop.lock");
+    else
+      fs::create_directories(dir / "idlechop.lock");
+    const ToolRun r = Tool("import -", Stored(test::ReachableRecord()));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("nothing is written without the lock"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "settings.kv"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct SimWorld {
     if (!button || !button->ActiveInHierarchy()) return false;
     auto& ui = world.System<engine::UiSystem>();
     ui.Layout();
-    auto& rt = *button->GetComponent<engine::RectTransform>();
+    auto& rt = *button->GetComponent<engine::UiRect>();
     const engine::vec2 at = ui.LocalToScreen(rt, rt.GetRect().Center());
     auto& input = world.System<engine::Input>();
     input.PointerDown(0, at);

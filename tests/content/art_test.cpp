@@ -13,6 +13,7 @@
 #include "content/art/ui_kit.h"
 #include "content/catalogue_data.h"
 #include "content/data_reader.h"
+#include "content/models.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST(Art, ArtDrawnLateIsPaintedOnceWhenFirstDrawnAndLooksTheSame) {
       {content::art::KnifeIconWhenDrawn(k), content::art::DrawKnifeIcon(k)},
       {content::art::BoardIconWhenDrawn(b), content::art::DrawBoardIcon(b)},
       {content::art::BoardTextureWhenDrawn(b), content::art::DrawBoardTexture(b)},
+      {content::art::SkinTextureWhenDrawn(f), content::art::DrawSkinTexture(f)},
   };
   for (const auto& [late, drawn] : cases) {
     SCOPED_TRACE(drawn->name);
@@ -104,6 +106,72 @@ TEST(Art, EveryEntryHasAnIconAndEveryBoardATexture) {
     EXPECT_EQ(tex->width, content::art::kBoardTextureWidth);
     EXPECT_TRUE(Opaque(*tex)) << b.store.name;
   }
+}
+
+TEST(Art, SkinReliefsAreGreyAboutTheirBaseAndWrapRoundTheFruit) {
+  int reliefs = 0;
+  for (const auto& f : Catalogue().fruits) {
+    if (!f.model.relief) continue;
+    ++reliefs;
+    SCOPED_TRACE(f.store.name);
+    const auto tex = content::art::DrawSkinTexture(f);
+    ASSERT_EQ(tex->width, content::art::kSkinTextureWidth);
+    ASSERT_EQ(tex->height, content::art::kSkinTextureHeight);
+    EXPECT_TRUE(Opaque(*tex));
+    double sum = 0, seam = 0, inside = 0;
+    for (int y = 0; y < tex->height; ++y)
+      for (int x = 0; x < tex->width; ++x) {
+        const std::uint8_t* p = tex->Pixel(x, y);
+        ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "grey, so the skin's colours show through";
+        sum += p[0];
+        const std::uint8_t* next = tex->Pixel((x + 1) % tex->width, y);
+        (x + 1 == tex->width ? seam : inside) += std::abs(int(p[0]) - int(next[0]));
+      }
+    const double mean = sum / (tex->width * tex->height) / 255.0;
+    EXPECT_GT(mean, 0.55) << "too dark: the skin would lose its colour";
+    EXPECT_LT(mean, 0.95);
+    // Across the seam (the last column to the first) no more change than between neighbours.
+    EXPECT_LE(seam / tex->height, 2.0 * inside / (tex->height * (tex->width - 1)) + 1.0);
+  }
+  EXPECT_GE(reliefs, 10);
+}
+
+TEST(Art, AWoodBoardShowsItsGrainOnTheSidesAndItsEndGrainAtTheEnds) {
+  // The three bands of the board texture (top, long sides, ends): plain boards have plain sides,
+  // wood boards lines on both; the end grain is darker than the top.
+  const double top = content::art::kBoardTextureHeight * content::kBoardTopShare;
+  const double band = (content::art::kBoardTextureHeight - top) / 2;
+  auto spread = [](const engine::Texture& t, int from, int to) {
+    int lo = 255, hi = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < t.width; ++x) {
+        lo = std::min<int>(lo, t.rgba[t.Offset(x, y)]);
+        hi = std::max<int>(hi, t.rgba[t.Offset(x, y)]);
+      }
+    return hi - lo;
+  };
+  auto mean = [](const engine::Texture& t, int from, int to) {
+    double s = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < t.width; ++x)
+        s += t.rgba[t.Offset(x, y)] + t.rgba[t.Offset(x, y) + 1] + t.rgba[t.Offset(x, y) + 2];
+    return s / ((to - from) * t.width);
+  };
+  const int sides = static_cast<int>(top), ends = static_cast<int>(top + band);
+  const int bottom = content::art::kBoardTextureHeight;
+  for (const auto& b : Catalogue().boards) {
+    SCOPED_TRACE(b.store.name);
+    const auto tex = content::art::DrawBoardTexture(b);
+    if (content::art::BoardIsWood(b)) {
+      EXPECT_GT(spread(*tex, sides + 2, ends - 2), 20) << "side grain";
+      EXPECT_GT(spread(*tex, ends + 2, bottom - 2), 20) << "end grain";
+      EXPECT_LT(mean(*tex, ends, bottom), mean(*tex, 0, sides)) << "end grain is darker";
+    } else {
+      EXPECT_LE(spread(*tex, sides + 2, ends - 2), 2) << "plain sides";
+    }
+  }
+  EXPECT_TRUE(content::art::BoardIsWood(Catalogue().boards[0]));
+  EXPECT_FALSE(content::art::BoardIsWood(Catalogue().boards[6])) << "the white board is plastic";
 }
 
 // The UI kit: two atlases, every sprite in one of them in a region of its own, each drawn, faces

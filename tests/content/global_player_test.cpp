@@ -1,5 +1,5 @@
-// Start-up step 5 on the real root object: the first frame loads the record and the player
-// component is listening before anything else.
+// The record's step of the start-up on the real root object: the first frame loads the record and
+// the player component is listening before anything else.
 
 #include <gtest/gtest.h>
 

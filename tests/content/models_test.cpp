@@ -45,12 +45,80 @@ TEST(Models, EveryKnifeAndBoardAndTheBoxAreSolids) {
   const auto station = content::LoadStation(content::DataDir() / "station.json");
   for (const auto& b : Catalogue().boards) {
     const engine::Mesh m = content::BuildBoardMesh(station.boardSize, b.corner, nullptr);
-    EXPECT_TRUE(engine::IsClosed(m)) << b.store.name;
+    ExpectSolid(m, b.store.name);
     EXPECT_NEAR(m.bounds.Max().y, 0.0f, 1e-4f) << "the top lies on y = 0";
+    EXPECT_NEAR(m.bounds.Size().x, station.boardSize.x, 1e-4f);
+    EXPECT_NEAR(m.bounds.Size().z, station.boardSize.z, 1e-4f);
   }
   const content::BoxMeshes box = content::BuildBoxMeshes(station.box, nullptr);
   EXPECT_TRUE(engine::IsClosed(box.body));
   EXPECT_TRUE(engine::IsClosed(box.lid));
+}
+
+TEST(Models, ABladeIsGroundToAThinEdgeAndACleaversHoleGoesThroughIt) {
+  for (const auto& k : Catalogue().knives) {
+    SCOPED_TRACE(k.store.name);
+    const engine::Mesh m = content::BuildKnifeMeshes(k, nullptr, nullptr).blade;
+    float edge = 1, body = 0;
+    for (const engine::vec3 p : m.positions) {
+      if (p.y < 1e-5f) edge = std::min(edge, std::abs(p.z));
+      body = std::max(body, std::abs(p.z));
+    }
+    EXPECT_LE(edge, 0.001f) << "the edge is a hair thick";
+    EXPECT_NEAR(body, k.thickness / 2, 1e-5f);
+    // Whether any face of the blade covers a point of the x-y plane.
+    auto covered = [&](engine::vec2 q) {
+      const auto& idx = m.subMeshes[0].indices;
+      for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const engine::vec2 a(m.positions[idx[i]]), b(m.positions[idx[i + 1]]),
+            c(m.positions[idx[i + 2]]);
+        auto side = [&](engine::vec2 u, engine::vec2 v) {
+          return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+        };
+        const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        if (std::abs(s0) + std::abs(s1) + std::abs(s2) < 1e-9f) continue;  // edge-on
+        if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+      }
+      return false;
+    };
+    const content::BladeShape shape(k);
+    const float x = (shape.tip + shape.heel) / 2;
+    EXPECT_TRUE(covered({x, (shape.Edge(x) + shape.Spine(x)) / 2}));
+    if (k.hole) {
+      EXPECT_FALSE(covered(k.hole->center)) << "the hole is open";
+    }
+  }
+  int holes = 0;
+  for (const auto& k : Catalogue().knives) holes += k.hole ? 1 : 0;
+  EXPECT_GE(holes, 3) << "the cleavers";
+}
+
+TEST(Models, TheCarrotHasAGreenStubAtItsTopAndAnOrangePointAtItsTip) {
+  const auto& carrot = Catalogue().fruits[1];
+  ASSERT_EQ(carrot.store.name, "胡萝卜");
+  const engine::Mesh m = content::BuildFruitMesh(carrot.model, nullptr);
+  float maxR = 0;
+  for (const engine::vec3 p : m.positions)
+    maxR = std::max(maxR, std::hypot(p.x, p.y - m.bounds.center.y));
+  auto endOf = [&](bool top) {
+    // The ring of vertices at the very end: its widest radius and its colour.
+    const float z = top ? m.bounds.Min().z : m.bounds.Max().z;
+    float r = 0;
+    engine::vec4 c{0.0f};
+    for (std::size_t i = 0; i < m.positions.size(); ++i)
+      if (std::abs(m.positions[i].z - z) < 1e-5f) {
+        r = std::max(r, std::hypot(m.positions[i].x, m.positions[i].y - m.bounds.center.y));
+        c = m.colors[i];
+      }
+    return std::make_pair(r, c);
+  };
+  const auto [stub, green] = endOf(true);
+  EXPECT_LT(stub, 0.35f * maxR) << "a stub, not a flat disc as wide as the carrot";
+  EXPECT_GT(green.y, green.x) << "green";
+  const auto [tip, orange] = endOf(false);
+  EXPECT_LT(tip, 0.02f * maxR) << "a point";
+  EXPECT_GT(orange.x, orange.y) << "orange";
+  EXPECT_GT(orange.y, orange.z);
 }
 
 TEST(Models, AFruitIsChoppedFromEndToEndInClosedPieces) {

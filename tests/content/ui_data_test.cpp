@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "content/data_reader.h"
+#include "content/error_screen.h"
 #include "content/global_scene.h"
 #include "content/sounds.h"
 #include "content/ui/panel_types.h"
+#include "content/ui/ui_paths.h"
 #include "content/ui/ui_scene.h"
 #include "engine/draw/draw_list.h"
 #include "engine/platform/log.h"
@@ -20,6 +22,8 @@
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
+
+namespace paths = content::ui::paths;
 
 namespace content::ui {
 namespace {
@@ -35,9 +39,14 @@ using UiData = QuietLog;
 TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
   engine::World world;
   engine::SceneObject& root = world.CreateObject("UIRoot");
-  root.AddComponent<engine::RectTransform>();
+  root.AddComponent<engine::UiRect>();
   root.AddComponent<engine::Canvas>();
-  const UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
+  UiBuildReport report = BuildUi(world, root, MakeSounds(), DataDir());
+  // The error screen is the one layout outside the game's tree: it is built in a world alone.
+  engine::World errorWorld;
+  content::BuildErrorScreen(errorWorld, "a line");
+  report.files.insert("error.json");
+  report.panels.push_back("UIError");
   // No layout file is left out of the tree (a file nobody includes is drift too).
   for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "ui")) {
     SCOPED_TRACE(entry.path().filename().string());
@@ -57,7 +66,14 @@ TEST_F(UiData, EveryLayoutFileLoadsEveryPanelBindsAndEveryTemplateBuilds) {
     SCOPED_TRACE(name);
     engine::SceneObject& copy = world.Instantiate(*t, false, &root.GetTransform());
     EXPECT_EQ(copy.Name(), name);
-    EXPECT_NE(copy.GetComponent<engine::RectTransform>(), nullptr);
+    EXPECT_NE(copy.GetComponent<engine::UiRect>(), nullptr);
+  }
+  // Every path the simulated player and the tests reach by name is in the layout.
+  const engine::UiDriver driver(world, &root);
+  for (std::string path : paths::All) {
+    SCOPED_TRACE(path);
+    if (path.back() == '/') path.pop_back();
+    EXPECT_NE(driver.Find(path), nullptr);
   }
 }
 
@@ -221,7 +237,7 @@ TEST_F(ExampleDialog, OpensClosesActsAndTakesTheTapsBehindIt) {
   ui.Tap("UIMain/UIExampleDialog/Card/ActionButton");
   EXPECT_EQ(dialog->actions, 1);
   // The dim layer takes the taps: the main screen's buttons and the field are behind it.
-  const std::string covered = ui.Check("UIMain/RightColumn/ShopButton");
+  const std::string covered = ui.Check(paths::ShopButton);
   EXPECT_NE(covered.find("covered by Global/UIRoot/UIMain/UIExampleDialog/"), std::string::npos)
       << covered;
   const int slices = game::PlayerComponent::Instance()->GetUserData().sliceNum;
@@ -231,7 +247,7 @@ TEST_F(ExampleDialog, OpensClosesActsAndTakesTheTapsBehindIt) {
   EXPECT_TRUE(dialog->Owner().ActiveSelf());  // dropping out
   Run(0.6f);
   EXPECT_FALSE(dialog->Owner().ActiveSelf());
-  EXPECT_EQ(ui.Check("UIMain/RightColumn/ShopButton"), "");
+  EXPECT_EQ(ui.Check(paths::ShopButton), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/ui/ui_driver.h"
@@ -29,13 +30,12 @@
 #include "game/ui/ui_tip.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace {
 
 using game::ProhitHelper;
 
-constexpr const char* kSlice = "UIMain/UIProhit/Row1/SliceProhit";
-constexpr const char* kAuto1 = "UIMain/UIProhit/Row1/AutoProhit1";
-constexpr const char* kAuto2 = "UIMain/UIProhit/Row2/AutoProhit2";
 constexpr const char* kOffer = "UIMain/UIFreeLevelUp/Card";
 constexpr const char* kOffline = "UIMain/UIOfflineProhit/Card";
 
@@ -110,22 +110,23 @@ TEST_F(UpgradePanels, CardsShowLevelIncomePriceAndSliderAndFollowTheLevels) {
   LogIn();
   Freeze();
   // A line at level 0: the face of a line not owned, its level, its first price.
-  const std::string auto1(kAuto1);
-  EXPECT_EQ(Child<engine::Image>(kAuto1)->sprite, bar->cardSprites[1]);
+  const std::string auto1(paths::AutoCard1);
+  EXPECT_EQ(Child<engine::Image>(paths::AutoCard1)->sprite, bar->cardSprites[1]);
   EXPECT_EQ(TextOf(auto1 + "/LvText"), "等级:0");
   EXPECT_EQ(TextOf(auto1 + "/ValueText"), "每秒收益:0金币");
   EXPECT_EQ(TextOf(auto1 + "/GoldImage/GoldText"),
             game::MathHelper::ToGoldUnitStr(ProhitHelper::GetAutoLvGold(1, 0)));
-  EXPECT_NE(ui.Check(kAuto2).find("hidden"), std::string::npos) << "card 2 waits for line 1";
+  EXPECT_NE(ui.Check(paths::AutoCard2).find("hidden"), std::string::npos)
+      << "card 2 waits for line 1";
 
   // Level 9 → 10: the slider goes from 0.9 to 0.
   Player().ChangeSliceProhitLv(0, 9);
-  const std::string slice(kSlice);
+  const std::string slice(paths::SliceCard);
   EXPECT_FLOAT_EQ(Child<engine::Image>((slice + "/SliderBg/Slider").c_str())->FillAmount(), 0.9f);
   EXPECT_EQ(TextOf(slice + "/LvText"), "等级:9");
   SetGold(ProhitHelper::GetSliceLvGold(9));
   EXPECT_EQ(Child<engine::Image>((slice + "/GoldImage").c_str())->sprite, bar->buttonSprites[0]);
-  ui.Tap(kSlice);
+  ui.Tap(paths::SliceCard);
   EXPECT_EQ(Scene().sliceProhitLv, 10);
   EXPECT_EQ(Scene().goldNumber, 0.0) << "exactly the price buys and leaves 0 gold";
   EXPECT_FLOAT_EQ(Child<engine::Image>((slice + "/SliderBg/Slider").c_str())->FillAmount(), 0.0f);
@@ -136,11 +137,11 @@ TEST_F(UpgradePanels, CardsShowLevelIncomePriceAndSliderAndFollowTheLevels) {
 
   // The first level of line 1 shows its owned face and brings card 2.
   SetGold(ProhitHelper::GetAutoLvGold(1, 0));
-  ui.Tap(kAuto1);
+  ui.Tap(paths::AutoCard1);
   EXPECT_EQ(Scene().autoProhit1Lv, 1);
-  EXPECT_EQ(Child<engine::Image>(kAuto1)->sprite, bar->cardSprites[0]);
+  EXPECT_EQ(Child<engine::Image>(paths::AutoCard1)->sprite, bar->cardSprites[0]);
   EXPECT_EQ(TextOf(auto1 + "/ValueText"), "每秒收益:750金币");
-  EXPECT_EQ(ui.Check(kAuto2), "");
+  EXPECT_EQ(ui.Check(paths::AutoCard2), "");
   EXPECT_EQ(bar->TallyOf(0).purchases, 2);
 }
 
@@ -149,18 +150,18 @@ TEST_F(UpgradePanels, OneGoldShortShowsTheToastAndChangesNothing) {
   Freeze();
   const double price = ProhitHelper::GetAutoLvGold(1, 0);
   SetGold(price - 1);
-  ui.Tap(kAuto1);
+  ui.Tap(paths::AutoCard1);
   EXPECT_EQ(Scene().autoProhit1Lv, 0);
   EXPECT_EQ(Scene().goldNumber, price - 1);
   EXPECT_TRUE(ToastShown());
-  EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "金币不足");
+  EXPECT_EQ(Child<engine::Text>(paths::TipText)->GetText(), "金币不足");
   EXPECT_EQ(bar->TallyOf(0).purchases, 0);
 }
 
 TEST_F(UpgradePanels, AHeldCardBuysOnThePressAndAtEveryRepeatAndStopsOnRelease) {
   LogIn();
   SetGold(1e9);
-  Hold(kSlice);
+  Hold(paths::SliceCard);
   world.Frame(kStep);  // the press buys
   EXPECT_EQ(Scene().sliceProhitLv, 2);
   Run(30 * kStep);  // a repeat in every frame more than 0.1 s after the last one: every third
@@ -179,16 +180,16 @@ TEST_F(UpgradePanels, AHoldThatRunsOutOfGoldStopsWithOneToast) {
   SetGold(ProhitHelper::GetSliceLvGold(1) + ProhitHelper::GetSliceLvGold(2) +
           ProhitHelper::GetSliceLvGold(3) + 0.5);
   int toasts = 0;
-  game::ToastHandler shown = game::SetToastHandler(nullptr);
-  game::SetToastHandler([&](std::string_view text) {
+  game::ToastHandler shown = game::Toasts::Of(world).SetHandler(nullptr);
+  game::Toasts::Of(world).SetHandler([&](std::string_view text) {
     ++toasts;
     shown(text);
   });
-  Hold(kSlice);
+  Hold(paths::SliceCard);
   Run(11 * kStep);  // three purchases (frames 1, 4, 7), the shortage at frame 10
   EXPECT_EQ(Scene().sliceProhitLv, 4);
   EXPECT_TRUE(ToastShown());
-  EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "金币不足");
+  EXPECT_EQ(Child<engine::Text>(paths::TipText)->GetText(), "金币不足");
   EXPECT_GE(Scene().goldNumber, 0.0);
   Run(1.6f);  // still held
   EXPECT_EQ(toasts, 1) << "one toast per hold";
@@ -197,7 +198,7 @@ TEST_F(UpgradePanels, AHoldThatRunsOutOfGoldStopsWithOneToast) {
   world.Frame(kStep);
   EXPECT_EQ(Scene().sliceProhitLv, 4);
   EXPECT_GE(Scene().goldNumber, 0.0);
-  game::SetToastHandler(std::move(shown));
+  game::Toasts::Of(world).SetHandler(std::move(shown));  // before `toasts` and `shown` go
 }
 
 TEST_F(UpgradePanels, TheFreeOfferOpensOncePerHoldHidesItsCloseFor2sAndGrants20Levels) {
@@ -206,7 +207,7 @@ TEST_F(UpgradePanels, TheFreeOfferOpensOncePerHoldHidesItsCloseFor2sAndGrants20L
   Player().ChangeAutoProhitLv(0, 1, 1);
   Player().ChangeAutoProhitLv(0, 2, 7);
   SetGold(1e12);
-  Hold(kAuto2);
+  Hold(paths::AutoCard2);
   world.Frame(kStep);
   EXPECT_EQ(Scene().autoProhit2Lv, 8);
   ASSERT_TRUE(offer->Owner().ActiveSelf());
@@ -246,7 +247,7 @@ TEST_F(UpgradePanels, TheFreeOfferFromLevel7AndItsDiamondShortage) {
   Player().ChangeAutoProhitLv(0, 1, 1);
   Player().ChangeAutoProhitLv(0, 2, 6);
   SetGold(ProhitHelper::GetAutoLvGold(2, 6));
-  ui.Tap(kAuto2);  // 6 → 7 and the offer for line 2
+  ui.Tap(paths::AutoCard2);  // 6 → 7 and the offer for line 2
   ASSERT_EQ(Scene().autoProhit2Lv, 7);
   world.GetTime().timeScale = 1.0f;
   Run(0.6f);
@@ -257,7 +258,7 @@ TEST_F(UpgradePanels, TheFreeOfferFromLevel7AndItsDiamondShortage) {
   ui.Tap(claim.c_str());
   EXPECT_EQ(Scene().autoProhit2Lv, 7);
   EXPECT_TRUE(offer->Owner().ActiveSelf()) << "not enough diamonds: the offer stays";
-  EXPECT_EQ(Child<engine::Text>("UITip/Text")->GetText(), "钻石不足");
+  EXPECT_EQ(Child<engine::Text>(paths::TipText)->GetText(), "钻石不足");
   Player().ChangeDiamond(offer->price);
   EXPECT_EQ(face(), "btn_green");
   ui.Tap(claim.c_str());
@@ -276,7 +277,7 @@ TEST_F(UpgradePanels, AutoFiguresFollowTheOwnedLinesAndFloatEachPayment) {
   EXPECT_EQ(tip(), nullptr);
   for (auto& f : figures->autoProhits) EXPECT_FALSE(f->ActiveSelf());
   SetGold(ProhitHelper::GetAutoLvGold(1, 0));
-  ui.Tap(kAuto1);
+  ui.Tap(paths::AutoCard1);
   EXPECT_TRUE(figures->autoProhits[0]->ActiveSelf()) << "shown at once";
   EXPECT_FALSE(figures->autoProhits[1]->ActiveSelf());
   // The next payment floats what line 1 brought in it, and the float is gone after 1 s.
@@ -325,8 +326,8 @@ TEST_F(UpgradePanels, TheFloatsOfAllFourLinesStandApart) {
     auto* text = label.GetComponent<engine::Text>();
     const engine::Rect coinRect = uiSystem.ScreenRect(coin);
     const engine::Rect box = uiSystem.ScreenRect(label);
-    const float perPixel = uiSystem.ScreenRect(*tip).Size().y /
-                           tip->GetComponent<engine::RectTransform>()->sizeDelta.y;
+    const float perPixel =
+        uiSystem.ScreenRect(*tip).Size().y / tip->GetComponent<engine::UiRect>()->sizeDelta.y;
     const float width = text->PreferredSize(0).x * perPixel;
     seen.push_back({coinRect.min, {box.min.x + width, coinRect.max.y}});
     EXPECT_LE(box.min.x + width, box.max.x) << text->GetText() << " fits its float";
@@ -371,8 +372,7 @@ TEST_P(OfflineOffer, ShowsTheTimeCappedAt6HoursTheArithmeticAndPaysOnlyAClaim) {
                                               game::MathHelper::ToGoldUnitStr(perSecond) + "金币");
   // The payments-only build: the diamond button alone, centred, and the close button.
   EXPECT_NE(ui.Check((card + "/AdsButton").c_str()).find("hidden"), std::string::npos);
-  EXPECT_EQ(Child<engine::RectTransform>((card + "/DiamondButton").c_str())->AnchoredPosition().x,
-            0.0f);
+  EXPECT_EQ(Child<engine::UiRect>((card + "/DiamondButton").c_str())->AnchoredPosition().x, 0.0f);
   EXPECT_EQ(TextOf(card + "/DiamondButton/Price"), "20");
 
   const double gold = Scene().goldNumber;

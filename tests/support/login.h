@@ -5,12 +5,15 @@
 
 #include <stdexcept>
 
+#include "content/ui/ui_paths.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 #include "game/play/game_scene.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
+
+namespace paths = content::ui::paths;
 
 namespace testing_support {
 
@@ -20,7 +23,7 @@ namespace testing_support {
 inline int LogIn(engine::World& world, float step = 1.0f / 60.0f, float* sinceStation = nullptr) {
   world.Frame(step);  // start-up: the start screen is shown
   engine::UiDriver ui(world, world.Find("Global/UIRoot"));
-  ui.Tap("UIStart/LoginButton", step);
+  ui.Tap(paths::LoginButton, step);
   int frames = 3;
   if (sinceStation) *sinceStation = 0;
   game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();

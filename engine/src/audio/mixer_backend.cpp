@@ -105,6 +105,32 @@ const MixerApi* LoadMixer(std::string& error) {
   return &api;
 }
 
+// alsa-lib's error handler, as snd_lib_error_set_handler takes it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+/// On a machine without a sound card SDL's ALSA driver fails to open the default device, and
+/// alsa-lib prints about ten lines to stderr on the way ("cannot find card '0'" …) before the
+/// one line this backend logs ("no sound: …"). When alsa-lib is there and finds no card, its
+/// error handler is set to discard them. That handler is alsa-lib's one process-wide setting;
+/// with no card there is nothing it could report that a later call would need. Loaded at run
+/// time like the mixer, so a machine without alsa-lib skips this.
+void QuietAlsaWithoutACard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    using CardNext = int (*)(int* card);
+    using SetHandler = int (*)(AlsaErrorHandler handler);
+    auto next = reinterpret_cast<CardNext>(dlsym(lib, "snd_card_next"));
+    auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+    int card = -1;
+    if (next && set && next(&card) == 0 && card < 0) set(&DiscardAlsaError);
+    // alsa-lib stays loaded: the handler set in it must outlive this call.
+  });
+}
+
 class MixerBackend final : public AudioBackend {
  public:
   bool Open(std::string& error);
@@ -132,6 +158,7 @@ class MixerBackend final : public AudioBackend {
 };
 
 bool MixerBackend::Open(std::string& error) {
+  QuietAlsaWithoutACard();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio: ") + SDL_GetError();
     return false;

@@ -15,10 +15,10 @@ void FxRegistry::Add(Animation& a) { animations_.push_back(a.GetHandle()); }
 void FxRegistry::Add(ParticleSystem& p) { particles_.push_back(p.GetHandle()); }
 
 void FxRegistry::Step(float seconds) {
-  ForEach<Animation>(animations_, [&](Animation& a) {
+  ForEachAlive<Animation>(world_.Objects(), animations_, [&](Animation& a) {
     if (a.IsActiveAndEnabled()) a.Advance(seconds);
   });
-  ForEach<ParticleSystem>(particles_, [&](ParticleSystem& p) {
+  ForEachAlive<ParticleSystem>(world_.Objects(), particles_, [&](ParticleSystem& p) {
     if (p.IsActiveAndEnabled()) p.Simulate(seconds);
   });
 }

@@ -8,6 +8,7 @@
 namespace engine {
 namespace {
 
+// The Java VM the library was loaded into: JNI gives a process one, set at load.
 JavaVM* g_vm = nullptr;
 
 /// The mailbox of the running game; sendMessage posts to it.

@@ -26,10 +26,18 @@ class LogFile {
   bool Open(const std::filesystem::path& path) {
     Close();
     path_ = path;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Without blocking: a FIFO in place of the file would otherwise hold the start until
+    // something reads it. Only a regular file or a character device (/dev/null) is taken.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 0600);
     if (fd_ < 0) return false;
     struct stat st;
     if (::fstat(fd_, &st) != 0) st = {};
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+      Close();
+      errno = EINVAL;  // "not a regular file", said by the caller's line
+      return false;
+    }
     // An older file, or one made under a wide umask; a device (/dev/null) is left alone.
     if (S_ISREG(st.st_mode)) ::fchmod(fd_, 0600);
     regular_ = S_ISREG(st.st_mode);
@@ -79,11 +87,24 @@ class LogFile {
     return done == text.size();
   }
   void Rotate() {
-    Close();
     std::filesystem::path previous = path_;
     previous += ".1";
-    ::rename(path_.c_str(), previous.c_str());
-    Open(std::filesystem::path(path_));
+    if (::rename(path_.c_str(), previous.c_str()) == 0) {
+      Close();
+      Open(std::filesystem::path(path_));
+      return;
+    }
+    // The file cannot become "<file>.1" (a directory or a file that cannot be replaced has
+    // that name): the log is cut instead, so that it stays within its size, and the cut file
+    // begins by saying why.
+    const std::string why = std::strerror(errno);
+    if (::ftruncate(fd_, 0) != 0) {
+      Close();  // neither rotated nor cut: no more lines rather than an unbounded file
+      return;
+    }
+    size_ = 0;
+    Append(Stamp("error", fmt::format("{} cannot be made ({}); the log was cut instead",
+                                      previous.string(), why)));
   }
 
   std::filesystem::path path_;
@@ -103,6 +124,8 @@ struct State {
   int nextId = 1;
 };
 
+// The log is the process's (one stderr, one file in the data directory), so its state is
+// process-wide; sinks are added and removed under its mutex.
 State& GetState() {
   static State* state = [] {
     auto* s = new State;  // lives for the process; log lines may come from static destructors
@@ -135,7 +158,9 @@ void SetFile(const std::filesystem::path& file) {
   s.file.Close();
   if (file.empty()) return;
   if (!s.file.Open(file))
-    s.stderrLogger->error("cannot open log file {}: {}", file.string(), std::strerror(errno));
+    s.stderrLogger->error(
+        "cannot open log file {}: {}", file.string(),
+        errno == EINVAL || errno == ENXIO ? "not a regular file" : std::strerror(errno));
 }
 
 std::uint64_t DroppedFileLines() {

@@ -2,15 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/log.h"
 
@@ -57,131 +49,7 @@ std::optional<std::size_t> ReadLength(std::string_view text, std::size_t& pos) {
   return n;
 }
 
-std::string Errno() { return std::strerror(errno); }
-
-class PosixFileSystem final : public FileSystem {
- public:
-  FileRead Read(const std::filesystem::path& file, std::size_t limit, bool followLinks) override {
-    FileRead r;
-    // Non-blocking, so that a FIFO or a device in place of the file is refused at once.
-    const int fd =
-        ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return r;
-      return Unreadable(errno == ELOOP ? "it is a symbolic link" : Errno());
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const std::string why =
-          S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
-      ::close(fd);
-      return Unreadable(why);
-    }
-    char buf[65536];
-    while (r.data.size() <= limit) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const std::string why = Errno();
-        ::close(fd);
-        return Unreadable(why);
-      }
-      if (n == 0) break;
-      r.data.append(buf, std::min(static_cast<std::size_t>(n), limit + 1 - r.data.size()));
-    }
-    ::close(fd);
-    r.status = FileRead::Status::kOk;
-    return r;
-  }
-  bool Exists(const std::filesystem::path& file) override {
-    struct stat st;
-    return ::lstat(file.c_str(), &st) == 0;
-  }
-  bool Create(const std::filesystem::path& file, std::string_view data) override {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail("create", file);
-    ::fchmod(fd, 0600);  // the umask may have taken the owner's bits
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const bool r = Fail("write", file);
-        ::close(fd);
-        return r;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 || Fail("close", file);
-  }
-  bool Sync(const std::filesystem::path& file) override {
-    return SyncPath(file, O_WRONLY | O_NOFOLLOW);
-  }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 || Fail("rename", from);
-  }
-  bool Remove(const std::filesystem::path& file) override {
-    return ::unlink(file.c_str()) == 0 || errno == ENOENT || Fail("remove", file);
-  }
-  bool SyncDir(const std::filesystem::path& dir) override {
-    return SyncPath(dir, O_RDONLY | O_DIRECTORY);
-  }
-  bool CreateDirs(const std::filesystem::path& dir) override {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) log::Error("settings store: cannot create {}: {}", dir.string(), ec.message());
-    return !ec;
-  }
-  FileLockResult Lock(const std::filesystem::path& file) override {
-    FileLockResult r;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))  // a lock needs no write access
-      fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      r.reason = Errno();
-      return r;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      r.status = errno == EWOULDBLOCK ? FileLockResult::Status::kBusy
-                                      : FileLockResult::Status::kUnavailable;
-      r.reason = Errno();
-      ::close(fd);
-      return r;
-    }
-    r.status = FileLockResult::Status::kHeld;
-    r.token = std::shared_ptr<void>(new int(fd), [](void* p) {
-      ::close(*static_cast<int*>(p));  // releases the lock
-      delete static_cast<int*>(p);
-    });
-    return r;
-  }
-
- private:
-  static FileRead Unreadable(std::string why) {
-    FileRead r;
-    r.status = FileRead::Status::kUnreadable;
-    r.reason = std::move(why);
-    return r;
-  }
-  static bool Fail(const char* what, const std::filesystem::path& p) {
-    log::Error("settings store: {} {} failed: {}", what, p.string(), Errno());
-    return false;
-  }
-  static bool SyncPath(const std::filesystem::path& p, int flags) {
-    const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return Fail("open", p);
-    const bool ok = ::fsync(fd) == 0 || Fail("fsync", p);
-    ::close(fd);
-    return ok;
-  }
-};
-
 }  // namespace
-
-FileSystem& RealFileSystem() {
-  static PosixFileSystem fs;
-  return fs;
-}
 
 std::string SettingsStore::Serialize(const std::map<std::string, std::string>& entries) {
   std::size_t size = kMagic.size() + 32;
@@ -233,6 +101,9 @@ std::string StoreProblem::Describe() const {
   if (kind == Kind::kLocked)
     return fmt::format("{} is in use by another copy of the game; close that one first",
                        file.parent_path().string());
+  if (kind == Kind::kUnlockable)
+    return fmt::format("cannot lock {} ({}); nothing is written without the lock", file.string(),
+                       reason);
   return fmt::format("cannot read the settings store {}: {}", file.string(), reason);
 }
 
@@ -253,9 +124,14 @@ SettingsStore::Found SettingsStore::ReadStoreFile(const std::filesystem::path& f
   const FileRead r = fs_.Read(file, kMaxFileBytes, followLinks);
   if (r.status == FileRead::Status::kMissing) return Found::kMissing;
   if (r.status == FileRead::Status::kUnreadable) {
-    // A temporary file that is a link, a FIFO or unreadable is no record; the next save
-    // removes it. One that parses is complete: a save cut short before its renames.
-    if (file == TempPath()) return Found::kDamaged;
+    // The store makes its temporary file as a regular file: a link, a FIFO or a directory
+    // there is none of its saves, and the next save removes the name. A regular one that
+    // cannot be read may hold the newest save, so it stops the store like any other.
+    if (file == TempPath() && r.notAFile) {
+      log::Error("settings store: ignoring {} ({}); the next save removes it", file.string(),
+                 r.reason);
+      return Found::kDamaged;
+    }
     if (!problem_) problem_ = StoreProblem{StoreProblem::Kind::kUnreadable, file, r.reason};
     return Found::kUnreadable;
   }
@@ -273,9 +149,11 @@ void SettingsStore::Open() {
       problem_ = StoreProblem{StoreProblem::Kind::kLocked, LockPath(), lock.reason};
       return;
     }
-    if (lock.status == FileLockResult::Status::kUnavailable)
-      log::Error("settings store: cannot lock {} ({}); going on without the lock",
-                 LockPath().string(), lock.reason);
+    if (lock.status == FileLockResult::Status::kUnavailable) {
+      problem_ = StoreProblem{StoreProblem::Kind::kUnlockable, LockPath(), lock.reason};
+      log::Error("settings store: {}", problem_->Describe());
+      return;
+    }
     lock_ = std::move(lock.token);
   }
   Entries temp, main, backup;

@@ -49,6 +49,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
     glUniform1f(m.useTexture, mat.texture ? 1.0f : 0.0f);
     glUniform1f(m.useVertexColor, mat.vertexColors ? 1.0f : 0.0f);
     glUniform1f(m.lit, mat.lit ? 1.0f : 0.0f);
+    glUniform3f(m.shine, mat.specular, std::max(1.0f, mat.shininess), mat.reflection);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(mat.texture));
     glBindVertexArray(it.gpu->vao);
@@ -67,6 +68,8 @@ void GlRenderer::DrawMeshes(World& world, const Camera& cam, float aspect, vec3 
   glUniform3fv(m.lightColor, 1, &lightColor[0]);
   const vec3 ambient = world.System<RenderSettings>().ambient;
   glUniform3fv(m.ambient, 1, &ambient[0]);
+  const vec3 eye = cam.GetTransform().Position();
+  glUniform3fv(m.cameraPosition, 1, &eye[0]);
   glUniform1i(m.texture, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -115,6 +118,7 @@ void GlRenderer::DrawParticles(World& world, const Camera& cam) {
   glUniform1f(m.useTexture, 1.0f);
   glUniform1f(m.useVertexColor, 1.0f);
   glUniform1f(m.lit, 0.0f);
+  glUniform3f(m.shine, 0.0f, 1.0f, 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, TextureFor(s_.particleTexture));
   glBindVertexArray(s_.particleVao);

@@ -54,6 +54,8 @@ bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
   m.lightDirection = glGetUniformLocation(m.id, "uLightDirection");
   m.lightColor = glGetUniformLocation(m.id, "uLightColor");
   m.ambient = glGetUniformLocation(m.id, "uAmbient");
+  m.cameraPosition = glGetUniformLocation(m.id, "uCameraPosition");
+  m.shine = glGetUniformLocation(m.id, "uShine");
   s_.ui.screen = glGetUniformLocation(s_.ui.id, "uScreen");
   s_.ui.texture = glGetUniformLocation(s_.ui.id, "uTexture");
 

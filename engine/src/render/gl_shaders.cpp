@@ -15,11 +15,14 @@ uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
   vNormal = uNormalMatrix * aNormal;
   vUv = vec2(aUv.x, 1.0 - aUv.y);
   vColor = aColor;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
 }
 )";
 
@@ -27,6 +30,7 @@ const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform float uUseTexture;
@@ -35,6 +39,8 @@ uniform float uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uShine;  // specular strength, shininess, reflection
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
@@ -43,7 +49,19 @@ void main() {
   if (uLit > 0.5) {
     vec3 n = normalize(vNormal);
     float d = max(dot(n, -uLightDirection), 0.0);
+    vec3 base = c.rgb;
     c.rgb *= uAmbient + uLightColor * d;
+    if (uShine.x > 0.0 || uShine.z > 0.0) {
+      vec3 v = normalize(uCameraPosition - vWorld);
+      // The environment: a grey room below with a bright window low in it (what a blade
+      // held upright before a camera above sees), a cool bright sky above.
+      float up = reflect(-v, n).y;
+      vec3 env = mix(vec3(0.6, 0.6, 0.64), vec3(1.05, 1.05, 1.1), smoothstep(-0.4, 0.6, up));
+      env += vec3(0.5, 0.5, 0.55) * exp(-(up + 0.65) * (up + 0.65) * 40.0);
+      c.rgb = mix(c.rgb, base * env, uShine.z);
+      vec3 h = normalize(v - uLightDirection);
+      c.rgb += uLightColor * (uShine.x * pow(max(dot(n, h), 0.0), uShine.y));
+    }
   }
   fragColor = c;
 }

@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
 #include "engine/render/renderer.h"
 
@@ -224,13 +225,13 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
     log::Error("png: cannot encode {}", path);
     return false;
   }
-  // Encoded in memory and written here, so that a short write or a failing close (a full disk)
-  // is reported instead of being taken for success.
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) log::Error("png: cannot write {}", path);
-  return ok;
+  // Encoded in memory and written new beside the name, then renamed over it: a short write or
+  // a failing close (a full disk) is reported, and a link planted under the name is replaced,
+  // never written through.
+  const std::string error =
+      ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  if (!error.empty()) log::Error("png: {}", error);
+  return error.empty();
 }
 
 }  // namespace engine

@@ -1,14 +1,12 @@
 #include "render/internal/program_cache.h"
 
 #include <array>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <string>
 
-#include <unistd.h>
 #include <zlib.h>
 
+#include "engine/platform/file_system.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -57,54 +55,38 @@ std::filesystem::path ProgramCache::PathFor(std::string_view source) const {
 }
 
 std::optional<ProgramBinary> ProgramCache::Find(std::string_view source) const {
-  std::FILE* f = std::fopen(PathFor(source).c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::uint8_t header[kHeader];
-  ProgramBinary binary;
-  bool ok = std::fread(header, 1, kHeader, f) == kHeader &&
-            std::memcmp(header, kMagic.data(), kMagic.size()) == 0 &&
-            Get(header + 8, 8) == Key(source);
+  // A regular file only, opened without blocking and without following a link: a FIFO or a
+  // device planted in the cache is refused at once.
+  const FileRead file = ReadRegularFile(PathFor(source), kHeader + kMaxBytes, false);
+  if (file.status != FileRead::Status::kOk || file.data.size() < kHeader) return std::nullopt;
+  const auto* header = reinterpret_cast<const std::uint8_t*>(file.data.data());
+  if (std::memcmp(header, kMagic.data(), kMagic.size()) != 0 || Get(header + 8, 8) != Key(source))
+    return std::nullopt;
   const auto size = static_cast<std::uint32_t>(Get(header + 20, 4));
-  if (ok && size > 0 && size <= kMaxBytes) {
-    binary.format = static_cast<std::uint32_t>(Get(header + 16, 4));
-    binary.bytes.resize(size);
-    ok = std::fread(binary.bytes.data(), 1, size, f) == size && std::fgetc(f) == EOF &&
-         Crc(binary.bytes) == static_cast<std::uint32_t>(Get(header + 24, 4));
-  } else {
-    ok = false;
-  }
-  std::fclose(f);
-  if (!ok) return std::nullopt;
+  if (size == 0 || size > kMaxBytes || file.data.size() != kHeader + size) return std::nullopt;
+  ProgramBinary binary;
+  binary.format = static_cast<std::uint32_t>(Get(header + 16, 4));
+  binary.bytes.assign(header + kHeader, header + kHeader + size);
+  if (Crc(binary.bytes) != static_cast<std::uint32_t>(Get(header + 24, 4))) return std::nullopt;
   return binary;
 }
 
 bool ProgramCache::Keep(std::string_view source, const ProgramBinary& binary) const {
   if (binary.bytes.empty() || binary.bytes.size() > kMaxBytes) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
-  const std::filesystem::path path = PathFor(source);
-  static std::atomic<unsigned> serial{0};
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
   std::uint8_t header[kHeader];
   std::memcpy(header, kMagic.data(), kMagic.size());
   Put(header + 8, Key(source), 8);
   Put(header + 16, binary.format, 4);
   Put(header + 20, binary.bytes.size(), 4);
   Put(header + 24, Crc(binary.bytes), 4);
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f && std::fwrite(header, 1, kHeader, f) == kHeader &&
-            std::fwrite(binary.bytes.data(), 1, binary.bytes.size(), f) == binary.bytes.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (ok) {
-    std::filesystem::rename(temp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    log::Info("render: cannot keep a GL program in {}", dir_.string());
-  }
-  return ok;
+  std::string bytes(reinterpret_cast<const char*>(header), kHeader);
+  bytes.append(reinterpret_cast<const char*>(binary.bytes.data()), binary.bytes.size());
+  // The directory owner-only, the file made new and renamed into place: nobody else can plant
+  // a link that the cache would write through.
+  std::string error = CreateOwnerDirs(dir_);
+  if (error.empty()) error = ReplaceFile(PathFor(source), bytes);
+  if (!error.empty()) log::Info("render: cannot keep a GL program: {}", error);
+  return error.empty();
 }
 
 }  // namespace engine

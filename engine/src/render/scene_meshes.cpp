@@ -14,13 +14,12 @@ bool Draws(const Component& c) {
   return !c.IsDestroyPending() && c.Enabled() && c.Owner().ActiveInHierarchy();
 }
 
-/// A component's place in a depth-first walk of the world: the sibling indices from its root
+/// A component's place in a depth-first walk of the world: the child indices from its root
 /// down to its object, then -1 and its index among the object's components. Walk order is the
 /// lexicographic order of these (an object's components, after -1, come before its children).
 std::vector<int> PlaceOf(const Component& c) {
   std::vector<int> place;
-  for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-    place.push_back(t->SiblingIndex());
+  for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) place.push_back(t->ChildIndex());
   std::reverse(place.begin(), place.end());
   const auto& list = c.Owner().Components();
   const auto it =

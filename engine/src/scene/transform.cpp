@@ -13,7 +13,7 @@ Transform* Transform::GetChild(int index) const {
   return children_[static_cast<std::size_t>(index)];
 }
 
-int Transform::SiblingIndex() const {
+int Transform::ChildIndex() const {
   if (parent_) {
     const auto& list = parent_->children_;
     auto it = std::find(list.begin(), list.end(), this);
@@ -24,7 +24,7 @@ int Transform::SiblingIndex() const {
   return static_cast<int>(it - roots.begin());
 }
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::SetChildIndex(int index) {
   if (!parent_) return;  // root order is creation order
   auto& list = parent_->children_;
   auto it = std::find(list.begin(), list.end(), this);
@@ -34,8 +34,8 @@ void Transform::SetSiblingIndex(int index) {
   owner_->GetWorld().StructureChanged();  // the tree's order changed
 }
 
-void Transform::SetAsLastSibling() {
-  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+void Transform::MoveToLast() {
+  if (parent_) SetChildIndex(static_cast<int>(parent_->children_.size()));
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

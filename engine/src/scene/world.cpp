@@ -9,6 +9,9 @@
 namespace engine {
 namespace {
 
+// Process-wide on purpose, the three below: World::Current() must find the world whose code
+// runs from code that holds no world (the game's Instance() forwards, static helpers), and the
+// slot numbers are one per component kind for every world.
 // Every world alive, oldest first; the last one is current.
 std::vector<World*>& LiveWorlds() {
   static std::vector<World*> worlds;
@@ -112,7 +115,7 @@ World::BuildScope::~BuildScope() {
 SceneObject& World::Instantiate(const Template& t, bool isClone, Transform* parent) {
   CurrentScope current(*this);
   BuildScope scope(*this);
-  SceneObject& root = CreateObject(isClone ? t.name + "(Clone)" : t.name, parent);
+  SceneObject& root = CreateObject(isClone ? t.name + "(copy)" : t.name, parent);
   if (t.build) t.build(root);
   return root;
 }

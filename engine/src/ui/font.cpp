@@ -24,6 +24,8 @@ namespace {
 constexpr int kPageSize = 1024;
 constexpr int kPadding = 1;
 
+// The font file the process was told to use (SetFontPath), shared by every world's font cache:
+// process-wide like the command line it comes from.
 std::mutex gPathMutex;
 std::string& SetPath() {
   static std::string path;

@@ -1,5 +1,5 @@
-// The layout pass: rectangles placed by their anchors, layout groups and content fitters, press
-// feedback, canvas groups and masks, cached once per frame for ray casts and the draw list.
+// The layout pass: rectangles placed by their anchors, child layouts and fit-to-contents, press
+// feedback, fade groups and masks, cached once per frame for ray casts and the draw list.
 
 #include <algorithm>
 #include <cmath>
@@ -23,24 +23,24 @@ T* LiveComponent(const SceneObject& o) {
   return Live(c) ? c : nullptr;
 }
 
-// The children a layout group places: active, with a rect transform.
-void LaidOutChildren(SceneObject& o, std::vector<std::pair<SceneObject*, RectTransform*>>& out) {
+// The children a child layout places: active, with a UI rect.
+void LaidOutChildren(SceneObject& o, std::vector<std::pair<SceneObject*, UiRect*>>& out) {
   out.clear();
   for (Transform* child : o.GetTransform().Children()) {
     SceneObject& c = child->Owner();
     if (!c.ActiveSelf() || c.IsDestroyPending()) continue;
-    if (auto* rt = c.GetComponent<RectTransform>()) out.emplace_back(&c, rt);
+    if (auto* rt = c.GetComponent<UiRect>()) out.emplace_back(&c, rt);
   }
 }
 
-vec2 SetSizeIn(RectTransform& rt, const Rect& parent, vec2 size, glm::bvec2 axes) {
+vec2 SetSizeIn(UiRect& rt, const Rect& parent, vec2 size, glm::bvec2 axes) {
   const vec2 anchorSpan = parent.Size() * (rt.anchorMax - rt.anchorMin);
   if (axes.x) rt.sizeDelta.x = size.x - anchorSpan.x;
   if (axes.y) rt.sizeDelta.y = size.y - anchorSpan.y;
   return anchorSpan + rt.sizeDelta;
 }
 
-int GridColumns(const LayoutGroup& g, float innerWidth, std::size_t n) {
+int GridColumns(const ChildLayout& g, float innerWidth, std::size_t n) {
   if (g.constraintCount > 0) return g.constraintCount;
   const float step = g.cellSize.x + g.spacing.x;
   const int fit = step > 0 ? static_cast<int>(std::floor((innerWidth + g.spacing.x) / step)) : 1;
@@ -48,17 +48,17 @@ int GridColumns(const LayoutGroup& g, float innerWidth, std::size_t n) {
 }
 
 // The block the group's children form, padding included, for children of the given sizes.
-vec2 BlockSize(const LayoutGroup& g, const std::vector<vec2>& sizes, float innerWidth) {
+vec2 BlockSize(const ChildLayout& g, const std::vector<vec2>& sizes, float innerWidth) {
   const auto n = sizes.size();
   vec2 block(0.0f);
-  if (g.kind == LayoutGroup::Kind::kGrid) {
+  if (g.kind == ChildLayout::Kind::kGrid) {
     const int cols = GridColumns(g, innerWidth, n);
     const int rows = n == 0 ? 0 : static_cast<int>((n + cols - 1) / static_cast<std::size_t>(cols));
     const int usedCols = std::min<int>(cols, static_cast<int>(n));
     block = {usedCols * g.cellSize.x + std::max(0, usedCols - 1) * g.spacing.x,
              rows * g.cellSize.y + std::max(0, rows - 1) * g.spacing.y};
   } else {
-    const bool vertical = g.kind == LayoutGroup::Kind::kVertical;
+    const bool vertical = g.kind == ChildLayout::Kind::kVertical;
     for (vec2 s : sizes) {
       if (vertical) {
         block.x = std::max(block.x, s.x);
@@ -79,11 +79,11 @@ vec2 BlockSize(const LayoutGroup& g, const std::vector<vec2>& sizes, float inner
 
 namespace {
 
-void ApplyFit(SceneObject& o, RectTransform& rt, const Rect& parentRect, float scale);
+void ApplyFit(SceneObject& o, UiRect& rt, const Rect& parentRect, float scale);
 
 // The children's sizes inside `rect`, after their own fitting.
 void ChildSizes(SceneObject& o, const Rect& rect, float scale, std::vector<vec2>& sizes) {
-  std::vector<std::pair<SceneObject*, RectTransform*>> children;
+  std::vector<std::pair<SceneObject*, UiRect*>> children;
   LaidOutChildren(o, children);
   sizes.clear();
   for (auto& [c, crt] : children) {
@@ -92,15 +92,15 @@ void ChildSizes(SceneObject& o, const Rect& rect, float scale, std::vector<vec2>
   }
 }
 
-vec2 PreferredSize(SceneObject& o, RectTransform& rt, const Rect& parentRect, const Rect& own,
+vec2 PreferredSize(SceneObject& o, UiRect& rt, const Rect& parentRect, const Rect& own,
                    float scale) {
-  if (auto* g = LiveComponent<LayoutGroup>(o)) {
+  if (auto* g = LiveComponent<ChildLayout>(o)) {
     std::vector<vec2> sizes;
     ChildSizes(o, own, scale, sizes);
     return BlockSize(*g, sizes, own.Size().x - g->padding.x - g->padding.y);
   }
   if (auto* t = LiveComponent<Text>(o)) {
-    const auto* f = o.GetComponent<ContentSizeFitter>();
+    const auto* f = o.GetComponent<FitToContent>();
     return t->PreferredSize(f && f->fitWidth ? 0.0f : own.Size().x, scale);
   }
   // The bounds of the children's rectangles around this object's pivot.
@@ -108,7 +108,7 @@ vec2 PreferredSize(SceneObject& o, RectTransform& rt, const Rect& parentRect, co
   bool any = false;
   for (Transform* child : o.GetTransform().Children()) {
     SceneObject& c = child->Owner();
-    auto* crt = c.GetComponent<RectTransform>();
+    auto* crt = c.GetComponent<UiRect>();
     if (!crt || !c.ActiveSelf()) continue;
     ApplyFit(c, *crt, own, scale);
     const Rect r = RectIn(*crt, own);
@@ -122,16 +122,16 @@ vec2 PreferredSize(SceneObject& o, RectTransform& rt, const Rect& parentRect, co
   return any ? b.Size() : own.Size();
 }
 
-void ApplyFit(SceneObject& o, RectTransform& rt, const Rect& parentRect, float scale) {
-  const auto* f = LiveComponent<ContentSizeFitter>(o);
+void ApplyFit(SceneObject& o, UiRect& rt, const Rect& parentRect, float scale) {
+  const auto* f = LiveComponent<FitToContent>(o);
   if (!f || (!f->fitWidth && !f->fitHeight)) return;
   const vec2 pref = PreferredSize(o, rt, parentRect, RectIn(rt, parentRect), scale);
   SetSizeIn(rt, parentRect, pref, glm::bvec2(f->fitWidth, f->fitHeight));
 }
 
 // Places the group's children in `rect` (the group's own rectangle, local space).
-void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale) {
-  std::vector<std::pair<SceneObject*, RectTransform*>> children;
+void Arrange(SceneObject& o, const ChildLayout& g, const Rect& rect, float scale) {
+  std::vector<std::pair<SceneObject*, UiRect*>> children;
   LaidOutChildren(o, children);
   const Rect inner{rect.min + vec2(g.padding.x, g.padding.w),
                    rect.max - vec2(g.padding.y, g.padding.z)};
@@ -140,11 +140,11 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
   for (auto& [c, crt] : children) {
     ApplyFit(*c, *crt, rect, scale);
     vec2 size = RectIn(*crt, rect).Size();
-    if (g.kind == LayoutGroup::Kind::kGrid)
+    if (g.kind == ChildLayout::Kind::kGrid)
       size = SetSizeIn(*crt, rect, g.cellSize, glm::bvec2(true));
-    else if (g.kind == LayoutGroup::Kind::kVertical && g.controlChildWidth)
+    else if (g.kind == ChildLayout::Kind::kVertical && g.controlChildWidth)
       size = SetSizeIn(*crt, rect, {innerSize.x, size.y}, glm::bvec2(true, false));
-    else if (g.kind == LayoutGroup::Kind::kHorizontal && g.controlChildHeight)
+    else if (g.kind == ChildLayout::Kind::kHorizontal && g.controlChildHeight)
       size = SetSizeIn(*crt, rect, {size.x, innerSize.y}, glm::bvec2(false, true));
     sizes.push_back(size);
   }
@@ -165,7 +165,7 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
     const vec2 size = sizes[i];
     vec2 boxMin(0.0f);  // bottom-left of the child's box
     switch (g.kind) {
-      case LayoutGroup::Kind::kVertical: {
+      case ChildLayout::Kind::kVertical: {
         const float x = col == 0   ? left
                         : col == 1 ? left + (block.x - size.x) * 0.5f
                                    : left + block.x - size.x;
@@ -173,7 +173,7 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
         cursor.y -= size.y + g.spacing.y;
         break;
       }
-      case LayoutGroup::Kind::kHorizontal: {
+      case ChildLayout::Kind::kHorizontal: {
         const float y = row == 0   ? top - size.y
                         : row == 1 ? top - (block.y + size.y) * 0.5f
                                    : top - block.y;
@@ -181,7 +181,7 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
         cursor.x += size.x + g.spacing.x;
         break;
       }
-      case LayoutGroup::Kind::kGrid: {
+      case ChildLayout::Kind::kGrid: {
         const int ci = static_cast<int>(i) % cols, ri = static_cast<int>(i) / cols;
         boxMin = {left + ci * (g.cellSize.x + g.spacing.x),
                   top - ri * (g.cellSize.y + g.spacing.y) - g.cellSize.y};
@@ -199,7 +199,7 @@ void Arrange(SceneObject& o, const LayoutGroup& g, const Rect& rect, float scale
 
 // ---- The pass -------------------------------------------------------------------------------
 
-void UiSystem::State::PlaceAnchored(SceneObject& o, RectTransform& rt, const Rect& parentRect) {
+void UiSystem::State::PlaceAnchored(SceneObject& o, UiRect& rt, const Rect& parentRect) {
   const vec2 ref = AnchorRef(rt, parentRect);
   SceneObject* parent = o.Parent();
   const Handle ph = parent ? parent->GetHandle() : Handle{};
@@ -225,7 +225,7 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
     const vec3 unit(kWorldUnitsPerPixel);
     if (o.GetTransform().LocalScale() != unit) o.GetTransform().SetLocalScale(unit);
   } else {
-    RectTransform* rt = o.GetComponent<RectTransform>();
+    UiRect* rt = o.GetComponent<UiRect>();
     if (rt) {
       if (!driven) {
         ApplyFit(o, *rt, parentRect, scale);
@@ -241,10 +241,10 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
   // The classes this pass handles mark their family (Component::Family), so the walk over the
   // components costs no dynamic_cast; they are distinct bases, so at most one branch applies.
   Graphic* firstGraphic = nullptr;
-  LayoutGroup* group = nullptr;
+  ChildLayout* group = nullptr;
   for (const auto& c : o.Components()) {
     if (c->IsDestroyPending() || !c->Family()) continue;
-    if (auto* g = c->AsFamily<CanvasGroup>(); g && g->Enabled()) {
+    if (auto* g = c->AsFamily<FadeGroup>(); g && g->Enabled()) {
       if (g->ignoreParentGroups) {
         alpha = g->alpha;
         blocks = g->blocksRaycasts;
@@ -258,7 +258,7 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
       const Rect b = Bounds(m, rect);
       in.clip = in.clipped ? Rect{glm::max(in.clip.min, b.min), glm::min(in.clip.max, b.max)} : b;
       in.clipped = true;
-    } else if (auto* lg = c->AsFamily<LayoutGroup>(); lg && lg->Enabled()) {
+    } else if (auto* lg = c->AsFamily<ChildLayout>(); lg && lg->Enabled()) {
       group = lg;
     } else if (auto* b = c->AsFamily<Button>(); b && b->VisualScale() != 1.0f) {
       // The press feedback scales the drawing about the rectangle's centre.

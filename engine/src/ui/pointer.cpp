@@ -126,7 +126,7 @@ vec2 UiSystem::LocalToScreen(const Transform& rt, vec2 local) {
          vec2(ToCanvas(rt.Owner()) * vec4(local, 0.0f, 1.0f)) * ScaleFactor();
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, vec2 screenPoint, const Camera*,
+bool ScreenPointToLocalPointInRectangle(const UiRect& rect, vec2 screenPoint, const Camera*,
                                         vec2& localPoint) {
   return rect.GetWorld().System<UiSystem>().ScreenToLocal(rect.GetTransform(), screenPoint,
                                                           localPoint);

@@ -66,7 +66,7 @@ std::string UiDriver::Check(std::string_view path) {
   if (reached != o) {
     if (!hit)
       return fmt::format(
-          "{}: nothing is hit at ({:.0f}, {:.0f}) (no raycast target there, or a canvas group "
+          "{}: nothing is hit at ({:.0f}, {:.0f}) (no raycast target there, or a fade group "
           "lets ray casts through or is transparent)",
           path, point.x, point.y);
     return fmt::format("{}: covered by {} at ({:.0f}, {:.0f})", path, PathOf(*hit), point.x,

@@ -1,16 +1,16 @@
-// Tweens of UI values: a canvas group's alpha and an image's fill amount.
+// Tweens of UI values: a fade group's alpha and an image's fill amount.
 
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
 
-Tween FadeTo(CanvasGroup& group, float to, float duration) {
-  Ref<CanvasGroup> g(group);
+Tween FadeTo(FadeGroup& group, float to, float duration) {
+  Ref<FadeGroup> g(group);
   return group.GetWorld().System<TweenSystem>().Value(
       &group, [g] { return g ? g->alpha : 0.0f; },
       [g](float a) {
-        if (CanvasGroup* p = g.Get()) p->alpha = a;
+        if (FadeGroup* p = g.Get()) p->alpha = a;
       },
       to, duration);
 }

@@ -1,4 +1,4 @@
-// Canvas groups, canvases, click events, buttons and toggles.
+// Fade groups, canvases, click events, buttons and toggles.
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +19,12 @@ void ClickEvent::Invoke() {
   for (const auto& l : listeners) l();
 }
 
-const std::vector<const CanvasGroup*>& Button::Groups() const {
+const std::vector<const FadeGroup*>& Button::Groups() const {
   const std::uint64_t version = GetWorld().StructureVersion();
   if (groupsKnown_ && groupsVersion_ == version) return groups_;
   groups_.clear();
   for (const SceneObject* o = &Owner(); o; o = o->Parent())
-    if (const auto* g = o->GetComponent<CanvasGroup>()) groups_.push_back(g);
+    if (const auto* g = o->GetComponent<FadeGroup>()) groups_.push_back(g);
   groupsVersion_ = version;
   groupsKnown_ = true;
   return groups_;
@@ -32,7 +32,7 @@ const std::vector<const CanvasGroup*>& Button::Groups() const {
 
 bool Button::IsInteractable() const {
   if (!interactable) return false;
-  for (const CanvasGroup* g : Groups()) {
+  for (const FadeGroup* g : Groups()) {
     if (g->IsActiveAndEnabled()) {
       if (!g->interactable) return false;
       if (g->ignoreParentGroups) break;
@@ -112,26 +112,26 @@ void Toggle::OnPointerClick(const PointerEvent& e) {
   Button::OnPointerClick(e);
 }
 
-void ScrollRect::OnBeginDrag(const PointerEvent&) {
+void ScrollArea::OnBeginDrag(const PointerEvent&) {
   dragging_ = true;
   velocity_ = vec2(0.0f);
 }
 
-void ScrollRect::OnDrag(const PointerEvent& e) {
+void ScrollArea::OnDrag(const PointerEvent& e) {
   const vec2 moved = ScrollBy(e.delta / GetWorld().System<UiSystem>().ScaleFactor());
   // The glide's speed follows the last frames of the drag (a short running average).
   const float dt = GetWorld().GetTime().unscaledDeltaTime;
   if (dt > 0.0f) velocity_ = glm::mix(velocity_, moved / dt, 0.6f);
 }
 
-void ScrollRect::OnEndDrag(const PointerEvent&) {
+void ScrollArea::OnEndDrag(const PointerEvent&) {
   dragging_ = false;
   if (!inertia) velocity_ = vec2(0.0f);
 }
 
-void ScrollRect::OnPointerDown(const PointerEvent&) { velocity_ = vec2(0.0f); }
+void ScrollArea::OnPointerDown(const PointerEvent&) { velocity_ = vec2(0.0f); }
 
-void ScrollRect::ScrollIntoView(const SceneObject& descendant) {
+void ScrollArea::ScrollIntoView(const SceneObject& descendant) {
   auto& ui = GetWorld().System<UiSystem>();
   ui.Layout();
   const Rect view = ui.ScreenRect(Owner());
@@ -140,7 +140,7 @@ void ScrollRect::ScrollIntoView(const SceneObject& descendant) {
   ScrollBy((view.Center() - item.Center()) / ui.ScaleFactor());
 }
 
-void ScrollRect::Update() {
+void ScrollArea::Update() {
   if (dragging_ || velocity_ == vec2(0.0f)) return;
   const float dt = std::min(GetWorld().GetTime().unscaledDeltaTime, 1.0f / 20.0f);
   if (dt <= 0.0f) return;
@@ -153,9 +153,9 @@ void ScrollRect::Update() {
   if (glm::length(velocity_) < 1.0f) velocity_ = vec2(0.0f);
 }
 
-vec2 ScrollRect::ScrollBy(vec2 delta) {
-  RectTransform* c = content.Get();
-  const auto* viewport = Owner().GetComponent<RectTransform>();
+vec2 ScrollArea::ScrollBy(vec2 delta) {
+  UiRect* c = content.Get();
+  const auto* viewport = Owner().GetComponent<UiRect>();
   if (!c || !viewport) return vec2(0.0f);
   if (!horizontal) delta.x = 0.0f;
   if (!vertical) delta.y = 0.0f;

@@ -13,7 +13,7 @@
 namespace content::art {
 
 inline constexpr int kIconSize = 128;
-inline constexpr int kBoardTextureWidth = 256, kBoardTextureHeight = 512;
+inline constexpr int kBoardTextureWidth = 256, kBoardTextureHeight = 640;
 
 /// The cut material's texture: `cut.size` pixels, the cross-section filling the region inside
 /// the margins (hVector left/right, vVector top/bottom), the outermost layer's colour around it
@@ -23,10 +23,21 @@ std::shared_ptr<engine::Texture> DrawCutFace(const FruitRecipe& fruit);
 /// milliseconds of painting, and most are never seen (headless runs see none).
 std::shared_ptr<engine::Texture> CutFaceWhenDrawn(const FruitRecipe& fruit);
 
-/// The board's top texture (x across, rows along the board's length).
+/// Whether the board shows wood at its sides (side grain, end grain) and a juice groove.
+bool BoardIsWood(const BoardRecipe& board);
+/// The board's texture in the bands BuildBoardMesh reads (kBoardTopShare): the top (x across,
+/// rows along the board's length), the long sides' grain and the end grain.
 std::shared_ptr<engine::Texture> DrawBoardTexture(const BoardRecipe& board);
 /// The same texture, painted when the renderer first draws it (a headless run draws none).
 std::shared_ptr<engine::Texture> BoardTextureWhenDrawn(const BoardRecipe& board);
+
+/// A fruit's skin relief (FruitModel::relief, which must be set): kSkinTextureWidth round the
+/// fruit by kSkinTextureHeight along it, grey about kSkinBase; the skin's material multiplies its
+/// colours by 1 / kSkinBase, so that the base grey shows them as they are.
+inline constexpr int kSkinTextureWidth = 128, kSkinTextureHeight = 256;
+inline constexpr float kSkinBase = 0.8f;
+std::shared_ptr<engine::Texture> DrawSkinTexture(const FruitRecipe& fruit);
+std::shared_ptr<engine::Texture> SkinTextureWhenDrawn(const FruitRecipe& fruit);
 
 /// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);

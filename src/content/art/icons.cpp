@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "content/art/art.h"
 #include "content/art/canvas.h"
@@ -90,7 +91,9 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
   cairo_rotate(cr, -kHalfPi / 2);
   FruitSilhouette(cr, m, len, halfWidth);
   cairo_clip_preserve(cr);
-  SetColor(cr, m.skin);
+  // A relief darkens the skin about kSkinBase, as the play field's material makes up for.
+  SetColor(cr,
+           m.relief ? engine::vec4(glm::min(vec3(m.skin) / kSkinBase, vec3(1.0f)), 1.0f) : m.skin);
   cairo_fill(cr);
   if (m.stripes) {
     engine::vec4 c = m.stripes->color;
@@ -108,6 +111,22 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
     SetColor(cr, b.color);
     cairo_rectangle(cr, b.from * len, -kS, (b.to - b.from) * len, 2 * kS);
     cairo_fill(cr);
+  }
+  if (m.relief) {
+    // The half of the skin that faces us, its top along the middle: the relief's rows along the
+    // fruit, its columns across it, multiplied over the colours.
+    cairo_push_group(cr);
+    cairo_matrix_t along;
+    cairo_matrix_init(&along, 0, 4 * halfWidth / kSkinTextureWidth, len / kSkinTextureHeight, 0, 0,
+                      -halfWidth);
+    cairo_save(cr);
+    cairo_transform(cr, &along);
+    PaintSkinRelief(cr, fruit);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }
   cairo_pattern_t* shade = cairo_pattern_create_linear(0, -halfWidth, 0, halfWidth);
   cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.35);
@@ -138,6 +157,116 @@ std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit) {
   return canvas.ToTexture(IconName("FruitIcon_", fruit.store.id));
 }
 
+namespace {
+
+void AddStops(cairo_pattern_t* p, std::initializer_list<std::pair<double, engine::vec4>> stops) {
+  for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgba(p, at, c.x, c.y, c.z, c.w);
+}
+
+/// The blade's outline with the hole as a second loop (filled even-odd, the hole stays open).
+void BladeWithHole(cairo_t* cr, const KnifeRecipe& knife) {
+  BladePath(cr, knife.outline);
+  if (knife.hole) {
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, knife.hole->center.x, knife.hole->center.y, knife.hole->radius, kTwoPi,
+                       0);
+    cairo_close_path(cr);
+  }
+}
+
+}  // namespace
+
+void PaintKnife(cairo_t* cr, const KnifeRecipe& knife, double pixel) {
+  const BladeShape shape(knife);
+  double maxY = 0;
+  for (const vec2 p : knife.outline) maxY = std::max<double>(maxY, p.y);
+  const double r = knife.handleRadius, len = knife.handleLength, hy = maxY * 0.62;
+  const double x0 = shape.heel - 0.004, bolster = len * 0.14;
+  const engine::vec4 dark = Shade(knife.bladeColor, -0.55f);
+  // The grip, lit from above (y up here), with three rivets.
+  // The current path filled from its top (y = hy + r) down through `stops` (shades of `c` at
+  // 0 … 1) and outlined darker.
+  auto litFill = [&](engine::vec4 c, float top, double mid, float middle, float bottom,
+                     float outline) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, hy + r, 0, hy - r);
+    AddStops(p, {{0, Shade(c, top)}, {mid, Shade(c, middle)}, {1, Shade(c, bottom)}});
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, Shade(c, outline));
+    cairo_set_line_width(cr, 1.5 * pixel);
+    cairo_stroke(cr);
+  };
+  RoundedRect(cr, x0 + bolster * 0.9, hy - r * 0.95, len - bolster * 0.9, 1.9 * r, r * 0.9);
+  litFill(knife.handleColor, 0.35f, 0.35, 0.0f, -0.4f, -0.55f);
+  for (const double at : {0.2, 0.5, 0.8}) {
+    cairo_arc(cr, x0 + bolster + (len - bolster) * at, hy, std::max(r * 0.26, 2.2 * pixel), 0,
+              kTwoPi);
+    SetColor(cr, Shade(knife.bandColor, 0.3f));
+    cairo_fill_preserve(cr);
+    SetColor(cr, Shade(knife.bandColor, -0.45f));
+    cairo_set_line_width(cr, pixel);
+    cairo_stroke(cr);
+  }
+  // The bolster: polished metal, light in the middle band.
+  RoundedRect(cr, x0, hy - r * 1.16, bolster, 2.32 * r, r * 0.35);
+  litFill(knife.bandColor, 0.2f, 0.45, 0.55f, -0.35f, -0.5f);
+  // The blade: the flat reflecting a sky towards the spine, a diagonal sheen, patterned steel's
+  // waves, then the bevel along the edge with its bright edge line.
+  cairo_save(cr);
+  BladeWithHole(cr, knife);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+  cairo_pattern_t* flat = cairo_pattern_create_linear(0, 0, 0, maxY);
+  AddStops(flat, {{0, Shade(knife.bladeColor, -0.2f)}, {1, Shade(knife.bladeColor, 0.3f)}});
+  cairo_set_source(cr, flat);
+  cairo_paint(cr);
+  cairo_pattern_destroy(flat);
+  if (knife.pattern) {
+    SetColor(cr, *knife.pattern);
+    cairo_set_line_width(cr, maxY * 0.06);
+    for (int w = 1; w <= 4; ++w) {
+      const double y = maxY * w / 5.0;
+      cairo_move_to(cr, shape.tip, y);
+      for (double x = shape.tip; x <= shape.heel; x += 0.01)
+        cairo_line_to(cr, x, y + std::sin((x - shape.tip) * 40) * maxY * 0.05);
+      cairo_stroke(cr);
+    }
+  }
+  const double mid = shape.tip + 0.42 * (shape.heel - shape.tip);
+  cairo_pattern_t* sheen = cairo_pattern_create_linear(mid - 0.06, maxY, mid + 0.06, 0);
+  AddStops(sheen, {{0, {1, 1, 1, 0}}, {0.5, {1, 1, 1, 0.5}}, {1, {1, 1, 1, 0}}});
+  cairo_set_source(cr, sheen);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sheen);
+  // The bevel: between the edge and a line a bevel's height above it.
+  for (std::size_t i = 0; i < shape.edge.size(); ++i)
+    i == 0 ? cairo_move_to(cr, shape.edge[i].x, shape.edge[i].y - 0.01)
+           : cairo_line_to(cr, shape.edge[i].x, shape.edge[i].y - 0.01);
+  for (std::size_t i = shape.edge.size(); i-- > 0;)
+    cairo_line_to(cr, shape.edge[i].x, shape.edge[i].y + shape.bevel);
+  cairo_close_path(cr);
+  SetColor(cr, glm::mix(Shade(knife.bladeColor, 0.15f), knife.edgeColor, 0.55f));
+  cairo_fill(cr);
+  for (std::size_t i = 0; i < shape.edge.size(); ++i)
+    i == 0 ? cairo_move_to(cr, shape.edge[i].x, shape.edge[i].y + shape.bevel)
+           : cairo_line_to(cr, shape.edge[i].x, shape.edge[i].y + shape.bevel);
+  SetColor(cr, {dark.x, dark.y, dark.z, 0.35f});
+  cairo_set_line_width(cr, 1.2 * pixel);
+  cairo_stroke(cr);
+  for (std::size_t i = 0; i < shape.edge.size(); ++i)
+    i == 0 ? cairo_move_to(cr, shape.edge[i].x, shape.edge[i].y)
+           : cairo_line_to(cr, shape.edge[i].x, shape.edge[i].y);
+  SetColor(cr, Shade(knife.edgeColor, 0.5f));
+  cairo_set_line_width(cr, 3.0 * pixel);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  BladeWithHole(cr, knife);
+  SetColor(cr, dark);
+  cairo_set_line_width(cr, 2.0 * pixel);
+  cairo_stroke(cr);
+}
+
 std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
   Canvas canvas(kIconSize, kIconSize);
   cairo_t* cr = canvas.Cr();
@@ -156,42 +285,8 @@ std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
   cairo_rotate(cr, -kHalfPi / 2);
   cairo_scale(cr, scale, -scale);  // y up as in the model
   cairo_translate(cr, -(minX + handleEnd) / 2, -maxY / 2);
-  // Handle.
-  const double hy = maxY * 0.62;
-  RoundedRect(cr, maxX - 0.005, hy - knife.handleRadius, knife.handleLength, 2 * knife.handleRadius,
-              knife.handleRadius);
-  SetColor(cr, knife.handleColor);
-  cairo_fill(cr);
-  SetColor(cr, knife.bandColor);
-  cairo_rectangle(cr, maxX, hy - knife.handleRadius * 1.05, knife.handleLength * 0.12,
-                  2.1 * knife.handleRadius);
-  cairo_fill(cr);
-  // Blade.
-  BladePath(cr, knife.outline);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
-  SetColor(cr, knife.bladeColor);
-  cairo_fill(cr);
-  if (knife.pattern) {
-    SetColor(cr, *knife.pattern);
-    cairo_set_line_width(cr, maxY * 0.06);
-    for (int w = 1; w <= 4; ++w) {
-      const double y = maxY * w / 5.0;
-      cairo_move_to(cr, minX, y);
-      for (double x = minX; x <= maxX; x += 0.01)
-        cairo_line_to(cr, x, y + std::sin((x - minX) * 40) * maxY * 0.05);
-      cairo_stroke(cr);
-    }
-  }
-  SetColor(cr, knife.edgeColor);
-  cairo_rectangle(cr, minX, 0, maxX - minX, maxY * 0.16);
-  cairo_fill(cr);
+  PaintKnife(cr, knife, 1.0 / scale);
   cairo_restore(cr);
-  BladePath(cr, knife.outline);
-  cairo_restore(cr);
-  SetColor(cr, Shade(knife.bladeColor, -0.5f));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
   if (knife.store.priceType == game::PriceType::Random) QuestionMark(cr);
   return canvas.ToTexture(IconName("KnifeIcon_", knife.store.id));
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "content/art/paint.h"
 #include "content/art/ui_kit_internal.h"
 
 namespace content::art {
@@ -381,9 +382,52 @@ void AddSplash(AtlasBuilder& a) {
       cairo_set_source_rgba(cr, 1, 1, 1, 0.13);
       cairo_fill(cr);
     }
-    // A board with a watermelon slice, an orange and a cleaver.
-    RoundedRect(cr, w * 0.12, h * 0.5, w * 0.76, h * 0.2, 18);
-    Fill(cr, 0xC98A4A, 0x6A3A14, 4);
+    // A board with a watermelon slice, an orange and a cleaver: pine as the play field's first
+    // board, its front edge showing the end grain, its top the long grain and a juice groove.
+    const double edge = h * 0.03, bx = w * 0.12, by = h * 0.5, bw = w * 0.76, bh = h * 0.2 - edge;
+    RoundedRect(cr, bx, by + edge, bw, bh, 18);
+    Fill(cr, 0xB07A40, 0x6A3A14, 4);
+    cairo_save(cr);
+    RoundedRect(cr, bx, by + edge, bw, bh, 18);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0.45, 0.28, 0.12, 0.45);
+    cairo_set_line_width(cr, 1.2);
+    for (int i = 1; i <= 7; ++i) {  // growth rings on the end, their centre below the board
+      cairo_save(cr);
+      cairo_translate(cr, bx + bw * 0.45, by + bh + edge * 3.5);
+      cairo_scale(cr, 3.5, 1.0);
+      cairo_arc(cr, 0, 0, edge * (2.2 + 0.32 * i), kHalfPi * 2, kTwoPi);
+      cairo_restore(cr);
+      cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    RoundedRect(cr, bx, by, bw, bh, 18);
+    cairo_pattern_t* top = cairo_pattern_create_linear(0, by, 0, by + bh);
+    cairo_pattern_add_color_stop_rgb(top, 0, 0.93, 0.78, 0.53);
+    cairo_pattern_add_color_stop_rgb(top, 1, 0.84, 0.66, 0.42);
+    cairo_set_source(cr, top);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(top);
+    SetColor(cr, Hex(0x6A3A14));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    RoundedRect(cr, bx, by, bw, bh, 18);
+    cairo_clip(cr);
+    for (int i = 0; i < 16; ++i) {  // long grain, wavering along the board
+      const double y = by + bh * (i + 0.5) / 16;
+      cairo_move_to(cr, bx, y);
+      for (int k = 1; k <= 8; ++k)
+        cairo_line_to(cr, bx + bw * k / 8, y + 1.6 * std::sin(k * 0.8 + i * 1.7));
+      cairo_set_source_rgba(cr, 0.62, 0.42, 0.2, 0.16 + 0.12 * (i % 3));
+      cairo_set_line_width(cr, 0.8 + 0.4 * (i % 2));
+      cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    RoundedRect(cr, bx + bw * 0.04, by + bh * 0.12, bw * 0.92, bh * 0.76, 12);
+    cairo_set_source_rgba(cr, 0.5, 0.3, 0.12, 0.45);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
     cairo_arc(cr, w * 0.36, h * 0.58, w * 0.17, kHalfPi * 2, kTwoPi);
     cairo_close_path(cr);
     Fill(cr, 0x3E9A2A, 0x1E5A12, 3);
@@ -400,13 +444,23 @@ void AddSplash(AtlasBuilder& a) {
     cairo_arc(cr, w * 0.66, h * 0.56, w * 0.07, 0, kTwoPi);
     cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
     cairo_fill(cr);
+    // The cleaver as the play field models it (the catalogue's first one), chopping down.
+    KnifeRecipe cleaver;
+    cleaver.outline = {{-0.26f, 0.0f}, {0.12f, 0.0f}, {0.12f, 0.17f}, {-0.26f, 0.17f}};
+    cleaver.hole = BladeHole{{-0.215f, 0.135f}, 0.014f};
+    cleaver.bladeColor = {0.73f, 0.76f, 0.8f, 1.0f};
+    cleaver.edgeColor = {0.93f, 0.95f, 0.97f, 1.0f};
+    cleaver.handleLength = 0.22f;
+    cleaver.handleRadius = 0.022f;
+    cleaver.handleColor = {0.42f, 0.24f, 0.12f, 1.0f};
+    cleaver.bandColor = {0.78f, 0.8f, 0.82f, 1.0f};
+    const double scale = w * 0.62 / 0.6;
     cairo_save(cr);
-    cairo_translate(cr, w * 0.56, h * 0.43);
+    cairo_translate(cr, w * 0.54, h * 0.445);
     cairo_rotate(cr, -0.35);
-    RoundedRect(cr, -w * 0.2, -h * 0.045, w * 0.32, h * 0.09, 6);
-    Fill(cr, 0xDDE3EA, 0x3E4652, 3);
-    RoundedRect(cr, w * 0.12, -h * 0.018, w * 0.16, h * 0.036, 6);
-    Fill(cr, 0x6A3A14, 0x2E1606, 2);
+    cairo_scale(cr, scale, -scale);
+    cairo_translate(cr, -0.04, -0.085);
+    PaintKnife(cr, cleaver, 1.0 / scale);
     cairo_restore(cr);
     // Coins flying up from the board.
     for (int i = 0; i < 5; ++i)

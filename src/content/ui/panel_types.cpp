@@ -5,6 +5,7 @@
 
 #include "game/ui/panels/ui_auto_prohit.h"
 #include "game/ui/panels/ui_box_prohit.h"
+#include "game/ui/panels/ui_error.h"
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_prohit.h"
@@ -34,6 +35,7 @@ game::UIBase* Make(engine::SceneObject& o) {
 constexpr std::pair<std::string_view, Maker> kPanels[] = {
     {"UIAutoProhit", &Make<game::UIAutoProhit>},
     {"UIBoxProhit", &Make<game::UIBoxProhit>},
+    {"UIError", &Make<game::UIError>},
     {"UIFreeLevelUp", &Make<game::UIFreeLevelUp>},
     {"UIMain", &Make<game::UIMain>},
     {"UIMainBonus", &Make<game::UIMainBonus>},

@@ -7,7 +7,7 @@ namespace content::ui {
 
 void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec,
               const PanelFactory& factory, std::vector<BuiltPanel>* panels) {
-  auto& rt = o.AddComponent<engine::RectTransform>();
+  auto& rt = o.AddComponent<engine::UiRect>();
   const RectSpec r = spec.rect.value_or(RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   rt.anchorMin = r.anchorMin;
   rt.anchorMax = r.anchorMax;
@@ -17,7 +17,7 @@ void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec
   if (r.rotation != 0.0f) o.GetTransform().SetLocalEulerAngles({0, 0, r.rotation});
   if (spec.canvasSortOrder) o.AddComponent<engine::Canvas>().sortOrder = *spec.canvasSortOrder;
   if (const auto& g = spec.group) {
-    auto& cg = o.AddComponent<engine::CanvasGroup>();
+    auto& cg = o.AddComponent<engine::FadeGroup>();
     cg.alpha = g->alpha;
     cg.interactable = g->interactable;
     cg.blocksRaycasts = g->blocksRaycasts;
@@ -62,7 +62,7 @@ void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec
   }
   if (spec.mask) o.AddComponent<engine::RectMask>();
   if (const auto& l = spec.layout) {
-    auto& g = o.AddComponent<engine::LayoutGroup>();
+    auto& g = o.AddComponent<engine::ChildLayout>();
     g.kind = l->kind;
     g.spacing = l->spacing;
     g.padding = l->padding;
@@ -73,7 +73,7 @@ void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec
     g.controlChildHeight = l->controlHeight;
   }
   if (const auto& f = spec.fit) {
-    auto& fit = o.AddComponent<engine::ContentSizeFitter>();
+    auto& fit = o.AddComponent<engine::FitToContent>();
     fit.fitWidth = f->width;
     fit.fitHeight = f->height;
   }
@@ -85,11 +85,11 @@ void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec
     toggle->SetIsOn(spec.toggle->on);
   }
   if (spec.scroll) {
-    auto& scroll = o.AddComponent<engine::ScrollRect>();
+    auto& scroll = o.AddComponent<engine::ScrollArea>();
     scroll.vertical = spec.scroll->vertical;
     scroll.horizontal = spec.scroll->horizontal;
     if (engine::SceneObject* content = game::SceneExtensions::FindInChild(&o, spec.scroll->content))
-      scroll.content = content->GetComponent<engine::RectTransform>();
+      scroll.content = content->GetComponent<engine::UiRect>();
   }
   if (!spec.panel.empty() && panels) {
     if (game::UIBase* panel = factory(spec.panel, o)) panels->push_back({panel, &spec});

@@ -1,6 +1,10 @@
 #include "content/ui/ui_reader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include <fmt/format.h>
 
 namespace content::ui {
 namespace {
@@ -127,7 +131,7 @@ ImageSpec ReadImage(const Node& n, const game::UiLibrary& library, ImageSpec i) 
 LayoutSpec ReadLayout(const Node& n) {
   n.AllowOnly(
       {"type", "spacing", "padding", "cell", "columns", "align", "controlWidth", "controlHeight"});
-  using K = engine::LayoutGroup::Kind;
+  using K = engine::ChildLayout::Kind;
   LayoutSpec l;
   l.kind = n["type"].Enum<K>(
       {{"vertical", K::kVertical}, {"horizontal", K::kHorizontal}, {"grid", K::kGrid}});
@@ -224,9 +228,20 @@ NodeSpec UiReader::ReadNode(const Node& n, const std::vector<std::string>& inclu
   if (auto inc = n.Optional("include")) {
     n.AllowOnly({"include"});
     const std::string file = inc->String();
+    // A layout file's name without ".json": letters, digits, '_' and '-' (no path, nothing a
+    // file system refuses or a line cannot print).
+    constexpr std::size_t kMaxName = 64;
+    if (file.empty() || file.size() > kMaxName ||
+        !std::all_of(file.begin(), file.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        }))
+      inc->Fail(fmt::format(
+          "\"{}{}\" is no layout file name (letters, digits, _ and -, at most {})",
+          std::string_view(file).substr(0, kMaxName), file.size() > kMaxName ? "…" : "", kMaxName));
     if (std::find(including.begin(), including.end(), file) != including.end())
       inc->Fail("\"" + file + "\" includes itself");
-    if (!std::filesystem::exists(dir_ / (file + ".json")))
+    std::error_code ec;
+    if (!std::filesystem::exists(dir_ / (file + ".json"), ec))
       inc->Fail("no layout file \"" + file + ".json\"");
     open_.push_back(Open(file));
     std::vector<std::string> chain = including;

@@ -6,6 +6,7 @@
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
 #include "engine/render/paint_ahead.h"
+#include "game/economy/economy_texts.h"
 #include "game/ui/binder.h"
 
 namespace content::ui {
@@ -37,6 +38,21 @@ void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
   LoadTexts(library, dataDir / "texts.json");
 }
 
+// The economy's texts (the shortage and save-failure toasts) from the loaded texts.json.
+void FillEconomyTexts(engine::World& world, const game::UiLibrary& library) {
+  game::EconomyTexts& texts = game::EconomyTexts::Of(world);
+  const game::EconomyTexts keys;  // each member holds its key
+  const std::pair<std::string*, const std::string*> wanted[] = {
+      {&texts.goldLess, &keys.goldLess},
+      {&texts.diamondLess, &keys.diamondLess},
+      {&texts.saveFailed, &keys.saveFailed}};
+  for (const auto& [text, key] : wanted) {
+    const std::string* found = library.FindText(*key);
+    if (!found) throw DataError("texts.json: the economy needs the text \"" + *key + "\"");
+    *text = *found;
+  }
+}
+
 // Every panel's Bind, with all that is missing reported together.
 void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& library,
                 UiBuildReport& report) {
@@ -62,11 +78,10 @@ void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& li
 UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const Sounds& sounds,
                       const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
-  FillLibrary(library, sounds, dataDir);
+  LoadUiLibrary(world, sounds, dataDir);
   // The start screen's atlas is all the first frame waits for; the main one is painted after it.
   world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().start.texture);
   world.System<engine::PaintAhead>().Add(UiKit().main.texture);
-  AddRewards(world, library);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));
@@ -80,16 +95,19 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
   return report;
 }
 
-game::UIBase& BuildPanel(
-    engine::World& world, engine::SceneObject& parent, std::string_view json, std::string fileName,
-    const std::filesystem::path& dataDir,
-    const std::function<game::UIBase*(std::string_view, engine::SceneObject&)>& addPanel) {
+void LoadUiLibrary(engine::World& world, const Sounds& sounds,
+                   const std::filesystem::path& dataDir) {
   game::UiLibrary& library = game::UiLibrary::Of(world);
-  const PanelFactory factory = addPanel ? PanelFactory(addPanel) : PanelFactory(&AddPanel);
-  UiReader reader(dataDir / "ui", library,
-                  [&](std::string_view name) { return IsPanel(name) || (addPanel != nullptr); });
-  reader.LoadTemplates("templates");
-  const NodeSpec spec = reader.ReadJson(json, std::move(fileName));
+  FillLibrary(library, sounds, dataDir);
+  FillEconomyTexts(world, library);
+  AddRewards(world, library);  // the templates name the reward cards' sprites
+}
+
+namespace {
+
+game::UIBase& BuildPanelSpec(engine::World& world, engine::SceneObject& parent,
+                             const NodeSpec& spec, const PanelFactory& factory) {
+  game::UiLibrary& library = game::UiLibrary::Of(world);
   if (spec.panel.empty()) throw DataError(spec.file + ": the top level names no \"panel\"");
   std::vector<BuiltPanel> panels;
   BuildNode(world, spec, &parent.GetTransform(), factory, &panels);
@@ -97,6 +115,26 @@ game::UIBase& BuildPanel(
   UiBuildReport report;
   BindPanels(panels, library, report);
   return *panels.front().panel;
+}
+
+}  // namespace
+
+game::UIBase& BuildPanel(
+    engine::World& world, engine::SceneObject& parent, std::string_view json, std::string fileName,
+    const std::filesystem::path& dataDir,
+    const std::function<game::UIBase*(std::string_view, engine::SceneObject&)>& addPanel) {
+  UiReader reader(dataDir / "ui", game::UiLibrary::Of(world),
+                  [&](std::string_view name) { return IsPanel(name) || (addPanel != nullptr); });
+  reader.LoadTemplates("templates");
+  return BuildPanelSpec(world, parent, reader.ReadJson(json, std::move(fileName)),
+                        addPanel ? PanelFactory(addPanel) : PanelFactory(&AddPanel));
+}
+
+game::UIBase& BuildPanelFile(engine::World& world, engine::SceneObject& parent,
+                             std::string_view file, const std::filesystem::path& dataDir) {
+  UiReader reader(dataDir / "ui", game::UiLibrary::Of(world), &IsPanel);
+  reader.LoadTemplates("templates");
+  return BuildPanelSpec(world, parent, reader.LoadNode(file), &AddPanel);
 }
 
 }  // namespace content::ui

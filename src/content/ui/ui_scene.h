@@ -31,6 +31,11 @@ const art::UiKitAtlases& UiKit();
 /// texts.json: an object of key → text; anything else is a DataError.
 void LoadTexts(game::UiLibrary& library, const std::filesystem::path& file);
 
+/// Fills the world's UI library: the art kit's sprites, the sounds, the texts of texts.json,
+/// the reward cards.
+void LoadUiLibrary(engine::World& world, const Sounds& sounds,
+                   const std::filesystem::path& dataDir);
+
 /// Fills the world's UI library, builds the panels under `uiRoot` and binds them.
 UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const Sounds& sounds,
                       const std::filesystem::path& dataDir);
@@ -43,5 +48,10 @@ game::UIBase& BuildPanel(
     engine::World& world, engine::SceneObject& parent, std::string_view json, std::string fileName,
     const std::filesystem::path& dataDir,
     const std::function<game::UIBase*(std::string_view, engine::SceneObject&)>& addPanel = nullptr);
+
+/// The panel tree of data/ui/`file`.json (a panel of the game's panel table at its top), built
+/// under `parent` and bound, with the world's UI library (LoadUiLibrary first).
+game::UIBase& BuildPanelFile(engine::World& world, engine::SceneObject& parent,
+                             std::string_view file, const std::filesystem::path& dataDir);
 
 }  // namespace content::ui

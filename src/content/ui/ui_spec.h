@@ -17,7 +17,7 @@
 //                "outlineWidth": px, "shadow": colour, "shadowOffset": [x, y], "raycast": bool}
 //   "button"    {"pressScale": 0.94, "interactable": bool}
 //   "toggle"    {"on": bool, "graphic": child name}
-//   "group"     {"alpha", "interactable", "blocksRaycasts"}   (a canvas group)
+//   "group"     {"alpha", "interactable", "blocksRaycasts"}   (a fade group)
 //   "mask"      true
 //   "scroll"    {"content": child name, "vertical": bool, "horizontal": bool}
 //   "layout"    {"type": "vertical"|"horizontal"|"grid", "spacing": n | [x, y],
@@ -92,7 +92,7 @@ struct ScrollSpec {
   bool vertical = true, horizontal = false;
 };
 struct LayoutSpec {
-  engine::LayoutGroup::Kind kind = engine::LayoutGroup::Kind::kVertical;
+  engine::ChildLayout::Kind kind = engine::ChildLayout::Kind::kVertical;
   engine::vec2 spacing{0.0f};
   engine::vec4 padding{0.0f};
   engine::vec2 cell{100.0f};

@@ -24,8 +24,10 @@ class ComponentSingleton : public engine::Component {
   /// The instance registered in the current world, or null (also when no world exists).
   static T* Instance() {
     if (!engine::World::HasCurrent()) return nullptr;
-    return static_cast<T*>(engine::World::Current().SlotValue(Slot()));
+    return In(engine::World::Current());
   }
+  /// The instance registered in `world`, or null.
+  static T* In(const engine::World& world) { return static_cast<T*>(world.SlotValue(Slot())); }
 
   /// Called once by the start-up sequence in its fixed order; does nothing unless overridden.
   virtual void Init() {}

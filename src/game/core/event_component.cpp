@@ -34,7 +34,9 @@ struct KeyRegistry {
 };
 
 KeyRegistry& Registry() {
-  static KeyRegistry* registry = new KeyRegistry;  // never destroyed: keys outlive main
+  // Process-wide: the keys are static objects (EventID's), so their ids are the process's, shared
+  // by every world's bus. Never destroyed: keys outlive main.
+  static KeyRegistry* registry = new KeyRegistry;
   return *registry;
 }
 

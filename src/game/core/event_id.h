@@ -47,7 +47,8 @@ struct EventID {
 
   // A scene's items; the game-wide forms announce a changed video count of an item kind.
   static inline const Scene FruitsChange{"FruitsChange"};
-  /// `KnifesChange`: spelled so on purpose, the established name.
+  /// `KnifesChange`: the event's name on the bus, by which listeners register, as the game's
+  /// design names it.
   static inline const Scene KnifesChange{"KnifesChange"};
   static inline const Scene BoardsChange{"BoardsChange"};
   static inline const User FruitsChangeForUser{"FruitsChange"};
@@ -58,7 +59,8 @@ struct EventID {
   static inline const User DiamondChange{"DiamondChange"};
   static inline const User ChangeSliceNum{"ChangeSliceNumber"};
   static inline const User ChangeSliceFruitNum{"ChangeSliceFruitNumber"};
-  /// The event name "ChangePerfactSliceNumber": spelled so on purpose, the established name.
+  /// The event name "ChangePerfactSliceNumber": the name on the bus, by which listeners
+  /// register, as the game's design names it.
   static inline const User ChangePerfectSliceNum{"ChangePerfactSliceNumber"};
   static inline const User ChangeLimitSceneOpen{"ChangeLimitSceneOpen"};
 

@@ -15,7 +15,8 @@ namespace game {
 /// The variant names. Code compares Game::Verssion() with these by plain string equality.
 struct VersionDefine {
   static constexpr std::string_view CostVersion = "CostVersion";
-  /// `AdsAndCosVersion` (no t; the value has one): spelled so on purpose, the established name.
+  /// `AdsAndCosVersion` (no t): the constant's name in the game's design; its value, the variant
+  /// name the summary and the log show, has the t.
   static constexpr std::string_view AdsAndCosVersion = "AdsAndCostVersion";
   static constexpr std::string_view AdsVersion = "AdsVersion";
 };
@@ -26,10 +27,10 @@ class Game {
   /// null while no such object exists (the look-up is tried again on the next call).
   static engine::SceneObject* Global();
   /// The current build variant.
-  /// `Verssion`: spelled so on purpose, the established name.
+  /// `Verssion`: the accessor's name in the game's design.
   static const std::string& Verssion();
   /// 0 "CostVersion", 1 "AdsAndCostVersion", 2 "AdsVersion"; any other index changes nothing.
-  /// `SwitchVerssion`: spelled so on purpose, the established name.
+  /// `SwitchVerssion`: the setter's name in the game's design.
   static void SwitchVerssion(int index);
 };
 

@@ -16,7 +16,7 @@ engine::SceneObject& ObjectPool::Allocate(const engine::Template& go) {
       }
     }
   }
-  // Named exactly like the template (not a "(Clone)" name), so Recycle finds this queue.
+  // Named exactly like the template (not a "(copy)" name), so Recycle finds this queue.
   engine::SceneObject& copy = GetWorld().Instantiate(go, false);
   copy.SetActive(true);
   return copy;

@@ -84,7 +84,7 @@ engine::Bounds SceneExtensions::CaculateBounds(engine::SceneObject& obj) {
   t.SetLocalScale(engine::vec3(1.0f));
 
   std::vector<engine::Bounds> boxes;
-  for (engine::MeshRenderer* r : obj.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+  for (engine::MeshRenderer* r : obj.ComponentsInTree<engine::MeshRenderer>(true)) {
     if (!r->mesh) continue;
     const engine::Bounds& local = r->mesh->bounds;
     const engine::mat4& m = r->GetTransform().LocalToWorld();
@@ -112,7 +112,7 @@ engine::Bounds SceneExtensions::CaculateBounds(engine::SceneObject& obj) {
 engine::Mesh SceneExtensions::GetMeshConbine(const engine::SceneObject& obj) {
   const engine::mat4 toLocal = obj.GetTransform().WorldToLocal();
   std::vector<engine::MeshPart> parts;
-  for (engine::MeshRenderer* r : obj.GetComponentsInChildren<engine::MeshRenderer>(true))
+  for (engine::MeshRenderer* r : obj.ComponentsInTree<engine::MeshRenderer>(true))
     if (r->mesh) parts.push_back({r->mesh.get(), toLocal * r->GetTransform().LocalToWorld()});
   return engine::CombineMeshes(parts);
 }

@@ -93,19 +93,19 @@ class SceneExtensions {
   /// Bounds of every mesh renderer under `obj` (itself included), measured with `obj` at the
   /// origin, unrotated and at unit scale, centred on the mean of the renderers' centres; the
   /// transform is restored. Empty bounds at the origin without renderers.
-  /// `CaculateBounds`: spelled so on purpose, the established name.
+  /// `CaculateBounds`: the helper's name in the game's design.
   static engine::Bounds CaculateBounds(engine::SceneObject& obj);
   /// One mesh combining the meshes of every mesh renderer under `obj` (itself included, the
   /// same renderers CaculateBounds measures), in `obj`'s local space: positions and normals
   /// transformed, UVs and colours carried, each sub-mesh kept with its material (see
   /// engine::CombineMeshes). An empty mesh without renderers.
-  /// `GetMeshConbine`: spelled so on purpose, the established name.
+  /// `GetMeshConbine`: the helper's name in the game's design.
   static engine::Mesh GetMeshConbine(const engine::SceneObject& obj);
 
   /// `came`'s view rendered into a temporary target of the size of `r`, and the pixels of `r`
   /// in it as a new opaque texture (RGB, alpha 255; see engine::CaptureScreen). Null in
   /// headless runs, which draw nothing.
-  /// The parameter name `came`: spelled so on purpose, the established name.
+  /// The parameter name `came`: as the game's design names it.
   static std::shared_ptr<engine::Texture> CaptureScreen(const engine::Camera& came,
                                                         const engine::Rect& r);
 

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/math.h"
 #include "game/core/component_singleton.h"
+#include "game/core/event_id.h"
 #include "game/core/task.h"
 #include "game/economy/record_store.h"
 #include "game/economy/user_data.h"
@@ -39,13 +41,14 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// starts from the first-run record and saves nothing.
   void SetRecordStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
 
-  /// Start-up step 5: InitGameData, then the listeners in their fixed order.
+  /// The record's step of the start-up, the first listener registration: InitGameData, then
+  /// the listeners in their fixed order.
   void Init() override;
   /// Loads or creates the record and adjusts it for the new run.
   void InitGameData();
 
   bool HasUserData() const { return userData_ != nullptr; }
-  /// The instance once its record exists (start-up step 5 on), else null.
+  /// The instance once its record exists (from the record's step of the start-up on), else null.
   static PlayerComponent* WithRecord() {
     PlayerComponent* p = Instance();
     return p && p->HasUserData() ? p : nullptr;
@@ -71,19 +74,33 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   void ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value);
 
   // --- Ledger: items of a scene.
-  void ChangeCurFruit(std::int32_t sceneID, std::int32_t value);
-  void ChangeCurKnife(std::int32_t sceneID, std::int32_t value);
-  /// `ChangeCurbBoard`: spelled so on purpose, the established name.
-  void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value);
-  void AddFruit(std::int32_t sceneID, std::int32_t id);
-  void AddKnife(std::int32_t sceneID, std::int32_t id);
-  void AddBoard(std::int32_t sceneID, std::int32_t id);
+  /// Makes `value` the scene's item of `kind` in use; sends the kind's event when it changed.
+  void ChangeCur(ShopType kind, std::int32_t sceneID, std::int32_t value);
+  /// Adds `id` to the scene's owned items of `kind`; sends the kind's event when it was new.
+  void AddItem(ShopType kind, std::int32_t sceneID, std::int32_t id);
+  /// The event the ledger sends for a change of the items of `kind` ("FruitsChange" …).
+  static const EventID::Scene& ItemsEvent(ShopType kind);
+  void ChangeCurFruit(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Fruit, sceneID, value);
+  }
+  void ChangeCurKnife(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Knife, sceneID, value);
+  }
+  /// `ChangeCurbBoard` (for ChangeCurBoard): kept as the game's design names this ledger
+  /// operation.
+  void ChangeCurbBoard(std::int32_t sceneID, std::int32_t value) {
+    ChangeCur(ShopType::Board, sceneID, value);
+  }
+  void AddFruit(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Fruit, sceneID, id); }
+  void AddKnife(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Knife, sceneID, id); }
+  void AddBoard(std::int32_t sceneID, std::int32_t id) { AddItem(ShopType::Board, sceneID, id); }
 
   // --- Ledger: game-wide values. Events carry the UserData.
   /// Saturated at the largest float; a NaN value keeps the count.
   void ChangeDiamond(float value);
   void ChangeSliceNum(std::int32_t value);
-  /// `ChangeSliceFoodNum` (it counts fruits): spelled so on purpose, the established name.
+  /// `ChangeSliceFoodNum` (it counts fruits): kept as the game's design names this ledger
+  /// operation.
   void ChangeSliceFoodNum(std::int32_t value);
   void ChangeSlicePerfectNum(std::int32_t value);
   void ChangeWatchAds(std::int32_t value);
@@ -133,9 +150,8 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
   /// exists.
   using SaveFailureNotice = std::function<void(std::string_view text)>;
   void SetSaveFailureNotice(SaveFailureNotice notice) { saveFailureNotice_ = std::move(notice); }
-  /// The text of that notice.
-  static constexpr const char* kSaveFailedText =
-      "The game could not be saved (see idlechop.log); it keeps trying at every save.";
+  /// The text of that notice: the world's EconomyTexts::saveFailed (data/texts.json).
+  const std::string& SaveFailedText() const;
 
   // --- Hooks for timed effects (the boosts): what they changed never outlives a scene or
   // reaches the stored record.

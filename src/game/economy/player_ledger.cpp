@@ -103,40 +103,28 @@ void PlayerComponent::ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t 
 
 // --- Items of a scene.
 
-void PlayerComponent::ChangeCurFruit(std::int32_t sceneID, std::int32_t value) {
-  PlayerData& pd = Scene(sceneID);
-  if (pd.currentFruit == value) return;
-  pd.currentFruit = value;
-  SendSceneEvent(EventID::FruitsChange, ScenePtr(sceneID));
+const EventID::Scene& PlayerComponent::ItemsEvent(ShopType kind) {
+  switch (kind) {
+    case ShopType::Knife:
+      return EventID::KnifesChange;
+    case ShopType::Board:
+      return EventID::BoardsChange;
+    case ShopType::Fruit:
+      break;
+  }
+  return EventID::FruitsChange;
 }
 
-void PlayerComponent::ChangeCurKnife(std::int32_t sceneID, std::int32_t value) {
-  PlayerData& pd = Scene(sceneID);
-  if (pd.currentKnife == value) return;
-  pd.currentKnife = value;
-  SendSceneEvent(EventID::KnifesChange, ScenePtr(sceneID));
+void PlayerComponent::ChangeCur(ShopType kind, std::int32_t sceneID, std::int32_t value) {
+  std::int32_t& current = Scene(sceneID).Current(kind);
+  if (current == value) return;
+  current = value;
+  SendSceneEvent(ItemsEvent(kind), ScenePtr(sceneID));
 }
 
-void PlayerComponent::ChangeCurbBoard(std::int32_t sceneID, std::int32_t value) {
-  PlayerData& pd = Scene(sceneID);
-  if (pd.currentBoard == value) return;
-  pd.currentBoard = value;
-  SendSceneEvent(EventID::BoardsChange, ScenePtr(sceneID));
-}
-
-void PlayerComponent::AddFruit(std::int32_t sceneID, std::int32_t id) {
-  if (AppendOwned(Scene(sceneID).FruitIds, id))
-    SendSceneEvent(EventID::FruitsChange, ScenePtr(sceneID));
-}
-
-void PlayerComponent::AddKnife(std::int32_t sceneID, std::int32_t id) {
-  if (AppendOwned(Scene(sceneID).KnifeIds, id))
-    SendSceneEvent(EventID::KnifesChange, ScenePtr(sceneID));
-}
-
-void PlayerComponent::AddBoard(std::int32_t sceneID, std::int32_t id) {
-  if (AppendOwned(Scene(sceneID).BoardIds, id))
-    SendSceneEvent(EventID::BoardsChange, ScenePtr(sceneID));
+void PlayerComponent::AddItem(ShopType kind, std::int32_t sceneID, std::int32_t id) {
+  if (AppendOwned(Scene(sceneID).Owned(kind), id))
+    SendSceneEvent(ItemsEvent(kind), ScenePtr(sceneID));
 }
 
 // --- Game-wide values.
@@ -166,22 +154,10 @@ void PlayerComponent::ChangeSlicePerfectNum(std::int32_t value) {
 void PlayerComponent::ChangeWatchAds(std::int32_t value) { GetUserData().watchAdsNum = value; }
 
 void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
-  UserData& ud = GetUserData();
-  std::map<std::int32_t, std::int32_t>* counts = nullptr;
-  switch (index) {
-    case 0:
-      counts = &ud.FruitAdsNum;
-      break;
-    case 1:
-      counts = &ud.KnifeAdsNum;
-      break;
-    case 2:
-      counts = &ud.BoardAdsNum;
-      break;
-    default:
-      return;
-  }
-  ++(*counts)[id];  // a missing entry starts from 0
+  if (index < 0 || index > 2) return;  // the integer of a ShopType
+  // A missing entry starts from 0.
+  std::int32_t& count = GetUserData().AdsNum(static_cast<ShopType>(index))[id];
+  count = CountUp(count);
 }
 
 void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {
@@ -210,12 +186,10 @@ void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value
   fresh->transLifeLv = value;
   // Copies, so that holders of the old state (a running income task, a panel) keep a whole
   // state until the next "InitScene" hands out the new one.
-  fresh->FruitIds = old->FruitIds;
-  fresh->KnifeIds = old->KnifeIds;
-  fresh->BoardIds = old->BoardIds;
-  fresh->currentFruit = old->currentFruit;
-  fresh->currentKnife = old->currentKnife;
-  fresh->currentBoard = old->currentBoard;
+  for (ShopType kind : kShopTypes) {
+    fresh->Owned(kind) = old->Owned(kind);
+    fresh->Current(kind) = old->Current(kind);
+  }
   fresh->goldNumber = isSuper ? old->goldNumber * 0.5 : 0.0;
   GetUserData().SetPlayerData(sceneID, fresh);
   // "InitScene" rebuilds what is played: the field, the income task and the panels follow the

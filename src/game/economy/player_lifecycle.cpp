@@ -9,6 +9,7 @@
 #include "game/core/event_component.h"
 #include "game/core/game.h"
 #include "game/core/task_component.h"
+#include "game/economy/economy_texts.h"
 #include "game/economy/player_component.h"
 #include "game/economy/player_events.h"
 #include "game/economy/prohit_helper.h"
@@ -16,16 +17,6 @@
 #include "game/economy/user_data_start.h"
 
 namespace game {
-namespace {
-
-/// v + 1, staying at the int32 maximum: counters come from a stored record that may hold any
-/// value, and a count is better stuck at its maximum than undefined.
-std::int32_t Increment(std::int32_t v) {
-  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
-}
-
-}  // namespace
-
 engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
 
 void PlayerComponent::Init() {
@@ -88,10 +79,10 @@ void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) 
   const std::int32_t s = ud.currentScene;
   const PlayerData& pd = ud[s];
   ChangeGold(s, pd.goldNumber + SliceGain(pd, i));
-  ChangeBoxNumber(s, Increment(ud[s].boxNumber));
+  ChangeBoxNumber(s, CountUp(ud[s].boxNumber));
   if (ud[s].boxNumber >= 300) ChangeBoxNumber(s, 0);
-  ChangeSliceNum(Increment(ud.sliceNum));
-  if (i == 1) ChangeSlicePerfectNum(Increment(ud.slicePerfectNum));
+  ChangeSliceNum(CountUp(ud.sliceNum));
+  if (i == 1) ChangeSlicePerfectNum(CountUp(ud.slicePerfectNum));
 }
 
 void PlayerComponent::SliceLvChange(const PlayerDataPtr& playerData) {
@@ -163,9 +154,13 @@ void PlayerComponent::SaveRecord() {
   engine::log::Error("the record was not saved; the stored one is kept");
   if (savesFailed_++ > 0) return;  // told once per run
   if (saveFailureNotice_)
-    saveFailureNotice_(kSaveFailedText);
+    saveFailureNotice_(SaveFailedText());
   else
-    Toast(kSaveFailedText);
+    Toasts::Of(GetWorld()).Show(SaveFailedText());
+}
+
+const std::string& PlayerComponent::SaveFailedText() const {
+  return EconomyTexts::Of(GetWorld()).saveFailed;
 }
 
 bool PlayerComponent::ReplaceRecord(UserData record) {

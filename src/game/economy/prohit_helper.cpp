@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/economy/player_component.h"
-#include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 
 namespace game {
 namespace {
@@ -45,25 +45,15 @@ void ProhitHelper::GetSliceLvProhit(std::int32_t value) {
 }
 
 bool ProhitHelper::CheckDiamond(float diamond, bool isConsume) {
-  PlayerComponent& player = Player();
-  const float have = player.GetUserData().DiamondNumber();
-  if (!(have >= diamond)) {  // a NaN balance or price never pays
-    Toast("钻石不足");
-    return false;
-  }
-  if (isConsume) player.ChangeDiamond(have - diamond);
-  return true;
+  Wallet& wallet = Wallet::Of(Player().GetWorld());
+  return isConsume ? wallet.TryPay(Currency::Diamond, diamond)
+                   : wallet.Afford(Currency::Diamond, diamond);
 }
 
 bool ProhitHelper::CheckGold(std::int32_t sceneID, float gold, bool isConsume) {
-  PlayerComponent& player = Player();
-  const double have = player.GetUserData()[sceneID].goldNumber;
-  if (!(have >= static_cast<double>(gold))) {  // a NaN balance or price never pays
-    Toast("金币不足");
-    return false;
-  }
-  if (isConsume) player.ChangeGold(sceneID, have - gold);
-  return true;
+  Wallet& wallet = Wallet::Of(Player().GetWorld());
+  return isConsume ? wallet.TryPay(Currency::Gold, gold, sceneID)
+                   : wallet.Afford(Currency::Gold, gold, sceneID);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Every number of the economy: incomes and prices per level, the income per second of the
-// current scene, the reincarnation price and multiplier, and the checks before paying.
+// current scene, the reincarnation price and multiplier, and the checks before paying
+// (forwards to the Wallet, game/economy/wallet.h).
 //
 // Gold and incomes are doubles. Where a formula rounds through 32-bit floats that rounding is
 // part of the result players see, so those steps are written out one by one and this file's
@@ -23,7 +24,8 @@
 
 namespace game {
 
-/// `Prohit` (profit), here and in every name: spelled so on purpose, the established name.
+/// `Prohit` (profit), here and in every name: the record's stored member names (sliceProhit,
+/// autoProhit1 …) spell it so, and the code's names follow the record's.
 class ProhitHelper {
  public:
   ProhitHelper() = delete;
@@ -71,11 +73,11 @@ class ProhitHelper {
   /// int32 range).
   static void GetSliceLvProhit(std::int32_t value);
 
-  /// Whether the player has `diamond` diamonds (32-bit comparison); pays them when
-  /// `isConsume`. A shortage shows the toast "钻石不足" and changes nothing.
+  /// Whether the player has `diamond` diamonds; pays them when `isConsume`. A shortage shows
+  /// the toast "钻石不足" and changes nothing. Forwards to the world's Wallet.
   static bool CheckDiamond(float diamond, bool isConsume);
   /// Whether scene `sceneID` has `gold` gold; pays it when `isConsume`. A shortage shows the
-  /// toast "金币不足" and changes nothing.
+  /// toast "金币不足" and changes nothing. Forwards to the world's Wallet.
   static bool CheckGold(std::int32_t sceneID, float gold, bool isConsume);
 };
 

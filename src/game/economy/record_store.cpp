@@ -1,15 +1,14 @@
 #include "game/economy/record_store.h"
 
-#include "game/core/player_prefs_serializer.h"
-#include "game/economy/user_data_codec.h"
 #include "game/economy/user_data_start.h"
 
 namespace game {
 
 SettingsRecordStore::SettingsRecordStore(std::filesystem::path dir, engine::FileSystem& fs,
-                                         Writing writing)
-    : settings_(std::move(dir), fs) {
-  if (writing == Writing::kInBackground && !settings_.Problem())
+                                         Writing writing, engine::SettingsStore::Access access)
+    : settings_(std::move(dir), fs, access) {
+  if (writing == Writing::kInBackground && access == engine::SettingsStore::Access::kWrite &&
+      !settings_.Problem())
     writer_ = std::make_unique<engine::SettingsWriter>(settings_);
 }
 
@@ -27,8 +26,10 @@ std::unique_ptr<UserData> SettingsRecordStore::Load() {
 }
 
 bool SettingsRecordStore::Save(const UserData& record) {
-  if (!writer_) return PlayerPrefsSerializer::Save(settings_, kUserDataKey, record);
-  writer_->Set(kUserDataKey, PlayerPrefsSerializer::Encode(record));
+  if (!writer_) return StoreRecord(settings_, record);
+  std::optional<std::string> text = StoredText(record);
+  if (!text) return false;
+  writer_->Set(kUserDataKey, std::move(*text));
   return true;
 }
 

@@ -32,15 +32,26 @@ class RecordStore {
 /// writer thread (engine::SettingsWriter); it returns true once handed over and never waits on
 /// the disk. A record the store then refuses is counted in FailedInBackground. Destroying the
 /// store, or FinishWrites, waits until every record handed over is on disk.
+///
+/// Every Save checks, on the caller's thread, that the next start would load what it stores
+/// (EncodeStoredRecord: its size, every value's range); a record that would not load is a failed
+/// Save and nothing is handed over.
+///
+/// Opened with Access::kInspect it takes no lock and changes nothing on disk: it loads the
+/// stored record whatever game holds the lock, and Save refuses.
 class SettingsRecordStore : public RecordStore {
  public:
   enum class Writing { kOnCaller, kInBackground };
 
-  explicit SettingsRecordStore(std::filesystem::path dir,
-                               engine::FileSystem& fs = engine::RealFileSystem(),
-                               Writing writing = Writing::kOnCaller);
+  explicit SettingsRecordStore(
+      std::filesystem::path dir, engine::FileSystem& fs = engine::RealFileSystem(),
+      Writing writing = Writing::kOnCaller,
+      engine::SettingsStore::Access access = engine::SettingsStore::Access::kWrite);
   ~SettingsRecordStore() override;
   const std::optional<engine::StoreProblem>& Problem() const { return settings_.Problem(); }
+  /// The store file the entries come from (after Load: the one the record came from). Only
+  /// without a writer thread (inspecting, or writing on the caller).
+  std::filesystem::path LoadedPath() const { return settings_.LoadedPath(); }
   std::unique_ptr<UserData> Load() override;
   bool Save(const UserData& record) override;
 

@@ -5,22 +5,22 @@
 #include "engine/platform/log.h"
 
 namespace game {
-namespace {
 
-ToastHandler& Handler() {
-  static ToastHandler handler;
-  return handler;
+ToastHandler Toasts::SetHandler(ToastHandler handler) {
+  return std::exchange(handler_, std::move(handler));
 }
 
-}  // namespace
-
-ToastHandler SetToastHandler(ToastHandler handler) {
-  return std::exchange(Handler(), std::move(handler));
+void Toasts::Show(std::string_view text) const {
+  if (handler_) {
+    handler_(text);
+    return;
+  }
+  engine::log::Info("toast: {}", text);
 }
 
 void Toast(std::string_view text) {
-  if (Handler()) {
-    Handler()(text);
+  if (engine::World::HasCurrent()) {
+    Toasts::Of(engine::World::Current()).Show(text);
     return;
   }
   engine::log::Info("toast: {}", text);

@@ -1,5 +1,7 @@
 #include "game/economy/user_data.h"
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 
 namespace game {
@@ -34,9 +36,50 @@ double PlayerData::AutoProhit(int id) const {
   }
 }
 
+namespace {
+
+/// The member of `owner` that holds item kind `kind`'s value: one of the three per kind.
+template <class Owner, class T>
+T& OfKind(Owner& owner, ShopType kind, T Owner::*fruit, T Owner::*knife, T Owner::*board) {
+  return owner.*(kind == ShopType::Knife ? knife : kind == ShopType::Board ? board : fruit);
+}
+
+}  // namespace
+
+std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) {
+  return OfKind(*this, kind, &PlayerData::FruitIds, &PlayerData::KnifeIds, &PlayerData::BoardIds);
+}
+
+const std::vector<std::int32_t>& PlayerData::Owned(ShopType kind) const {
+  return const_cast<PlayerData&>(*this).Owned(kind);
+}
+
+std::int32_t& PlayerData::Current(ShopType kind) {
+  return OfKind(*this, kind, &PlayerData::currentFruit, &PlayerData::currentKnife,
+                &PlayerData::currentBoard);
+}
+
+std::int32_t PlayerData::Current(ShopType kind) const {
+  return const_cast<PlayerData&>(*this).Current(kind);
+}
+
+bool PlayerData::Owns(ShopType kind, std::int32_t id) const {
+  const std::vector<std::int32_t>& ids = Owned(kind);
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 UserData::UserData() {
   playerDatas[0] = std::make_shared<PlayerData>();
   playerDatas[1] = std::make_shared<PlayerData>();
+}
+
+std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) {
+  return OfKind(*this, kind, &UserData::FruitAdsNum, &UserData::KnifeAdsNum,
+                &UserData::BoardAdsNum);
+}
+
+const std::map<std::int32_t, std::int32_t>& UserData::AdsNum(ShopType kind) const {
+  return const_cast<UserData&>(*this).AdsNum(kind);
 }
 
 const PlayerDataPtr& UserData::GetPlayerDataPtr(int sceneID) {

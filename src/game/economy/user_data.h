@@ -6,13 +6,21 @@
 // one.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/platform/clock.h"
+#include "game/economy/item_types.h"
 
 namespace game {
+
+/// A counter of the record plus one, staying at the int32 maximum: a stored record may hold any
+/// count, and a count stuck at its maximum is still one the game can save and load again.
+inline std::int32_t CountUp(std::int32_t v) {
+  return v == std::numeric_limits<std::int32_t>::max() ? v : v + 1;
+}
 
 using engine::DateTime;
 
@@ -25,7 +33,8 @@ class PlayerData {
 
   double goldNumber = 0;
   std::int32_t goldMultiple = 1;
-  /// `Prohit` (profit) in the member names: spelled so on purpose (also the stored names).
+  /// `Prohit` (profit) in the member names: the stored member names, by which a saved record is
+  /// read.
   std::int32_t sliceProhitLv = 1;
   std::int32_t autoProhit1Lv = 0;
   std::int32_t autoProhit2Lv = 0;
@@ -53,6 +62,14 @@ class PlayerData {
   float PerfectSliceRate() const { return static_cast<float>(perfectSliceRate); }
   void SetPerfectSliceRate(float rate) { perfectSliceRate = static_cast<double>(rate); }
 
+  /// The owned ids and the id in use of an item kind.
+  std::vector<std::int32_t>& Owned(ShopType kind);
+  const std::vector<std::int32_t>& Owned(ShopType kind) const;
+  std::int32_t& Current(ShopType kind);
+  std::int32_t Current(ShopType kind) const;
+  /// Whether `id` is among the owned ids of `kind`.
+  bool Owns(ShopType kind, std::int32_t id) const;
+
   /// Line 1 … 4 level and cached income; any other id reads 0.
   std::int32_t AutoProhitLv(int id) const;
   double AutoProhit(int id) const;
@@ -64,7 +81,7 @@ using PlayerDataPtr = std::shared_ptr<PlayerData>;
 
 class UserData {
  public:
-  /// `isOpenLitmit`: spelled so on purpose (also the stored member name).
+  /// `isOpenLitmit`: the stored member name, by which a saved record is read.
   bool isOpenLitmit = false;
   bool isLimitShop = false;
   std::int32_t currentScene = 0;
@@ -83,6 +100,9 @@ class UserData {
   std::map<std::int32_t, std::int32_t> FruitAdsNum;
   std::map<std::int32_t, std::int32_t> KnifeAdsNum;
   std::map<std::int32_t, std::int32_t> BoardAdsNum;
+  /// The videos watched per entry of an item kind's store list.
+  std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind);
+  const std::map<std::int32_t, std::int32_t>& AdsNum(ShopType kind) const;
 
   /// A new record: both scenes hold a default PlayerData.
   UserData();

@@ -317,6 +317,30 @@ void FromNrbf(const nrbf::Graph& g, UserData* out) {
 
 std::string EncodeUserData(const UserData& data) { return nrbf::Write(ToNrbf(data)); }
 
+UserData DecodeImportedRecord(std::string_view text) {
+  UserData d = DecodeStoredRecord(text);
+  EncodeStoredRecord(d);
+  return d;
+}
+
+std::string EncodeStoredRecord(const UserData& data) {
+  // A lower bound of the stream: four bytes per listed id, eight per map entry, every scene
+  // written out in full. Above the limit nothing is encoded (it could take hundreds of MB).
+  std::size_t least = 8 * (data.adsItemTime.size() + data.FruitAdsNum.size() +
+                           data.KnifeAdsNum.size() + data.BoardAdsNum.size());
+  for (const auto& [id, scene] : data.playerDatas)
+    if (scene)
+      least += 8 + 4 * (scene->FruitIds.size() + scene->KnifeIds.size() + scene->BoardIds.size());
+  constexpr std::size_t kLimit = PlayerPrefsSerializer::kMaxValueBytes;
+  if (least / 3 * 4 > kLimit)
+    throw nrbf::FormatError(fmt::format(
+        "the record would take more than {} bytes stored (the limit a start reads is {})",
+        least / 3 * 4, kLimit));
+  std::string text = nrbf::Base64Encode(EncodeUserData(data));
+  DecodeStoredRecord(text);  // what the next start does with it
+  return text;
+}
+
 UserData DecodeUserData(std::string_view bytes) {
   UserData d;
   FromNrbf(nrbf::Read(bytes), &d);

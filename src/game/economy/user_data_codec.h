@@ -31,6 +31,18 @@ std::string UnreachableValue(const UserData& data);
 /// game can reach; throws nrbf::FormatError otherwise.
 UserData DecodeStoredRecord(std::string_view text);
 
+/// The stored text of `data` (the base64 of its stream), checked as a start checks a stored
+/// value (its size, every value in the range the game reaches), so that no save writes what
+/// the next start would refuse; throws nrbf::FormatError naming what is wrong. A record far
+/// past the size limit (scenes sharing one huge list, written once per scene) is refused
+/// before it is encoded.
+std::string EncodeStoredRecord(const UserData& data);
+
+/// A record offered for import (the save tool, the settings panel): DecodeStoredRecord, and the
+/// record as the game would store it again passes the same checks (EncodeStoredRecord), so
+/// that nothing is taken in that the game could not save; throws nrbf::FormatError.
+UserData DecodeImportedRecord(std::string_view text);
+
 /// Bytes of the stream and back; Decode throws nrbf::FormatError.
 std::string EncodeUserData(const UserData& data);
 UserData DecodeUserData(std::string_view bytes);

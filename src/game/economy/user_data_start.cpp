@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/platform/log.h"
-#include "game/core/player_prefs_serializer.h"
 #include "game/economy/user_data_codec.h"
 
 namespace game {
@@ -74,7 +73,21 @@ UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
 
 bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now) {
   data.offLineTime = now;
-  return PlayerPrefsSerializer::Save(store, kUserDataKey, data);
+  return StoreRecord(store, data);
+}
+
+std::optional<std::string> StoredText(const UserData& data) {
+  try {
+    return EncodeStoredRecord(data);
+  } catch (const nrbf::FormatError& e) {
+    engine::log::Error("the record is not saved: the next start could not load it ({})", e.what());
+    return std::nullopt;
+  }
+}
+
+bool StoreRecord(engine::SettingsStore& store, const UserData& data) {
+  std::optional<std::string> text = StoredText(data);
+  return text && store.Set(kUserDataKey, std::move(*text));
 }
 
 }  // namespace game

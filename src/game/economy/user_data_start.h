@@ -3,6 +3,7 @@
 // recovery from an unreadable value), the adjustments every new run makes, and saving.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,15 @@ void AdjustForNewRun(UserData& data, engine::DateTime now, std::string_view vers
 UserData InitGameData(engine::SettingsStore& store, engine::DateTime now,
                       std::string_view verssion);
 
-/// Stamps offLineTime = now and stores the record; false when the store could not write.
+/// The text a store keeps for the record (EncodeStoredRecord); empty, logged, when the next
+/// start would refuse it.
+std::optional<std::string> StoredText(const UserData& data);
+
+/// Stores the record under kUserDataKey; false (logged) when the store could not write it, or
+/// when the next start would refuse it (StoredText): the stored record is then kept.
+bool StoreRecord(engine::SettingsStore& store, const UserData& data);
+
+/// Stamps offLineTime = now and stores the record (StoreRecord).
 bool SaveUserData(engine::SettingsStore& store, UserData& data, engine::DateTime now);
 
 }  // namespace game

@@ -195,7 +195,7 @@ void SDKManager::OnShowVideoSuccessed(const std::string& id) {
   success(id);
   // Watched ads are counted only where a player exists (tests may run the bridge alone).
   if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData())
-    player->ChangeWatchAds(player->GetUserData().watchAdsNum + 1);
+    player->ChangeWatchAds(CountUp(player->GetUserData().watchAdsNum));
 }
 
 void SDKManager::OnShowVideoFailed(const std::string& id) {

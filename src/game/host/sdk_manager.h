@@ -32,8 +32,9 @@ class SDKManager : public ComponentSingleton<SDKManager> {
  public:
   static SDKManager* GetInstance() { return Instance(); }
 
-  /// Start-up step 2: takes the host attached to the world's channel, if any, and reads the running
-  /// activity from the player class's static field "currentActivity". Without one, does nothing.
+  /// The host bridge's step of the start-up, before anything asks a switch: takes the host attached
+  /// to the world's channel, if any, and reads the running activity from the player class's static
+  /// field "currentActivity". Without one, does nothing.
   void InitSDK();
   /// "isShowAdButton" / "isShowShopButton"; false off Android and when the call fails.
   bool GetSwitch();

@@ -31,7 +31,7 @@ void CardBox::Reset(std::int32_t keys) {
   KeyNum = keys;
   Shuffle();
   if (cardsView)
-    for (CardReward* card : cardsView->GetComponentsInChildren<CardReward>(true)) card->InitCard();
+    for (CardReward* card : cardsView->ComponentsInTree<CardReward>(true)) card->InitCard();
 }
 
 bool CardBox::TakeKey() {
@@ -74,7 +74,7 @@ void CardBox::Shuffle() {
   for (std::size_t i = 0; i < cards.size(); ++i)
     byPosition[static_cast<std::size_t>(order[i])] = cards[i];
   for (std::size_t p = 0; p < byPosition.size(); ++p)
-    byPosition[p]->SetSiblingIndex(static_cast<int>(p));
+    byPosition[p]->SetChildIndex(static_cast<int>(p));
 }
 
 }  // namespace game

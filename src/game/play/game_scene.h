@@ -13,7 +13,8 @@ class GameScene : public ComponentSingleton<GameScene> {
   /// The station (set by the scene).
   engine::Ref<PlayerScene> CurrentScene;
 
-  /// Start-up step 9: registers the play scene's event handlers.
+  /// The play scene's step of the start-up, the last listeners to register (after the
+  /// panels'): registers the play scene's event handlers.
   void Init() override;
 
   void InitScene(const PlayerDataPtr& playerData);

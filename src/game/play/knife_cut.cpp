@@ -6,6 +6,7 @@
 #include "engine/mesh/slicer.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
+#include "engine/render/blob_shadow.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
 #include "game/core/object_pool.h"
@@ -77,6 +78,8 @@ SceneObject& NewHull(SceneObject& cut, engine::Mesh mesh, const char* name) {
   t.SetLocalScale(from.LocalScale());
   hull.AddComponent<engine::MeshRenderer>().mesh =
       std::make_shared<const engine::Mesh>(std::move(mesh));
+  if (const auto* shadow = cut.GetComponent<engine::BlobShadow>())
+    hull.AddComponent<engine::BlobShadow>().CopySettings(*shadow);  // each piece casts its own
   return hull;
 }
 

@@ -106,7 +106,7 @@ void PlayerScene::SetKnife(SceneObject& knifeMesh) {
   knifeMesh.GetTransform().SetParent(&holder->GetTransform(), false);
   knifeMesh.GetTransform().SetLocalPosition(engine::vec3(0.0f));
   // The new model goes first, so that "the first child" is the model in use.
-  knifeMesh.GetTransform().SetAsFirstSibling();
+  knifeMesh.GetTransform().MoveToFirst();
 }
 
 void PlayerScene::SetBoard(SceneObject& board) {
@@ -125,7 +125,7 @@ engine::Tween PlayerScene::FruitIn() {
 
 engine::Tween PlayerScene::FruitOut() {
   if (PlayerComponent* player = PlayerComponent::Instance())
-    player->ChangeSliceFoodNum(player->GetUserData().sliceFruitNum + 1);
+    player->ChangeSliceFoodNum(CountUp(player->GetUserData().sliceFruitNum));
   SceneObject* fruit = curFruit.Get();
   if (!fruit) return {};
   if (Fruit* f = fruit->GetComponent<Fruit>()) f->SliceEnd();

@@ -1,6 +1,7 @@
 #include "game/ui/balance_display.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,10 +9,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/economy/player_component.h"
 #include "game/economy/user_data.h"
 #include "game/play/game_scene.h"
 #include "game/ui/binder.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -87,8 +92,8 @@ engine::Image& DigitRow::ImageAt(std::size_t index) {
         proto.Name().substr(0, proto.Name().find_last_not_of("0123456789") + 1) +
             std::to_string(images_.size() + 1),
         proto.Parent() ? &proto.Parent()->GetTransform() : nullptr);
-    const auto* prt = proto.GetComponent<engine::RectTransform>();
-    auto& rt = copy.AddComponent<engine::RectTransform>();
+    const auto* prt = proto.GetComponent<engine::UiRect>();
+    auto& rt = copy.AddComponent<engine::UiRect>();
     if (prt) {
       rt.anchorMin = prt->anchorMin;
       rt.anchorMax = prt->anchorMax;
@@ -116,6 +121,51 @@ void DigitRow::Show(std::int64_t value) {
     if (d < sprites_.size()) img.sprite = sprites_[d];
     img.Owner().SetActive(true);
   }
+}
+
+void BalanceBar::Bind(Binder& b) {
+  goldText = b.Get<engine::Text>("GoldText");
+  diamondText = b.Get<engine::Text>("DiamondText");
+  std::vector<engine::Ref<engine::Image>> images;
+  for (const char* name : {"GoldMultiImage1", "GoldMultiImage2", "GoldMultiImage3"})
+    images.push_back(b.Get<engine::Image>(name));
+  digits_.Bind(std::move(images), b.Sprites("goldMultiSprites", 10));
+}
+
+void BalanceBar::Subscribe(engine::Component& owner) {
+  EventComponent* const bus = &GameContext::Of(owner.GetWorld()).Bus();
+  const engine::Ref<engine::Component> alive(&owner);
+  bus->RegisterEvent(EventID::InitScene, [this, alive](const PlayerDataPtr& scene) {
+    if (!alive) return;
+    ShowGold(scene);
+    ShowDiamonds(GameContext::Of(alive->GetWorld()).Record());
+    ShowMultiple(scene);
+  });
+  bus->RegisterEvent(EventID::GoldChange, [this, alive](const PlayerDataPtr& scene) {
+    if (alive) ShowGold(scene);
+  });
+  bus->RegisterEvent(EventID::DiamondChange, [this, alive](UserData& record) {
+    if (alive) ShowDiamonds(record);
+  });
+  bus->RegisterEvent(EventID::GoldMultipleChange, [this, alive](const PlayerDataPtr& scene) {
+    if (alive) ShowMultiple(scene);
+  });
+}
+
+void BalanceBar::ShowGold(const std::shared_ptr<PlayerData>& scene) {
+  if (showGold) {
+    if (scene) showGold(scene);
+    return;
+  }
+  game::ShowGold(goldText.Get(), scene);
+}
+
+void BalanceBar::ShowDiamonds(const UserData& record) {
+  game::ShowDiamonds(diamondText.Get(), record);
+}
+
+void BalanceBar::ShowMultiple(const std::shared_ptr<PlayerData>& scene) {
+  if (scene) digits_.Show(scene->goldMultiple);
 }
 
 }  // namespace game

@@ -1,14 +1,16 @@
 #pragma once
-// The displays every panel with a top bar shares: the diamond balance as a whole number, and
-// the gold multiple as digit images. The main screen, the store and the super shop show the
-// multiple the same way; a multiple of 1000 or more shows all its digits, with images added
-// beside the last one as needed.
+// The displays every panel with a top bar shares: the balance bar (gold, the diamond balance as
+// a whole number, and the gold multiple as digit images) of the main screen, the store and the
+// super shop, and the price faces. A multiple of 1000 or more shows all its digits, with images
+// added beside the last one as needed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scene/component.h"
 #include "engine/ui/ui.h"
 
 namespace game {
@@ -81,6 +83,33 @@ class DigitRow {
 
   std::vector<engine::Ref<engine::Image>> images_;
   std::vector<engine::SpritePtr> sprites_;
+};
+
+/// The balance bar: the current scene's gold, the diamonds and the gold multiple's digits. Bind
+/// takes its children ("GoldText", "DiamondText", "GoldMultiImage1" … "3") and the digit faces
+/// (field "goldMultiSprites"); from Subscribe on its own listeners keep it current ("InitScene",
+/// "GoldChange", "DiamondChange", "GoldMultipleChange"), so a panel adds to those events only
+/// what it does besides showing the balance.
+class BalanceBar {
+ public:
+  engine::Ref<engine::Text> goldText, diamondText;
+  /// Who puts the gold on goldText: when set (the main screen's counter, which counts up to a
+  /// grant) the bar hands it every gold it would show; otherwise the bar writes it at once.
+  std::function<void(const std::shared_ptr<PlayerData>& scene)> showGold;
+
+  void Bind(Binder& b);
+  /// Registers the listeners on the world's bus; they do nothing once `owner` (the panel that
+  /// holds the bar) is destroyed.
+  void Subscribe(engine::Component& owner);
+
+  void ShowGold(const std::shared_ptr<PlayerData>& scene);
+  void ShowDiamonds(const UserData& record);
+  void ShowMultiple(const std::shared_ptr<PlayerData>& scene);
+
+  const DigitRow& Digits() const { return digits_; }
+
+ private:
+  DigitRow digits_;
 };
 
 }  // namespace game

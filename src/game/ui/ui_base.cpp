@@ -12,24 +12,24 @@ namespace game {
 // ---- PanelRegistry ----------------------------------------------------------------------------
 
 bool PanelRegistry::Add(UIBase& panel) {
-  std::string name = panel.ClassName();
-  auto it = panels_.find(name);
+  const std::type_index type(typeid(panel));
+  auto it = panels_.find(type);
   if (it != panels_.end() && it->second) {
-    engine::log::Info("已存在{}", name);
+    engine::log::Info("已存在{}", panel.ClassName());
     return false;
   }
-  panels_[std::move(name)] = engine::Ref<UIBase>(panel);
+  panels_.insert_or_assign(type, engine::Ref<UIBase>(panel));
   return true;
 }
 
-UIBase* PanelRegistry::Peek(std::string_view name) const {
-  auto it = panels_.find(name);
+UIBase* PanelRegistry::Peek(const std::type_info& type) const {
+  auto it = panels_.find(std::type_index(type));
   return it == panels_.end() ? nullptr : it->second.Get();
 }
 
-UIBase* PanelRegistry::Find(std::string_view name) const {
-  UIBase* p = Peek(name);
-  if (!p) engine::log::Info("找不到UI:{}", name);
+UIBase* PanelRegistry::Find(const std::type_info& type, std::string_view className) const {
+  UIBase* p = Peek(type);
+  if (!p) engine::log::Info("找不到UI:{}", className);
   return p;
 }
 
@@ -57,13 +57,9 @@ void UIBase::Add(UIBase& panel) {
   SceneExtensions::SetParent(panel.Owner(), &Owner(), false);
 }
 
-void UIBase::ShowPanel(std::string_view className) {
-  if (UIBase* p = uis.Find(className)) p->OnShow({});
-}
-
-engine::CanvasGroup& UIBase::Group() {
-  if (auto* g = Owner().GetComponent<engine::CanvasGroup>()) return *g;
-  return Owner().AddComponent<engine::CanvasGroup>();
+engine::FadeGroup& UIBase::Group() {
+  if (auto* g = Owner().GetComponent<engine::FadeGroup>()) return *g;
+  return Owner().AddComponent<engine::FadeGroup>();
 }
 
 namespace {
@@ -74,7 +70,7 @@ constexpr float kDropDistance = 20.0f;  // world units: off the screen
 void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
   if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
-  engine::CanvasGroup& group = Group();
+  engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
   auto& tweens = GetWorld().System<engine::TweenSystem>();
@@ -99,7 +95,7 @@ void UIBase::DropOut(std::function<void()> done, bool withSound) {
 
 void UIBase::SlideIn() {
   Owner().SetActive(true);
-  engine::CanvasGroup& group = Group();
+  engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
   engine::Transform& t = Owner().GetTransform();

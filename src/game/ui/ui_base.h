@@ -3,10 +3,10 @@
 // exist from start-up and are only shown (activated) and hidden (deactivated).
 //
 // Registries. UIManager registers the direct children of "UIRoot"; a panel registers its own
-// direct children where it chooses to (UIMain does). Both are keyed by the panel's class name
-// ("UIStore"), so a caller can reach a panel by its class (Get<UIStore>()) or, where the class
-// is not part of the build yet, by its name (Find("UIStore")). A registry holds at most one
-// panel per class and never drops its panels while the game runs.
+// direct children where it chooses to (UIMain does). Both are keyed by the panel's class, so a
+// caller reaches a panel by its type (Get<UIStore>(), ShowPanel<UIStore>()); its class name
+// ("UIStore") is only what log lines print, since no data file names a registered panel. A
+// registry holds at most one panel per class and never drops its panels while the game runs.
 //
 // Writing a panel (see data/ui/ for the trees):
 //   class UISetting : public UIBase {
@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/scene/component.h"
@@ -39,28 +40,34 @@ namespace game {
 
 class UIBase;
 
-/// Panels by class name. `Add` refuses a second panel of a class ("已存在{0}"); `Get` logs
+/// Panels by class. `Add` refuses a second panel of a class ("已存在{0}"); `Get` logs
 /// "找不到UI:{0}" and returns null for a class it does not hold.
 class PanelRegistry {
  public:
   /// Stores `panel`; false (logged, nothing changed) when its class is already there.
   bool Add(UIBase& panel);
-  /// The panel of class `name`, or null (logged).
-  UIBase* Find(std::string_view name) const;
-  /// The same without the log line (tests, optional panels).
-  UIBase* Peek(std::string_view name) const;
+  /// The panel of class T, or null (logged).
   template <class T>
   T* Get() const {
-    return dynamic_cast<T*>(Find(ShortTypeNameOf<T>()));
+    return static_cast<T*>(Find(typeid(T), ShortTypeNameOf<T>()));
+  }
+  /// The same without the log line (optional panels).
+  template <class T>
+  T* Peek() const {
+    return static_cast<T*>(Peek(typeid(T)));
   }
   template <class T>
   void Remove() {
-    panels_.erase(ShortTypeNameOf<T>());
+    panels_.erase(std::type_index(typeid(T)));
   }
   std::size_t Count() const { return panels_.size(); }
 
  private:
-  std::map<std::string, engine::Ref<UIBase>, std::less<>> panels_;
+  // A registered panel's class is exactly its key, so the casts above are exact.
+  UIBase* Peek(const std::type_info& type) const;
+  UIBase* Find(const std::type_info& type, std::string_view className) const;
+
+  std::map<std::type_index, engine::Ref<UIBase>> panels_;
 };
 
 class UIBase : public engine::Component {
@@ -85,8 +92,6 @@ class UIBase : public engine::Component {
   T* Get() const {
     return uis.Get<T>();
   }
-  /// A sub-panel by class name: for panels whose class the build does not have yet.
-  UIBase* Find(std::string_view className) const { return uis.Find(className); }
   template <class T>
   void Remove() {
     uis.Remove<T>();
@@ -104,8 +109,8 @@ class UIBase : public engine::Component {
   void DropOut(std::function<void()> done = {}, bool withSound = true);
   /// Activate, alpha 0 → 1, 20 world units up into place. No sound.
   void SlideIn();
-  /// The panel's canvas group (added when the layout has none).
-  engine::CanvasGroup& Group();
+  /// The panel's fade group (added when the layout has none).
+  engine::FadeGroup& Group();
 
   /// Wires a click of `button` to a member of this panel (held weakly: a destroyed panel's
   /// listener does nothing). A null button does nothing: Bind has reported it.
@@ -126,8 +131,11 @@ class UIBase : public engine::Component {
       if (self) f();
     });
   }
-  /// Shows the sub-panel `className` with no argument, or logs that it is missing.
-  void ShowPanel(std::string_view className);
+  /// Shows the sub-panel of class T with no argument, or logs that it is missing.
+  template <class T>
+  void ShowPanel() {
+    if (T* p = uis.Get<T>()) p->OnShow({});
+  }
 
   PanelRegistry uis;
 };

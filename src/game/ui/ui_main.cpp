@@ -16,6 +16,13 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/ui/balance_display.h"
+#include "game/ui/game_context.h"
+#include "game/ui/panels/ui_prohit.h"
+#include "game/ui/panels/ui_setting.h"
+#include "game/ui/panels/ui_slice_match.h"
+#include "game/ui/panels/ui_store.h"
+#include "game/ui/panels/ui_super_shop.h"
+#include "game/ui/panels/ui_trans_life.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
@@ -30,8 +37,7 @@ bool PaySwitch() {
 }  // namespace
 
 void UIMain::Bind(Binder& b) {
-  goldText = b.Get<engine::Text>("GoldText");
-  diamondText = b.Get<engine::Text>("DiamondText");
+  balance.Bind(b);
   transLifeLvText = b.Get<engine::Text>("TransLifeLvText");
   limitTimeText = b.Get<engine::Text>("LimitTimeText");
   shopButton = b.Get<engine::Button>("ShopButton");
@@ -42,9 +48,6 @@ void UIMain::Bind(Binder& b) {
   settingButton = b.Get<engine::Button>("SettingButton");
   carrotFlyButton = b.Get<engine::Button>("CarrotFlyButton");
   boxNumberSlider = b.Get<engine::Image>("BoxNumberSlider");
-  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
-  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
-  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
   skillButtons = b.Object("SkillButtons");
   tryItem = b.Object("TryItem");
   skillItem = b.Object("SkillItem");
@@ -56,10 +59,8 @@ void UIMain::Bind(Binder& b) {
   fingerEffect = b.Template("FingerEffect");
   flyCoin = b.Template("FlyCoin");
   limitButtonSprites = b.Sprites("limitButtonSprites", 2);
-  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   perfectColor = b.Color("perfectColor");
   limitTimeFormat_ = b.Text("main.limitTime");
-  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
 }
 
 void UIMain::OnInit() {
@@ -82,10 +83,10 @@ void UIMain::RegisterSubPanels() {
 }
 
 void UIMain::WireButtons() {
-  OnClickDo(shopButton.Get(), [this] { ShowPanel("UIStore"); });
-  OnClickDo(superShopButton.Get(), [this] { ShowPanel("UISuperShop"); });
-  OnClickDo(settingButton.Get(), [this] { ShowPanel("UISetting"); });
-  OnClickDo(transLifeButton.Get(), [this] { ShowPanel("UITransLife"); });
+  OnClickDo(shopButton.Get(), [this] { ShowPanel<UIStore>(); });
+  OnClickDo(superShopButton.Get(), [this] { ShowPanel<UISuperShop>(); });
+  OnClickDo(settingButton.Get(), [this] { ShowPanel<UISetting>(); });
+  OnClickDo(transLifeButton.Get(), [this] { ShowPanel<UITransLife>(); });
   OnClick(limitButton.Get(), &UIMain::ToLimitScene);
   OnClick(limitExitButton.Get(), &UIMain::ExitLimitScene);
 }
@@ -93,11 +94,13 @@ void UIMain::WireButtons() {
 void UIMain::SubscribeEvents() {
   EventComponent* bus = EventComponent::Instance();
   if (!bus) return;
+  // The bar's listeners come first, as the balances did in this panel's own: the gold count
+  // starts before the fingers are placed.
+  balance.showGold = [this](const PlayerDataPtr& scene) { ShowGoldCount(scene); };
+  balance.Subscribe(*this);
   bus->RegisterEvent(EventID::InitScene, this, &UIMain::InitScene);
   bus->RegisterEvent(EventID::GoldChange, this, &UIMain::GoldChange);
-  bus->RegisterEvent(EventID::DiamondChange, this, &UIMain::DiamondChange);
   bus->RegisterEvent(EventID::TransLifeLvChange, this, &UIMain::TransLifeLvChange);
-  bus->RegisterEvent(EventID::GoldMultipleChange, this, &UIMain::GoldMultipleChange);
   bus->RegisterEvent(EventID::BoxNumberChange, this, &UIMain::BoxNumberChange);
   bus->RegisterEvent(EventID::SliceProhit, this, &UIMain::SliceGold);
   bus->RegisterEvent(EventID::PointClick, this, &UIMain::PointClick);
@@ -118,15 +121,12 @@ void UIMain::OnClose() {
 // ---- Refreshes ----------------------------------------------------------------------------------
 
 void UIMain::InitScene(const PlayerDataPtr& playerData) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !playerData) return;
+  if (!playerData) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
-  GoldChange(playerData);
-  DiamondChange(record);
+  GoldChange(playerData);  // the balance bar shows the balances (the gold through ShowGoldCount)
   TransLifeLvChange(playerData);
-  GoldMultipleChange(playerData);
   BoxNumberChange(playerData);
-  GoldMultipleChange(playerData);
   ChangeLimitSceneOpen(record);
   if (record.currentScene == 1)
     SetActive(superShopButton, false);
@@ -137,14 +137,13 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
 void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   const PlayerData& scene = *playerData;
-  ShowGoldCount(playerData);
   TaskComponent* tasks = TaskComponent::Instance();
   engine::Ref<UIMain> self(this);
   if (scene.goldNumber >= ProhitHelper::GetTransLifeGold(scene.transLifeLv) && !isTransFinger) {
     isTransFinger = true;
     SetTransLifePulse(true);
     if (engine::Button* b = transLifeButton.Get())
-      ShowFinger(b->GetTransform().Position(), b->GetTransform().SiblingIndex() + 1);
+      ShowFinger(b->GetTransform().Position(), b->GetTransform().ChildIndex() + 1);
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
                             if (UIMain* m = self.Get()) m->isTransFinger = false;
@@ -153,10 +152,10 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (scene.goldNumber >= ProhitHelper::GetSliceLvGold(scene.sliceProhitLv) && !isGoldFinger) {
     isGoldFinger = true;
     // The finger points at the slice-income card of the profit upgrade panel.
-    if (UIBase* prohit = uis.Peek("UIProhit")) {
+    if (UIBase* prohit = uis.Peek<UIProhit>()) {
       engine::SceneObject* card = SceneExtensions::FindInChild(&prohit->Owner(), "SliceProhit");
       ShowFinger((card ? card->GetTransform() : prohit->GetTransform()).Position(),
-                 prohit->GetTransform().SiblingIndex() + 1);
+                 prohit->GetTransform().ChildIndex() + 1);
     }
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
@@ -171,7 +170,7 @@ void UIMain::ShowFinger(engine::vec3 at, int siblingIndex) {
   SceneExtensions::SetParent(finger, &Owner(), false);
   finger.GetTransform().SetPosition(at);
   finger.SetActive(true);
-  finger.GetTransform().SetSiblingIndex(siblingIndex);
+  finger.GetTransform().SetChildIndex(siblingIndex);
   engine::Ref<engine::SceneObject> ref(finger);
   if (TaskComponent* tasks = TaskComponent::Instance())
     tasks->RunDelayTask(kFingerSeconds, Action([ref] { SceneExtensions::DestroySelf(ref.Get()); }));
@@ -191,21 +190,13 @@ void UIMain::SetTransLifePulse(bool on) {
         .SetId("TransLifePulse");
 }
 
-void UIMain::DiamondChange(UserData& userData) {
-  if (engine::Text* t = diamondText.Get()) t->SetText(DiamondText(userData.DiamondNumber()));
-}
-
 void UIMain::TransLifeLvChange(const PlayerDataPtr&) {
-  if (PlayerComponent* player = PlayerComponent::WithRecord()) {
-    UserData& record = player->GetUserData();
+  {
+    UserData& record = GameContext::Of(GetWorld()).Record();
     if (engine::Text* t = transLifeLvText.Get())
       t->SetText(std::to_string(record[record.currentScene].transLifeLv));
   }
   SetTransLifePulse(false);
-}
-
-void UIMain::GoldMultipleChange(const PlayerDataPtr& playerData) {
-  if (playerData) multiDigits_.Show(playerData->goldMultiple);
 }
 
 void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {
@@ -232,7 +223,7 @@ void UIMain::BoxNumberChange(const PlayerDataPtr& playerData) {
 
 void UIMain::ShowGoldCount(const PlayerDataPtr& playerData) {
   const PlayerData& scene = *playerData;
-  engine::Text* text = goldText.Get();
+  engine::Text* text = balance.goldText.Get();
   if (!text) return;
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   tweens.StopAll(*text);
@@ -260,7 +251,7 @@ void UIMain::ShowGoldCount(const PlayerDataPtr& playerData) {
           text, [] { return 0.0f; },
           [self, from, to](float p) {
             UIMain* m = self.Get();
-            engine::Text* t = m ? m->goldText.Get() : nullptr;
+            engine::Text* t = m ? m->balance.goldText.Get() : nullptr;
             if (!t) return;
             m->shownGold_ = p >= 1.0f ? to : from + (to - from) * static_cast<double>(p);
             m->counting_ = p < 1.0f;
@@ -272,7 +263,7 @@ void UIMain::ShowGoldCount(const PlayerDataPtr& playerData) {
 }
 
 void UIMain::BurstCoins() {
-  engine::SceneObject* target = goldText ? goldText->Owner().Parent() : nullptr;
+  engine::SceneObject* target = balance.goldText ? balance.goldText->Owner().Parent() : nullptr;
   engine::Transform* icon = target ? target->GetTransform().Find("Icon") : nullptr;
   if (!flyCoin || !icon) return;
   auto& tweens = GetWorld().System<engine::TweenSystem>();
@@ -308,7 +299,7 @@ UIMain::GainFloat* UIMain::FloatOver(engine::vec2 local) {
   // Every float is a copy of one template: a live one's size is the new one's.
   for (auto it = gains_.rbegin(); it != gains_.rend(); ++it) {
     const engine::Transform& t = it->tip->GetTransform();
-    const auto* rect = it->tip->GetComponent<engine::RectTransform>();
+    const auto* rect = it->tip->GetComponent<engine::UiRect>();
     const engine::vec2 size = rect ? rect->sizeDelta : engine::vec2(0.0f);
     const engine::vec2 at(t.LocalPosition());
     const engine::vec2 reach = size * 0.5f * (1.0f + engine::vec2(t.LocalScale()));
@@ -330,8 +321,8 @@ void UIMain::StartGainTweens(engine::SceneObject& tip) {
 }
 
 void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !sliceGoldTip) return;
+  if (!sliceGoldTip) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   engine::vec2 local(0.0f);
   LocalPoint(engine::vec2(scrennPosition), local);
   const bool perfect = i == 1;
@@ -365,10 +356,10 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   }
   tip.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   tip.SetActive(true);
-  tip.GetTransform().SetAsFirstSibling();
+  tip.GetTransform().MoveToFirst();
   // Ripples stay under the floats.
   std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
-  for (auto& r : ripples_) r->GetTransform().SetAsFirstSibling();
+  for (auto& r : ripples_) r->GetTransform().MoveToFirst();
   StartGainTweens(tip);
 }
 
@@ -381,7 +372,7 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
   ripple.SetActive(true);
-  ripple.GetTransform().SetAsFirstSibling();  // under the gains floating at the cut
+  ripple.GetTransform().MoveToFirst();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
   ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
@@ -415,8 +406,7 @@ void UIMain::ChangeLimitSceneOpen(UserData& userData) {
 }
 
 void UIMain::LimitTick() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const engine::DateTime end = player->GetUserData().limitEndTime;
   const engine::DateTime now = GetWorld().GetClock().Now();
   if (now >= end)
@@ -430,14 +420,13 @@ void UIMain::LimitTick() {
 }
 
 void UIMain::ToLimitScene() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (!record.isOpenLitmit) {
-    ShowPanel("UISliceMatch");
+    ShowPanel<UISliceMatch>();
     return;
   }
-  if (record.currentScene == 1) ShowPanel("UISliceMatch");
+  if (record.currentScene == 1) ShowPanel<UISliceMatch>();
   if (limitExitButton && limitExitButton->Owner().ActiveSelf()) return;
   SwitchScene(1, true);
 }
@@ -455,9 +444,8 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
     if (UIStart* s = UIStart::Get()) s->OnClose();
     // The limited scene may have ended while the bar ran: then the player stays in the main
     // scene, which the end has already put back in order.
-    PlayerComponent* p = PlayerComponent::WithRecord();
-    if (toLimit &&
-        (!p || !LimitSceneHelper::IsOpen(p->GetUserData(), m->GetWorld().GetClock().Now())))
+    PlayerComponent& player = GameContext::Of(m->GetWorld()).Player();
+    if (toLimit && !LimitSceneHelper::IsOpen(player.GetUserData(), m->GetWorld().GetClock().Now()))
       return;
     if (engine::Button* b = m->limitButton.Get())
       if (auto* img = b->Owner().GetComponent<engine::Image>();
@@ -465,7 +453,7 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
         img->sprite = m->limitButtonSprites[toLimit ? 1 : 0];
     SetActive(m->limitExitButton, toLimit);
     SetActive(m->shopButton, !toLimit);
-    if (PlayerComponent* player = PlayerComponent::WithRecord()) player->ChangeScene(sceneId);
+    player.ChangeScene(sceneId);
   });
 }
 

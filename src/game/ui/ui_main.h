@@ -40,8 +40,7 @@ class UIMain : public UIBase {
   static constexpr float kCoinSeconds = 0.55f;
   static constexpr float kCoinStagger = 0.04f;
 
-  engine::Ref<engine::Text> goldText;
-  engine::Ref<engine::Text> diamondText;
+  BalanceBar balance;
   engine::Ref<engine::Text> transLifeLvText;
   engine::Ref<engine::Text> limitTimeText;
   engine::Ref<engine::Button> shopButton;
@@ -52,7 +51,6 @@ class UIMain : public UIBase {
   engine::Ref<engine::Button> settingButton;
   engine::Ref<engine::Button> carrotFlyButton;
   engine::Ref<engine::Image> boxNumberSlider;
-  engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
   engine::Ref<engine::SceneObject> skillButtons;
   engine::TemplatePtr sliceGoldTip;
   engine::TemplatePtr clickEffect;
@@ -61,7 +59,6 @@ class UIMain : public UIBase {
   engine::Ref<engine::SceneObject> tryItem;
   engine::Ref<engine::SceneObject> skillItem;
   std::vector<engine::SpritePtr> limitButtonSprites;  // [0] main scene, [1] limited scene
-  std::vector<engine::SpritePtr> goldMultiSprites;    // digit faces 0 … 9
   engine::vec4 perfectColor{1.0f};
   bool isGoldFinger = false;
   bool isTransFinger = false;
@@ -75,9 +72,7 @@ class UIMain : public UIBase {
   // Bus handlers.
   void InitScene(const PlayerDataPtr& playerData);
   void GoldChange(const PlayerDataPtr& playerData);
-  void DiamondChange(UserData& userData);
   void TransLifeLvChange(const PlayerDataPtr& playerData);
-  void GoldMultipleChange(const PlayerDataPtr& playerData);
   void BoxNumberChange(const PlayerDataPtr& playerData);
   void SliceGold(std::int32_t i, engine::vec3 scrennPosition);
   void PointClick(engine::vec2 mousePosition);
@@ -89,7 +84,7 @@ class UIMain : public UIBase {
 
   /// The digit images in use, most significant first (three, more for multiples ≥ 1000).
   const std::vector<engine::Ref<engine::Image>>& GoldMultiImages() const {
-    return multiDigits_.Images();
+    return balance.Digits().Images();
   }
 
  private:
@@ -119,7 +114,6 @@ class UIMain : public UIBase {
   /// The float's rise and growth from where it stands; it goes when they end.
   void StartGainTweens(engine::SceneObject& tip);
 
-  DigitRow multiDigits_;
   std::vector<GainFloat> gains_;                           // oldest first
   std::vector<engine::Ref<engine::SceneObject>> ripples_;  // drawn under the floats
   double shownGold_ = 0.0;  // what the gold counter shows (mid-count: the value reached)

@@ -11,6 +11,7 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/host/video_id.h"
 #include "game/play/carrot_fly.h"
 #include "game/play/effects.h"
 #include "game/play/reward_grant.h"
@@ -180,7 +181,7 @@ void UIMainBonus::ClickSkills(int i) {
     return;
   }
   const engine::Ref<UIMainBonus> self(this);
-  showVideo("6", Once([self, i] {
+  showVideo(VideoID::BonusBoost, Once([self, i] {
               if (UIMainBonus* b = self.Get()) {
                 b->ShowSkillTip(i, false);
                 b->UseSkill(i);
@@ -226,14 +227,14 @@ void UIMainBonus::ClickCarrotReward() {
   if (Game::Verssion() == VersionDefine::CostVersion) {
     gold ? ShowCarrotGold(true) : GetCarrotDiamond();
   } else if (gold) {
-    showVideo("5", Once([self] {
+    showVideo(VideoID::BonusIncome, Once([self] {
                 if (UIMainBonus* b = self.Get()) {
                   b->GetCarrotGold();
                   b->ShowCarrotGold(false);
                 }
               }));
   } else {
-    showVideo("4", Once([self] {
+    showVideo(VideoID::BonusDiamonds, Once([self] {
                 if (UIMainBonus* b = self.Get()) b->GetCarrotDiamond();
               }));
   }

@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "game/core/scene_extensions.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ engine::SceneObject* UIManager::Root() const {
 void UIManager::Init() {
   engine::SceneObject* root = Root();
   if (!root) return;
+  GameContext::Of(GetWorld()).Check();  // what every panel's OnInit on relies on
   // A copy: Add re-parents, which must not disturb the walk.
   std::vector<engine::SceneObject*> children;
   for (engine::Transform* c : root->GetTransform().Children()) children.push_back(&c->Owner());

@@ -16,8 +16,9 @@ class UIManager : public ComponentSingleton<UIManager> {
   /// The camera that renders the UI: every top-level canvas's world camera (set in the scene).
   engine::Ref<engine::Camera> UICamera;
 
-  /// Start-up step 8: registers every panel among the direct children of "UIRoot" and calls
-  /// its OnInit (also for a duplicate that Add refused). Children without a panel are skipped.
+  /// The panels' step of the start-up (after the bus, before the play scene): registers every panel
+  /// among the direct children of "UIRoot" and calls its OnInit (also for a duplicate that Add
+  /// refused). Children without a panel are skipped.
   void Init() override;
 
   /// Registers `panel`, gives its canvas the UI camera and re-parents it under "UIRoot".
@@ -26,7 +27,6 @@ class UIManager : public ComponentSingleton<UIManager> {
   T* Get() const {
     return uis_.Get<T>();
   }
-  UIBase* Find(std::string_view className) const { return uis_.Find(className); }
   template <class T>
   void Remove() {
     uis_.Remove<T>();

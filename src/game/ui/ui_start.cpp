@@ -10,6 +10,10 @@
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/play/player_input.h"
+#include "game/ui/game_context.h"
+#include "game/ui/panels/ui_auto_prohit.h"
+#include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_prohit.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -63,26 +67,19 @@ void UIStart::Login() {
 }
 
 void UIStart::FinishLogin() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  TaskComponent* tasks = TaskComponent::Instance();
-  if (!player || !player->HasUserData() || !tasks) {
-    OnClose();
-    return;
-  }
   // Login always starts play; the loading screen lifts a moment later.
   InitGame();
   OfferOfflineIncome();
   engine::Ref<UIStart> self(this);
-  tasks->RunDelayTask(kLoginCoverSeconds, Action([self] {
-                        if (UIStart* s = self.Get()) s->OnClose();
-                      }));
+  GameContext::Of(GetWorld()).Tasks().RunDelayTask(kLoginCoverSeconds, Action([self] {
+                                                     if (UIStart* s = self.Get()) s->OnClose();
+                                                   }));
 }
 
 void UIStart::OfferOfflineIncome() {
   // A clock that reads earlier than the last stamp gives no offline income (seconds clamped to
   // 0 … limitHours hours).
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
   const double cap = static_cast<double>(record.limitHours) * 3600.0;
@@ -90,23 +87,20 @@ void UIStart::OfferOfflineIncome() {
       std::clamp(GetWorld().GetClock().Now().SecondsSince(record.offLineTime), 0.0, cap);
   if (away <= 0.0) return;  // nothing earned: no offer
   UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
-  if (UIBase* offline = main ? main->Find("UIOfflineProhit") : nullptr)
+  if (UIBase* offline = main ? main->Get<UIOfflineProhit>() : nullptr)
     // At the top of the economy hours of income exceed the double range: the largest amount.
     offline->OnShow(UiArg(ProhitHelper::Saturated(away * ProhitHelper::GetProhitPreSec())));
 }
 
 void UIStart::InitGame() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  EventComponent* bus = EventComponent::Instance();
-  if (player && player->HasUserData() && bus) {
-    UserData& record = player->GetUserData();
-    PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
-    bus->SendEvent(EventID::InitScene, scene);
-  }
+  const GameContext& game = GameContext::Of(GetWorld());
+  UserData& record = game.Record();
+  PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
+  game.Bus().SendEvent(EventID::InitScene, scene);
   if (UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr) {
     main->OnShow({});
-    if (UIBase* p = main->Find("UIProhit")) p->OnShow({});
-    if (UIBase* p = main->Find("UIAutoProhit")) p->OnShow({});
+    if (UIBase* p = main->Get<UIProhit>()) p->OnShow({});
+    if (UIBase* p = main->Get<UIAutoProhit>()) p->OnShow({});
   }
   if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
 }

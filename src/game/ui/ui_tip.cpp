@@ -13,14 +13,14 @@ void UITip::Bind(Binder& b) {
 void UITip::OnInit() {
   UIBase::OnInit();
   engine::Ref<UITip> self(this);
-  previous_ = SetToastHandler([self](std::string_view message) {
+  previous_ = Toasts::Of(GetWorld()).SetHandler([self](std::string_view message) {
     if (UITip* tip = self.Get()) tip->OnShow(UiArg(std::string(message)));
   });
   handlerInstalled_ = true;
 }
 
 void UITip::OnDestroy() {
-  if (handlerInstalled_) SetToastHandler(std::move(previous_));
+  if (handlerInstalled_) Toasts::Of(GetWorld()).SetHandler(std::move(previous_));
   handlerInstalled_ = false;
 }
 

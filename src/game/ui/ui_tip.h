@@ -3,8 +3,8 @@
 // clip, shows the argument's text form and closes the toast 1.5 s later; the pending close is
 // not kept, so a second toast within 1.5 s is hidden early by the first one's close.
 //
-// While it exists it is the game's toast handler (game/economy/toast.h), so shortages found by
-// the economy show here.
+// While it exists it is its world's toast handler (game/economy/toast.h), so shortages found
+// by the economy show here.
 
 #include "engine/audio/audio.h"
 #include "game/economy/toast.h"

@@ -1,5 +1,7 @@
+#include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "support/child.h"
 
 using namespace engine;
 
@@ -138,6 +141,30 @@ TEST(LogFileTest, OwnerOnlyRotatedAtOneMebibyteAndDroppedLinesCounted) {
   EXPECT_FALSE(std::filesystem::exists(dir / "idlechop.log.2"));
   ASSERT_EQ(::stat((dir / "idlechop.log.1").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A directory where the rotated file goes: the log is cut instead of growing past its size,
+  // and says so.
+  std::filesystem::remove(dir / "idlechop.log.1");
+  std::filesystem::create_directories(dir / "idlechop.log.1" / "in-the-way");
+  log::SetFile(file);
+  for (int i = 0; i < 2500; ++i) log::Info(line);
+  log::SetFile({});
+  EXPECT_LE(SizeOf(file), log::kMaxFileBytes);
+  std::FILE* cut = std::fopen(file.c_str(), "r");
+  ASSERT_TRUE(cut);
+  char first[512] = {};
+  ASSERT_TRUE(std::fgets(first, sizeof first, cut));
+  std::fclose(cut);
+  EXPECT_NE(std::string(first).find("the log was cut instead"), std::string::npos) << first;
+
+  // A FIFO in place of the file is refused at once (a blocking open would wait for a reader).
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_TRUE(testing_support::TrueInAChildWithin(5, [&] {
+    log::SetFile(file);
+    log::Info("not waited on");
+    return true;
+  })) << "the log waited on a FIFO";
 
   const std::uint64_t before = log::DroppedFileLines();
   log::SetFile("/dev/full");  // every write fails with "No space left on device"

@@ -296,6 +296,88 @@ TEST(SettingsStoreTest, TheDirectoryLockIsTakenOnceAndRefusesASecondWriter) {
   EXPECT_FALSE(SettingsStore(dir.path).Problem());
 }
 
+// No lock, no write: a lock file that is a directory, a link (dangling or not) or a file that
+// cannot be opened makes the store unusable, with the reason, and leaves every file as it was.
+TEST(SettingsStoreTest, WithoutTheLockNothingIsReadOrWritten) {
+  engine::log::Capture quiet;
+  {
+    SimDisk disk;
+    disk.Put(kMain, SettingsStore::Serialize({{"UserData", "A"}}));
+    disk.lockUnavailable = "Permission denied";
+    const auto before = disk.Files();
+    SettingsStore s(kDir, disk);
+    ASSERT_TRUE(s.Problem());
+    EXPECT_EQ(s.Problem()->kind, engine::StoreProblem::Kind::kUnlockable);
+    EXPECT_NE(s.Problem()->Describe().find("Permission denied"), std::string::npos);
+    EXPECT_FALSE(s.Set("UserData", "B"));
+    EXPECT_EQ(disk.Files(), before);
+  }
+  struct Case {
+    const char* name;
+    const char* reason;
+    void (*plant)(const fs::path& lock, const fs::path& dir);
+  };
+  const Case cases[] = {
+      {"a directory", "directory",
+       [](const fs::path& lock, const fs::path&) { fs::create_directories(lock / "inside"); }},
+      {"a link to a file", "symbolic link",
+       [](const fs::path& lock, const fs::path& dir) {
+         Spit(dir / "elsewhere", "");
+         fs::create_symlink(dir / "elsewhere", lock);
+       }},
+      {"a dangling link", "symbolic link",
+       [](const fs::path& lock, const fs::path& dir) {
+         fs::create_symlink(dir / "nowhere", lock);
+       }},
+      {"a FIFO", "not a regular file",
+       [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir.path);
+    Spit(dir.path / SettingsStore::kFileName, SettingsStore::Serialize({{"UserData", "A"}}));
+    c.plant(dir.path / SettingsStore::kLockName, dir.path);
+    SettingsStore s(dir.path);
+    ASSERT_TRUE(s.Problem());
+    EXPECT_EQ(s.Problem()->kind, engine::StoreProblem::Kind::kUnlockable);
+    EXPECT_NE(s.Problem()->Describe().find(c.reason), std::string::npos) << s.Problem()->Describe();
+    EXPECT_FALSE(s.Set("UserData", "B"));
+    EXPECT_EQ(SettingsStore::Parse(Slurp(dir.path / SettingsStore::kFileName))->at("UserData"),
+              "A");
+    EXPECT_FALSE(fs::exists(dir.path / "nowhere"));
+  }
+}
+
+// A temporary file that is a regular file but cannot be read may be the newest complete save
+// (the main file gone, a kill between the renames): it stops the store, is never removed and
+// the backup is not loaded in its place. A link or FIFO there is no save: logged and ignored.
+TEST(SettingsStoreTest, AnUnreadableTemporaryFileIsNeverRemovedOrPassedOver) {
+  engine::log::Capture log;
+  {
+    SimDisk disk;
+    disk.Put(kBackup, SettingsStore::Serialize({{"UserData", "older"}}));
+    disk.Put(kTemp, SettingsStore::Serialize({{"UserData", "newest"}}), SimDisk::Kind::kRegular,
+             "Permission denied");
+    const auto before = disk.Files();
+    SettingsStore s(kDir, disk);
+    ASSERT_TRUE(s.Problem());
+    EXPECT_EQ(s.Problem()->file, kTemp);
+    EXPECT_FALSE(s.Get("UserData"));
+    EXPECT_FALSE(s.Set("UserData", "first run"));
+    EXPECT_EQ(disk.Files(), before);
+  }
+  {
+    SimDisk disk;
+    disk.Put(kMain, SettingsStore::Serialize({{"UserData", "A"}}));
+    disk.Put(kTemp, "", SimDisk::Kind::kFifo);
+    SettingsStore s(kDir, disk);
+    ASSERT_FALSE(s.Problem());
+    EXPECT_EQ(s.Get("UserData"), "A");
+    EXPECT_TRUE(log.Contains("settings.kv.tmp"));
+  }
+}
+
 /// Two saves, then a third that is interrupted at `step`; what the next start loads.
 struct Interrupted {
   std::optional<std::string> loaded;

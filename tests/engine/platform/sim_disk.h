@@ -27,6 +27,7 @@ class SimDisk final : public engine::FileSystem {
   bool tear = false;  // the interrupted write leaves half its bytes
   bool full = false;  // every Create fails, as on a full or read-only disk
   bool lockedElsewhere = false;
+  std::string lockUnavailable;  // set: no lock can be had, for this reason
   int lockCalls = 0;
 
   engine::FileRead Read(const std::filesystem::path& p, std::size_t limit,
@@ -38,6 +39,7 @@ class SimDisk final : public engine::FileSystem {
     if (!n.unreadable.empty() || n.kind == Kind::kFifo || (n.kind == Kind::kLink && !followLinks)) {
       r.status = engine::FileRead::Status::kUnreadable;
       r.reason = n.unreadable.empty() ? "not a regular file" : n.unreadable;
+      r.notAFile = n.unreadable.empty();
       return r;
     }
     if (n.kind == Kind::kLink) return Read(n.data, limit, true);
@@ -85,6 +87,10 @@ class SimDisk final : public engine::FileSystem {
   engine::FileLockResult Lock(const std::filesystem::path&) override {
     ++lockCalls;
     engine::FileLockResult r;
+    if (!lockUnavailable.empty()) {
+      r.reason = lockUnavailable;
+      return r;
+    }
     r.status = lockedElsewhere ? engine::FileLockResult::Status::kBusy
                                : engine::FileLockResult::Status::kHeld;
     if (!lockedElsewhere) r.token = std::make_shared<int>(0);

@@ -1,5 +1,5 @@
 // The program cache on disk: what it keeps it gives back, for the same driver and source only,
-// and never from a damaged file.
+// and never from a damaged file; nobody else can make it write through a link or wait on a FIFO.
 
 #include "render/internal/program_cache.h"
 
@@ -9,7 +9,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "support/child.h"
 #include "support/fresh_dir.h"
 
 namespace engine {
@@ -76,6 +79,39 @@ TEST(ProgramCache, GivesBackWhatItKeptForTheSameDriverAndSourceAndNothingDamaged
   const std::filesystem::path blocked = dir / "a-file";
   std::ofstream(blocked) << "not a directory";
   EXPECT_FALSE(ProgramCache(blocked / "sub", "d").Keep("s", binary)) << "an unusable directory";
+  std::filesystem::remove_all(dir);
+}
+
+// Nobody else can make the cache write or wait: its directory is owner-only whatever the
+// umask, a link planted under a temporary file's name (which a pid makes guessable) is never
+// written through, and a FIFO in place of a kept file is refused at once.
+TEST(ProgramCache, NeverWritesThroughALinkNorWaitsOnAFifo) {
+  const std::filesystem::path dir = testing_support::FreshDir("idlechop-programs-");
+  std::filesystem::remove_all(dir);
+  const mode_t oldMask = ::umask(0);
+  const ProgramCache cache(dir / "gl-programs", "driver");
+  const ProgramBinary binary{.format = 1, .bytes = {1, 2, 3}};
+  const std::filesystem::path victim = dir / "victim";
+  const std::filesystem::path kept = cache.PathFor("vs+fs");
+  ASSERT_TRUE(cache.Keep("other", binary));
+  ::umask(oldMask);
+  struct stat st;
+  ASSERT_EQ(::stat(kept.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  std::ofstream(victim) << "precious";
+  for (int n = 0; n < 64; ++n) {
+    std::filesystem::path temp = kept;
+    temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n);
+    std::filesystem::create_symlink(victim, temp);
+  }
+  cache.Keep("vs+fs", binary);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+
+  std::filesystem::remove(kept);
+  ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+  EXPECT_TRUE(testing_support::TrueInAChildWithin(5, [&] { return !cache.Find("vs+fs"); }))
+      << "the cache waited on a FIFO";
   std::filesystem::remove_all(dir);
 }
 

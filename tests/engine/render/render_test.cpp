@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "engine/draw/draw_list.h"
 #include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/mesh/mesh.h"
@@ -135,17 +136,17 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   juice.settings.lifetimeMin = juice.settings.lifetimeMax = 10;
 
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject& label = w.CreateObject("Text", &root.GetTransform());
-  auto& labelRt = label.AddComponent<RectTransform>();
+  auto& labelRt = label.AddComponent<UiRect>();
   labelRt.sizeDelta = {600, 120};
   labelRt.SetAnchoredPosition({0, -200});
   auto& text = label.AddComponent<Text>();
   text.SetText("金币不足");
   text.fontSize = 100;
   SceneObject& bar = w.CreateObject("Bar", &root.GetTransform());
-  auto& barRt = bar.AddComponent<RectTransform>();
+  auto& barRt = bar.AddComponent<UiRect>();
   barRt.sizeDelta = {400, 60};
   barRt.SetAnchoredPosition({0, -450});
   auto& fill = bar.AddComponent<Image>();
@@ -154,12 +155,12 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   fill.SetFillAmount(0.5f);
 
   SceneObject& mask = w.CreateObject("Mask", &root.GetTransform());
-  auto& maskRt = mask.AddComponent<RectTransform>();
+  auto& maskRt = mask.AddComponent<UiRect>();
   maskRt.sizeDelta = {100, 100};
   maskRt.SetAnchoredPosition({0, 250});
   mask.AddComponent<RectMask>();
   SceneObject& strip = w.CreateObject("Strip", &mask.GetTransform());
-  strip.AddComponent<RectTransform>().sizeDelta = {400, 50};
+  strip.AddComponent<UiRect>().sizeDelta = {400, 50};
   strip.AddComponent<Image>().color = vec4(1, 1, 0, 1);
 
   w.Frame(1.0f / 60);
@@ -231,7 +232,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   World w;
   w.SetScreen(window->DrawableSize());
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
 
   // Coverage from 0 to 255 in every row, different in each; stretched 6.25 times, so that
@@ -258,11 +259,11 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
   ASSERT_EQ(coverage->rgba.size(), 256u) << "one byte per texel";
   // Three images in a row, whole pixels apart: the coverage, its twin, and (after the change)
   // a fresh coverage texture that is sent whole.
-  RectTransform* rts[3];
+  UiRect* rts[3];
   Image* images[3];
   for (int i = 0; i < 3; ++i) {
     SceneObject& o = w.CreateObject("Image", &root.GetTransform());
-    rts[i] = &o.AddComponent<RectTransform>();
+    rts[i] = &o.AddComponent<UiRect>();
     rts[i]->sizeDelta = {200, 200};
     rts[i]->SetAnchoredPosition({240.0f * static_cast<float>(i - 1), 0});
     images[i] = &o.AddComponent<Image>();
@@ -278,7 +279,7 @@ TEST_F(Windowed, ACoverageTextureDrawsLikeItsWhiteRgbaTwinAndSendsTheRowsMarkedC
     Pixels px;
     EXPECT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
     std::vector<std::vector<std::uint8_t>> blocks;
-    for (RectTransform* rt : rts) {
+    for (UiRect* rt : rts) {
       const vec2 lo = ui.LocalToScreen(*rt, {-100, -100}), hi = ui.LocalToScreen(*rt, {100, 100});
       EXPECT_EQ(lo, glm::floor(lo)) << "the images sit on whole pixels";
       blocks.push_back(Block(px, lo, hi - lo));
@@ -324,11 +325,11 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
     Screen(const Window& window) {
       w.SetScreen(window.DrawableSize());
       SceneObject& root = w.CreateObject("UIRoot");
-      root.AddComponent<RectTransform>();
+      root.AddComponent<UiRect>();
       root.AddComponent<Canvas>();
       for (auto [text, y] : {std::pair{&old, 300.0f}, std::pair{&added, -300.0f}}) {
         SceneObject& o = w.CreateObject("Text", &root.GetTransform());
-        auto& rt = o.AddComponent<RectTransform>();
+        auto& rt = o.AddComponent<UiRect>();
         rt.sizeDelta = {720, 300};
         rt.SetAnchoredPosition({0, y});
         *text = &o.AddComponent<Text>();
@@ -376,6 +377,55 @@ TEST_F(Windowed, NewGlyphsAreSentIntoTheirRowsOfTheAtlasAndTheGlyphsBeforeThemSt
   EXPECT_GT(white(second, 640, 1280), 8000) << "and the ones before them still do";
   EXPECT_TRUE(second.rgba == reference.rgba) << "the atlas sent in parts draws as the whole one";
   EXPECT_TRUE(Block(first, {0, 640}, {720, 640}) == Block(second, {0, 640}, {720, 640}));
+}
+
+TEST_F(Windowed, AShinyMaterialShowsTheLightsHighlightAndAReflectiveOneTheEnvironment) {
+  // Three red boxes face the camera and the light (both along +z): plain, with a highlight (which
+  // adds the light's colour: green and blue appear), and reflective (the environment seen
+  // straight ahead, between the room and the sky, replaces the fully lit colour: darker).
+  std::string error;
+  auto window = Window::Open({.width = 300, .height = 100, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the shine test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  w.SetScreen(window->DrawableSize());
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  auto& cam = camObj.AddComponent<Camera>();
+  cam.clearColor = vec4(0, 0, 0, 1);
+  w.CreateObject("Light").AddComponent<Light>();
+  const float xs[3] = {-1.2f, 0.0f, 1.2f};
+  for (int i = 0; i < 3; ++i) {
+    auto m = std::make_shared<Material>();
+    m->color = vec4(0.6f, 0, 0, 1);
+    if (i == 1) {
+      m->specular = 0.5f;
+      m->shininess = 8.0f;
+    }
+    if (i == 2) m->reflection = 1.0f;
+    SceneObject& box = w.CreateObject("Box");
+    box.GetTransform().SetPosition({xs[i], 0, 0});
+    box.AddComponent<MeshRenderer>().mesh = Box(vec3(0.4f), m);
+  }
+  w.Frame(1.0f / 60);
+  renderer->Render(w, UiDrawList{});
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  auto at = [&](int i) {
+    const vec3 s = cam.WorldToScreenPoint({xs[i], 0, -0.4f});
+    const std::uint8_t* p = px.At({s.x, s.y});
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const auto plain = at(0), shiny = at(1), mirror = at(2);
+  EXPECT_GT(plain[0], 180);
+  EXPECT_EQ(plain[1], 0);
+  EXPECT_NEAR(shiny[1], 128, 12) << "half the light's white, where the highlight peaks";
+  EXPECT_NEAR(shiny[2], 128, 12);
+  EXPECT_LT(mirror[0], plain[0] - 40);
+  EXPECT_GT(mirror[0], 60);
+  EXPECT_EQ(mirror[1], 0) << "the environment tints the surface's own colour";
 }
 
 TEST_F(Windowed, CaptureDrawsTheGivenCameraAndKeepsTheLastFrame) {
@@ -619,15 +669,15 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), boxMaterial);
 
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<RectTransform>();
+  auto& coverRt = cover.AddComponent<UiRect>();
   coverRt.anchorMin = vec2(0.0f);
   coverRt.anchorMax = vec2(1.0f);
   auto& image = cover.AddComponent<Image>();
   SceneObject& badge = w.CreateObject("Badge", &root.GetTransform());  // drawn over the cover
-  badge.AddComponent<RectTransform>().sizeDelta = {20, 20};
+  badge.AddComponent<UiRect>().sizeDelta = {20, 20};
   badge.AddComponent<Image>().color = vec4(0, 0, 1, 1);
 
   auto holed = std::make_shared<Texture>(Texture::Solid(8, 8, 0xffffffffu));
@@ -703,10 +753,10 @@ TEST_F(Windowed, UnderACoverTheSceneIsMadeReadyAFewPiecesAFrameSoThatTheFrameItL
   camObj.GetTransform().SetPosition({0, 0, -5});
   camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
   SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   root.AddComponent<Canvas>();
   SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<RectTransform>();
+  auto& coverRt = cover.AddComponent<UiRect>();
   coverRt.anchorMin = vec2(0.0f);
   coverRt.anchorMax = vec2(1.0f);
   cover.AddComponent<Image>().color = vec4(0, 1, 0, 1);

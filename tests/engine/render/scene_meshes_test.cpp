@@ -64,7 +64,7 @@ TEST(SceneMeshes, FindsWhatAWalkOfTheSceneFindsThroughEveryChange) {
       {"a1's first renderer destroyed", [&] { world.Destroy(*ma1); }, true},
       {"the destruction flushed", [&] { world.FlushDestroyed(); }, true},
       {"b1 moved under a", [&] { b1.GetTransform().SetParent(&a.GetTransform()); }, true},
-      {"b1 first among a's children", [&] { b1.GetTransform().SetAsFirstSibling(); }, true},
+      {"b1 first among a's children", [&] { b1.GetTransform().MoveToFirst(); }, true},
       {"b's light disabled", [&] { lb->SetEnabled(false); }, false},
       {"a new object with a renderer",
        [&] { world.CreateObject("c", &a2.GetTransform()).AddComponent<MeshRenderer>(); }, true},
@@ -81,7 +81,7 @@ TEST(SceneMeshes, FindsWhatAWalkOfTheSceneFindsThroughEveryChange) {
        [&] {
          SceneObject& first = world.CreateObject("first", &a.GetTransform());
          first.AddComponent<Light>();
-         first.GetTransform().SetAsFirstSibling();
+         first.GetTransform().MoveToFirst();
        },
        true},
       {"a2 destroyed",

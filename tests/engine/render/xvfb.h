@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -80,6 +81,17 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+/// A test suite whose tests share one private X server (for the suite's life).
+class XvfbSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xvfb_ = new Xvfb(); }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  static inline Xvfb* xvfb_ = nullptr;
 };
 
 }  // namespace testing_support

@@ -144,7 +144,7 @@ TEST_F(SceneTest, GetComponentFollowsEveryChangeOfTheComponents) {
       EXPECT_EQ(p ? p->label : "none", probe);
       EXPECT_EQ(l ? l->label : "none", loud);
       EXPECT_EQ(o.GetComponent<Adder>() != nullptr, adder);
-      const Probe* below = child.GetComponentInChildren<Probe>();
+      const Probe* below = child.ComponentInTree<Probe>();
       EXPECT_EQ(below ? below->label : "none", loud == "none" ? "none" : "inner");
     }
   };
@@ -186,7 +186,7 @@ TEST_F(SceneTest, TemplateBuildWakesAfterTheWholeTreeExists) {
   SceneObject& copy = world.Instantiate(t);
   EXPECT_EQ(copy.Name(), "Box");
   EXPECT_EQ(seenChildren, std::vector<std::string>{"Lid"});
-  EXPECT_EQ(world.Instantiate(t, true).Name(), "Box(Clone)");
+  EXPECT_EQ(world.Instantiate(t, true).Name(), "Box(copy)");
 }
 
 TEST_F(SceneTest, FindsByPathAndTag) {
@@ -217,11 +217,11 @@ TEST_F(SceneTest, SiblingOrder) {
   SceneObject& a = world.CreateObject("a", &p.GetTransform());
   SceneObject& b = world.CreateObject("b", &p.GetTransform());
   world.CreateObject("c", &p.GetTransform());
-  b.GetTransform().SetAsFirstSibling();
+  b.GetTransform().MoveToFirst();
   EXPECT_EQ(p.GetTransform().GetChild(0), &b.GetTransform());
-  EXPECT_EQ(a.GetTransform().SiblingIndex(), 1);
-  a.GetTransform().SetSiblingIndex(99);
-  EXPECT_EQ(a.GetTransform().SiblingIndex(), 2);
+  EXPECT_EQ(a.GetTransform().ChildIndex(), 1);
+  a.GetTransform().SetChildIndex(99);
+  EXPECT_EQ(a.GetTransform().ChildIndex(), 2);
 }
 
 TEST_F(SceneTest, WorldAndLocalTransformsAgree) {

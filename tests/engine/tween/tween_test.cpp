@@ -24,7 +24,7 @@ class TweenTest : public ::testing::Test {
   std::vector<std::string> done;
 };
 
-// A small value-holding component, the kind of target a canvas group's alpha tween has.
+// A small value-holding component, the kind of target a fade group's alpha tween has.
 class Holder : public Component {
  public:
   float value = 0.0f;

@@ -17,14 +17,14 @@ class Ui : public ::testing::Test {
  protected:
   Ui() {
     root_ = &w_.CreateObject("UIRoot");
-    root_->AddComponent<RectTransform>();
+    root_->AddComponent<UiRect>();
     root_->AddComponent<Canvas>();
   }
 
   SceneObject& Widget(const char* name, SceneObject* parent, vec2 anchor, vec2 size, vec2 pos,
                       bool image = true) {
     SceneObject& o = w_.CreateObject(name, &(parent ? parent : root_)->GetTransform());
-    auto& rt = o.AddComponent<RectTransform>();
+    auto& rt = o.AddComponent<UiRect>();
     rt.SetAnchors(anchor, anchor);
     rt.pivot = anchor;
     rt.sizeDelta = size;
@@ -37,7 +37,7 @@ class Ui : public ::testing::Test {
   Rect ScreenRect(SceneObject& o) {
     auto& ui = w_.System<UiSystem>();
     ui.Layout();
-    auto& rt = *o.GetComponent<RectTransform>();
+    auto& rt = *o.GetComponent<UiRect>();
     const Rect r = rt.GetRect();
     return {ui.LocalToScreen(rt, r.min), ui.LocalToScreen(rt, r.max)};
   }
@@ -79,13 +79,13 @@ TEST_F(Ui, AnchorsKeepCornerButtonsInTheirCornersAtOtherWindowSizes) {
     ExpectNear(tr.max, vec2(c.w - 10 * s, c.h - 20 * s));
     ExpectNear(tr.Size(), vec2(100, 80) * s);
     ExpectNear(ScreenRect(bottomLeft).min, vec2(10, 20) * s);
-    ExpectNear(topRight.GetComponent<RectTransform>()->AnchoredPosition(), vec2(-10, -20));
+    ExpectNear(topRight.GetComponent<UiRect>()->AnchoredPosition(), vec2(-10, -20));
   }
 }
 
 TEST_F(Ui, StretchedPanelsFollowTheCanvasAndNestedAnchorsFollowThem) {
   SceneObject& panel = Widget("Panel", nullptr, {0, 0}, {0, 0}, {0, 0});
-  panel.GetComponent<RectTransform>()->Stretch();
+  panel.GetComponent<UiRect>()->Stretch();
   SceneObject& corner = Widget("Corner", &panel, {1, 0}, {50, 50}, {0, 0});
   w_.SetScreen({1440, 1280});  // wider: the canvas is 1440 x 1280 reference pixels at scale 1
   EXPECT_EQ(w_.System<UiSystem>().CanvasSize(), vec2(1440, 1280));
@@ -102,7 +102,7 @@ TEST_F(Ui, WorldUnitsAreOneHundredReferencePixels) {
   EXPECT_NEAR(ScreenRect(panel).Center().y, before.y - 2000 * 1.5f, 0.05f);
   t.SetPosition(t.Position() + vec3(0, 20.5f, 0));  // a gain rising 0.5
   EXPECT_NEAR(ScreenRect(panel).Center().y, before.y + 50 * 1.5f, 0.05f);
-  EXPECT_NEAR(panel.GetComponent<RectTransform>()->AnchoredPosition().y, 50, 1e-3f);
+  EXPECT_NEAR(panel.GetComponent<UiRect>()->AnchoredPosition().y, 50, 1e-3f);
 }
 
 TEST_F(Ui, ScreenPointToLocalPointInvertsScaleAndRotation) {
@@ -110,7 +110,7 @@ TEST_F(Ui, ScreenPointToLocalPointInvertsScaleAndRotation) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {300, 300}, {100, -50});
   panel.GetTransform().SetLocalScale(vec3(2.0f));
   panel.GetTransform().SetLocalEulerAngles(vec3(0, 0, 30));
-  auto& rt = *panel.GetComponent<RectTransform>();
+  auto& rt = *panel.GetComponent<UiRect>();
   auto& ui = w_.System<UiSystem>();
   for (vec2 local : {vec2(0, 0), vec2(40, -70), vec2(-150, 150)}) {
     vec2 back;
@@ -143,7 +143,7 @@ TEST_F(Ui, RaycastFindsTheTopmostTargetThatBlocks) {
     std::function<void()> change, undo;
     bool panelStillThere;  // outside the button
   };
-  auto& group = panel.AddComponent<CanvasGroup>();
+  auto& group = panel.AddComponent<FadeGroup>();
   auto* image = panel.GetComponent<Image>();
   const Case cases[] = {
       {"inactive panel", [&] { panel.SetActive(false); }, [&] { panel.SetActive(true); }, false},
@@ -152,8 +152,8 @@ TEST_F(Ui, RaycastFindsTheTopmostTargetThatBlocks) {
       {"group at alpha 0", [&] { group.alpha = 0; }, [&] { group.alpha = 1; }, false},
       {"not a raycast target", [&] { image->raycastTarget = false; },
        [&] { image->raycastTarget = true; }, false},
-      {"button moved on top", [&] { button.GetTransform().SetAsLastSibling(); },
-       [&] { button.GetTransform().SetAsFirstSibling(); }, true},
+      {"button moved on top", [&] { button.GetTransform().MoveToLast(); },
+       [&] { button.GetTransform().MoveToFirst(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,10 +225,10 @@ TEST_F(Ui, ButtonsClickWhenReleasedOverThemAndShowTheirPressedLook) {
   Tap(on, on);
   EXPECT_EQ(clicks, 1);
   button.interactable = true;
-  obj.AddComponent<CanvasGroup>().interactable = false;
+  obj.AddComponent<FadeGroup>().interactable = false;
   Tap(on, on);
   EXPECT_EQ(clicks, 1);
-  obj.GetComponent<CanvasGroup>()->interactable = true;
+  obj.GetComponent<FadeGroup>()->interactable = true;
 
   button.onClick.AddListener([&] { button.onClick.RemoveAllListeners(); });
   Tap(on, on);
@@ -258,10 +258,10 @@ TEST_F(Ui, ScrollAreasClipTheirContentAndScrollByDragging) {
   // the middle one a button.
   SceneObject& view = Widget("Scroll", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
   view.AddComponent<RectMask>();
-  auto& scroll = view.AddComponent<ScrollRect>();
+  auto& scroll = view.AddComponent<ScrollArea>();
   scroll.inertia = false;  // exact drag distances here; the glide has its own test
   SceneObject& content = Widget("Content", &view, {0.5f, 1}, {200, 600}, {0, 0}, false);
-  scroll.content = content.GetComponent<RectTransform>();
+  scroll.content = content.GetComponent<UiRect>();
   Widget("Row0", &content, {0.5f, 1}, {200, 200}, {0, 0});
   SceneObject& row1 = Widget("Row1", &content, {0.5f, 1}, {200, 200}, {0, -200});
   int clicks = 0;
@@ -281,25 +281,25 @@ TEST_F(Ui, ScrollAreasClipTheirContentAndScrollByDragging) {
   // Dragging up by 200 px brings row 1 into view; the press that became a drag clicks nothing.
   Tap({360, 600}, {360, 800});
   EXPECT_EQ(clicks, 0);
-  EXPECT_NEAR(content.GetComponent<RectTransform>()->AnchoredPosition().y, 200, 0.01f);
+  EXPECT_NEAR(content.GetComponent<UiRect>()->AnchoredPosition().y, 200, 0.01f);
   EXPECT_EQ(ui.Raycast({360, 640}), &row1);
   Tap({360, 640}, {360, 640});
   EXPECT_EQ(clicks, 1);
 
   scroll.ScrollBy({0, 1000});  // clamped at the end of the list
-  EXPECT_NEAR(content.GetComponent<RectTransform>()->AnchoredPosition().y, 400, 0.01f);
+  EXPECT_NEAR(content.GetComponent<UiRect>()->AnchoredPosition().y, 400, 0.01f);
   scroll.ScrollBy({50, -5000});  // and at its start; no horizontal scrolling
-  EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), vec2(0, 0));
+  EXPECT_EQ(content.GetComponent<UiRect>()->AnchoredPosition(), vec2(0, 0));
 }
 
 TEST_F(Ui, AReleasedDragGlidesOnSlowsDownStopsAtTheEndAndAPressStopsIt) {
   // A 200 x 200 viewport over a 200 x 2000 list.
   SceneObject& view = Widget("Scroll", nullptr, {0.5f, 0.5f}, {200, 200}, {0, 0});
   view.AddComponent<RectMask>();
-  auto& scroll = view.AddComponent<ScrollRect>();
+  auto& scroll = view.AddComponent<ScrollArea>();
   SceneObject& content = Widget("Content", &view, {0.5f, 1}, {200, 2000}, {0, 0}, false);
-  scroll.content = content.GetComponent<RectTransform>();
-  auto y = [&] { return content.GetComponent<RectTransform>()->AnchoredPosition().y; };
+  scroll.content = content.GetComponent<UiRect>();
+  auto y = [&] { return content.GetComponent<UiRect>()->AnchoredPosition().y; };
   auto& in = w_.System<Input>();
   auto flick = [&](float from, float step, int frames) {
     in.PointerDown(0, {360, from});
@@ -433,16 +433,16 @@ TEST_F(Ui, SlicedImagesKeepTheirCornersAtTheBordersSize) {
   ExpectNear(c.position - a.position, vec2(10, 10));
   EXPECT_NEAR(c.uv.x - a.uv.x, 0.25f, 1e-6f);
   EXPECT_NEAR(Area(list), 300 * 100, 1.0f);
-  obj.GetComponent<RectTransform>()->sizeDelta = vec2(10, 10);  // smaller than the borders
+  obj.GetComponent<UiRect>()->sizeDelta = vec2(10, 10);  // smaller than the borders
   EXPECT_NEAR(Area(w_.System<UiSystem>().BuildDrawList()), 100, 0.01f);
 }
 
-TEST_F(Ui, AButtonFollowsTheCanvasGroupsAboveItAsTheTreeChanges) {
+TEST_F(Ui, AButtonFollowsTheFadeGroupsAboveItAsTheTreeChanges) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400}, {0, 0});
   SceneObject& obj = Widget("Button", &panel, {0.5f, 0.5f}, {100, 100}, {0, 0});
   auto& button = obj.AddComponent<Button>();
   SceneObject& elsewhere = Widget("Elsewhere", nullptr, {0.5f, 0.5f}, {10, 10}, {0, 0});
-  CanvasGroup* group = nullptr;
+  FadeGroup* group = nullptr;
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -451,12 +451,12 @@ TEST_F(Ui, AButtonFollowsTheCanvasGroupsAboveItAsTheTreeChanges) {
   const Step steps[] = {
       {"no group", [] {}, true},
       {"a closed group added above",
-       [&] { (group = &panel.AddComponent<CanvasGroup>())->interactable = false; }, false},
+       [&] { (group = &panel.AddComponent<FadeGroup>())->interactable = false; }, false},
       {"the group disabled", [&] { group->SetEnabled(false); }, true},
       {"the group enabled", [&] { group->SetEnabled(true); }, false},
       {"an open group that ignores its parents on the button",
-       [&] { obj.AddComponent<CanvasGroup>().ignoreParentGroups = true; }, true},
-      {"that group marked for destruction", [&] { w_.Destroy(*obj.GetComponent<CanvasGroup>()); },
+       [&] { obj.AddComponent<FadeGroup>().ignoreParentGroups = true; }, true},
+      {"that group marked for destruction", [&] { w_.Destroy(*obj.GetComponent<FadeGroup>()); },
        false},
       {"the button moved out of the panel",
        [&] { obj.GetTransform().SetParent(&elsewhere.GetTransform()); }, true},
@@ -473,11 +473,11 @@ TEST_F(Ui, AButtonFollowsTheCanvasGroupsAboveItAsTheTreeChanges) {
   }
 }
 
-TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
+TEST_F(Ui, FadeGroupAlphaMultipliesTheSubtree) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
   Widget("Child", &panel, {0.5f, 0.5f}, {50, 50}, {0, 0}).GetComponent<Image>()->color =
       vec4(1, 1, 1, 0.5f);
-  panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+  panel.AddComponent<FadeGroup>().alpha = 0.5f;
   const UiDrawList& list = w_.System<UiSystem>().BuildDrawList();
   ASSERT_EQ(list.vertices.size(), 12u);
   EXPECT_EQ(list.vertices[0].color >> 24, 128u);
@@ -486,7 +486,7 @@ TEST_F(Ui, CanvasGroupAlphaMultipliesTheSubtree) {
 
 TEST_F(Ui, FadeAndFillTweensDriveTheirComponentsAndStopWithThem) {
   SceneObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0});
-  auto& group = panel.AddComponent<CanvasGroup>();
+  auto& group = panel.AddComponent<FadeGroup>();
   auto& bar = *panel.GetComponent<Image>();
   bar.type = Image::Type::kFilled;
   FadeTo(group, 0.0f, 1.0f).SetEase(Ease::kLinear);
@@ -524,7 +524,7 @@ TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
   SceneObject& obj = Widget("Text", nullptr, {0.5f, 0.5f}, {200, 400}, {0, 0}, false);
   auto& text = obj.AddComponent<Text>();
   text.fontSize = 40;
-  const Rect box = obj.GetComponent<RectTransform>()->GetRect();
+  const Rect box = obj.GetComponent<UiRect>()->GetRect();
 
   text.SetText("金币不足");
   const TextLayout& one = text.Layout(box, 1.0f);
@@ -576,31 +576,31 @@ TEST(UiFont, AMissingFontFileIsReportedAndTextsStayEmpty) {
   EXPECT_TRUE(capture.Contains("/nonexistent/font.ttf"));
 }
 
-// ---- Layout groups, fitting, toggles, press feedback, outlines ------------------------------
+// ---- Child layouts, fitting, toggles, press feedback, outlines ------------------------------
 
-TEST_F(Ui, LayoutGroupsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
+TEST_F(Ui, ChildLayoutsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
   struct Case {
     const char* what;
-    LayoutGroup::Kind kind;
+    ChildLayout::Kind kind;
     TextAnchor align;
     std::vector<vec2> expectedCentres;  // of the three children, local to the group
   };
   // A 300 x 300 group, padding 10 (all sides), spacing 5; children 100 x 50, 60 x 40, 80 x 60.
   const Case cases[] = {
       {"column from the top left",
-       LayoutGroup::Kind::kVertical,
+       ChildLayout::Kind::kVertical,
        TextAnchor::kUpperLeft,
        {{-90, 115}, {-110, 65}, {-100, 10}}},
       {"column centred",
-       LayoutGroup::Kind::kVertical,
+       ChildLayout::Kind::kVertical,
        TextAnchor::kMiddleCenter,
        {{0, 55}, {0, 5}, {0, -50}}},
       {"row from the right",
-       LayoutGroup::Kind::kHorizontal,
+       ChildLayout::Kind::kHorizontal,
        TextAnchor::kUpperRight,
        {{-60, 115}, {25, 120}, {100, 110}}},
       {"grid of 2 columns",
-       LayoutGroup::Kind::kGrid,
+       ChildLayout::Kind::kGrid,
        TextAnchor::kUpperLeft,
        {{-90, 115}, {15, 115}, {-90, 60}}},
   };
@@ -608,11 +608,11 @@ TEST_F(Ui, LayoutGroupsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
     SCOPED_TRACE(c.what);
     World w;
     SceneObject& root = w.CreateObject("UIRoot");
-    root.AddComponent<RectTransform>();
+    root.AddComponent<UiRect>();
     root.AddComponent<Canvas>();
     SceneObject& group = w.CreateObject("Group", &root.GetTransform());
-    group.AddComponent<RectTransform>().sizeDelta = vec2(300);
-    auto& g = group.AddComponent<LayoutGroup>();
+    group.AddComponent<UiRect>().sizeDelta = vec2(300);
+    auto& g = group.AddComponent<ChildLayout>();
     g.kind = c.kind;
     g.childAlignment = c.align;
     g.padding = vec4(10);
@@ -622,11 +622,11 @@ TEST_F(Ui, LayoutGroupsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
     std::vector<SceneObject*> kids;
     for (vec2 size : {vec2(100, 50), vec2(60, 40), vec2(80, 60)}) {
       SceneObject& k = w.CreateObject("Child", &group.GetTransform());
-      k.AddComponent<RectTransform>().sizeDelta = size;
+      k.AddComponent<UiRect>().sizeDelta = size;
       kids.push_back(&k);
     }
     SceneObject& hidden = w.CreateObject("Hidden", &group.GetTransform());
-    hidden.AddComponent<RectTransform>();
+    hidden.AddComponent<UiRect>();
     hidden.SetActive(false);  // takes no place
     w.System<UiSystem>().Layout();
     for (std::size_t i = 0; i < kids.size(); ++i)
@@ -636,21 +636,21 @@ TEST_F(Ui, LayoutGroupsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
 
 TEST_F(Ui, FittersSizeANodeToItsLayoutOrItsText) {
   SceneObject& list = Widget("List", nullptr, {0.5f, 0.5f}, {200, 10}, {0, 0}, false);
-  auto& g = list.AddComponent<LayoutGroup>();
+  auto& g = list.AddComponent<ChildLayout>();
   g.padding = {8, 8, 6, 6};
   g.spacing = {0, 4};
-  list.AddComponent<ContentSizeFitter>().fitHeight = true;
+  list.AddComponent<FitToContent>().fitHeight = true;
   for (int i = 0; i < 3; ++i) Widget("Row", &list, {0.5f, 0.5f}, {180, 30}, {0, 0}, false);
   SceneObject& label = Widget("Label", nullptr, {0, 0}, {10, 10}, {0, 0}, false);
   auto& text = label.AddComponent<Text>();
   text.SetText("金币不足");
   text.fontSize = 30;
-  auto& fit = label.AddComponent<ContentSizeFitter>();
+  auto& fit = label.AddComponent<FitToContent>();
   fit.fitWidth = fit.fitHeight = true;
   w_.System<UiSystem>().Layout();
-  EXPECT_FLOAT_EQ(list.GetComponent<RectTransform>()->Size().y, 6 + 3 * 30 + 2 * 4 + 6);
-  EXPECT_FLOAT_EQ(list.GetComponent<RectTransform>()->Size().x, 200);  // width not fitted
-  const vec2 size = label.GetComponent<RectTransform>()->Size();
+  EXPECT_FLOAT_EQ(list.GetComponent<UiRect>()->Size().y, 6 + 3 * 30 + 2 * 4 + 6);
+  EXPECT_FLOAT_EQ(list.GetComponent<UiRect>()->Size().x, 200);  // width not fitted
+  const vec2 size = label.GetComponent<UiRect>()->Size();
   EXPECT_NEAR(size.x, 4 * 30, 12);  // four CJK glyphs of 30 px
   EXPECT_GT(size.y, 30);
 }

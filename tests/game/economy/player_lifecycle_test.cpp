@@ -346,7 +346,7 @@ TEST_F(SimDiskLifecycleTest, FailedSavesAreToldOnceAndRetried) {
   player->ChangeGold(0, 99);
   for (int i = 0; i < 3; ++i) world.NotifyFocus(false);
   EXPECT_EQ(player->SavesFailed(), 3);
-  EXPECT_EQ(told, std::vector<std::string>{PlayerComponent::kSaveFailedText});
+  EXPECT_EQ(told, std::vector<std::string>{player->SaveFailedText()});
   EXPECT_FALSE(disk.Exists(dir / "settings.kv.tmp"));
   disk.full = false;
   world.NotifyQuit();

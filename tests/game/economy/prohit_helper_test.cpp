@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/economy/economy_texts.h"
 #include "game/economy/player_fixture.h"
 #include "game/economy/toast.h"
 
@@ -19,14 +20,12 @@ class ProhitHelperTest : public PlayerFixture {
  protected:
   ProhitHelperTest() {
     Init();
-    previous_ = SetToastHandler([this](std::string_view t) { toasts.emplace_back(t); });
+    Toasts::Of(world).SetHandler([this](std::string_view t) { toasts.emplace_back(t); });
+    EconomyTexts::Of(world).goldLess = "金币不足";  // as data/texts.json has them
+    EconomyTexts::Of(world).diamondLess = "钻石不足";
   }
-  ~ProhitHelperTest() override { SetToastHandler(std::move(previous_)); }
 
   std::vector<std::string> toasts;
-
- private:
-  ToastHandler previous_;
 };
 
 TEST_F(ProhitHelperTest, IncomePerSecondOfTheCurrentScene) {
@@ -86,7 +85,8 @@ TEST_F(ProhitHelperTest, CheckGold) {
   Scene(1).goldNumber = std::nan("");  // e.g. from a damaged record: never pays
   EXPECT_FALSE(ProhitHelper::CheckGold(1, 1, true));
   Scene(1).goldNumber = std::numeric_limits<double>::infinity();
-  EXPECT_TRUE(ProhitHelper::CheckGold(1, std::numeric_limits<float>::infinity(), true));
+  EXPECT_FALSE(ProhitHelper::CheckGold(1, std::numeric_limits<float>::infinity(), true))
+      << "a price past the double range is never paid";
   EXPECT_EQ(Scene(1).goldNumber, std::numeric_limits<double>::infinity());
 }
 

@@ -1,5 +1,9 @@
 // The save record: accessors, scene access, and its stored form.
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
@@ -28,6 +32,33 @@ TEST(UserDataTest, SceneAccessCreatesAndAddRefusesDuplicates) {
   EXPECT_EQ(d[5].goldNumber, 3);
   d.AddPlayerData(6, other);
   EXPECT_EQ(d.GetPlayerDataPtr(6), other);
+}
+
+// Each item kind reaches its own members, so that code written once for every kind (the store,
+// the ledger) reads and writes the right list.
+TEST(UserDataTest, ItemKindsReachTheirOwnMembers) {
+  game::UserData d;
+  game::PlayerData& p = d[0];
+  struct Case {
+    game::ShopType kind;
+    std::vector<std::int32_t>* ids;
+    std::int32_t* current;
+    std::map<std::int32_t, std::int32_t>* ads;
+  };
+  const Case cases[] = {
+      {game::ShopType::Fruit, &p.FruitIds, &p.currentFruit, &d.FruitAdsNum},
+      {game::ShopType::Knife, &p.KnifeIds, &p.currentKnife, &d.KnifeAdsNum},
+      {game::ShopType::Board, &p.BoardIds, &p.currentBoard, &d.BoardAdsNum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EXPECT_EQ(&p.Owned(c.kind), c.ids);
+    EXPECT_EQ(&p.Current(c.kind), c.current);
+    EXPECT_EQ(&d.AdsNum(c.kind), c.ads);
+    c.ids->assign({3, 7});
+    EXPECT_TRUE(std::as_const(p).Owns(c.kind, 7));
+    EXPECT_FALSE(p.Owns(c.kind, 4));
+  }
 }
 
 TEST(UserDataCodecTest, RoundTripKeepsEveryMember) {

@@ -33,7 +33,7 @@ class BoxField : public PlayField {
   engine::vec2 UiInTheCorner() {
     engine::SceneObject& image =
         world.CreateObject("Blocker", &world.Find("/Global/UIRoot")->GetTransform());
-    auto& rt = image.AddComponent<engine::RectTransform>();
+    auto& rt = image.AddComponent<engine::UiRect>();
     rt.SetAnchors({0, 0}, {0, 0});
     rt.pivot = {0, 0};
     rt.sizeDelta = {200, 200};
@@ -50,7 +50,7 @@ class BoxField : public PlayField {
 TEST_F(BoxField, EachFingerIsAskedWhetherItIsOverTheUi) {
   Box& box = BoxOnBoard();
   const engine::vec2 overUi = UiInTheCorner();
-  auto& rt = *world.Find("/Global/UIRoot/Blocker")->GetComponent<engine::RectTransform>();
+  auto& rt = *world.Find("/Global/UIRoot/Blocker")->GetComponent<engine::UiRect>();
   auto& in = world.System<engine::Input>();
   const engine::vec2 onBox = BoxScreenPoint(box);
 

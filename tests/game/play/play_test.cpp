@@ -435,10 +435,18 @@ TEST_F(PlayField, ATapBesideTheBoxOrASecondTapDoesNothing) {
 
 // --- Slices ------------------------------------------------------------------------------------
 
-/// Where a slice lies: the lowest and the highest point of its mesh, and its centre, in the world.
+/// Where a slice lies: the lowest and the highest point of its mesh, its centre and its
+/// footprint (x and z), in the world.
 struct SlicePlace {
   float lowest = 1e9f, highest = -1e9f;
   vec3 center{0.0f};
+  engine::vec2 low{1e9f}, high{-1e9f};
+  /// Whether this slice can rest on `under`: their footprints overlap and `under` reaches up to
+  /// this one's lowest point.
+  bool RestsOn(const SlicePlace& under) const {
+    return under.lowest < lowest && under.highest > lowest - 0.005f && low.x < under.high.x &&
+           under.low.x < high.x && low.y < under.high.y && under.low.y < high.y;
+  }
 };
 
 SlicePlace PlaceOf(const engine::SceneObject& slice) {
@@ -446,9 +454,11 @@ SlicePlace PlaceOf(const engine::SceneObject& slice) {
   const auto& mesh = *slice.GetComponent<engine::MeshRenderer>()->mesh;
   const engine::mat4& m = slice.GetTransform().LocalToWorld();
   for (vec3 v : mesh.positions) {
-    const float y = vec3(m * engine::vec4(v, 1.0f)).y;
-    p.lowest = std::min(p.lowest, y);
-    p.highest = std::max(p.highest, y);
+    const vec3 w = vec3(m * engine::vec4(v, 1.0f));
+    p.lowest = std::min(p.lowest, w.y);
+    p.highest = std::max(p.highest, w.y);
+    p.low = glm::min(p.low, engine::vec2(w.x, w.z));
+    p.high = glm::max(p.high, engine::vec2(w.x, w.z));
   }
   p.center = slice.GetTransform().TransformPoint(mesh.bounds.center);
   return p;
@@ -475,20 +485,25 @@ TEST_F(PlayField, QuickTapsLeaveEverySliceAtRestOnTheBoardOrTheBelt) {
   Fruit* fruit = Station().curFruit->GetComponent<Fruit>();
   ASSERT_NE(fruit, nullptr);
   const float boardTop = Station().boardPoint.y, counterTop = -0.03f;
-  int slices = 0;
-  for (const auto& ref : fruit->pieceList) {
-    const engine::SceneObject* piece = ref.Get();
-    if (!piece) continue;
+  std::vector<std::pair<const engine::SceneObject*, SlicePlace>> placed;
+  for (const auto& ref : fruit->pieceList)
+    if (const engine::SceneObject* piece = ref.Get();
+        piece && piece->GetComponent<engine::Rigidbody>())
+      placed.emplace_back(piece, PlaceOf(*piece));
+  const int slices = static_cast<int>(placed.size());
+  for (const auto& [piece, at] : placed) {
     const auto* body = piece->GetComponent<engine::Rigidbody>();
-    if (!body) continue;  // the rest of the fruit
-    ++slices;
-    const SlicePlace at = PlaceOf(*piece);
     SCOPED_TRACE(::testing::Message()
                  << piece->Name() << " lowest " << at.lowest << " highest " << at.highest << " at "
                  << at.center.x << ", " << at.center.z);
     EXPECT_TRUE(body->IsKinematic()) << "still moving after 4 s";
     EXPECT_GT(at.lowest, counterTop - 0.005f) << "sank through a surface";
-    EXPECT_LT(at.lowest, boardTop + 0.02f) << "frozen in the air";
+    // On the board or the belt, or on a slice that lies there (the thin slices of a narrow end
+    // pile up).
+    bool supported = at.lowest < boardTop + 0.02f;
+    for (const auto& [other, under] : placed)
+      if (other != piece && at.RestsOn(under)) supported = true;
+    EXPECT_TRUE(supported) << "frozen in the air";
     EXPECT_LT(std::abs(at.center.x), 0.37f) << "thrown off the board and the belt";
   }
   EXPECT_GT(slices, 12);

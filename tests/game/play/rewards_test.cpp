@@ -187,7 +187,7 @@ TEST_F(CardBoxTest, TheShuffleCanPutEveryCardEverywhere) {
   std::map<const CardReward*, std::set<int>> places;
   for (int i = 0; i < 200; ++i) {
     box->Reset(3);
-    for (CardReward* c : cards) places[c].insert(c->GetTransform().SiblingIndex());
+    for (CardReward* c : cards) places[c].insert(c->GetTransform().ChildIndex());
   }
   for (CardReward* c : cards) EXPECT_EQ(places[c].size(), 4u);
 }

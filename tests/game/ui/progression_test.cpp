@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
@@ -25,16 +26,12 @@
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr const char* kTransLifeButton = "UIMain/RightColumn/TransLifeButton";
-constexpr const char* kLimitButton = "UIMain/RightColumn/LimitButton";
-constexpr const char* kLimitExitButton = "UIMain/RightColumn/LimitExitButton";
-constexpr const char* kNormal = "UIMain/UITransLife/Card/NormalTrans";
-constexpr const char* kSuper = "UIMain/UITransLife/Card/SuperTrans";
-constexpr const char* kJoin = "UIMain/UISliceMatch/Card/JointButton";
 
 enum Variant { kCost = 0, kAdsAndCost = 1, kAds = 2 };
 
@@ -65,7 +62,7 @@ class Progression : public ::testing::Test {
   std::string Toast() {
     engine::SceneObject* tip = world.Find("Global/UIRoot/UITip");
     if (!tip || !tip->ActiveSelf()) return "";
-    return ui->Find("UITip/Text")->GetComponent<engine::Text>()->GetText();
+    return ui->Find(paths::TipText)->GetComponent<engine::Text>()->GetText();
   }
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t->GetText(); }
   double Price() { return ProhitHelper::GetTransLifeGold(Current().transLifeLv); }
@@ -73,15 +70,15 @@ class Progression : public ::testing::Test {
   /// Stops scaled time: the knife earns nothing while a test compares gold with a price.
   void Freeze() { world.GetTime().timeScale = 0.0f; }
   void OpenTransLife() {
-    ui->Tap(kTransLifeButton, kStep);
+    ui->Tap(paths::TransLifeButton, kStep);
     Run(0.6f);  // the pop-in
   }
   /// Opens the limited scene (a slice level above 50) and enters it through the panel.
   void JoinLimitedScene() {
     Player().ChangeSliceProhitLv(0, 51);
-    ui->Tap(kLimitButton, kStep);
+    ui->Tap(paths::LimitButton, kStep);
     Run(0.6f);
-    ui->Tap(kJoin, kStep);
+    ui->Tap(paths::JoinButton, kStep);
     Run(2.2f);  // the drop-out and the 1.5 s loading
   }
   /// One normal reincarnation of the current scene through the panel, its price in hand. A
@@ -89,10 +86,10 @@ class Progression : public ::testing::Test {
   void Reincarnate() {
     SetGold(Price());
     OpenTransLife();
-    ui->Tap(kNormal, kStep);
+    ui->Tap(paths::NormalTrans, kStep);
     Run(1.7f);
-    if (engine::SceneObject* tip = ui->Find("UIMain/UIRewardTip"); tip && tip->ActiveSelf()) {
-      ui->Tap("UIMain/UIRewardTip", kStep);
+    if (engine::SceneObject* tip = ui->Find(paths::RewardTip); tip && tip->ActiveSelf()) {
+      ui->Tap(paths::RewardTip, kStep);
       Run(0.6f);
     }
   }
@@ -127,7 +124,7 @@ TEST_F(Progression, BelowThePriceEveryButtonSaysGoldIsShortBeforeAnythingElse) {
     Game::SwitchVerssion(v);
     SetGold(Price() * 0.999);  // the knife goes on earning a little meanwhile
     if (!Shown(Trans())) OpenTransLife();
-    for (const char* button : {kNormal, kSuper}) {
+    for (const char* button : {paths::NormalTrans, paths::SuperTrans}) {
       ui->Tap(button, kStep);
       EXPECT_EQ(Toast(), "金币不足") << button;
       Run(1.6f);  // the toast goes
@@ -164,16 +161,16 @@ TEST_F(Progression, AButtonThatCannotPayIsGreyAndTurnsBackWhenItCan) {
     Game::SwitchVerssion(c.variant);
     Player().ChangeDiamond(c.diamonds);  // each balance change refreshes the open panel
     SetGold(Price() * c.goldShare);
-    EXPECT_EQ(face(kNormal), c.normal);
-    EXPECT_EQ(face(kSuper), c.super);
+    EXPECT_EQ(face(paths::NormalTrans), c.normal);
+    EXPECT_EQ(face(paths::SuperTrans), c.super);
   }
   // The faces are right when the panel opens, too.
   world.GetTime().timeScale = 1.0f;
-  ui->Tap("UIMain/UITransLife/Card/CloseButton", kStep);
+  ui->Tap(paths::TransLifeClose, kStep);
   Run(0.6f);
   SetGold(Price() * 0.5);
   OpenTransLife();
-  EXPECT_EQ(face(kNormal), "btn_grey");
+  EXPECT_EQ(face(paths::NormalTrans), "btn_grey");
 }
 
 TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
@@ -181,7 +178,7 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     const char* button;
     double goldAfter;  // of the price in hand
     float diamondsAfter;
-  } cases[] = {{kNormal, 0.0, 120.0f}, {kSuper, 0.5, 70.0f}};
+  } cases[] = {{paths::NormalTrans, 0.0, 120.0f}, {paths::SuperTrans, 0.5, 70.0f}};
   int level = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -216,7 +213,7 @@ TEST_F(Progression, TheSuperOneWithoutDiamondsOrWithAFailedVideoDoesNothing) {
   Record().SetDiamondNumber(49);
   SetGold(Price());
   OpenTransLife();
-  ui->Tap(kSuper, kStep);
+  ui->Tap(paths::SuperTrans, kStep);
   EXPECT_EQ(Toast(), "钻石不足");
   Run(2.0f);
   EXPECT_EQ(Current().transLifeLv, 1);
@@ -229,7 +226,7 @@ TEST_F(Progression, TheSuperOneWithoutDiamondsOrWithAFailedVideoDoesNothing) {
     EXPECT_EQ(id, "2");
     pending.push_back(std::move(done));  // a video that fails never calls back
   });
-  ui->Tap(kSuper, kStep);
+  ui->Tap(paths::SuperTrans, kStep);
   Run(2.0f);
   EXPECT_EQ(pending.size(), 1u);
   EXPECT_FALSE(Loading());
@@ -246,7 +243,7 @@ TEST_F(Progression, AHostThatAllowsNoAdsStartsTheSuperOneAtOnce) {
   SetVideoHost([](std::string_view, Action done) { done(); });
   SetGold(Price() * 3);
   OpenTransLife();
-  ui->Tap(kSuper, kStep);
+  ui->Tap(paths::SuperTrans, kStep);
   EXPECT_TRUE(Loading());
   Run(1.6f);
   EXPECT_EQ(Current().transLifeLv, 2);
@@ -257,7 +254,7 @@ TEST_F(Progression, AHostThatAllowsNoAdsStartsTheSuperOneAtOnce) {
 
 TEST_F(Progression, ANewLimitedSceneShowsItsRowsAndTheJoinFace) {
   Player().ChangeSliceProhitLv(0, 51);
-  ui->Tap(kLimitButton, kStep);
+  ui->Tap(paths::LimitButton, kStep);
   Run(0.6f);
   ASSERT_TRUE(Shown(Match()));
   const std::vector<std::string> percent = {"50.0%", "33.3%", "25.0%", "20.0%",
@@ -271,7 +268,7 @@ TEST_F(Progression, ANewLimitedSceneShowsItsRowsAndTheJoinFace) {
     EXPECT_FLOAT_EQ(row.slider->FillAmount(), 1.0f / static_cast<float>(i + 2));
     EXPECT_TRUE(row.rewardIcon->sprite);
   }
-  EXPECT_EQ(ui->Find(kJoin)->GetComponent<engine::Image>()->sprite, Match().joinSprite);
+  EXPECT_EQ(ui->Find(paths::JoinButton)->GetComponent<engine::Image>()->sprite, Match().joinSprite);
 }
 
 TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
@@ -287,10 +284,10 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
   ASSERT_EQ(Current().transLifeLv, 2);
   EXPECT_EQ(Record().DiamondNumber(), 50.0f);
   // Leaving and entering again refreshes everything and grants nothing more.
-  ui->Tap(kLimitExitButton, kStep);
+  ui->Tap(paths::LimitExitButton, kStep);
   Run(1.7f);
   ASSERT_EQ(Record().currentScene, 0);
-  ui->Tap(kLimitButton, kStep);
+  ui->Tap(paths::LimitButton, kStep);
   Run(1.7f);
   ASSERT_EQ(Record().currentScene, 1);
   EXPECT_EQ(Record().DiamondNumber(), 50.0f);
@@ -305,12 +302,13 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
 
   // In the limited scene the button opens the panel (the enter face); joining again only
   // closes it.
-  ui->Tap(kLimitButton, kStep);
+  ui->Tap(paths::LimitButton, kStep);
   Run(0.6f);
   ASSERT_TRUE(Shown(Match()));
-  EXPECT_EQ(ui->Find(kJoin)->GetComponent<engine::Image>()->sprite, Match().enterSprite);
+  EXPECT_EQ(ui->Find(paths::JoinButton)->GetComponent<engine::Image>()->sprite,
+            Match().enterSprite);
   EXPECT_EQ(TextOf(Match().Rows()[0].text), "200.0%");
-  ui->Tap(kJoin, kStep);
+  ui->Tap(paths::JoinButton, kStep);
   Run(2.0f);
   EXPECT_FALSE(Shown(Match()));
   EXPECT_FALSE(Loading());
@@ -320,7 +318,7 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
 TEST_F(Progression, TheMainSceneShowsTheLimitedProgressButGrantsNothing) {
   JoinLimitedScene();
   Reincarnate();  // the limited scene at level 2
-  ui->Tap(kLimitExitButton, kStep);
+  ui->Tap(paths::LimitExitButton, kStep);
   Run(1.7f);
   ASSERT_EQ(Record().currentScene, 0);
   const float diamonds = Record().DiamondNumber();
@@ -328,9 +326,9 @@ TEST_F(Progression, TheMainSceneShowsTheLimitedProgressButGrantsNothing) {
   EXPECT_EQ(Record()[0].transLifeLv, 4);
   EXPECT_EQ(Record().DiamondNumber(), diamonds);
   EXPECT_EQ(Record()[0].BoardIds, (std::vector<std::int32_t>{0}));
-  ui->Tap(kLimitButton, kStep);  // joined, in the main scene: loads the limited scene …
+  ui->Tap(paths::LimitButton, kStep);  // joined, in the main scene: loads the limited scene …
   Run(1.7f);
-  ui->Tap(kLimitButton, kStep);  // … where the button opens the panel
+  ui->Tap(paths::LimitButton, kStep);  // … where the button opens the panel
   Run(0.6f);
   EXPECT_EQ(TextOf(Match().Rows()[0].text), "100.0%");  // the limited scene's level 2
 }
@@ -343,7 +341,7 @@ TEST_F(Progression, TheEndBringsThePlayerBackWhereverTheyAre) {
   } cases[] = {
       {"in the limited scene with its panel open", 0,
        [&] {
-         ui->Tap(kLimitButton, kStep);
+         ui->Tap(paths::LimitButton, kStep);
          Run(0.6f);
          ASSERT_TRUE(Shown(Match()));
        }},
@@ -351,14 +349,14 @@ TEST_F(Progression, TheEndBringsThePlayerBackWhereverTheyAre) {
        [&] {
          SetGold(Price());
          OpenTransLife();
-         ui->Tap(kNormal, kStep);
+         ui->Tap(paths::NormalTrans, kStep);
          Run(0.2f);
        }},
       {"on the way into the limited scene", 0,
        [&] {
-         ui->Tap(kLimitExitButton, kStep);
+         ui->Tap(paths::LimitExitButton, kStep);
          Run(1.7f);
-         ui->Tap(kLimitButton, kStep);
+         ui->Tap(paths::LimitButton, kStep);
          Run(0.5f);
          ASSERT_TRUE(Loading());
        }},
@@ -385,9 +383,9 @@ TEST_F(Progression, TheEndBringsThePlayerBackWhereverTheyAre) {
     EXPECT_FALSE(Record().isOpenLitmit);
     EXPECT_FALSE(Loading());
     EXPECT_FALSE(Shown(Match()));
-    EXPECT_FALSE(ui->Find(kLimitButton)->ActiveSelf());
-    EXPECT_FALSE(ui->Find(kLimitExitButton)->ActiveSelf());
-    EXPECT_TRUE(ui->Find("UIMain/RightColumn/ShopButton")->ActiveSelf());
+    EXPECT_FALSE(ui->Find(paths::LimitButton)->ActiveSelf());
+    EXPECT_FALSE(ui->Find(paths::LimitExitButton)->ActiveSelf());
+    EXPECT_TRUE(ui->Find(paths::ShopButton)->ActiveSelf());
     EXPECT_EQ(GameScene::Instance()->CurrentScene->curBoard->Name(), "Board_0");
     Run(3.0f);
     EXPECT_EQ(Record().currentScene, 0);

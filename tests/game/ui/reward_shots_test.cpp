@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/platform/log.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -26,11 +27,12 @@
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr const char* kReward = "UIMain/UIReward/StageReward/";
 
 struct Shot {
   std::vector<std::uint8_t> rgba;
@@ -106,11 +108,12 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   PlayerComponent::Instance()->ChangeDiamond(100);
   Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kWheel)));
   Run(0.6f);
-  ui_->Tap(std::string(kReward) + "TurnTableView/TurnTableAdsButton", kStep);
+  ui_->Tap(std::string(paths::StageReward) + "TurnTableView/TurnTableAdsButton", kStep);
   Run(0.95f);
   const Shot wheel = Take("reward-wheel.png");
   // Every sector's colour shows on the wheel.
-  const engine::Rect wheelRect = ScreenRect(std::string(kReward) + "TurnTableView/Wheel");
+  const engine::Rect wheelRect =
+      ScreenRect(std::string(paths::StageReward) + "TurnTableView/Wheel");
   for (const char* hex : {"FF8A3D", "4CC9F0", "7BD35A", "9B7BFF"}) {
     const engine::vec4 c = engine::ParseHexColor(hex).value_or(engine::vec4(0));
     EXPECT_GT(wheel.Count(wheelRect, engine::vec3(c), 0.2f), 200) << hex;
@@ -122,11 +125,11 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   EXPECT_GT(tip.Count(ScreenRect("UIMain/UIRewardTip/Card/ValueText"),
                       engine::vec3(1.0f, 0.604f, 0.122f), 0.15f),
             50);
-  ui_->Tap("UIMain/UIRewardTip", kStep);
+  ui_->Tap(paths::RewardTip, kStep);
 
   Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kCards)));
   Run(2.2f);
-  const std::string cards = std::string(kReward) + "CardBoxView/CardsView/";
+  const std::string cards = std::string(paths::StageReward) + "CardBoxView/CardsView/";
   ui_->Tap(cards + "Card0", kStep);
   ui_->Tap(cards + "Card4", kStep);
   Run(2.2f);
@@ -152,8 +155,8 @@ TEST_F(RewardShots, TheMainScreenWithABoostOfferARunningBoostTheTrialBadgeAndThe
   Run(2.2f);
   const Shot shot = Take("reward-main.png");
   // The badges read their seconds: white text over the dark plate.
-  EXPECT_GT(shot.Count(ScreenRect("UIMain/SkillItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
-  EXPECT_GT(shot.Count(ScreenRect("UIMain/TryItem/TimeText"), engine::vec3(1.0f), 0.1f), 20);
+  EXPECT_GT(shot.Count(ScreenRect(paths::SkillItemTime), engine::vec3(1.0f), 0.1f), 20);
+  EXPECT_GT(shot.Count(ScreenRect(paths::TryItemTime), engine::vec3(1.0f), 0.1f), 20);
 }
 
 }  // namespace

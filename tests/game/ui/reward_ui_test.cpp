@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/fx/animation.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -37,12 +38,12 @@
 #include "game/ui/ui_manager.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr const char* kReward = "UIMain/UIReward/StageReward/";
-constexpr const char* kTip = "UIMain/UIRewardTip";
 
 /// The host activity's side of videos: requests are kept; the test answers them.
 struct VideoHost {
@@ -117,7 +118,7 @@ TEST_F(RewardUi, TheWheelTurnsToTheDrawnSectorGrantsItAndAnnouncesItHalfASecondL
     int index;
     float angle;
   };
-  const std::string take = std::string(kReward) + "TurnTableView/TurnTableAdsButton";
+  const std::string take = std::string(paths::StageReward) + "TurnTableView/TurnTableAdsButton";
   for (const Case c : {Case{3, 330}, Case{4, 270}, Case{5, 30}}) {
     SCOPED_TRACE(c.index);
     // Only the sector under test can be drawn.
@@ -133,7 +134,7 @@ TEST_F(RewardUi, TheWheelTurnsToTheDrawnSectorGrantsItAndAnnouncesItHalfASecondL
     Tap(take);  // spinning: a second press neither pays nor spins again
     EXPECT_EQ(Record().DiamondNumber(), 95);
     engine::Transform& pointer =
-        ui.Find(std::string(kReward) + "TurnTableView/Wheel/Selector")->GetTransform();
+        ui.Find(std::string(paths::StageReward) + "TurnTableView/Wheel/Selector")->GetTransform();
     const float before = Degrees(pointer.LocalEulerAngles().z);
     Run(0.3f);
     EXPECT_NE(Degrees(pointer.LocalEulerAngles().z), before) << "the pointer steps while it spins";
@@ -142,7 +143,7 @@ TEST_F(RewardUi, TheWheelTurnsToTheDrawnSectorGrantsItAndAnnouncesItHalfASecondL
     EXPECT_FALSE(Tip().Owner().ActiveSelf());
     Run(0.55f);
     ASSERT_TRUE(Tip().Owner().ActiveSelf());
-    const std::string value = TextOf(std::string(kTip) + "/Card/ValueText");
+    const std::string value = TextOf(std::string(paths::RewardTip) + "/Card/ValueText");
     if (c.index == 3) {
       EXPECT_EQ(Scene().sliceProhitLv, lv + 15);
       EXPECT_EQ(value, "+15");
@@ -156,7 +157,7 @@ TEST_F(RewardUi, TheWheelTurnsToTheDrawnSectorGrantsItAndAnnouncesItHalfASecondL
       EXPECT_EQ(value, "+30");
     }
     EXPECT_FALSE(Reward().Owner().ActiveSelf());
-    Tap(kTip);  // an announcement closes with a tap anywhere
+    Tap(paths::RewardTip);  // an announcement closes with a tap anywhere
     EXPECT_FALSE(Tip().Owner().ActiveSelf());
   }
 }
@@ -171,13 +172,14 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
                               RewardType::Gold, RewardType::Diamond, RewardType::SliceLv};
   std::vector<CardReward*> cards;
   for (int i = 0; i < 6; ++i) {
-    auto* card = ui.Find(std::string(kReward) + "CardBoxView/CardsView/Card" + std::to_string(i))
-                     ->GetComponent<CardReward>();
+    auto* card =
+        ui.Find(std::string(paths::StageReward) + "CardBoxView/CardsView/Card" + std::to_string(i))
+            ->GetComponent<CardReward>();
     card->rewardType = types[i];
     card->value = 2;
     cards.push_back(card);
   }
-  const std::string view = std::string(kReward) + "CardBoxView/";
+  const std::string view = std::string(paths::StageReward) + "CardBoxView/";
   EXPECT_EQ(TextOf(view + "CardKey/KeyText"), "钥匙 ×3");
   auto* chest = ui.Find(view + "Chest")->GetComponent<engine::Animation>();
   EXPECT_TRUE(chest->IsPlaying(TreasuerBox::kClip)) << "the decorative chest rocks while shown";
@@ -213,14 +215,14 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
   // Leaving: gold first (won first), then diamonds, then levels; the chain clears itself.
   Tap(view + "CardExitButton");
   ASSERT_TRUE(Tip().Owner().ActiveSelf());
-  const std::string head = std::string(kTip) + "/Card/TitleBar/HeadText";
+  const std::string head = std::string(paths::RewardTip) + "/Card/TitleBar/HeadText";
   EXPECT_EQ(TextOf(head), "获得金币");
-  Tap(kTip);
+  Tap(paths::RewardTip);
   EXPECT_EQ(TextOf(head), "获得钻石");
-  EXPECT_EQ(TextOf(std::string(kTip) + "/Card/ValueText"), "+4");
-  Tap(kTip);
+  EXPECT_EQ(TextOf(std::string(paths::RewardTip) + "/Card/ValueText"), "+4");
+  Tap(paths::RewardTip);
   EXPECT_EQ(TextOf(head), "切割等级提升");
-  Tap(kTip);
+  Tap(paths::RewardTip);
   EXPECT_FALSE(Tip().Owner().ActiveSelf());
   EXPECT_TRUE(Tip().closeEvent.Empty());
 }
@@ -228,11 +230,11 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
 // ---- Takes: once per showing, by variant ----------------------------------------------------
 
 TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
-  const std::string take = std::string(kReward) + "GoldView/GoldAdsButton";
+  const std::string take = std::string(paths::StageReward) + "GoldView/GoldAdsButton";
   Show(UIReward::kGold);
   const double gold = Scene().goldNumber;
   Tap(take);  // no diamonds
-  EXPECT_EQ(TextOf("UITip/Text"), "钻石不足");
+  EXPECT_EQ(TextOf(paths::TipText), "钻石不足");
   EXPECT_TRUE(Reward().IsOpen());
   EXPECT_EQ(Scene().goldNumber, gold);
   GiveDiamonds(50);
@@ -262,7 +264,7 @@ TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
                  Case{UIReward::kWheel, "TurnTableView/TurnTableAdsButton", 5},
                  Case{UIReward::kTrial, "TryItemView/TryItemAdsButton", 5}}) {
     SCOPED_TRACE(c.take);
-    const std::string take = std::string(kReward) + c.take;
+    const std::string take = std::string(paths::StageReward) + c.take;
     GiveDiamonds(c.price - 1);
     Show(c.kind);
     EXPECT_EQ(face(take), "btn_grey");
@@ -278,7 +280,7 @@ TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
     Run(0.6f);
   }
   // The reward tip's pay button.
-  const std::string pay = std::string(kTip) + "/Card/DiamondButton";
+  const std::string pay = std::string(paths::RewardTip) + "/Card/DiamondButton";
   GiveDiamonds(9);
   Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::UseSkill), "", UiArg(), "描述",
                             10, Action([] {})}));
@@ -291,10 +293,11 @@ TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
 TEST_F(RewardUi, InTheAdsVersionVideosPayAndEachSuccessGrantsAtMostOnce) {
   UseVariant(2);
   Show(UIReward::kGold);
-  const std::string view = std::string(kReward) + "GoldView/";
+  const std::string view = std::string(paths::StageReward) + "GoldView/";
   EXPECT_EQ(TextOf(view + "GoldAdsButton/Text"), "免费使用60秒");
-  EXPECT_EQ(TextOf(std::string(kReward) + "CardBoxView/CardAdsButton/Text"), "使用");
-  EXPECT_EQ(TextOf(std::string(kReward) + "TurnTableView/TurnTableAdsButton/Text"), "免费抽奖");
+  EXPECT_EQ(TextOf(std::string(paths::StageReward) + "CardBoxView/CardAdsButton/Text"), "使用");
+  EXPECT_EQ(TextOf(std::string(paths::StageReward) + "TurnTableView/TurnTableAdsButton/Text"),
+            "免费抽奖");
   const double gold = Scene().goldNumber;
   Tap(view + "GoldAdsButton");
   ASSERT_EQ(videos.requests.size(), 1u);
@@ -319,7 +322,7 @@ TEST_F(RewardUi, InTheAdsVersionVideosPayAndEachSuccessGrantsAtMostOnce) {
 
   // The wheel by video: one spin, however often the success comes.
   Show(UIReward::kWheel);
-  Tap(std::string(kReward) + "TurnTableView/TurnTableAdsButton");
+  Tap(std::string(paths::StageReward) + "TurnTableView/TurnTableAdsButton");
   ASSERT_EQ(videos.requests.back().id, "10");
   Action spin = videos.requests.back().success;
   spin();
@@ -331,7 +334,7 @@ TEST_F(RewardUi, InTheAdsVersionVideosPayAndEachSuccessGrantsAtMostOnce) {
 TEST_F(RewardUi, TheTrialOffersAKnifeNotOwnedAndTheBadgeCountsItsMinute) {
   GiveDiamonds(5);
   Show(UIReward::kTrial);
-  const std::string view = std::string(kReward) + "TryItemView/";
+  const std::string view = std::string(paths::StageReward) + "TryItemView/";
   ASSERT_TRUE(Visible(view + "TryItemIcon"));
   EXPECT_FALSE(Visible(view + "TryItemExitButton")) << "the exit comes 2 s after the offer";
   const std::int32_t knife = Reward().tryResult;
@@ -342,7 +345,7 @@ TEST_F(RewardUi, TheTrialOffersAKnifeNotOwnedAndTheBadgeCountsItsMinute) {
   engine::SceneObject* badge = Main().tryItem.Get();
   ASSERT_TRUE(badge->ActiveSelf());
   Run(1.0f);
-  EXPECT_EQ(TextOf("UIMain/TryItem/TimeText"), "59s");
+  EXPECT_EQ(TextOf(paths::TryItemTime), "59s");
   Run(59.1f);
   EXPECT_FALSE(badge->ActiveSelf());
 }
@@ -354,8 +357,8 @@ TEST_F(RewardUi, WithEveryKnifeOwnedATrialIsNeverDrawnFromAnEmptyList) {
     if (std::find(Scene().KnifeIds.begin(), Scene().KnifeIds.end(), id) == Scene().KnifeIds.end())
       Player().AddKnife(0, id);
   Show(UIReward::kTrial);
-  EXPECT_FALSE(Visible(std::string(kReward) + "TryItemView"));
-  EXPECT_TRUE(Visible(std::string(kReward) + "GoldView"));
+  EXPECT_FALSE(Visible(std::string(paths::StageReward) + "TryItemView"));
+  EXPECT_TRUE(Visible(std::string(paths::StageReward) + "GoldView"));
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
 }
 
@@ -371,7 +374,7 @@ TEST_F(RewardUi, AStageThreeBoxOpensTheCardBox) {
   ui.TapScreen(engine::vec2(engine::Camera::Main(world)->WorldToScreenPoint(centre)), kStep);
   Run(2.0f);
   ASSERT_TRUE(Reward().IsOpen());
-  EXPECT_TRUE(Visible(std::string(kReward) + "CardBoxView"));
+  EXPECT_TRUE(Visible(std::string(paths::StageReward) + "CardBoxView"));
   // The box goes on its way meanwhile; the panel stays.
   Run(3.5f);
   EXPECT_FALSE(station.curFruit->CompareTag(Box::kTag));
@@ -385,7 +388,7 @@ TEST_F(RewardUi, TheKnifeStandsStillWhileThePanelIsUp) {
   const engine::vec3 knife = station.curKnife->GetTransform().Position();
   Run(2.5f);
   EXPECT_EQ(station.curKnife->GetTransform().Position(), knife);
-  Tap(std::string(kReward) + "GoldView/GoldExitButton");
+  Tap(std::string(paths::StageReward) + "GoldView/GoldExitButton");
   Run(1.0f);
   EXPECT_NE(station.curKnife->GetTransform().Position(), knife);
 }
@@ -393,7 +396,7 @@ TEST_F(RewardUi, TheKnifeStandsStillWhileThePanelIsUp) {
 // ---- The reward tip -------------------------------------------------------------------------
 
 TEST_F(RewardUi, TheTipShowsEachValueFormAndPayModeNeedsItsButtons) {
-  const std::string value = std::string(kTip) + "/Card/ValueText";
+  const std::string value = std::string(paths::RewardTip) + "/Card/ValueText";
   Tip().Show(RewardTipArgs::Announce(RewardType::Gold, 1125.0));
   EXPECT_EQ(TextOf(value), std::string("+").append(MathHelper::ToGoldUnitStr(1125.0)));
   Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::Diamond), "", UiArg(), 20.0f}));
@@ -401,7 +404,7 @@ TEST_F(RewardUi, TheTipShowsEachValueFormAndPayModeNeedsItsButtons) {
   Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::Diamond), "", UiArg(), 20}));
   EXPECT_EQ(TextOf(value), "+20");
   Tip().OnShow(UiArg(UiArgs{"自由标题", UiArg(), "文字"}));
-  EXPECT_EQ(TextOf(std::string(kTip) + "/Card/TitleBar/HeadText"), "自由标题");
+  EXPECT_EQ(TextOf(std::string(paths::RewardTip) + "/Card/TitleBar/HeadText"), "自由标题");
   EXPECT_EQ(TextOf(value), "文字");
 
   // Pay mode: the background does not close it; too few diamonds keeps it; paying runs the
@@ -411,28 +414,28 @@ TEST_F(RewardUi, TheTipShowsEachValueFormAndPayModeNeedsItsButtons) {
   Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::UseSkill), "", UiArg(), "描述",
                             10, Action([&] { ++paid; })}));
   Run(0.6f);
-  EXPECT_EQ(TextOf(std::string(kTip) + "/Card/DiamondButton/Text"), "钻石10");
-  EXPECT_NE(ui.Check(kTip), "") << "a pay-mode tip is not closed by its background";
-  Tap(std::string(kTip) + "/Card/DiamondButton");
+  EXPECT_EQ(TextOf(std::string(paths::RewardTip) + "/Card/DiamondButton/Text"), "钻石10");
+  EXPECT_NE(ui.Check(paths::RewardTip), "") << "a pay-mode tip is not closed by its background";
+  Tap(std::string(paths::RewardTip) + "/Card/DiamondButton");
   EXPECT_TRUE(Tip().Owner().ActiveSelf());
   EXPECT_EQ(paid, 0);
   GiveDiamonds(15);
-  Tap(std::string(kTip) + "/Card/DiamondButton");
+  Tap(std::string(paths::RewardTip) + "/Card/DiamondButton");
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(Record().DiamondNumber(), 5);
   Tip().OnShow(UiArg(UiArgs{static_cast<std::int32_t>(RewardType::UseSkill), "", UiArg(), "描述",
                             10, Action([&] { ++paid; })}));
   Run(0.6f);
-  Tap(std::string(kTip) + "/Card/ExitButton");
+  Tap(std::string(paths::RewardTip) + "/Card/ExitButton");
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(closed, 2);
   // An announcement after a pay-mode tip hides the buttons and closes with a tap again.
   Tip().Show(RewardTipArgs::Announce(RewardType::SliceLv, 3));
   Run(0.6f);
-  EXPECT_FALSE(Visible(std::string(kTip) + "/Card/DiamondButton"));
-  EXPECT_FALSE(Visible(std::string(kTip) + "/Card/ExitButton"));
-  Tap(kTip);
+  EXPECT_FALSE(Visible(std::string(paths::RewardTip) + "/Card/DiamondButton"));
+  EXPECT_FALSE(Visible(std::string(paths::RewardTip) + "/Card/ExitButton"));
+  Tap(paths::RewardTip);
   EXPECT_FALSE(Tip().Owner().ActiveSelf());
 }
 
@@ -442,7 +445,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
   EventComponent::Instance()->SendEvent(EventID::OpenBoxEnd);
   engine::Button* offered = Bonus().OfferedSkill();
   ASSERT_NE(offered, nullptr);
-  const int index = offered->Owner().GetTransform().SiblingIndex();
+  const int index = offered->Owner().GetTransform().ChildIndex();
   Run(0.25f);
   EXPECT_GT(offered->Owner().GetTransform().LocalScale().x, 1.01f) << "the offer pulses";
   // A second box replaces the offer: exactly one button is shown.
@@ -452,7 +455,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
     shown += c->Owner().ActiveSelf();
   EXPECT_EQ(shown, 1);
   offered = Bonus().OfferedSkill();
-  const int i = offered->Owner().GetTransform().SiblingIndex();
+  const int i = offered->Owner().GetTransform().ChildIndex();
   (void)index;
   Run(0.6f);
   Tap(engine::UiDriver::PathOf(offered->Owner()).substr(std::string("Global/UIRoot/").size()));
@@ -460,7 +463,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
   ASSERT_TRUE(Tip().InPayMode());
   GiveDiamonds(10);
   Run(0.6f);
-  Tap(std::string(kTip) + "/Card/DiamondButton");
+  Tap(std::string(paths::RewardTip) + "/Card/DiamondButton");
   ASSERT_EQ(Bonus().Boost()->ActiveSkill(), i);
   EXPECT_EQ(Record().DiamondNumber(), 0);
   EXPECT_TRUE(Main().skillItem->ActiveSelf());
@@ -471,7 +474,7 @@ TEST_F(RewardUi, ABoxEndOffersABoostThatTheTipSellsAndItsBadgeCountsDown) {
             icon("UIMain/SkillButtons/Skill" + std::to_string(i) + "/Icon"))
       << "the badge shows the boost's picture";
   Run(1.0f);
-  EXPECT_EQ(TextOf("UIMain/SkillItem/TimeText"), i == 2 ? "119s" : "89s");
+  EXPECT_EQ(TextOf(paths::SkillItemTime), i == 2 ? "119s" : "89s");
 }
 
 TEST_F(RewardUi, TheAdsVersionCarrotGrantsOnceAfterItsVideo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
+#include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/ui/ui_driver.h"
@@ -18,11 +19,14 @@
 #include "game/economy/toast.h"
 #include "game/play/player_input.h"
 #include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_store.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
 #include "support/login.h"
+
+namespace paths = content::ui::paths;
 
 namespace game {
 namespace {
@@ -71,7 +75,7 @@ TEST_F(Screens, RegistriesHoldOnePanelPerClassAndLogWhatTheyLack) {
   EXPECT_EQ(manager.Registry().Count(), 3u);
   EXPECT_NE(manager.Get<UIStart>(), nullptr);
   engine::log::Capture log;
-  EXPECT_EQ(manager.Find("UIStore"), nullptr);  // a sub-panel is not in the top registry
+  EXPECT_EQ(manager.Get<UIStore>(), nullptr);  // a sub-panel is not in the top registry
   EXPECT_TRUE(log.Contains("找不到UI:UIStore"));
   manager.Add(Tip());  // a second registration of a class is refused
   EXPECT_TRUE(log.Contains("已存在UITip"));
@@ -104,7 +108,7 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
                 .find("UIStart"),
             std::string::npos);
   // Tapped before the splash has gone: the bar runs at once; the splash still goes at 3 s.
-  ui.Tap("UIStart/LoginButton");
+  ui.Tap(paths::LoginButton);
   EXPECT_TRUE(Start().progress->ActiveSelf());
   EXPECT_FALSE(Start().loginButton->Owner().ActiveSelf());
   EXPECT_TRUE(Start().startImage->Owner().ActiveSelf());
@@ -118,7 +122,8 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
   EXPECT_FALSE(Start().Owner().ActiveSelf());
   EXPECT_TRUE(PlayerInput::Instance()->Enabled());
   EXPECT_TRUE(Main().Owner().ActiveSelf());
-  EXPECT_EQ(Main().goldText->GetText(), MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
+  EXPECT_EQ(Main().balance.goldText->GetText(),
+            MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
   Run(1.75f);
   EXPECT_FALSE(Start().startImage->Owner().ActiveSelf());
 }
@@ -272,7 +277,7 @@ TEST_F(Screens, AGrantCountsTheGoldUpAndBurstsCoinsToTheCounterWhereASliceDoesNo
   LogIn();
   PlayerData& scene = Record().Current();
   scene.sliceProhit = 10;
-  const auto shown = [&] { return Main().goldText->GetText(); };
+  const auto shown = [&] { return Main().balance.goldText->GetText(); };
   // A slice's worth shows at once and flies nothing.
   Player().ChangeGold(0, scene.goldNumber + 10);
   EXPECT_EQ(shown(), MathHelper::ToGoldUnitStr(scene.goldNumber));
@@ -339,7 +344,7 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
   Player().OpenLimitScene();  // sends ChangeLimitSceneOpen: the button shows
   Record().limitEndTime = world.GetClock().Now().AddSeconds(6);
   EventComponent::Instance()->SendEvent(EventID::ChangeLimitSceneOpen, Record());
-  ui.Tap("UIMain/RightColumn/LimitButton");
+  ui.Tap(paths::LimitButton);
   EXPECT_TRUE(Start().Owner().ActiveSelf());  // the loading screen
   EXPECT_FALSE(PlayerInput::Instance()->Enabled());
   Run(1.6f);
@@ -370,7 +375,7 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
     auto& uiSystem = world.System<engine::UiSystem>();
     uiSystem.Layout();
     const engine::World::ScreenSize size = world.Screen();
-    const auto graphics = world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Graphic>();
+    const auto graphics = world.Find("Global/UIRoot")->ComponentsInTree<engine::Graphic>();
     EXPECT_GE(graphics.size(), 7u);
     for (auto* g : graphics) {
       const engine::SceneObject& o = g->Owner();
@@ -381,14 +386,14 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
       EXPECT_LE(r.max.x, size.width + 0.5f) << path;
       EXPECT_LE(r.max.y, size.height + 0.5f) << path;
       if (auto* t = dynamic_cast<engine::Text*>(g); t && !t->GetText().empty()) {
-        const engine::vec2 box = o.GetComponent<engine::RectTransform>()->Size();
+        const engine::vec2 box = o.GetComponent<engine::UiRect>()->Size();
         const engine::vec2 need = t->PreferredSize(t->wrap ? box.x : 0.0f);
         EXPECT_LE(need.x, box.x + 1) << path << " \"" << t->GetText() << "\"";
         EXPECT_LE(need.y, box.y + 1) << path << " \"" << t->GetText() << "\"";
       }
     }
-    for (auto* b : world.Find("Global/UIRoot")->GetComponentsInChildren<engine::Button>()) {
-      const engine::vec2 s = b->Owner().GetComponent<engine::RectTransform>()->Size();
+    for (auto* b : world.Find("Global/UIRoot")->ComponentsInTree<engine::Button>()) {
+      const engine::vec2 s = b->Owner().GetComponent<engine::UiRect>()->Size();
       EXPECT_GE(std::min(s.x, s.y), 88.0f) << engine::UiDriver::PathOf(b->Owner());
     }
   };
@@ -425,12 +430,11 @@ TEST_F(Screens, TheDriverSaysWhyATapCannotReachItsTarget) {
   };
   const Case cases[] = {
       {"UIMain/NoSuchButton", [] {}, "no such UI object"},
-      {"UIMain/RightColumn/LimitExitButton", [] {}, "hidden (inactive)"},
+      {paths::LimitExitButton, [] {}, "hidden (inactive)"},
       {"UIStart/Progress", [] {}, "hidden (Global/UIRoot/UIStart is inactive)"},
-      {"UIMain/RightColumn/ShopButton", [&] { Main().shopButton->interactable = false; },
-       "not interactable"},
+      {paths::ShopButton, [&] { Main().shopButton->interactable = false; }, "not interactable"},
       {"UIMain/TopBar/GoldPlate", [] {}, "not tappable"},
-      {"UIMain/RightColumn/SettingButton", [&] { Start().OnShow({}); }, "covered by"},
+      {paths::SettingButton, [&] { Start().OnShow({}); }, "covered by"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

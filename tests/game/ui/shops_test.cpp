@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/audio_component.h"
@@ -33,11 +35,11 @@
 #include "game/ui/ui_tip.h"
 #include "support/login.h"
 
+namespace paths = content::ui::paths;
+
 namespace game::test {
 namespace {
 
-constexpr const char* kStore = "UIMain/UIStore/Card/";
-constexpr const char* kSuper = "UIMain/UISuperShop/Card/";
 constexpr const char* kSetting = "UIMain/UISetting/Card/";
 
 /// A logged-in game with the host `host` (none: a desktop run) and the three panels.
@@ -88,7 +90,7 @@ struct Shops : HostWorld {
     return shown == face.Sprite(true);
   }
   void OpenStore() {
-    ui.Tap("UIMain/RightColumn/ShopButton");
+    ui.Tap(paths::ShopButton);
     Run(0.6f);
   }
   ShopItem& Item(ShopType kind, int id) {
@@ -100,13 +102,13 @@ struct Shops : HostWorld {
     static const char* lists[] = {"FruitScroll/FruitsView", "KnifeScroll/KnifesView",
                                   "BoardScroll/BoardsView"};
     const int k = static_cast<int>(kind);
-    if (!ui.Find(std::string(kStore) + lists[k])->ActiveInHierarchy())
-      ui.Tap(std::string(kStore) + tabs[k]);
-    engine::ScrollRect* scroll = kind == ShopType::Fruit   ? Store().fruitScroll.Get()
+    if (!ui.Find(std::string(paths::Store) + lists[k])->ActiveInHierarchy())
+      ui.Tap(std::string(paths::Store) + tabs[k]);
+    engine::ScrollArea* scroll = kind == ShopType::Fruit   ? Store().fruitScroll.Get()
                                  : kind == ShopType::Knife ? Store().knifeScroll.Get()
                                                            : Store().boardScroll.Get();
     scroll->ScrollIntoView(Item(kind, id).Owner());
-    return std::string(kStore) + lists[k] + "/Item" + std::to_string(id) + "/" + child;
+    return std::string(paths::Store) + lists[k] + "/Item" + std::to_string(id) + "/" + child;
   }
   void TapCell(ShopType kind, int id) { ui.Tap(Cell(kind, id)); }
   /// Which of "NoHave", "NoUse", the in-use face is shown.
@@ -127,9 +129,9 @@ struct Shops : HostWorld {
   /// A tap on the reward tip that announces a purchase (a tap anywhere on it closes it); false
   /// when none shows.
   bool CloseTip() {
-    engine::SceneObject* tip = ui.Find("UIMain/UIRewardTip");
+    engine::SceneObject* tip = ui.Find(paths::RewardTip);
     if (!tip || !tip->ActiveSelf()) return false;
-    ui.Tap("UIMain/UIRewardTip");
+    ui.Tap(paths::RewardTip);
     Run(0.6f);
     return true;
   }
@@ -165,7 +167,7 @@ TEST(Store, ANewSaveShowsItsItemsInUseTheRandomEntriesAndThePrices) {
   EXPECT_EQ(w.FaceText(ShopType::Fruit, 31, "GoldFace/PriceText"), "(hidden)") << "a mission";
   EXPECT_TRUE(
       SceneExtensions::FindInChild(&w.Item(ShopType::Fruit, 31).Owner(), "Lock")->ActiveSelf());
-  EXPECT_EQ(w.Store().goldText->GetText(), "0");
+  EXPECT_EQ(w.Store().balance.goldText->GetText(), "0");
   EXPECT_EQ(w.Store().Items(ShopType::Fruit).size(), 37u);
 }
 
@@ -193,7 +195,7 @@ TEST(Store, TheRandomEntryIsUsedWithoutPayingAndBoughtItemsGoOnTheStation) {
   const int slices = w.Record().sliceNum;
   w.Run(3);
   EXPECT_EQ(w.Record().sliceNum, slices);
-  w.ui.Tap(std::string(kStore) + "CloseButton");
+  w.ui.Tap(std::string(paths::Store) + "CloseButton");
   w.Run(4);
   EXPECT_GT(w.Record().sliceNum, slices);
 }
@@ -272,7 +274,7 @@ TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
 TEST(Store, ATapDuringTheOpeningBuysOnceAndATapThatBecomesADragBuysNothing) {
   Shops w;
   w.Player().ChangeGold(0, 1e9);
-  w.ui.Tap("UIMain/RightColumn/ShopButton");
+  w.ui.Tap(paths::ShopButton);
   w.Run(0.1f);  // the pop-in is still scaling
   w.TapCell(ShopType::Fruit, 3);
   EXPECT_EQ(w.Scene0().goldNumber, 1e9 - 12000);
@@ -391,6 +393,11 @@ TEST(Store, GetItemGrantsAMissionEntryAndTheMultipleShowsAllItsDigits) {
     for (const auto& img : w.Store().MultipleDigits().Images()) shown += img->Owner().ActiveSelf();
     EXPECT_EQ(shown, digits) << multiple;
   }
+  // The log names the multiple once per value, however often the scene's state changes.
+  engine::log::Capture log;
+  for (int i = 0; i < 50; ++i) w.Player().ChangeGoldMultiple(0, i < 25 ? 1600 : 3200);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(log.Contains("the gold multiple is now 1600"));
 }
 
 // ---- The store and the station's box ----------------------------------------------------------
@@ -410,7 +417,7 @@ TEST(StoreAndBox, AFruitChosenWhileABoxIsOnTheBeltComesAfterTheBox) {
       w.Station().ToNextFruit();  // the knife at the end of the fruit
       w.Run(1.2f);                // knife out, and on the conveyor
     }
-    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.ui.Tap(paths::ShopButton);
     w.Run(0.1f);
     ASSERT_TRUE(w.Station().BoxOnTheBelt());
     ASSERT_EQ(w.BoxOnBoard(), nullptr);
@@ -420,7 +427,7 @@ TEST(StoreAndBox, AFruitChosenWhileABoxIsOnTheBeltComesAfterTheBox) {
     w.ui.Tap(w.Cell(ShopType::Fruit, 1, "IconButton"));  // an owned fruit used, then the new one
     w.ui.Tap(w.Cell(ShopType::Fruit, 3));
     EXPECT_EQ(w.Scene0().currentFruit, 3);
-    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.ui.Tap(std::string(paths::Store) + "CloseButton");
     w.Run(0.6f);
     if (!riding) w.Station().ToNextFruit();
 
@@ -450,14 +457,14 @@ TEST(StoreAndBox, AKnifeOrBoardChosenWhileABoxIsOnItsWayLeavesTheBoxToOpen) {
     if (at == kOnTheBoard) {
       ASSERT_TRUE(w.RunUntil([&] { return w.BoxOnBoard() != nullptr; }, 4));
     }
-    w.ui.Tap("UIMain/RightColumn/ShopButton");
+    w.ui.Tap(paths::ShopButton);
     w.Run(0.1f);
     ASSERT_TRUE(at == kOnTheBoard ? w.BoxOnBoard() != nullptr : w.Station().BoxOnTheBelt());
     w.TapCell(ShopType::Knife, 2);
     EXPECT_TRUE(w.CloseTip());
     w.TapCell(ShopType::Board, 1);
     EXPECT_TRUE(w.CloseTip());
-    w.ui.Tap(std::string(kStore) + "CloseButton");
+    w.ui.Tap(std::string(paths::Store) + "CloseButton");
     w.Run(0.6f);
     // The new knife hangs on the holder at once and the new board lies under the box.
     engine::Transform& holder = w.Station().curKnife->GetTransform();
@@ -483,9 +490,9 @@ TEST(StoreAndBox, AKnifeOrBoardChosenWhileABoxIsOnItsWayLeavesTheBoxToOpen) {
 
 TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNothing) {
   Shops w(Host(true, true));
-  w.ui.Tap("UIMain/RightColumn/SuperShopButton");
+  w.ui.Tap(paths::SuperShopButton);
   w.Run(0.6f);
-  const std::string offer = std::string(kSuper) + "DiamondContent/Offer1/BuyButton";
+  const std::string offer = std::string(paths::SuperShop) + "DiamondContent/Offer1/BuyButton";
   auto counter = [&] {
     return w.Super()
         .DiamondItems()[0]
@@ -521,7 +528,7 @@ TEST(SuperShop, TheLimitedOfferIsBoughtOnceAndAnAnswerWithNothingPendingGrantsNo
   w.ui.Tap(offer);
   EXPECT_EQ(w.host->Count("pay("), 2) << "bought today: no request";
   // A failed payment of another offer grants nothing.
-  w.ui.Tap(std::string(kSuper) + "DiamondContent/Offer2/BuyButton");
+  w.ui.Tap(std::string(paths::SuperShop) + "DiamondContent/Offer2/BuyButton");
   w.Send("OnPayFailed", "2");
   w.Frame();
   EXPECT_EQ(w.Record().DiamondNumber(), 60.0f);
@@ -538,9 +545,9 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   w.Player().ChangeAutoProhitLv(0, 1, 10);
   const double perSecond = ProhitHelper::GetProhitPreSec();
   ASSERT_GT(perSecond, 0);
-  w.ui.Tap("UIMain/RightColumn/SuperShopButton");
+  w.ui.Tap(paths::SuperShopButton);
   w.Run(0.6f);
-  const std::string gold = std::string(kSuper) + "GoldContent/Offer1/BuyButton";
+  const std::string gold = std::string(paths::SuperShop) + "GoldContent/Offer1/BuyButton";
   // The buttons of the two cheapest packs (20 and 60 diamonds), green or grey by the balance.
   const auto faces = [&] {
     std::string out;
@@ -562,7 +569,7 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
   EXPECT_TRUE(w.CloseTip());
 
   EXPECT_EQ(w.Record().limitHours, 2);
-  w.ui.Tap(std::string(kSuper) + "NightMgr/NightButton");
+  w.ui.Tap(std::string(paths::SuperShop) + "NightMgr/NightButton");
   EXPECT_EQ(w.host->Count("pay(7,\"\")"), 1);
   w.Send("OnPaySuccessed", "7");
   w.Frame();
@@ -578,7 +585,7 @@ TEST(SuperShop, AGoldOfferGrantsHoursOfIncomeForDiamondsAndTheNightManagerStaysG
 
 TEST(Setting, OwnedCountsCountersAndTwoIndependentSwitches) {
   Shops w;
-  w.ui.Tap("UIMain/RightColumn/SettingButton");
+  w.ui.Tap(paths::SettingButton);
   w.Run(0.6f);
   UISetting& s = w.Setting();
   EXPECT_EQ(s.fruitNumText->GetText(), "1/36");
@@ -636,7 +643,7 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   StoredGame g(dir);
   PlayerComponent& player = *PlayerComponent::Instance();
   auto& clip = g.world.System<engine::Clipboard>();
-  g.ui.Tap("UIMain/RightColumn/SettingButton");
+  g.ui.Tap(paths::SettingButton);
   for (int i = 0; i < 40; ++i) g.world.Frame(1.0f / 60);
 
   player.ChangeGold(0, 1234);
@@ -645,12 +652,20 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   EXPECT_EQ(DecodeStoredRecord(exported)[0].goldNumber, 1234);
 
   player.ChangeGold(0, 999);
-  for (const char* bad : {"", "not base64 at all", "AAEAAAD/////AQAAAAAAAAAM"}) {
+  // A record the game could not save again: every scene one shared long list, which a save
+  // writes once per scene, past the size a start reads.
+  UserData shared = DecodeStoredRecord(exported);
+  auto scene = std::make_shared<PlayerData>(shared[0]);
+  scene->FruitIds.assign(80000, 0);
+  for (int id = 0; id < 40; ++id) shared.playerDatas[id] = scene;
+  const std::string tooLarge = nrbf::Base64Encode(EncodeUserData(shared));
+  for (const std::string& bad : {std::string(), std::string("not base64 at all"),
+                                 std::string("AAEAAAD/////AQAAAAAAAAAM"), tooLarge}) {
     clip.SetText(bad);
     g.ui.Tap(std::string(kSetting) + "ImportButton");
     EXPECT_EQ(UIManager::Instance()->Get<UITip>()->text->GetText(), "剪贴板里没有可用的存档");
     EXPECT_NE(g.ui.Check("UIMain/UISetting/ConfirmImport/Card/OkButton"), "");
-    EXPECT_EQ(player.GetUserData()[0].goldNumber, 999) << bad;
+    EXPECT_EQ(player.GetUserData()[0].goldNumber, 999) << bad.substr(0, 40);
   }
   // A good text asks first; cancelling keeps the record.
   clip.SetText("  " + exported + "\n");
@@ -660,7 +675,7 @@ TEST(Setting, TheSaveGoesOutAndComesBackThroughTheClipboardAndARefusedTextChange
   g.ui.Tap(std::string(kSetting) + "ImportButton");
   g.ui.Tap("UIMain/UISetting/ConfirmImport/Card/OkButton");
   EXPECT_EQ(player.GetUserData()[0].goldNumber, 1234);
-  EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->goldText->GetText(), "1.23K");
+  EXPECT_EQ(UIManager::Instance()->Get<UIMain>()->balance.goldText->GetText(), "1.23K");
   // Stored: the imported record, with the one it replaced as the backup.
   const auto gold = [](const std::filesystem::path& d) {
     engine::SettingsStore store(d, engine::RealFileSystem(),
@@ -684,7 +699,7 @@ TEST(Setting, AnImportThatCannotKeepTheCurrentRecordChangesNothing) {
   g.world.System<engine::Clipboard>().SetText(
       nrbf::Base64Encode(EncodeUserData(player.GetUserData())));
   player.ChangeGold(0, 999);
-  g.ui.Tap("UIMain/RightColumn/SettingButton");
+  g.ui.Tap(paths::SettingButton);
   for (int i = 0; i < 40; ++i) g.world.Frame(1.0f / 60);
   g.ui.Tap(std::string(kSetting) + "ImportButton");
   g.ui.Tap("UIMain/UISetting/ConfirmImport/Card/OkButton");

@@ -31,8 +31,10 @@ void Error(fmt::format_string<A...> f, A&&... a) {
 /// Also writes every line to `file` (appending; created readable by its owner only, since
 /// lines may carry the player's details); an empty path stops file output. Before a line
 /// would take the file past kMaxFileBytes, the file becomes "<file>.1" (replacing the one
-/// before) and a new file is begun. Lines the file does not take (a full disk) are counted;
-/// the next line that is written is preceded by a line saying how many were lost.
+/// before) and a new file is begun; when that name cannot be taken (a directory has it) the
+/// file is cut to nothing instead, its first line saying why. A FIFO or a socket in place of
+/// the file is refused at once (never waited on). Lines the file does not take (a full disk) are
+/// counted; the next line that is written is preceded by a line saying how many were lost.
 void SetFile(const std::filesystem::path& file);
 inline constexpr std::size_t kMaxFileBytes = 1u << 20;
 /// Lines that could not be written to the log file since the process started.

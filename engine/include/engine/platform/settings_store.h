@@ -12,16 +12,22 @@
 //
 // Files the store cannot use are never overwritten:
 //  - a file that exists but cannot be read (permissions, an I/O error, not a regular file)
-//    makes the whole store unusable (Problem()): nothing is read, written, moved or replaced;
+//    makes the whole store unusable (Problem()): nothing is read, written, moved or replaced.
+//    The temporary file too, when it is a regular file that cannot be read (it may hold the
+//    newest save); a link, a FIFO or a directory in its place is no save of the store's and is
+//    logged and removed (the link itself) by the next save;
 //  - a file that reads but does not parse (or whose checksum fails) is moved aside as
 //    "settings-damaged-<n>.txt", and the backup is used instead;
 //  - a file whose contents the caller cannot use is moved aside on request (SetAside).
 //
 // A store opened for writing locks the data directory (flock on "idlechop.lock") for its
 // whole life, so that a second process cannot write the same files; the lock is taken once,
-// not per change. A store opened to inspect takes no lock and changes nothing on disk.
+// not per change. A store that cannot take the lock (busy, or no lock can be had at all) is
+// unusable: no lock, no write. A store opened to inspect takes no lock and changes nothing on
+// disk; it reads the files whatever process holds the lock.
 //
-// All file access goes through FileSystem so that tests can run the store on a simulated disk.
+// All file access goes through FileSystem (engine/platform/file_system.h) so that tests can run
+// the store on a simulated disk.
 
 #include <filesystem>
 #include <map>
@@ -31,58 +37,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/file_system.h"
+
 namespace engine {
-
-/// What reading a file gave.
-struct FileRead {
-  enum class Status { kOk, kMissing, kUnreadable };
-  Status status = Status::kMissing;
-  std::string data;    // kOk: the contents, at most the limit asked for plus one byte
-  std::string reason;  // kUnreadable: why, as a person reads it
-};
-
-/// What locking a file gave. kBusy: another process holds it; kUnavailable: no lock could be
-/// taken at all (a read-only directory, a file system without locks).
-struct FileLockResult {
-  enum class Status { kHeld, kBusy, kUnavailable };
-  Status status = Status::kUnavailable;
-  std::shared_ptr<void> token;  // kHeld: the lock lasts as long as this does
-  std::string reason;
-};
-
-/// The file operations the store performs, one call per step of a save. Paths are absolute
-/// or relative to the working directory. Every operation returns false on failure.
-class FileSystem {
- public:
-  virtual ~FileSystem() = default;
-  /// The file's contents, read up to `limit` + 1 bytes. A file that is not a regular file is
-  /// unreadable (refused at once, never waited on). With `followLinks` false a symbolic link
-  /// is unreadable too.
-  virtual FileRead Read(const std::filesystem::path& file, std::size_t limit, bool followLinks) = 0;
-  /// Whether anything (a dangling link too) has this name.
-  virtual bool Exists(const std::filesystem::path& file) = 0;
-  /// Creates `file` new (owner read/write only) and writes `data`; does not sync. Fails when
-  /// anything already has that name: a link there is never followed.
-  virtual bool Create(const std::filesystem::path& file, std::string_view data) = 0;
-  /// Flushes the file's contents to the disk.
-  virtual bool Sync(const std::filesystem::path& file) = 0;
-  /// Atomically replaces `to` with `from`.
-  virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-  /// Removes the name (a link itself, not its target); true when nothing has the name after.
-  virtual bool Remove(const std::filesystem::path& file) = 0;
-  /// Makes the directory's entries (creations and renames) durable.
-  virtual bool SyncDir(const std::filesystem::path& dir) = 0;
-  virtual bool CreateDirs(const std::filesystem::path& dir) = 0;
-  /// An exclusive advisory lock on `file` (created when missing), without waiting.
-  virtual FileLockResult Lock(const std::filesystem::path& file) = 0;
-};
-
-/// The process's real file system (POSIX calls; locks are flock locks).
-FileSystem& RealFileSystem();
 
 /// Why a store cannot be used at all.
 struct StoreProblem {
-  enum class Kind { kUnreadable, kLocked };
+  /// kUnreadable: a store file exists but cannot be read; kLocked: another process holds the
+  /// directory's lock; kUnlockable: no lock can be taken (a directory, a link or a file that
+  /// cannot be opened in place of the lock file), and without the lock nothing is written.
+  enum class Kind { kUnreadable, kLocked, kUnlockable };
   Kind kind = Kind::kUnreadable;
   std::filesystem::path file;
   std::string reason;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "engine/scene/object.h"
 
@@ -59,7 +60,7 @@ class Component : public Object {
   bool IsDestroyPending() const { return destroyPending_; }
 
   /// The engine base class this component's class derives from when that base marked itself
-  /// with MarkFamily (the UI's groups, graphics, masks, layout groups and buttons do), else null.
+  /// with MarkFamily (the UI's groups, graphics, masks, child layouts and buttons do), else null.
   /// A pass that walks every component of an object tells those bases apart by it, without a
   /// dynamic_cast per component. A class belongs to one family at most.
   TypeKey Family() const { return family_; }
@@ -109,5 +110,22 @@ class Component : public Object {
   bool enableNotified_ = false;
   bool destroyPending_ = false;
 };
+
+/// Calls f(T&) for every component of `list` (handles of T components in `table`) that is still
+/// alive and not pending destruction, in order, and drops the handles that no longer resolve.
+/// f may add to the list meanwhile (those added are visited too). For systems that keep their
+/// components weakly and step them each frame.
+template <class T, class F>
+void ForEachAlive(const ObjectTable& table, std::vector<Handle>& list, F&& f) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Handle h = list[i];
+    auto* c = static_cast<T*>(table.Resolve(h));
+    if (!c) continue;
+    list[out++] = h;
+    if (!c->IsDestroyPending()) f(*c);
+  }
+  list.resize(out);
+}
 
 }  // namespace engine

@@ -49,9 +49,9 @@ class SceneObject final : public Object {
   T* GetComponent() const;
   /// The first T on this object or a descendant (depth first, children in order).
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* ComponentInTree(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> ComponentsInTree(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
   /// The survives-scene-loads mark: World::UnloadScene keeps marked roots.
@@ -150,14 +150,14 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
 }
 
 template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::ComponentInTree(bool includeInactive) const {
   std::vector<T*> out;
   CollectInChildren(out, includeInactive, true);
   return out.empty() ? nullptr : out.front();
 }
 
 template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::ComponentsInTree(bool includeInactive) const {
   std::vector<T*> out;
   CollectInChildren(out, includeInactive, false);
   return out;

@@ -32,10 +32,10 @@ class Transform {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& Children() const { return children_; }
-  int SiblingIndex() const;
-  void SetSiblingIndex(int index);
-  void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling();
+  int ChildIndex() const;
+  void SetChildIndex(int index);
+  void MoveToFirst() { SetChildIndex(0); }
+  void MoveToLast();
   /// A direct child by name, or a path of names separated by '/' ("Panel/Text").
   Transform* Find(std::string_view nameOrPath) const;
   /// Makes every child a root, keeping world positions.

@@ -70,7 +70,7 @@ class World {
   // Objects.
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
   /// A fresh tree from `t`; its root is named exactly t.name, or t.name +
-  /// "(Clone)" when `isClone`. The root has no parent unless `parent` is given.
+  /// "(copy)" when `isClone`. The root has no parent unless `parent` is given.
   SceneObject& Instantiate(const Template& t, bool isClone = false, Transform* parent = nullptr);
   /// Marks `obj` and its subtree for removal at the end of the current frame
   /// (or at the next FlushDestroyed). Until then it stays usable; afterwards
@@ -94,7 +94,7 @@ class World {
   ObjectTable& Objects() { return table_; }
   /// Grows whenever a component is added, marked for destruction or removed, or
   /// an object is re-parented, moved among its siblings or removed. A cache of what lies on an
-  /// object and its ancestors (the canvas groups above a button) stays valid while this number is
+  /// object and its ancestors (the fade groups above a button) stays valid while this number is
   /// the one it was built at.
   std::uint64_t StructureVersion() const { return structureVersion_; }
 

@@ -9,12 +9,12 @@
 //   tw.Scale(button, 1.2f, 0.5f).SetLoops(-1, LoopType::kYoyo);
 //   tw.StopAll(knife);                      // without completing
 //   tw.PauseAll(knife); tw.ResumeAll(knife); tw.RewindAll(panel);
-//   // A canvas group's alpha (a component's value), 0 → 1 in 0.5 s:
+//   // A fade group's alpha (a component's value), 0 → 1 in 0.5 s:
 //   tw.Value(&group, [&g = group] { return g.alpha; }, [&g = group](float a) { g.alpha = a; },
 //            1.0f, 0.5f).SetFrom(0.0f);
 //
 // Targets. Every tween is bound to a target object by its generational handle: transform tweens
-// to a SceneObject, value tweens to any Object (a component such as a canvas group, or a scene
+// to a SceneObject, value tweens to any Object (a component such as a fade group, or a scene
 // object), or to nothing. A tween whose target has been destroyed, or marked for destruction, is
 // dropped at its next step without touching the target and without running any action.
 //
@@ -189,7 +189,7 @@ class TweenSystem final : public WorldSystem {
               float duration);
 
   // Every tween of one target (tweens started during the current update included). The target
-  // is matched exactly: tweens of an object's components (a canvas group's alpha) are not
+  // is matched exactly: tweens of an object's components (a fade group's alpha) are not
   // tweens of the object. Each returns how many tweens it affected.
   /// Stops them; with `complete` each first jumps to its end and runs its completion.
   int StopAll(const Object& target, bool complete = false);

@@ -1,6 +1,6 @@
 #pragma once
-// The UI toolkit: rect transforms on a 720 × 1280 portrait reference canvas, images with sprites
-// and fills, texts, buttons, canvas groups, the UI ray cast and pointer notifications.
+// The UI toolkit: UI rects on a 720 × 1280 portrait reference canvas, images with sprites
+// and fills, texts, buttons, fade groups, the UI ray cast and pointer notifications.
 //
 // Units and spaces.
 //   - A root Canvas (a Canvas with no Canvas above it) covers the whole screen. Its rectangle is
@@ -14,7 +14,7 @@
 //     canvas below the root canvas, as on every panel) are not driven; their scale is theirs.
 //   - Screen points are pixels with the origin at the bottom-left corner, y up.
 //
-// RectTransform and Transform. The Transform's local position is the truth for where an object
+// UiRect and Transform. The Transform's local position is the truth for where an object
 // is; the anchored position is a view of it: the pivot's offset from the anchor reference point
 // in the parent's rectangle. When the parent's rectangle changes size (another window size),
 // the layout pass moves the object with its anchors, keeping its anchored position. After a
@@ -23,10 +23,10 @@
 //
 // Drawing order is sibling order, depth first, root canvases by sortOrder then creation. The
 // UI ray cast returns the topmost raycast target under a point; objects that are inactive, and
-// subtrees of a canvas group that does not block ray casts or whose alpha is 0, are not hit.
+// subtrees of a fade group that does not block ray casts or whose alpha is 0, are not hit.
 //
-// Layout once per frame. The layout pass (placing rectangles, layout groups, content fitters,
-// press feedback, canvas groups and masks) runs at most once per frame and is cached: the
+// Layout once per frame. The layout pass (placing rectangles, child layouts, fit-to-contents,
+// press feedback, fade groups and masks) runs at most once per frame and is cached: the
 // draw list lays out the state at the end of a frame, and the next frame's ray casts, pointer
 // dispatch and IsPointerOverUI read that layout; without a draw list (headless) the first
 // query of a frame lays out, and a frame nobody asks about lays out nothing. A panel opened by
@@ -74,7 +74,7 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 
-class RectTransform : public Component {
+class UiRect : public Component {
  public:
   vec2 anchorMin{0.5f};
   vec2 anchorMax{0.5f};
@@ -105,9 +105,9 @@ class RectTransform : public Component {
 
 /// Groups a subtree: its alpha multiplies the subtree's, and it can turn off ray casts and
 /// interaction for the subtree.
-class CanvasGroup : public Component {
+class FadeGroup : public Component {
  public:
-  CanvasGroup() { MarkFamily(this); }
+  FadeGroup() { MarkFamily(this); }
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -121,7 +121,7 @@ class RectMask : public Component {
   RectMask() { MarkFamily(this); }
 };
 
-/// Where a block sits in a rectangle (texts, layout groups).
+/// Where a block sits in a rectangle (texts, child layouts).
 enum class TextAnchor {
   kUpperLeft,
   kUpperCenter,
@@ -134,16 +134,16 @@ enum class TextAnchor {
   kLowerRight,
 };
 
-/// Places the active direct children that have a RectTransform one after another: in a column
+/// Places the active direct children that have a UiRect one after another: in a column
 /// (vertical), a row (horizontal) or a grid of `cellSize` cells, inside `padding` (left, right,
 /// top, bottom) with `spacing` between them, the block aligned in the rectangle by
 /// `childAlignment`. The children's anchors and pivots are left alone; their positions are
 /// driven every layout (a child's own anchored position is overwritten). With
 /// controlChildWidth (vertical) or controlChildHeight (horizontal) children span the inner
 /// width or height.
-class LayoutGroup : public Component {
+class ChildLayout : public Component {
  public:
-  LayoutGroup() { MarkFamily(this); }
+  ChildLayout() { MarkFamily(this); }
   enum class Kind { kVertical, kHorizontal, kGrid };
   Kind kind = Kind::kVertical;
   vec4 padding{0.0f};  // left, right, top, bottom
@@ -156,10 +156,10 @@ class LayoutGroup : public Component {
   bool controlChildHeight = false;
 };
 
-/// Sizes its object to its content on each axis it fits: the block of a LayoutGroup on the
+/// Sizes its object to its content on each axis it fits: the block of a ChildLayout on the
 /// same object, else the text of a Text on it, else the bounds of its children's rectangles.
 /// Fitting an axis overrides sizeDelta on it (anchors should meet on that axis).
-class ContentSizeFitter : public Component {
+class FitToContent : public Component {
  public:
   bool fitWidth = false;
   bool fitHeight = false;
@@ -347,9 +347,9 @@ class IDragHandler {
 /// Inertia: released while moving, the content glides on with the drag's last speed, which
 /// falls to `decelerationRate` of itself every second (unscaled time) and ends at an edge. A new
 /// press on the area stops the glide.
-class ScrollRect : public Component, public IDragHandler, public IPointerHandler {
+class ScrollArea : public Component, public IDragHandler, public IPointerHandler {
  public:
-  Ref<RectTransform> content;
+  Ref<UiRect> content;
   bool horizontal = false;
   bool vertical = true;
   bool inertia = true;
@@ -403,7 +403,7 @@ class Button : public Component, public IPointerHandler {
   vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
-  /// Its own flag and those of the canvas groups above it.
+  /// Its own flag and those of the fade groups above it.
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_; }
   /// The drawing scale of the press feedback right now (1 at rest).
@@ -421,10 +421,10 @@ class Button : public Component, public IPointerHandler {
 
  private:
   void ApplyLook();
-  // The canvas group each object from this one up to the root shows (its first one), nearest
+  // The fade group each object from this one up to the root shows (its first one), nearest
   // first, as of the world's structure version groupsVersion_. Their flags are read live.
-  const std::vector<const CanvasGroup*>& Groups() const;
-  mutable std::vector<const CanvasGroup*> groups_;
+  const std::vector<const FadeGroup*>& Groups() const;
+  mutable std::vector<const FadeGroup*> groups_;
   mutable std::uint64_t groupsVersion_ = 0;
   mutable bool groupsKnown_ = false;
   bool pressed_ = false;
@@ -462,7 +462,7 @@ class UiSystem : public WorldSystem {
   /// The root canvas's rectangle size in reference pixels.
   vec2 CanvasSize() const;
 
-  /// Places every rect transform under the root canvases for the current screen and caches
+  /// Places every UI rect under the root canvases for the current screen and caches
   /// the result for ray casts (see "Layout once per frame" above).
   void Layout();
   /// The topmost raycast target under `screenPoint` in the cached layout (laid out first when
@@ -482,7 +482,7 @@ class UiSystem : public WorldSystem {
 
   /// Screen pixels of a point in the local space of a UI object (after a layout).
   vec2 LocalToScreen(const Transform& t, vec2 local);
-  vec2 LocalToScreen(const RectTransform& rt, vec2 local) {
+  vec2 LocalToScreen(const UiRect& rt, vec2 local) {
     return LocalToScreen(rt.GetTransform(), local);
   }
   /// The point of `t`'s z = 0 plane under a screen point, in `t`'s local space; false when the
@@ -510,8 +510,8 @@ class UiSystem : public WorldSystem {
 /// `screenPoint` in `rect`'s local coordinates (reference pixels); false when the point's ray
 /// misses the rectangle's plane. `cam` is accepted for callers that name the UI camera; canvases
 /// are drawn in screen space, so it does not change the result.
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, vec2 screenPoint,
-                                        const Camera* cam, vec2& localPoint);
+bool ScreenPointToLocalPointInRectangle(const UiRect& rect, vec2 screenPoint, const Camera* cam,
+                                        vec2& localPoint);
 bool ScreenPointToLocalPointInRectangle(const Transform& rect, vec2 screenPoint, const Camera* cam,
                                         vec2& localPoint);
 /// The same point in world coordinates.
@@ -524,7 +524,7 @@ bool IsPointerOverUI(World& world, int fingerId);
 
 /// Tweens of the group's alpha and of the image's fill amount (TweenSystem value tweens bound to
 /// the component: they stop when it is destroyed). Include engine/tween/tween.h to use them.
-Tween FadeTo(CanvasGroup& group, float to, float duration);
+Tween FadeTo(FadeGroup& group, float to, float duration);
 Tween FillTo(Image& image, float to, float duration);
 
 }  // namespace engine

@@ -29,8 +29,6 @@ class FxRegistry final : public WorldSystem {
 
  private:
   void Step(float seconds);
-  template <class T, class F>
-  void ForEach(std::vector<Handle>& list, F&& f);
 
   World& world_;
   World::HookId hook_;
@@ -38,22 +36,9 @@ class FxRegistry final : public WorldSystem {
   std::vector<Handle> particles_;
 };
 
-template <class T, class F>
-void FxRegistry::ForEach(std::vector<Handle>& list, F&& f) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {  // f may register more
-    const Handle h = list[i];
-    auto* c = static_cast<T*>(world_.Objects().Resolve(h));
-    if (!c) continue;
-    list[out++] = h;
-    if (!c->IsDestroyPending()) f(*c);
-  }
-  list.resize(out);
-}
-
 template <class F>
 void FxRegistry::ForEachParticleSystem(F&& f) {
-  ForEach<ParticleSystem>(particles_, std::forward<F>(f));
+  ForEachAlive<ParticleSystem>(world_.Objects(), particles_, std::forward<F>(f));
 }
 
 }  // namespace engine

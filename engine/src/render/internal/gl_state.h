@@ -52,7 +52,7 @@ extern const char* const kCopyFragment;
 struct MeshProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, color, texture, useTexture, useVertexColor, lit,
-      lightDirection, lightColor, ambient;
+      lightDirection, lightColor, ambient, cameraPosition, shine;
 };
 
 struct UiProgram {

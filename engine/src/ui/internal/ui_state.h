@@ -30,8 +30,8 @@ inline vec2 ScreenCenter(World::ScreenSize s) {
 std::optional<vec2> CanvasToLocal(const mat4& toCanvas, vec2 c);
 /// The same with the inverse matrix already at hand (the cached layout keeps it).
 std::optional<vec2> CanvasToLocalInv(const mat4& inv, vec2 c);
-vec2 AnchorRef(const RectTransform& rt, const Rect& parent);
-Rect RectIn(const RectTransform& rt, const Rect& parent);
+vec2 AnchorRef(const UiRect& rt, const Rect& parent);
+Rect RectIn(const UiRect& rt, const Rect& parent);
 /// The rectangle of `o` (of its parent) in its own local space, computed up the hierarchy.
 Rect NodeRect(const SceneObject& o);
 Rect ParentRect(const SceneObject& o);
@@ -60,7 +60,7 @@ struct UiSystem::State {
     Handle handle;  // the object's: entries are checked before use outside their frame
     mat4 toCanvas;
     Rect rect;
-    float alpha;  // product of the canvas groups' alphas
+    float alpha;  // product of the fade groups' alphas
     bool blocks;  // every group above lets ray casts through to it
     bool clipped;
     Rect clip;  // canvas space, when clipped
@@ -110,7 +110,7 @@ struct UiSystem::State {
   };
   void Visit(SceneObject& o, const mat4& parentM, const Rect& parentRect, Inherited in, bool root,
              bool driven);
-  void PlaceAnchored(SceneObject& o, RectTransform& rt, const Rect& parentRect);
+  void PlaceAnchored(SceneObject& o, UiRect& rt, const Rect& parentRect);
   /// Lays out when the cache is not this frame's (or the screen changed since).
   void EnsureLayout(UiSystem& ui);
 };

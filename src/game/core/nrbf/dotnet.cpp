@@ -98,6 +98,7 @@ struct DictionaryShapes {
 };
 
 const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& valueQualified) {
+  // Process-wide: a cache of constant shapes, keyed by everything they are built from.
   static std::mutex mutex;
   static std::map<std::string, DictionaryShapes> cache;
   const std::string key =

@@ -47,7 +47,7 @@ void UIAutoProhit::GoldTip(engine::SceneObject& autoObj, double value) {
   tip.GetTransform().SetPosition(autoObj.GetTransform().Position());
   tip.GetTransform().SetLocalScale(engine::vec3(kTipScale));
   tip.SetActive(true);
-  tip.GetTransform().SetAsFirstSibling();
+  tip.GetTransform().MoveToFirst();
   if (auto* text = SceneExtensions::FindInChild<engine::Text>(&tip, "Text"))
     text->SetText(MathHelper::ToGoldUnitStr(value));
   auto& tweens = GetWorld().System<engine::TweenSystem>();

@@ -2,6 +2,7 @@
 
 #include "game/core/math_helper.h"
 #include "game/economy/player_component.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -25,11 +26,10 @@ void UIBoxProhit::OnShow(const UiArg&) { PopIn(false); }
 
 void UIBoxProhit::OnClose() {
   if (!Owner().ActiveSelf()) return;
-  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData()) {
-    UserData& record = player->GetUserData();
-    const std::int32_t sceneID = record.currentScene;
-    player->ChangeGold(sceneID, record[sceneID].goldNumber + goldNumber);
-  }
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
+  UserData& record = player.GetUserData();
+  const std::int32_t sceneID = record.currentScene;
+  player.ChangeGold(sceneID, record[sceneID].goldNumber + goldNumber);
   UIBase::OnClose();
 }
 

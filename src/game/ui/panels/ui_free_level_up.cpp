@@ -10,7 +10,9 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/host/sdk_manager.h"
+#include "game/host/video_id.h"
 #include "game/play/reward_types.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
@@ -66,8 +68,8 @@ void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
 void UIFreeLevelUp::DiamondChange(UserData&) { ShowPayFace(); }
 
 void UIFreeLevelUp::ShowPayFace() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !Owner().ActiveInHierarchy()) return;
+  if (!Owner().ActiveInHierarchy()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   payFace_.Show(Game::Verssion() != VersionDefine::CostVersion ||
                 player->GetUserData().DiamondNumber() >= price);
 }
@@ -94,7 +96,7 @@ void UIFreeLevelUp::ClickItem() {
   const std::string& verssion = Game::Verssion();
   if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
     if (SDKManager* sdk = SDKManager::Instance())
-      sdk->ShowVideo("3", opening_.Within(this, &UIFreeLevelUp::GetReward));
+      sdk->ShowVideo(VideoID::FreeLevelUp, opening_.Within(this, &UIFreeLevelUp::GetReward));
     return;
   }
   if (verssion != VersionDefine::CostVersion) return;
@@ -104,17 +106,15 @@ void UIFreeLevelUp::ClickItem() {
 
 void UIFreeLevelUp::GetReward() {
   if (!opening_.Claim()) return;
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (player && player->HasUserData()) {
-    UserData& record = player->GetUserData();
-    const std::int32_t sceneID = record.currentScene;
-    if (currentIndex == 0)
-      player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
-    else
-      player->ChangeAutoProhitLv(sceneID, currentIndex,
-                                 record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
-    Announce();
-  }
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
+  UserData& record = player.GetUserData();
+  const std::int32_t sceneID = record.currentScene;
+  if (currentIndex == 0)
+    player.ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + kFreeLevels);
+  else
+    player.ChangeAutoProhitLv(sceneID, currentIndex,
+                              record[sceneID].AutoProhitLv(currentIndex) + kFreeLevels);
+  Announce();
   OnClose();
 }
 

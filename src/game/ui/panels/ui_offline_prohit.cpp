@@ -9,6 +9,8 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
+#include "game/host/video_id.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -55,8 +57,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
         "offline income not offered: the amount {} is not a finite amount of at least 0", amount);
     return;
   }
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   SlideIn();
   opening_.Open();
@@ -78,7 +79,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
                           {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
   if (Game::Verssion() == VersionDefine::CostVersion) {
     if (engine::SceneObject* b = diamondButton ? &diamondButton->Owner() : nullptr) {
-      if (auto* rt = b->GetComponent<engine::RectTransform>())
+      if (auto* rt = b->GetComponent<engine::UiRect>())
         rt->SetAnchoredPosition({0.0f, rt->AnchoredPosition().y});
       b->SetActive(true);
     }
@@ -110,7 +111,7 @@ void UIOfflineProhit::GetReward2() { Credit(2.0); }
 void UIOfflineProhit::WatchVideo() {
   if (!opening_.Claimable()) return;
   if (SDKManager* sdk = SDKManager::Instance())
-    sdk->ShowVideo("1", opening_.Within(this, &UIOfflineProhit::GetReward2));
+    sdk->ShowVideo(VideoID::OfflineDouble, opening_.Within(this, &UIOfflineProhit::GetReward2));
 }
 
 void UIOfflineProhit::OnClose() {

@@ -9,8 +9,9 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
-#include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 #include "game/play/repeat_press_event_trigger.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
@@ -45,7 +46,6 @@ void UIProhit::Bind(Binder& b) {
   lvFormat_ = b.Text("prohit.lv");
   sliceValueFormat_ = b.Text("prohit.sliceValue");
   autoValueFormat_ = b.Text("prohit.autoValue");
-  goldLess_ = b.Text("tip.goldLess");
 }
 
 void UIProhit::OnInit() {
@@ -140,20 +140,15 @@ void UIProhit::HoldStep(int i) {
 bool UIProhit::ProhitLevelUp(int i) {
   if (i < 0 || i >= kLines) return false;
   if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(lvClip);
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return false;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   const std::int32_t sceneID = record.currentScene;
-  const PlayerData& scene = record[sceneID];
-  const double price = Price(scene, i);
-  const double gold = scene.goldNumber;
-  if (!(gold >= price)) {  // a NaN balance or price never pays
-    ShowShortage();
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Gold, Price(record[sceneID], i))) {
+    CloseShortageSoon();
     return false;
   }
   OfferFreeLevelUp(i);
   ++tallies_[sceneID].purchases;
-  player->ChangeGold(sceneID, gold - price);
   if (i == 0)
     player->ChangeSliceProhitLv(sceneID, record[sceneID].sliceProhitLv + 1);
   else
@@ -161,8 +156,8 @@ bool UIProhit::ProhitLevelUp(int i) {
   return true;
 }
 
-void UIProhit::ShowShortage() {
-  Toast(goldLess_);  // the toast panel (UITip) shows it
+void UIProhit::CloseShortageSoon() {
+  // The wallet has shown the shortage on the toast panel (UITip).
   UIManager* manager = UIManager::Instance();
   UITip* tip = manager ? manager->Get<UITip>() : nullptr;
   TaskComponent* tasks = TaskComponent::Instance();

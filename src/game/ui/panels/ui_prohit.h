@@ -74,12 +74,13 @@ class UIProhit : public UIBase {
   void SetPlate(int i, const PlayerData& scene);
   /// One invocation of card `i`'s trigger: the press of a hold, or one of its repeats.
   void HoldStep(int i);
-  void ShowShortage();
+  /// Closes the shortage toast after kShortageToastSeconds.
+  void CloseShortageSoon();
   void OfferFreeLevelUp(int i);
 
   std::array<Card, kLines> cards_;
   std::map<std::int32_t, Tally> tallies_;
-  std::string lvFormat_, sliceValueFormat_, autoValueFormat_, goldLess_;
+  std::string lvFormat_, sliceValueFormat_, autoValueFormat_;
 };
 
 }  // namespace game

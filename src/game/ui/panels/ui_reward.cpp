@@ -16,6 +16,7 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/host/video_id.h"
 #include "game/play/box.h"
 #include "game/play/card_reward.h"
 #include "game/play/effects.h"
@@ -124,14 +125,17 @@ void UIReward::OnInit() {
     box->onKeyChange = [self] {
       if (UIReward* r = self.Get()) r->KeyChange();
     };
-    for (CardReward* card : cardsView ? cardsView->GetComponentsInChildren<CardReward>(true)
-                                      : std::vector<CardReward*>{})
+    for (CardReward* card :
+         cardsView ? cardsView->ComponentsInTree<CardReward>(true) : std::vector<CardReward*>{})
       card->box = engine::Ref<CardBox>(box);
   }
-  WireTake(tryItemAdsButton.Get(), tables.trialPrice, "8", kTrial, &UIReward::GetItemReward);
-  WireTake(goldAdsButton.Get(), tables.goldPrice, "9", kGold, &UIReward::GetGold);
-  WireTake(turnTableAdsButton.Get(), tables.wheelPrice, "10", kWheel, &UIReward::GetTurnTable);
-  WireTake(cardAdsButton.Get(), tables.keysPrice, "11", kCards, &UIReward::GetCardBox);
+  WireTake(tryItemAdsButton.Get(), tables.trialPrice, VideoID::RewardTrial, kTrial,
+           &UIReward::GetItemReward);
+  WireTake(goldAdsButton.Get(), tables.goldPrice, VideoID::RewardGold, kGold, &UIReward::GetGold);
+  WireTake(turnTableAdsButton.Get(), tables.wheelPrice, VideoID::RewardWheel, kWheel,
+           &UIReward::GetTurnTable);
+  WireTake(cardAdsButton.Get(), tables.keysPrice, VideoID::RewardCards, kCards,
+           &UIReward::GetCardBox);
   OnClick(tryItemExitButton.Get(), &UIReward::OnClose);
   OnClick(goldExitButton.Get(), &UIReward::OnClose);
   OnClick(turnTalbleExitButton.Get(), &UIReward::OnClose);

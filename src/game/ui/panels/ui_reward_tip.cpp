@@ -76,7 +76,7 @@ void UIRewardTip::Bind(Binder& b) {
   b.Get<engine::Text>("DiamondButton/Text");
   exitButton = b.Get<engine::Button>("ExitButton");
   rootButton = b.Self<engine::Button>();
-  canvasGroup = b.Self<engine::CanvasGroup>();
+  canvasGroup = b.Self<engine::FadeGroup>();
   rewardTipIcon = b.Sprites("rewardTipIcon", 3);
   rewardTipHead = {b.Text("rewardTip.headGold"), b.Text("rewardTip.headDiamond"),
                    b.Text("rewardTip.headSliceLv")};
@@ -133,7 +133,7 @@ void UIRewardTip::Show(const RewardTipArgs& args) {
     audio->PlaySound(getItemClip);
   Owner().SetActive(true);
   auto& tweens = GetWorld().System<engine::TweenSystem>();
-  if (engine::CanvasGroup* group = canvasGroup.Get()) {
+  if (engine::FadeGroup* group = canvasGroup.Get()) {
     tweens.StopAll(*group);
     group->alpha = 0.0f;
     engine::FadeTo(*group, 1.0f, kFadeSeconds);

@@ -43,7 +43,7 @@ class UIRewardTip : public UIBase {
   engine::Ref<engine::Text> headText;
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> valueText;
-  engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::FadeGroup> canvasGroup;
   std::vector<engine::SpritePtr> rewardTipIcon;  // Gold, Diamond, SliceLv
   std::vector<std::string> rewardTipHead;        // Gold, Diamond, SliceLv
   engine::AudioClipPtr getItemClip;

@@ -15,6 +15,7 @@
 #include "game/economy/user_data_codec.h"
 #include "game/play/scene_helper.h"
 #include "game/ui/balance_display.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -80,8 +81,7 @@ void UISetting::OnClose() {
 }
 
 void UISetting::InitScene(const PlayerDataPtr& playerData) {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   GoldChange(playerData);
   FruitsChange(playerData);
@@ -163,8 +163,7 @@ void UISetting::SwitchMusic() {
 }
 
 void UISetting::ExportSave() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const std::string text = nrbf::Base64Encode(EncodeUserData(player->GetUserData()));
   const bool ok = GetWorld().System<engine::Clipboard>().SetText(text);
   Toast(ok ? texts.exported : texts.exportFail);
@@ -175,7 +174,7 @@ void UISetting::ImportSave() {
   // The record's base64 text; white space around or inside it (a copied line) is allowed.
   const std::string text = clip.value_or("");
   try {
-    pending_ = DecodeStoredRecord(text);  // the check `idlechop save import` makes
+    pending_ = DecodeImportedRecord(text);  // the check `idlechop save import` makes
   } catch (const nrbf::FormatError& e) {
     engine::log::Info("save import refused: {}", e.what());
     pending_.reset();
@@ -190,8 +189,8 @@ void UISetting::ConfirmImport() {
   if (!pending_) return;
   UserData record = std::move(*pending_);
   pending_.reset();
-  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData())
-    Toast(player->ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
+  Toast(player.ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
 }
 
 void UISetting::CancelImport() {

@@ -9,6 +9,7 @@
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/game_context.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -66,8 +67,8 @@ void UISliceMatch::OnInit() {
 
 void UISliceMatch::OnShow(const UiArg&) {
   PopIn(false);
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  const bool inLimited = player && player->GetUserData().currentScene == LimitSceneHelper::kSceneID;
+  const bool inLimited =
+      GameContext::Of(GetWorld()).Record().currentScene == LimitSceneHelper::kSceneID;
   if (engine::Button* b = jointButton.Get())
     if (auto* img = b->Owner().GetComponent<engine::Image>())
       img->sprite = inLimited ? enterSprite : joinSprite;
@@ -78,15 +79,12 @@ void UISliceMatch::OnShow(const UiArg&) {
 void UISliceMatch::OnClose() { DropOut({}, false); }
 
 void UISliceMatch::JoinLimit() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (player) {
-    UserData& record = player->GetUserData();
-    // Joining needs an open mode: a panel left open past the end joins nothing.
-    if (!record.isOpenLitmit && LimitSceneHelper::IsOpen(record, GetWorld().GetClock().Now())) {
-      record.isOpenLitmit = true;
-      if (UIManager* ui = UIManager::Instance())
-        if (UIMain* main = ui->Get<UIMain>()) main->ToLimitScene();
-    }
+  UserData& record = GameContext::Of(GetWorld()).Record();
+  // Joining needs an open mode: a panel left open past the end joins nothing.
+  if (!record.isOpenLitmit && LimitSceneHelper::IsOpen(record, GetWorld().GetClock().Now())) {
+    record.isOpenLitmit = true;
+    if (UIManager* ui = UIManager::Instance())
+      if (UIMain* main = ui->Get<UIMain>()) main->ToLimitScene();
   }
   OnClose();
 }
@@ -95,10 +93,9 @@ void UISliceMatch::InitScene(const PlayerDataPtr&) { ShowProgress(); }
 
 void UISliceMatch::TransLifeLvChange(const PlayerDataPtr& playerData) {
   ShowProgress();
-  PlayerComponent* player = PlayerComponent::WithRecord();
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   // Only a reincarnation of the limited scene completes a mission.
-  if (!player || player->GetUserData().GetPlayerDataPtr(LimitSceneHelper::kSceneID) != playerData)
-    return;
+  if (player->GetUserData().GetPlayerDataPtr(LimitSceneHelper::kSceneID) != playerData) return;
   LimitSceneHelper::GrantMission(*player, playerData->transLifeLv);
 }
 
@@ -108,8 +105,7 @@ void UISliceMatch::ChangeLimitSceneOpen(UserData& userData) {
 }
 
 void UISliceMatch::ShowProgress() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   // The missions count the limited scene's reincarnations, whichever scene is played.
   const std::int32_t level = player->GetUserData()[LimitSceneHelper::kSceneID].transLifeLv;
   for (std::size_t i = 0; i < rows_.size(); ++i) {

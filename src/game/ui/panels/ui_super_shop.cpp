@@ -14,6 +14,7 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
 #include "game/host/sdk_manager.h"
+#include "game/ui/game_context.h"
 #include "game/ui/reward_seam.h"
 
 namespace game {
@@ -82,18 +83,14 @@ void SuperShopItem::OnEnable() {
 
 void SuperShopItem::RefreshCounter() {
   UISuperShop* s = shop.Get();
-  PlayerComponent* player = PlayerComponent::Instance();
   if (!s || !leftImage || SuperItemType != game::SuperItemType::Diamond) return;
-  const bool bought =
-      IsLimited() && player && player->HasUserData() && player->GetUserData().isLimitShop;
+  const bool bought = IsLimited() && GameContext::Of(GetWorld()).Record().isLimitShop;
   if (auto* t = SceneExtensions::FindInChild<engine::Text>(&leftImage->Owner(), "Text"))
     t->SetText(bought ? s->texts.limitGone : s->texts.limitLeft);
 }
 
 bool SuperShopItem::CanBuy() const {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return false;
-  const UserData& record = player->GetUserData();
+  const UserData& record = GameContext::Of(GetWorld()).Record();
   if (SuperItemType == game::SuperItemType::Gold) return record.DiamondNumber() >= price;
   return !(IsLimited() && record.isLimitShop);
 }
@@ -126,8 +123,7 @@ void SuperShopItem::BuyItem() {
 }
 
 void SuperShopItem::GetDiamond() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (IsLimited()) {
     record.isLimitShop = true;
@@ -140,8 +136,7 @@ void SuperShopItem::GetDiamond() {
 }
 
 void SuperShopItem::GetGold() {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足" shown, nothing taken
   UserData& record = player->GetUserData();
   const std::int32_t scene = record.currentScene;
@@ -158,13 +153,8 @@ void UISuperShop::Bind(Binder& b) {
   diamondContent = b.Object("DiamondContent");
   goldContent = b.Object("GoldContent");
   nightMgr = b.Object("NightMgr");
-  goldText = b.Get<engine::Text>("GoldText");
-  diamondText = b.Get<engine::Text>("DiamondText");
+  balance.Bind(b);
   nightPriceText = b.Get<engine::Text>("NightMgr/NightButton/Price");
-  goldMultiImage1 = b.Get<engine::Image>("GoldMultiImage1");
-  goldMultiImage2 = b.Get<engine::Image>("GoldMultiImage2");
-  goldMultiImage3 = b.Get<engine::Image>("GoldMultiImage3");
-  goldMultiSprites = b.Sprites("goldMultiSprites", 10);
   diamondIcon = b.Sprites("diamondIcon", 6);
   diamondDesImages = b.Sprites("diamondDesImages", 6);
   diamondLeftImage = b.Sprites("diamondLeftImage", 6);
@@ -233,7 +223,6 @@ void UISuperShop::BuildOffers() {
 
 void UISuperShop::OnInit() {
   UIBase::OnInit();
-  multiDigits_.Bind({goldMultiImage1, goldMultiImage2, goldMultiImage3}, goldMultiSprites);
   BuildOffers();
   if (engine::Text* t = nightPriceText.Get()) t->SetText(fmt::format("￥{}", nightPrice));
   OnClick(closeButton.Get(), &UISuperShop::OnClose);
@@ -241,9 +230,8 @@ void UISuperShop::OnInit() {
   EventComponent* bus = EventComponent::Instance();
   if (!bus) return;
   bus->RegisterEvent(EventID::InitScene, this, &UISuperShop::InitScene);
-  bus->RegisterEvent(EventID::GoldChange, this, &UISuperShop::GoldChange);
+  balance.Subscribe(*this);
   bus->RegisterEvent(EventID::DiamondChange, this, &UISuperShop::DiamondChange);
-  bus->RegisterEvent(EventID::GoldMultipleChange, this, &UISuperShop::GoldMultipleChange);
 }
 
 void UISuperShop::OnShow(const UiArg&) {
@@ -256,29 +244,17 @@ void UISuperShop::OnClose() {
   PauseKnife(false);
 }
 
-void UISuperShop::InitScene(const PlayerDataPtr& playerData) {
-  PlayerComponent* player = PlayerComponent::Instance();
-  if (!player || !player->HasUserData()) return;
+void UISuperShop::InitScene(const PlayerDataPtr&) {
+  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.limitHours == kNightHours) SetActive(nightMgr.Get(), false);
-  GoldChange(playerData);
-  GoldMultipleChange(playerData);
-  DiamondChange(record);
+  DiamondChange(record);  // the balance bar shows the balances itself
 }
 
-void UISuperShop::GoldChange(const PlayerDataPtr& playerData) {
-  ShowGold(goldText.Get(), playerData);
-}
-
-void UISuperShop::DiamondChange(UserData& userData) {
-  ShowDiamonds(diamondText.Get(), userData);
+void UISuperShop::DiamondChange(UserData&) {
   for (auto* list : {&diamondItems_, &goldItems_})
     for (const auto& ref : *list)
       if (SuperShopItem* item = ref.Get()) item->ShowPriceFace();
-}
-
-void UISuperShop::GoldMultipleChange(const PlayerDataPtr& playerData) {
-  if (playerData) multiDigits_.Show(playerData->goldMultiple);
 }
 
 void UISuperShop::BuyNigthMgr() {
@@ -290,10 +266,9 @@ void UISuperShop::BuyNigthMgr() {
       kNightProductId, "",
       [self, success](const std::string&) {
         UISuperShop* s = self.Get();
-        PlayerComponent* player = PlayerComponent::Instance();
-        if (!s || !player || !player->HasUserData()) return;
+        if (!s) return;
         SetActive(s->nightMgr.Get(), false);
-        player->GetUserData().limitHours = kNightHours;
+        GameContext::Of(s->GetWorld()).Record().limitHours = kNightHours;
         Toast(success);
       },
       [fail](const std::string&) { Toast(fail); });

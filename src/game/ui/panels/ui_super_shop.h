@@ -73,9 +73,8 @@ class UISuperShop : public UIBase {
 
   engine::Ref<engine::Button> nightButton, closeButton;
   engine::Ref<engine::SceneObject> diamondContent, goldContent, nightMgr;
-  std::vector<engine::SpritePtr> goldMultiSprites;
-  engine::Ref<engine::Text> goldText, diamondText, nightPriceText;
-  engine::Ref<engine::Image> goldMultiImage1, goldMultiImage2, goldMultiImage3;
+  BalanceBar balance;
+  engine::Ref<engine::Text> nightPriceText;
   std::vector<engine::SpritePtr> diamondIcon, diamondDesImages, diamondLeftImage, diamondRightImage,
       goldIcons, goldDesImages;
   engine::TemplatePtr diamondCell, goldCell;
@@ -96,9 +95,7 @@ class UISuperShop : public UIBase {
   void OnClose() override;
 
   void InitScene(const PlayerDataPtr& playerData);
-  void GoldChange(const PlayerDataPtr& playerData);
   void DiamondChange(UserData& userData);
-  void GoldMultipleChange(const PlayerDataPtr& playerData);
   void BuyNigthMgr();
 
   const std::vector<engine::Ref<SuperShopItem>>& DiamondItems() const { return diamondItems_; }
@@ -109,7 +106,6 @@ class UISuperShop : public UIBase {
   SuperShopItem& AddItem(const engine::TemplatePtr& cell, engine::SceneObject& parent, int index);
 
   std::vector<engine::Ref<SuperShopItem>> diamondItems_, goldItems_;
-  DigitRow multiDigits_;
 };
 
 }  // namespace game

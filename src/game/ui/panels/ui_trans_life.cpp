@@ -8,7 +8,7 @@
 #include "game/core/math_helper.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
-#include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 #include "game/ui/ui_start.h"
 
 namespace game {
@@ -25,7 +25,6 @@ void UITransLife::Bind(Binder& b) {
   buttonSprites = b.Sprites("buttonSprites", 2);
   superTextSales_ = b.Text("transLife.superSales");
   superTextAds_ = b.Text("transLife.superAds");
-  goldLess_ = b.Text("tip.goldLess");
   multiFormat_ = b.Text("transLife.multiple");
   PriceFace faces;
   faces.Bind(b);
@@ -94,11 +93,8 @@ bool UITransLife::CanAfford() {
   PlayerComponent* player = PlayerComponent::WithRecord();
   if (!player) return false;
   const PlayerData& scene = player->GetUserData().Current();
-  if (ProhitHelper::GetTransLifeGold(scene.transLifeLv) > scene.goldNumber) {
-    Toast(goldLess_);
-    return false;
-  }
-  return true;
+  return Wallet::Of(GetWorld())
+      .Afford(Currency::Gold, ProhitHelper::GetTransLifeGold(scene.transLifeLv));
 }
 
 void UITransLife::TransLife() {

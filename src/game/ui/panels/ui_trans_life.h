@@ -14,6 +14,7 @@
 
 #include "engine/ui/ui.h"
 #include "game/economy/user_data.h"
+#include "game/host/video_id.h"
 #include "game/ui/balance_display.h"
 #include "game/ui/panels/reward_video.h"
 #include "game/ui/ui_base.h"
@@ -24,7 +25,7 @@ class UITransLife : public UIBase {
  public:
   static constexpr float kSuperDiamonds = 50.0f;
   /// The super reincarnation's video.
-  static constexpr const char* kVideoId = "2";
+  static constexpr const char* kVideoId = VideoID::SuperTransLife;
 
   engine::Ref<engine::Button> normalTrans;
   engine::Ref<engine::Button> superTrans;  // children "Icon" (image) and "Text" (rich text)
@@ -68,7 +69,7 @@ class UITransLife : public UIBase {
 
   engine::Ref<engine::Image> superIcon_;
   engine::Ref<engine::Text> superText_;
-  std::string superTextSales_, superTextAds_, goldLess_, multiFormat_;
+  std::string superTextSales_, superTextAds_, multiFormat_;
   bool transforming_ = false;
 };
 

@@ -1,4 +1,4 @@
-// Rect transforms and the canvas geometry that layout, pointer and drawing share.
+// UI rects and the canvas geometry that layout, pointer and drawing share.
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +42,11 @@ std::optional<vec2> CanvasToLocal(const mat4& toCanvas, vec2 c) {
   return CanvasToLocalInv(glm::inverse(toCanvas), c);
 }
 
-vec2 AnchorRef(const RectTransform& rt, const Rect& parent) {
+vec2 AnchorRef(const UiRect& rt, const Rect& parent) {
   return parent.min + parent.Size() * (rt.anchorMin + (rt.anchorMax - rt.anchorMin) * rt.pivot);
 }
 
-Rect RectIn(const RectTransform& rt, const Rect& parent) {
+Rect RectIn(const UiRect& rt, const Rect& parent) {
   const vec2 size = parent.Size() * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
   return {-rt.pivot * size, (vec2(1.0f) - rt.pivot) * size};
 }
@@ -62,7 +62,7 @@ Rect NodeRect(const SceneObject& o) {
     return CenteredRect(FitCanvas(o.GetWorld().Screen(), scale));
   }
   const Rect parent = ParentRect(o);
-  if (const auto* rt = o.GetComponent<RectTransform>()) return RectIn(*rt, parent);
+  if (const auto* rt = o.GetComponent<UiRect>()) return RectIn(*rt, parent);
   const vec2 off(o.GetTransform().LocalPosition());
   return {parent.min - off, parent.max - off};
 }
@@ -88,11 +88,11 @@ Rect Bounds(const mat4& m, const Rect& r) {
 
 using namespace ui_internal;
 
-vec2 RectTransform::AnchoredPosition() const {
+vec2 UiRect::AnchoredPosition() const {
   return vec2(GetTransform().LocalPosition()) - AnchorRef(*this, ParentRect(Owner()));
 }
 
-void RectTransform::SetAnchoredPosition(vec2 p) {
+void UiRect::SetAnchoredPosition(vec2 p) {
   const vec2 ref = AnchorRef(*this, ParentRect(Owner()));
   const vec3 lp = GetTransform().LocalPosition();
   GetTransform().SetLocalPosition(vec3(ref + p, lp.z));
@@ -102,14 +102,14 @@ void RectTransform::SetAnchoredPosition(vec2 p) {
   placed_ = true;
 }
 
-Rect RectTransform::GetRect() const { return NodeRect(Owner()); }
+Rect UiRect::GetRect() const { return NodeRect(Owner()); }
 
-void RectTransform::SetSize(vec2 size) {
+void UiRect::SetSize(vec2 size) {
   const Rect parent = ParentRect(Owner());
   sizeDelta = size - parent.Size() * (anchorMax - anchorMin);
 }
 
-void RectTransform::Stretch() {
+void UiRect::Stretch() {
   anchorMin = vec2(0.0f);
   anchorMax = vec2(1.0f);
   pivot = vec2(0.5f);
