@@ -160,11 +160,12 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   glClearDepth(1.0);
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
-    DrawScene(world, *cam);
+    DrawScene(world, *cam, false);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
-    if (cam && cover && s_.msaaFbo) ReadyUnderCover(world, *cam);
+    // Not in the first frame, which has enough to do.
+    if (cam && cover && s_.msaaFbo && s_.framesOnTargets > 1) ReadyUnderCover(world, *cam);
   }
   // The UI is drawn at one sample per pixel over the resolved scene: its edges are smoothed by
   // its textures, and its fragments are a quarter of what they were at four samples.
@@ -174,10 +175,16 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   s_.hasFrame = true;
 }
 
-void GlRenderer::DrawScene(World& world, const Camera& cam) {
+void GlRenderer::DrawScene(World& world, const Camera& cam, bool unseen) {
   s_.readiedUnderCover = false;
   s_.work.sceneDrawn = true;
   glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  // Unseen, the scene's pixels are one: the driver's work of a first draw is the same (its
+  // shader variants do not depend on the scissor), its filling of the screen is spared.
+  if (unseen) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   vec3 lightDir, lightColor;
   const double ownFrom = ThreadCpuMs();
@@ -185,6 +192,7 @@ void GlRenderer::DrawScene(World& world, const Camera& cam) {
   s_.work.ownMs += ThreadCpuMs() - ownFrom;
   DrawMeshes(world, cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
              lightColor);
+  if (unseen) glDisable(GL_SCISSOR_TEST);
   // The resolve reads the scene's pixels: here a software driver draws them, and Render
   // waits for it.
   const auto resolving = std::chrono::steady_clock::now();
@@ -220,7 +228,7 @@ void GlRenderer::ReadyUnderCover(World& world, const Camera& cam) {
     return;
   }
   if (!s_.readiedUnderCover) return;
-  DrawScene(world, cam);
+  DrawScene(world, cam, true);
   glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
 }
 

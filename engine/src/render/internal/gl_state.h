@@ -169,7 +169,7 @@ class GlRenderer final : public Renderer {
   void Purge();
   void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
   void ReadyUnderCover(World& world, const Camera& cam);
-  void DrawScene(World& world, const Camera& cam);
+  void DrawScene(World& world, const Camera& cam, bool unseen);
   void DrawMeshes(World& world, const Camera& cam, float aspect, vec3 lightDir, vec3 lightColor);
   void DrawItems(const std::vector<DrawItem>& items);
   void DrawParticles(World& world, const Camera& cam);
