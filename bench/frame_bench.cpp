@@ -11,9 +11,10 @@
 // thread's CPU time in the world's frame (update_us, the UI's draw list included) and in the
 // renderer's own passes (render_own_us, RenderWork::ownMs); the whole Render call, the GL
 // driver's work on the game thread included, is render_us, and the time it sleeps waiting for
-// the GL to draw the scene gl_wait_us (wall time). CPU time rather than wall time: on
-// a loaded machine a thread waiting for a core would count other programs' time as ours. The
-// GL's work of the frame is waited for outside the time.
+// the GL to draw the scene gl_wait_us (wall time); structure_changed is the share of frames that
+// changed the scene's structure (an object made, moved or gone). CPU time rather than wall
+// time: on a loaded machine a thread waiting for a core would count other programs' time as
+// ours. The GL's work of the frame is waited for outside the time.
 
 #include <algorithm>
 #include <ctime>
