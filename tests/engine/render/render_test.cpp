@@ -645,6 +645,25 @@ TEST_F(Windowed, ProgramsComeFromTheCacheTheSecondTimeAndAFileTheDriverRefusesIs
   std::filesystem::remove_all(dir);
 }
 
+// Fills `w` for `window`: a camera 5 units before the origin that clears to black, and a UI
+// canvas whose first child, returned, is a panel over the whole screen (opaque white).
+SceneObject& CoveredScene(World& w, const Window& window) {
+  w.SetScreen(window.DrawableSize());
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+  SceneObject& root = w.CreateObject("UIRoot");
+  root.AddComponent<UiRect>();
+  root.AddComponent<Canvas>();
+  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
+  auto& coverRt = cover.AddComponent<UiRect>();
+  coverRt.anchorMin = vec2(0.0f);
+  coverRt.anchorMax = vec2(1.0f);
+  cover.AddComponent<Image>();
+  return cover;
+}
+
 TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelowIt) {
   std::string error;
   auto window =
@@ -654,11 +673,9 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
   ASSERT_TRUE(renderer) << error;
 
   World w;
-  w.SetScreen(window->DrawableSize());
-  SceneObject& camObj = w.CreateObject("Camera");
-  camObj.SetTag("MainCamera");
-  camObj.GetTransform().SetPosition({0, 0, -5});
-  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+  SceneObject& cover = CoveredScene(w, *window);
+  auto& coverRt = *cover.GetComponent<UiRect>();
+  auto& image = *cover.GetComponent<Image>();
   // The box's texture counts its paintings: painted means the scene was drawn.
   int paintings = 0;
   auto boxMaterial = std::make_shared<Material>();
@@ -667,16 +684,8 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
     t.rgba.assign(16, 255);
   });
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), boxMaterial);
-
-  SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<UiRect>();
-  root.AddComponent<Canvas>();
-  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<UiRect>();
-  coverRt.anchorMin = vec2(0.0f);
-  coverRt.anchorMax = vec2(1.0f);
-  auto& image = cover.AddComponent<Image>();
-  SceneObject& badge = w.CreateObject("Badge", &root.GetTransform());  // drawn over the cover
+  // Drawn over the cover.
+  SceneObject& badge = w.CreateObject("Badge", cover.GetTransform().Parent());
   badge.AddComponent<UiRect>().sizeDelta = {20, 20};
   badge.AddComponent<Image>().color = vec4(0, 0, 1, 1);
 
@@ -747,19 +756,8 @@ TEST_F(Windowed, UnderACoverTheSceneIsMadeReadyAFewPiecesAFrameSoThatTheFrameItL
   auto renderer = CreateGlRenderer(&error);
   ASSERT_TRUE(renderer) << error;
   World w;
-  w.SetScreen(window->DrawableSize());
-  SceneObject& camObj = w.CreateObject("Camera");
-  camObj.SetTag("MainCamera");
-  camObj.GetTransform().SetPosition({0, 0, -5});
-  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
-  SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<UiRect>();
-  root.AddComponent<Canvas>();
-  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<UiRect>();
-  coverRt.anchorMin = vec2(0.0f);
-  coverRt.anchorMax = vec2(1.0f);
-  cover.AddComponent<Image>().color = vec4(0, 1, 0, 1);
+  SceneObject& cover = CoveredScene(w, *window);
+  cover.GetComponent<Image>()->color = vec4(0, 1, 0, 1);
   const auto frame = [&] {
     w.Frame(1.0f / 60);
     renderer->Render(w, w.System<UiSystem>().BuildDrawList());
