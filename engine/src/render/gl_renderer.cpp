@@ -142,7 +142,14 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureFrame(screen.width, screen.height);
   double ownFrom = ThreadCpuMs();
-  Purge();
+  // GPU copies of what is gone are forgotten every so many frames rather than looked for in
+  // every one: a copy kept a little longer is never taken for a new object at the same
+  // address (Upload and TextureFor compare their source).
+  constexpr int kFramesPerPurge = 30;
+  if (++s_.framesSincePurge >= kFramesPerPurge) {
+    s_.framesSincePurge = 0;
+    Purge();
+  }
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
   // A panel that covers the whole screen with opaque pixels hides the scene and the UI drawn

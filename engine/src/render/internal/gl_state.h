@@ -145,6 +145,7 @@ class GlRenderer final : public Renderer {
     RenderWork work;                         // of the frame being rendered
     // Something of the scene was made ready under a cover since the scene was last drawn.
     bool readiedUnderCover = false;
+    int framesSincePurge = 0;
     // The last texture region found opaque or not by Opaque(), which a covering panel asks
     // about every frame.
     struct {
