@@ -1,10 +1,12 @@
 // idlechop: parses the command line and hands over to one run mode.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
   cli.add_option("--tap-every", opt.tapEvery,
                  "with --autoplay: seconds between the simulated player's taps on the field")
       ->check(FiniteIn(0.01, 3600, "a number of seconds"));
-  cli.add_option("--seed", opt.seed, "seed of the random source")->check(kSeed);
+  CLI::Option* seedOption =
+      cli.add_option("--seed", opt.seed, "seed of the random source")->check(kSeed);
   cli.add_option("--screenshot", opt.screenshotFile, "render frames and write a PNG")
       ->check(kNotEmpty);
   cli.add_option("--tap", opt.taps,
@@ -134,6 +137,11 @@ int main(int argc, char** argv) {
       ->check(FiniteIn(0.1, 1e6, "a number of minutes"));
   sim->add_flag("--verify-saves", simulate.plan.verifySaves,
                 "decode the stored record after every save");
+  std::string seeds;
+  sim->add_option("--seeds", seeds,
+                  "A-B: a run per seed, in parallel, and the spread of the time to each milestone");
+  sim->add_option("--jobs", simulate.jobs, "with --seeds: runs at once (default: one per core)")
+      ->check(CLI::Range(1, 256));
   sim->add_option("--out", outDir, "where timeline.csv, milestones.csv and timeline.png go")
       ->required();
   sim->fallthrough();  // --seed, --host sim, --data-dir … after the subcommand
@@ -175,6 +183,23 @@ int main(int argc, char** argv) {
     if (*economy) return app::RunEconomySheet(levels);
     if (*sim) {
       simulate.outDir = outDir;
+      if (!seeds.empty()) {
+        simulate.seeds = app::ParseSeedRange(seeds);
+        if (seedOption->count() > 0) {
+          std::fprintf(stderr, "idlechop: --seeds and --seed exclude each other\n");
+          return 2;
+        }
+        if (!simulate.seeds) {
+          std::fprintf(stderr, "idlechop: --seeds %s: expected A-B, from 1, A at most B\n",
+                       seeds.c_str());
+          return 2;
+        }
+        if (sim->count("--jobs") == 0) {
+          const auto n = simulate.seeds->second - simulate.seeds->first + 1;
+          simulate.jobs = static_cast<int>(
+              std::min<std::uint64_t>(n, std::max(1u, std::thread::hardware_concurrency())));
+        }
+      }
       return app::RunSimulate(opt, simulate);
     }
     if (headless) return app::RunHeadless(opt);

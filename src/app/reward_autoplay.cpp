@@ -79,9 +79,19 @@ bool RewardAutoplay::Frame() {
 
   if (rewardUp) {
     const game::RewardTables& t = reward->tables;
+    // A video is asked for once per showing: one the host did not play to the end leaves the
+    // offer to its exit.
+    std::int64_t showing = 0;
+    for (const auto& [kind, n] : reward->Shown()) showing += n;
+    const std::int64_t videosAsked = sdk ? sdk->Count().videosAsked : 0;
+    if (showing != showing_) {
+      showing_ = showing;
+      videosBefore_ = videosAsked;
+    }
+    const bool asked = videosAsked > videosBefore_;
     auto takeOrLeave = [&](const engine::Ref<engine::Button>& take, std::int32_t price,
                            const engine::Ref<engine::Button>& exit) {
-      if (affords(price) && Shown(take) && Tap(&take->Owner())) return;
+      if (!asked && affords(price) && Shown(take) && Tap(&take->Owner())) return;
       if (Shown(exit)) Tap(&exit->Owner());
     };
     switch (reward->currentReward) {

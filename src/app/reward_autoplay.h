@@ -4,7 +4,8 @@
 // every card it has keys for and buys the extra keys when it can, takes a boost when one is
 // offered and affordable, and taps the carrot. Announcements are tapped away. In the ads-only
 // variant it takes what a video pays for when a host activity is attached, and declines
-// otherwise (no video completes without one).
+// otherwise (no video completes without one). A take is tapped once per showing: after a
+// video that failed it leaves by the exit.
 //
 // Every tap goes through the UI driver: the object's screen point, the input, the UI ray cast.
 
@@ -32,6 +33,8 @@ class RewardAutoplay {
   engine::World& world_;
   engine::UiDriver driver_;
   int wait_ = 0;
+  std::int64_t showing_ = 0;       // the reward panel's showing last answered
+  std::int64_t videosBefore_ = 0;  // the host bridge's video requests before that showing
 };
 
 /// The headless summary's reward figures: "rewards" (the reward panel's showings per kind:

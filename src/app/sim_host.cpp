@@ -5,6 +5,10 @@
 #include <functional>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "content/data_reader.h"
+#include "content/super_shop_data.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
@@ -53,9 +57,11 @@ engine::Text& Label(engine::World& world, engine::SceneObject& parent, std::stri
   return t;
 }
 
-/// Counts a video down on the frame's unscaled time and enables its reward button at the end.
+/// Counts a video down on the frame's unscaled time (the game's scaled time stands still under
+/// the overlay) and enables its reward button at the end.
 class VideoCountdown : public engine::Component {
  public:
+  bool Done() const { return remaining <= 0; }
   engine::Ref<engine::Text> label;
   engine::Ref<engine::Button> reward;
   engine::Ref<engine::Image> bar;  // fills as the video plays
@@ -73,6 +79,23 @@ class VideoCountdown : public engine::Component {
     if (engine::Image* i = bar.Get()) i->SetFillAmount(1.0f - remaining / kVideoSeconds);
   }
 };
+
+/// What a payment buys, as the host's product list names it: the scene data's super shop (a
+/// diamond offer by its position, "7" the night manager), or the bare id when it names nothing.
+std::string ProductLine(int id) {
+  try {
+    const content::SuperShopScene shop =
+        content::LoadSuperShop(content::DataDir() / "super_shop.json");
+    if (id >= 1 && static_cast<std::size_t>(id) <= shop.diamondOffers.size()) {
+      const game::DiamondOffer& offer = shop.diamondOffers[static_cast<std::size_t>(id) - 1];
+      return fmt::format("{}钻石  ￥{}", offer.Diamonds(), offer.price);
+    }
+    if (id == 7) return fmt::format("夜间管家  ￥{}", shop.nightPrice);
+  } catch (const content::DataError& e) {
+    engine::log::Error("simulated host: {}", e.what());
+  }
+  return "商品 " + std::to_string(id);
+}
 
 }  // namespace
 
@@ -152,8 +175,16 @@ class SimHost : public engine::HostPlayerClass,
   }
 
   /// A full-screen root canvas that swallows taps, with a centred plate; replaces an open one.
+  /// Like a host activity coming to the front it pauses the game: focus lost and pause are
+  /// sent, and the game's scaled time stands still until the overlay closes.
   engine::SceneObject& OpenOverlay(std::string_view title, std::string_view line) {
     CloseOverlay();
+    savedTimeScale_ = world_.GetTime().timeScale;
+    world_.GetTime().timeScale = 0.0f;
+    world_.Post([&world = world_] {
+      world.NotifyFocus(false);
+      world.NotifyPause(true);
+    });
     engine::SceneObject& root = world_.CreateObject("SimulatedHost");
     overlay_ = root;
     root.AddComponent<engine::UiRect>();
@@ -169,8 +200,15 @@ class SimHost : public engine::HostPlayerClass,
   }
 
   void CloseOverlay() {
-    if (engine::SceneObject* o = overlay_.Get()) world_.Destroy(*o);
+    engine::SceneObject* o = overlay_.Get();
+    if (!o) return;
+    world_.Destroy(*o);
     overlay_ = nullptr;
+    world_.GetTime().timeScale = savedTimeScale_;
+    world_.Post([&world = world_] {
+      world.NotifyPause(false);
+      world.NotifyFocus(true);
+    });
   }
 
   engine::Button& AddButton(engine::SceneObject& plate, std::string text, engine::vec2 position,
@@ -199,8 +237,12 @@ class SimHost : public engine::HostPlayerClass,
     bar.SetFillAmount(0.0f);
     countdown.bar = bar;
     const std::string arg = std::to_string(id);
+    // Closed before the countdown has run the video is not watched; after it, it is.
     AddButton(plate, "关闭广告", {-140, -190}, {0.45f, 0.47f, 0.52f, 1.0f},
-              [this, arg] { Post("OnShowVideoFailed", arg); });
+              [this, arg, watched = engine::Ref<VideoCountdown>(&countdown)] {
+                Post(watched && watched->Done() ? "OnShowVideoSuccessed" : "OnShowVideoFailed",
+                     arg);
+              });
     engine::Button& reward = AddButton(plate, "领取奖励", {140, -190}, {0.95f, 0.62f, 0.1f, 1.0f},
                                        [this, arg] { Post("OnShowVideoSuccessed", arg); });
     reward.interactable = false;
@@ -208,7 +250,7 @@ class SimHost : public engine::HostPlayerClass,
   }
 
   void ShowPayOverlay(int id) {
-    engine::SceneObject& plate = OpenOverlay("支付", "商品 " + std::to_string(id));
+    engine::SceneObject& plate = OpenOverlay("支付", ProductLine(id));
     Label(world_, plate, "模拟支付，不会扣款", 36, {560, 80}, {0, -10});
     const std::string arg = std::to_string(id);
     AddButton(plate, "取消", {-140, -190}, {0.45f, 0.47f, 0.52f, 1.0f},
@@ -221,6 +263,7 @@ class SimHost : public engine::HostPlayerClass,
   SimHostOptions options_;
   std::shared_ptr<engine::HostMailbox> mailbox_;
   engine::Ref<engine::SceneObject> overlay_;
+  float savedTimeScale_ = 1.0f;  // the game's, while an overlay holds it at 0
   int awaitingConfirmation_ = 0;
   bool quit_ = false;
 };

@@ -4,9 +4,11 @@
 // the engine's host transport, so the game behaves as it does inside a real host.
 //
 // Headless it answers at once, by `answer`. In a window a video shows an overlay "广告" with a
-// 3 s countdown: "领取奖励" after the countdown is a watched video (success), "关闭广告" before
-// it a video closed early (failure); a payment shows an overlay with "支付" and "取消". The
-// overlays are the host's own screens, drawn with the engine's UI toolkit above the game.
+// 3 s countdown: once it has run the video is watched (success, whichever button closes it),
+// "关闭广告" before it a video closed early (failure); a payment shows an overlay naming the
+// product and its price, with "支付" and "取消". The overlays are the host's own screens, drawn
+// with the engine's UI toolkit above the game; while one is up the game is paused as under a
+// host activity (focus loss and pause sent, its scaled time held at 0).
 
 #include <memory>
 #include <string>

@@ -19,19 +19,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// What a simulation writes in its --out directory.
-constexpr const char* kOutputs[] = {"timeline.csv", "milestones.csv", "process.csv",
-                                    "timeline.png"};
+/// What a simulation writes in its --out directory (summary.json: a seed's run of --seeds);
+/// and what a run of --seeds writes there besides its seed-N directories.
+constexpr const char* kOutputs[] = {"timeline.csv", "milestones.csv", "process.csv", "timeline.png",
+                                    "summary.json"};
+constexpr const char* kSeedsOutputs[] = {"milestones-by-seed.csv", "spread.png"};
 constexpr const char* kDataDirName = "data";
 
 /// Whether `out` may take this run's files: it holds nothing, or only what a simulation wrote
-/// there (its four files and its own data directory).
-bool OutputDirUsable(const fs::path& out, std::string* error) {
+/// there (its files and its own data directory, or with `seeds` its files and seed-N
+/// directories).
+bool OutputDirUsable(const fs::path& out, bool seeds, std::string* error) {
+  const auto among = [](const auto& names, const std::string& name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+  };
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
     const std::string name = e.path().filename().string();
-    const bool ours = name == kDataDirName || std::find(std::begin(kOutputs), std::end(kOutputs),
-                                                        name) != std::end(kOutputs);
+    const bool ours =
+        seeds ? among(kSeedsOutputs, name) || (name.starts_with("seed-") && e.is_directory())
+              : name == kDataDirName || among(kOutputs, name);
     if (!ours) {
       *error = fmt::format("{} holds {}, which a simulation did not write; choose an empty --out",
                            out.string(), name);
@@ -156,10 +163,11 @@ int RunSimulate(const Options& options, const SimulateOptions& simulate) {
   std::string error;
   std::error_code ec;
   if (std::string why = engine::CreateOwnerDirs(simulate.outDir);
-      !why.empty() || !OutputDirUsable(simulate.outDir, &error)) {
+      !why.empty() || !OutputDirUsable(simulate.outDir, simulate.seeds.has_value(), &error)) {
     std::fprintf(stderr, "idlechop: %s\n", why.empty() ? error.c_str() : why.c_str());
     return 2;
   }
+  if (simulate.seeds) return RunSimulateSeeds(options, simulate);
   // The run's own data directory, fresh each time, unless --data-dir names a record to go on
   // from (which is then the player's).
   if (opt.dataDirGiven) {

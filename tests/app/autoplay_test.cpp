@@ -12,15 +12,20 @@
 #include "app/sim_host.h"
 #include "content/global_scene.h"
 #include "engine/platform/log.h"
+#include "game/core/game.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/host/sdk_manager.h"
+#include "game/ui/panels/ui_reward.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
 struct Played {
-  explicit Played(bool host) {
+  explicit Played(bool host, const app::SimHostOptions& options = {}) {
     engine::log::SetStderr(false);
-    if (host) sim = app::AttachSimHost(world, {});  // ads and payments on: AdsAndCostVersion
+    if (host) sim = app::AttachSimHost(world, options);  // default: AdsAndCostVersion
     content::BuildGlobal(world);
     world.Frame(1.0f / 60.0f);
     player = std::make_unique<app::Autoplay>(world);
@@ -73,6 +78,22 @@ TEST(Autoplay, TakesAGoldOfferOnlyWhenItsGoldReachesTheNextItem) {
   p.Run(900);
   EXPECT_FLOAT_EQ(p.Ledger().GetUserData().DiamondNumber(), 0.0f);
   EXPECT_TRUE(Played::Has(p.Scene0().FruitIds, 2)) << "the gold went into the next item";
+}
+
+// In the ads-only build a reward's take is a video: a video the host fails is asked for once,
+// and the player leaves the offer by its exit.
+TEST(Autoplay, AsksForARewardsVideoOncePerShowing) {
+  for (const int kind : {game::UIReward::kWheel, game::UIReward::kGold}) {
+    SCOPED_TRACE(kind);
+    Played p(true, {.shop = false, .answer = app::SimHostOptions::Answer::kFail});
+    ASSERT_EQ(game::Game::Verssion(), game::VersionDefine::AdsVersion);
+    game::UIReward& reward =
+        *game::UIManager::Instance()->Get<game::UIMain>()->Get<game::UIReward>();
+    reward.OnShow(game::UiArg(static_cast<std::int32_t>(kind)));
+    p.Run(600);
+    EXPECT_EQ(game::SDKManager::Instance()->Count().videosAsked, 1);
+    EXPECT_FALSE(reward.IsOpen()) << "left by its exit";
+  }
 }
 
 // The main scene is reincarnated once its third treasure box is reached, although the slice

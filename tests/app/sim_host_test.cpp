@@ -3,6 +3,11 @@
 
 #include "app/sim_host.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "content/global_scene.h"
@@ -89,6 +94,51 @@ TEST(SimHost, TheVideoOverlayGrantsOnlyAfterItsCountdownAndClosingEarlyFails) {
   EXPECT_TRUE(w.Tap("关闭广告"));
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(granted, 1);
+
+  // Closed once the countdown has run, the video was watched: the reward is earned.
+  w.Sdk().ShowVideo(
+      "1", [&] { ++granted; }, [&] { ++failed; });
+  for (int i = 0; i < 4; ++i) w.Frame(1.0f);
+  EXPECT_TRUE(w.Tap("关闭广告"));
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(granted, 2);
+}
+
+/// Records the application notifications a component receives.
+struct Notifications : engine::Component {
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+};
+
+// A host activity in front of the game pauses it: the overlay sends focus loss and pause, the
+// game's time stands still (no income, no chopping) until it closes.
+TEST(SimHost, AnOverlayPausesTheGameUntilItCloses) {
+  SimWorld w({.interactive = true});
+  auto& probe = w.world.CreateObject("Probe").AddComponent<Notifications>();
+  game::PlayerComponent& player = *game::PlayerComponent::Instance();
+  player.ChangeAutoProhitLv(0, 1, 20);
+  for (const char* overlay : {"video", "payment"}) {
+    SCOPED_TRACE(overlay);
+    probe.seen.clear();
+    if (std::string(overlay) == "video")
+      w.Sdk().ShowVideo(
+          "1", [] {}, [] {});
+    else
+      w.Sdk().Pay(
+          "2", "", [](const std::string&) {}, [](const std::string&) {});
+    w.Frame();
+    const double gold = player.GetUserData()[0].goldNumber;
+    const std::int32_t slices = player.GetUserData().sliceNum;
+    for (int i = 0; i < 120; ++i) w.Frame();
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"blur", "pause"}));
+    EXPECT_EQ(player.GetUserData()[0].goldNumber, gold);
+    EXPECT_EQ(player.GetUserData().sliceNum, slices);
+    EXPECT_TRUE(w.Tap(std::string(overlay) == "video" ? "关闭广告" : "取消"));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    for (int i = 0; i < 120; ++i) w.Frame();
+    EXPECT_GT(player.GetUserData()[0].goldNumber, gold) << "the game runs again";
+  }
 }
 
 TEST(SimHost, ThePaymentOverlayPaysOrCancels) {
@@ -104,6 +154,23 @@ TEST(SimHost, ThePaymentOverlayPaysOrCancels) {
   pay();
   EXPECT_TRUE(w.Tap("支付"));
   EXPECT_EQ(answers, (std::vector<std::string>{"cancelled 7", "paid 7"}));
+  // The overlay says what is bought and its price, as the host's product list names them.
+  const auto lines = [&] {
+    std::vector<std::string> texts;
+    for (engine::Transform* c : w.world.Find("SimulatedHost/Plate")->GetTransform().Children())
+      if (auto* t = c->Owner().GetComponent<engine::Text>()) texts.push_back(t->GetText());
+    return texts;
+  };
+  for (const auto& [product, line] :
+       {std::pair{"7", "夜间管家  ￥12"}, std::pair{"2", "120钻石  ￥6"},
+        std::pair{"1", "60钻石  ￥1"}}) {
+    SCOPED_TRACE(product);
+    w.Sdk().Pay(
+        product, "", [](const std::string&) {}, [](const std::string&) {});
+    const std::vector<std::string> shown = lines();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end());
+    EXPECT_TRUE(w.Tap("取消"));
+  }
 }
 
 TEST(SimHost, OwedOrdersAreDeliveredAndTheBackKeyQuits) {

@@ -426,6 +426,9 @@ TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) 
     const fs::path cwd = entry.at("directory").get<std::string>();
     const fs::path file = fs::weakly_canonical(cwd / entry.at("file").get<std::string>());
     if (!Within(file, root)) continue;
+    // Generated files (a target's precompiled header) compile as their target's sources do,
+    // which are checked themselves.
+    if (Within(file, fs::weakly_canonical(IDLECHOP_BINARY_DIR))) continue;
     bool engineSide = false;
     for (const fs::path& p : mayReach) engineSide = engineSide || Within(file, p);
     if (engineSide) continue;

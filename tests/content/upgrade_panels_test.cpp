@@ -397,6 +397,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OfflineCase{10 * 3600.0, "6小时0分0秒", 2 * 3600.0, "2小时0分0秒", false},
                       OfflineCase{30 * 60.0, "0小时30分0秒", 30 * 60.0, "0小时30分0秒", true}));
 
+// A clock that runs while the start screen waits for the login: the time away, the time counted
+// and the amount are one count of seconds, taken when the login completes.
+TEST_F(UpgradePanels, TheOfflineOfferCountsTheTimeAwayOnceAtLogin) {
+  world.GetClock().FollowFrames(engine::DateTime::FromCivil(2026, 5, 1, 12));
+  world.Frame(kStep);  // start-up: the record is loaded and stamped, the start screen shown
+  Record().limitHours = 2;
+  Record().offLineTime = world.GetClock().Now().AddSeconds(-290);
+  Player().ChangeAutoProhitLv(0, 1, 1);
+  Run(15.0f);  // the player looks at the start screen
+  testing_support::LogIn(world, kStep);
+  ui = engine::UiDriver(world, world.Find("Global/UIRoot"));
+  main = game::UIManager::Instance()->Get<game::UIMain>();
+  auto* offline = main->Get<game::UIOfflineProhit>();
+  ASSERT_TRUE(offline->Owner().ActiveSelf());
+  const std::string card(kOffline);
+  const std::string shown = TextOf(card + "/TimeText");
+  EXPECT_EQ(shown, "0小时5分6秒") << "290 s before the start, 16 s on the start screen";
+  const std::string detail = TextOf(card + "/DetailText");
+  EXPECT_EQ(detail.substr(0, detail.find(" ×")), "计入" + shown);
+  const double seconds = offline->goldNum / ProhitHelper::GetProhitPreSec();
+  EXPECT_GE(seconds, 306.0);
+  EXPECT_LT(seconds, 307.0);
+}
+
 // At the top of the economy an hour's income is past the double range: the offer is the
 // largest amount, its time is the time away, and a claim keeps the balance finite.
 TEST_F(UpgradePanels, AtTheTopOfTheEconomyTheOfflineOfferIsTheLargestAmount) {

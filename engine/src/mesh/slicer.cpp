@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include <glm/gtx/component_wise.hpp>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "mesh/internal/slicer_parts.h"
 
@@ -48,15 +53,40 @@ bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
   const vec3* pos = mesh.positions.data();
   double* dist = distance.data();
   signed char* sides = side.data();
-  std::size_t above = 0, below = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const vec3 p = pos[i];
-    const double d = normal.x * p.x + normal.y * p.y + normal.z * p.z + offset;
+  const double nx = normal.x, ny = normal.y, nz = normal.z, off = offset;
+  std::size_t above = 0, below = 0, i = 0;
+#ifdef __SSE2__
+  // Two vertices a step, each lane computing exactly the scalar expression below.
+  const __m128d vnx = _mm_set1_pd(nx), vny = _mm_set1_pd(ny), vnz = _mm_set1_pd(nz);
+  const __m128d voff = _mm_set1_pd(off), vtol = _mm_set1_pd(tolerance);
+  const __m128d vneg = _mm_set1_pd(-tolerance);
+  static_assert(sizeof(vec3) == 3 * sizeof(float));
+  for (; i + 2 <= count; i += 2) {
+    const float* f = &pos[i].x;  // x0 y0 z0 x1 y1 z1
+    const __m128 first = _mm_loadu_ps(f);
+    const __m128 last = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 4)));
+    const __m128d xy0 = _mm_cvtps_pd(first), zx = _mm_cvtps_pd(_mm_movehl_ps(first, first));
+    const __m128d yz1 = _mm_cvtps_pd(last);
+    const __m128d x = _mm_shuffle_pd(xy0, zx, 0b10), y = _mm_shuffle_pd(xy0, yz1, 0b01);
+    const __m128d z = _mm_shuffle_pd(zx, yz1, 0b10);
+    const __m128d d = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(vnx, x), _mm_mul_pd(vny, y)), _mm_mul_pd(vnz, z)), voff);
+    _mm_storeu_pd(dist + i, d);
+    const int up = _mm_movemask_pd(_mm_cmpgt_pd(d, vtol));
+    const int down = _mm_movemask_pd(_mm_cmplt_pd(d, vneg));
+    sides[i] = static_cast<signed char>((up & 1) - (down & 1));
+    sides[i + 1] = static_cast<signed char>((up >> 1) - (down >> 1));
+    above += static_cast<std::size_t>((up & 1) + (up >> 1));
+    below += static_cast<std::size_t>((down & 1) + (down >> 1));
+  }
+#endif
+  for (; i < count; ++i) {
+    const double d = nx * pos[i].x + ny * pos[i].y + nz * pos[i].z + off;
     dist[i] = d;
-    const int sd = (d > tolerance) - (d < -tolerance);
-    sides[i] = static_cast<signed char>(sd);
-    above += sd > 0;
-    below += sd < 0;
+    const int up = d > tolerance, down = d < -tolerance;
+    sides[i] = static_cast<signed char>(up - down);
+    above += static_cast<std::size_t>(up);
+    below += static_cast<std::size_t>(down);
   }
   upperCount = count - below;
   lowerCount = count - above;
@@ -73,38 +103,63 @@ void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
   }
 }
 
-void MeshSlicer::Impl::CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign) {
-  // Every vertex on the hull's side or in the plane goes into the hull; the triangles that use
-  // it all do, so no lookups are needed while splitting.
+void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
+  // Every vertex on a hull's side or in the plane goes into that hull; the triangles that use it
+  // all do, so no lookups are needed while splitting. Vertices come in runs on one side (the
+  // meshes are built ring by ring), copied a run at a time into both hulls at once.
   const std::size_t count = src->positions.size();
-  const std::size_t kept = sign > 0 ? upperCount : lowerCount;
-  remap.resize(count);
-  hull.positions.resize(kept);
-  hull.normals.resize(kept);
-  hull.uvs.resize(kept);
-  hull.colors.resize(hasColors ? kept : 0);
-  std::uint32_t* map = remap.data();
+  upperRemap.resize(count);
+  lowerRemap.resize(count);
+  Mesh* hulls[2] = {&upper, &lower};
+  std::uint32_t* maps[2] = {upperRemap.data(), lowerRemap.data()};
+  const std::size_t kept[2] = {upperCount, lowerCount};
+  for (int h = 0; h < 2; ++h) {
+    Mesh& m = *hulls[h];
+    m.positions.resize(kept[h]);
+    m.normals.resize(kept[h]);
+    m.uvs.resize(kept[h]);
+    m.colors.resize(hasColors ? kept[h] : 0);
+  }
   const signed char* sides = side.data();
   const vec3* inP = src->positions.data();
   const vec3* inN = hasNormals ? src->normals.data() : nullptr;
   const vec2* inT = hasUvs ? src->uvs.data() : nullptr;
   const vec4* inC = hasColors ? src->colors.data() : nullptr;
-  vec3* outP = hull.positions.data();
-  vec3* outN = hull.normals.data();
-  vec2* outT = hull.uvs.data();
-  vec4* outC = hull.colors.data();
-  std::uint32_t k = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (sides[i] * sign < 0) {
-      map[i] = kNone;
-      continue;
+  std::uint32_t next[2] = {0, 0};
+  for (std::size_t i = 0; i < count;) {
+    const signed char s = sides[i];
+    std::size_t j = i + 1;
+    // The end of the run, eight sides at a time while they all match.
+    const std::uint64_t same = 0x0101010101010101ull * static_cast<unsigned char>(s);
+    for (std::uint64_t w; j + 8 <= count; j += 8) {
+      std::memcpy(&w, sides + j, 8);
+      if (w != same) break;
     }
-    map[i] = k;
-    outP[k] = inP[i];
-    outN[k] = inN ? inN[i] : vec3(0.0f);
-    outT[k] = inT ? inT[i] : vec2(0.0f);
-    if (inC) outC[k] = inC[i];
-    ++k;
+    while (j < count && sides[j] == s) ++j;
+    const std::size_t n = j - i;
+    for (int h = 0; h < 2; ++h) {
+      std::uint32_t* map = maps[h] + i;
+      if (s * (h == 0 ? 1 : -1) < 0) {
+        std::fill_n(map, n, kNone);
+        continue;
+      }
+      Mesh& m = *hulls[h];
+      const std::uint32_t k = next[h];
+      for (std::size_t r = 0; r < n; ++r) map[r] = k + static_cast<std::uint32_t>(r);
+      std::copy_n(inP + i, n, m.positions.data() + k);
+      if (inN)
+        std::copy_n(inN + i, n, m.normals.data() + k);
+      else
+        std::fill_n(m.normals.data() + k, n, vec3(0.0f));
+      if (inT)
+        std::copy_n(inT + i, n, m.uvs.data() + k);
+      else
+        std::fill_n(m.uvs.data() + k, n, vec2(0.0f));
+      if (inC) std::copy_n(inC + i, n, m.colors.data() + k);
+      hullBounds[h].Add(inP + i, n);
+      next[h] += static_cast<std::uint32_t>(n);
+    }
+    i = j;
   }
 }
 
@@ -118,20 +173,26 @@ vec3 MeshSlicer::Impl::CutPoint(std::uint32_t a, std::uint32_t b, float& t) cons
   return vec3(pa + (pb - pa) * td);
 }
 
-std::uint32_t MeshSlicer::Impl::AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t) {
+void MeshSlicer::Impl::AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p,
+                              float t, std::uint32_t& upIndex, std::uint32_t& lowIndex) {
+  // The same vertex goes into both hulls: its attributes are interpolated once.
   if (side[a] < 0) std::swap(a, b);
-  const auto index = static_cast<std::uint32_t>(m.positions.size());
-  m.positions.push_back(p);
+  vec3 n(0.0f);
   if (hasNormals) {
-    const vec3 n = glm::mix(src->normals[a], src->normals[b], t);
+    n = glm::mix(src->normals[a], src->normals[b], t);
     const float len = glm::length(n);
-    m.normals.push_back(len > 0 ? n / len : src->normals[a]);
-  } else {
-    m.normals.push_back(vec3(0.0f));
+    n = len > 0 ? n / len : src->normals[a];
   }
-  m.uvs.push_back(hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f));
-  if (hasColors) m.colors.push_back(glm::mix(src->colors[a], src->colors[b], t));
-  return index;
+  const vec2 uv = hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f);
+  const vec4 color = hasColors ? glm::mix(src->colors[a], src->colors[b], t) : vec4(0.0f);
+  for (Hull* h : {&up, &low}) {
+    Mesh& m = *h->mesh;
+    (h == &up ? upIndex : lowIndex) = static_cast<std::uint32_t>(m.positions.size());
+    m.positions.push_back(p);
+    m.normals.push_back(n);
+    m.uvs.push_back(uv);
+    if (hasColors) m.colors.push_back(color);
+  }
 }
 
 void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull& low) {
@@ -164,8 +225,8 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
     const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
     float t;
     const vec3 cp = CutPoint(v1, v2, t);
-    const std::uint32_t cu = AddCut(*up.mesh, v1, v2, cp, t);
-    const std::uint32_t cl = AddCut(*low.mesh, v1, v2, cp, t);
+    std::uint32_t cu, cl;
+    AddCut(up, low, v1, v2, cp, t, cu, cl);
     if (side[v1] > 0) {
       Emit(up, Keep(up, v0), Keep(up, v1), cu);
       Emit(low, Keep(low, v0), cl, Keep(low, v2));
@@ -187,10 +248,12 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   const vec3 c1 = CutPoint(v0, v1, t1), c2 = CutPoint(v0, v2, t2);
   Hull& lone = side[v0] > 0 ? up : low;
   Hull& pair = side[v0] > 0 ? low : up;
-  const std::uint32_t l1 = AddCut(*lone.mesh, v0, v1, c1, t1);
-  const std::uint32_t l2 = AddCut(*lone.mesh, v0, v2, c2, t2);
-  const std::uint32_t q1 = AddCut(*pair.mesh, v0, v1, c1, t1);
-  const std::uint32_t q2 = AddCut(*pair.mesh, v0, v2, c2, t2);
+  std::uint32_t u1, d1, u2, d2;
+  AddCut(up, low, v0, v1, c1, t1, u1, d1);
+  AddCut(up, low, v0, v2, c2, t2, u2, d2);
+  const bool loneUp = side[v0] > 0;
+  const std::uint32_t l1 = loneUp ? u1 : d1, l2 = loneUp ? u2 : d2;
+  const std::uint32_t q1 = loneUp ? d1 : u1, q2 = loneUp ? d2 : u2;
   Emit(lone, Keep(lone, v0), l1, l2);
   const std::uint32_t k1 = Keep(pair, v1), k2 = Keep(pair, v2);
   // The quad (c1, v1, v2, c2) is split along its shorter diagonal.
@@ -219,17 +282,35 @@ void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
       if (h->scratch->size() < worst) h->scratch->resize(worst);
       h->cursor = h->scratch->data();
     }
-    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-      const std::uint32_t tri[3] = {idx[i], idx[i + 1], idx[i + 2]};
-      const int sum = sides[tri[0]] + sides[tri[1]] + sides[tri[2]];
+    // The cursors live in registers through the common cases.
+    std::uint32_t* upAt = up.cursor;
+    std::uint32_t* lowAt = low.cursor;
+    const std::uint32_t* in = idx.data();
+    const std::uint32_t* end = in + idx.size() / 3 * 3;
+    for (; in != end; in += 3) {
+      const std::uint32_t a = in[0], b = in[1], c = in[2];
+      const int sum = sides[a] + sides[b] + sides[c];
       if (sum == 3) {  // the common cases first
-        Emit(up, upMap[tri[0]], upMap[tri[1]], upMap[tri[2]]);
+        upAt[0] = upMap[a];
+        upAt[1] = upMap[b];
+        upAt[2] = upMap[c];
+        upAt += 3;
       } else if (sum == -3) {
-        Emit(low, lowMap[tri[0]], lowMap[tri[1]], lowMap[tri[2]]);
+        lowAt[0] = lowMap[a];
+        lowAt[1] = lowMap[b];
+        lowAt[2] = lowMap[c];
+        lowAt += 3;
       } else {
+        up.cursor = upAt;
+        low.cursor = lowAt;
+        const std::uint32_t tri[3] = {a, b, c};
         SplitTriangle(tri, up, low);
+        upAt = up.cursor;
+        lowAt = low.cursor;
       }
     }
+    up.cursor = upAt;
+    low.cursor = lowAt;
     for (Hull* h : {&up, &low}) h->mesh->subMeshes[s].indices.assign(h->scratch->data(), h->cursor);
   }
 }
@@ -246,8 +327,8 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
 
   Prepare(out.upper, capMaterial);
   Prepare(out.lower, capMaterial);
-  CopyVertices(out.upper, upperRemap, 1);
-  CopyVertices(out.lower, lowerRemap, -1);
+  hullBounds[0] = hullBounds[1] = {};
+  CopyVertices(out.upper, out.lower);
   upperSegments.clear();
   lowerSegments.clear();
   planarEdges = false;
@@ -272,11 +353,23 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
     if (TriangulateCap(upperSegments)) EmitCap(out.upper, true, region);
     if (TriangulateCap(lowerSegments)) EmitCap(out.lower, false, region);
   }
-  for (Mesh* m : {&out.upper, &out.lower}) {
-    if (!hasNormals) m->RecalculateNormals();
-    m->RecalculateBounds();
+  if (!hasNormals) {
+    out.upper.RecalculateNormals();
+    out.lower.RecalculateNormals();
   }
+  FinishBounds(out.upper, hullBounds[0], upperCount);
+  FinishBounds(out.lower, hullBounds[1], lowerCount);
   return true;
+}
+
+void MeshSlicer::Impl::FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept) {
+  // The kept vertices were measured while copied; the cut and cap vertices follow them.
+  bounds.Add(hull.positions.data() + kept, hull.positions.size() - kept);
+  vec3 lo, hi;
+  if (bounds.Merge(lo, hi))
+    hull.bounds = Bounds::FromMinMax(lo, hi);
+  else
+    hull.RecalculateBounds();
 }
 
 MeshSlicer::MeshSlicer() : impl_(std::make_unique<Impl>()) {}

@@ -136,41 +136,61 @@ bool MeshSlicer::Impl::TriangulateCap(const std::vector<Segment>& segments) {
   }
   triangles.clear();
   triangulator.Triangulate(flat, loopStarts, triangles);
+  PlanCap();
   return true;
 }
 
-void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& region) {
+void MeshSlicer::Impl::PlanCap() {
+  // The cap's vertices in the order its triangles first use them, and each corner as an index
+  // into that order: the same for both hulls, which differ only in normal, mirroring and winding.
   dvec2 lo = flat[0], hi = flat[0];
   for (const dvec2& f : flat) {
     lo = glm::min(lo, f);
     hi = glm::max(hi, f);
   }
   const dvec2 extent = hi - lo;
-  const vec3 n = vec3(upper ? -normal : normal);
   capVertex.assign(points.size(), kNone);
-  auto vertex = [&](std::uint32_t occurrence) {
+  capPoints.clear();
+  capSt.clear();
+  capCorners.resize(triangles.size() / 3 * 3);
+  for (std::size_t t = 0; t < capCorners.size(); ++t) {
+    const std::uint32_t occurrence = triangles[t];
     std::uint32_t& slot = capVertex[loopIds[occurrence]];
-    if (slot != kNone) return slot;
-    dvec2 st = (flat[occurrence] - lo);
-    st.x = extent.x > 0 ? st.x / extent.x : 0.5;
-    st.y = extent.y > 0 ? st.y / extent.y : 0.5;
+    if (slot == kNone) {
+      dvec2 st = (flat[occurrence] - lo);
+      st.x = extent.x > 0 ? st.x / extent.x : 0.5;
+      st.y = extent.y > 0 ? st.y / extent.y : 0.5;
+      slot = static_cast<std::uint32_t>(capPoints.size());
+      capPoints.push_back(points[loopIds[occurrence]]);
+      capSt.push_back(st);
+    }
+    capCorners[t] = slot;
+  }
+}
+
+void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& region) {
+  const vec3 n = vec3(upper ? -normal : normal);
+  const auto base = static_cast<std::uint32_t>(hull.positions.size());
+  const std::size_t count = capPoints.size();
+  hull.positions.insert(hull.positions.end(), capPoints.begin(), capPoints.end());
+  hull.normals.resize(base + count, n);
+  hull.uvs.resize(base + count);
+  vec2* uv = hull.uvs.data() + base;
+  for (std::size_t i = 0; i < count; ++i) {
+    dvec2 st = capSt[i];
     if (upper) st.x = 1.0 - st.x;  // seen from its own side the upper cap is mirrored
     st = glm::clamp(st, 0.0, 1.0);
-    slot = static_cast<std::uint32_t>(hull.positions.size());
-    hull.positions.push_back(points[loopIds[occurrence]]);
-    hull.normals.push_back(n);
-    hull.uvs.push_back(glm::mix(region.start, region.end, vec2(st)));
-    if (hasColors) hull.colors.push_back(vec4(1.0f));
-    return slot;
-  };
+    uv[i] = glm::mix(region.start, region.end, vec2(st));
+  }
+  if (hasColors) hull.colors.resize(base + count, vec4(1.0f));
   auto& idx = hull.subMeshes.back().indices;
-  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-    const std::uint32_t a = vertex(triangles[t]), b = vertex(triangles[t + 1]),
-                        c = vertex(triangles[t + 2]);
-    if (upper)
-      idx.insert(idx.end(), {a, c, b});
-    else
-      idx.insert(idx.end(), {a, b, c});
+  const std::size_t first = idx.size();
+  idx.resize(first + capCorners.size());
+  std::uint32_t* out = idx.data() + first;
+  for (std::size_t t = 0; t < capCorners.size(); t += 3) {
+    out[t] = base + capCorners[t];
+    out[t + 1] = base + capCorners[t + (upper ? 2 : 1)];
+    out[t + 2] = base + capCorners[t + (upper ? 1 : 2)];
   }
 }
 }  // namespace engine

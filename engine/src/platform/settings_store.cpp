@@ -5,37 +5,14 @@
 #include <charconv>
 
 #include "engine/platform/log.h"
+#include "platform/internal/crc32.h"
 
 namespace engine {
 namespace {
 
 constexpr std::string_view kMagic = "idlechop-settings 1\n";
 
-// CRC-32 (IEEE), eight bytes a step (slicing by 8): a save checksums the whole file.
-std::uint32_t Crc32(std::string_view data) {
-  static const auto tables = [] {
-    std::array<std::array<std::uint32_t, 256>, 8> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i)
-      for (std::size_t s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
-    return t;
-  }();
-  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-  std::size_t n = data.size();
-  std::uint32_t c = 0xffffffffu;
-  for (; n >= 8; n -= 8, p += 8) {
-    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
-    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^
-        tables[4][lo >> 24] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
-  }
-  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
-  return c ^ 0xffffffffu;
-}
+using detail::Crc32;  // a save checksums the whole file
 
 // Reads "<decimal>:" at `pos`; the number must fit the bytes left.
 std::optional<std::size_t> ReadLength(std::string_view text, std::size_t& pos) {

@@ -3,13 +3,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/art/art.h"
 #include "content/art/reward_art.h"
 #include "content/data_reader.h"
 #include "content/reward_data.h"
+#include "engine/fx/animation.h"
 #include "engine/render/paint_ahead.h"
+#include "game/play/card_box.h"
+#include "game/play/card_reward.h"
+#include "game/play/effects.h"
 
 namespace content::ui {
 
@@ -70,6 +75,33 @@ void AddRewards(engine::World& world, game::UiLibrary& library) {
   });
   world.System<engine::PaintAhead>().Add(wheel);
   library.AddSprite(Named(std::move(wheel), "reward_wheel"));
+}
+
+void AddRewardPlay(game::UIReward& panel) {
+  if (engine::SceneObject* view = panel.cardBox.Get(); view && !view->GetComponent<game::CardBox>())
+    view->AddComponent<game::CardBox>();
+  // The chest beside the keys: its clip rocks it and lifts it a little.
+  if (engine::SceneObject* chest = panel.chest.Get()) {
+    engine::AnimationClip rock(game::TreasuerBox::kClip, 1.2f, engine::WrapMode::kLoop);
+    engine::TransformTrack& t = rock.Track();
+    for (const auto& [time, angle, size] :
+         {std::tuple{0.0f, 0.0f, 1.0f}, std::tuple{0.3f, 9.0f, 1.08f}, std::tuple{0.6f, 0.0f, 1.0f},
+          std::tuple{0.9f, -9.0f, 1.08f}, std::tuple{1.2f, 0.0f, 1.0f}}) {
+      t.euler[2].AddKey({time, angle});
+      for (engine::Curve& axis : t.scale) axis.AddKey({time, size});
+    }
+    chest->AddComponent<engine::Animation>().AddClip(std::move(rock));
+    chest->AddComponent<game::TreasuerBox>();
+  }
+  for (std::size_t i = 0; i < panel.cards.size() && i < panel.tables.cards.size(); ++i) {
+    engine::SceneObject* o = panel.cards[i].Get();
+    if (!o) continue;
+    auto& card = o->AddComponent<game::CardReward>();
+    card.rewardType = panel.tables.cards[i].type;
+    card.value = panel.tables.cards[i].value;
+    card.cardSprites = panel.cardSprites;
+    card.cardClip = panel.cardClip;
+  }
 }
 
 }  // namespace content::ui

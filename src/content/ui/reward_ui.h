@@ -7,10 +7,17 @@
 // reward_wing_diamond. Call it after the texts are loaded, before the layouts are read.
 
 #include "engine/scene/world.h"
+#include "game/ui/panels/ui_reward.h"
 #include "game/ui/ui_library.h"
 
 namespace content::ui {
 
 void AddRewards(engine::World& world, game::UiLibrary& library);
+
+/// The reward panel's play pieces on the objects it bound, which a layout file cannot say: the
+/// card box's CardBox, each card's CardReward (its type and value from the panel's tables, the
+/// panel's card faces and flip sound) and the decorative chest's rocking clip. Call it after
+/// the panel's Bind, before its OnInit.
+void AddRewardPlay(game::UIReward& panel);
 
 }  // namespace content::ui

@@ -60,6 +60,7 @@ void BindPanels(const std::vector<BuiltPanel>& panels, const game::UiLibrary& li
   for (const BuiltPanel& p : panels) {
     game::Binder binder(p.panel->Owner(), p.spec->fields, library);
     p.panel->Bind(binder);
+    if (auto* reward = dynamic_cast<game::UIReward*>(p.panel)) AddRewardPlay(*reward);
     const std::vector<std::string> missing = binder.Finish();
     report.panels.push_back(p.panel->ClassName());
     if (missing.empty()) continue;

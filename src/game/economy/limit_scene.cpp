@@ -31,7 +31,8 @@ bool LimitSceneHelper::IsOpen(const UserData& record, engine::DateTime now) {
 
 double LimitSceneHelper::RemainingSeconds(const UserData& record, engine::DateTime now) {
   if (record.limitEndTime.IsUnset()) return 0.0;
-  return std::max(0.0, record.limitEndTime.SecondsSince(now));
+  // A clock that reads earlier than the unlock (moved back) never adds to the scene's days.
+  return std::clamp(record.limitEndTime.SecondsSince(now), 0.0, kOpenDays * 86400.0);
 }
 
 LimitSceneHelper::Clock LimitSceneHelper::Split(double remainingSeconds) {

@@ -45,8 +45,9 @@ class LimitSceneHelper {
 
   /// The mode has unlocked and its end lies after `now`.
   static bool IsOpen(const UserData& record, engine::DateTime now);
-  /// Seconds until the mode closes; 0 once the end has passed, so no clock (moved back,
-  /// moved on past the end) ever gives a negative time. 0 before the mode unlocks.
+  /// Seconds until the mode closes, at most its two days; 0 once the end has passed, so no
+  /// clock (moved back, moved on past the end) ever gives a negative time or more than the
+  /// scene has. 0 before the mode unlocks.
   static double RemainingSeconds(const UserData& record, engine::DateTime now);
 
   struct Clock {

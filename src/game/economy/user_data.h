@@ -119,6 +119,9 @@ class UserData {
   /// Adds only when the scene is absent; otherwise logs "已存在PlayerData:{id}".
   void AddPlayerData(int sceneID, PlayerDataPtr data);
   PlayerData& Current() { return GetPlayerData(currentScene); }
+  /// The knives the player owns: the main scene's, also while the limited scene (which owns
+  /// none of its own) is played.
+  const std::vector<std::int32_t>& OwnedKnives() { return GetPlayerData(0).KnifeIds; }
 
   /// Deep equality (scene states compared by value).
   bool Equals(const UserData& other) const;

@@ -57,6 +57,15 @@ void AdjustForNewRun(UserData& d, engine::DateTime now, std::string_view verssio
   d[1].boxNumber = 0;
   d.currentScene = 0;
   d.onLineTime = now;
+  // Saved "later" than now: the record comes from a calendar ahead of this clock (a headless
+  // run's follows game time) or the clock was moved back. Its calendar is moved back as a
+  // whole to end now, so the start is the same whenever before those stamps it happens: no
+  // time away, and the limited scene keeps the time it had left.
+  if (!d.offLineTime.IsUnset() && d.offLineTime > now) {
+    const std::int64_t ahead = d.offLineTime.Ticks() - now.Ticks();
+    for (engine::DateTime* t : {&d.offLineTime, &d.litmitTime, &d.limitEndTime})
+      if (!t->IsUnset()) *t = t->AddTicks(-ahead);
+  }
   // A mode whose two days ended while the game was closed is closed, as its countdown would
   // have done; what its missions granted is already in the main scene.
   if (d.isOpenLitmit && !d.limitEndTime.IsUnset() && now >= d.limitEndTime) d.isOpenLitmit = false;

@@ -38,7 +38,8 @@ struct StartRecord {
 StartRecord LoadUserDataForStart(engine::SettingsStore& store);
 
 /// The adjustments of a new run: box counters of both scenes to 0, the main scene current,
-/// onLineTime = now, a joined limited scene whose end time has passed closed, the daily
+/// onLineTime = now, the stamps of a record saved after now moved back together so that it
+/// was saved now, a joined limited scene whose end time has passed closed, the daily
 /// limited offer cleared when now is on a later calendar date
 /// than offLineTime, and limitHours defaulted from the variant (6 for "AdsVersion", else 2)
 /// when still 0.

@@ -50,11 +50,10 @@ void Box::SetRewardPanel(std::function<void(int)> show) {
   engine::World::Current().System<RewardPanelSlot>().show = std::move(show);
 }
 
-int Box::ChooseReward(int stage, std::size_t ownedKnives, std::size_t storeKnives,
-                      engine::Random& random) {
+int Box::ChooseReward(int stage, bool knifeToTry, engine::Random& random) {
   if (stage == 1 || stage == 2) {
     // The trial draws from the knives not owned, so it is offered only while one is missing.
-    return ownedKnives >= storeKnives ? random.Range(2, 4) : random.Range(1, 4);
+    return knifeToTry ? random.Range(1, 4) : random.Range(2, 4);
   }
   return stage == 3 ? 4 : 0;
 }
@@ -105,11 +104,10 @@ void Box::OpenBox() {
 void Box::Reward() {
   PlayerComponent* player = PlayerComponent::Instance();
   if (player) {
-    const PlayerData& scene = player->GetUserData().Current();
-    const std::size_t storeKnives =
-        SceneHelper::HasCatalogue() ? SceneHelper::GetCatalogue().List(ShopType::Knife).size() : 0;
+    UserData& record = player->GetUserData();
     const int kind =
-        ChooseReward(scene.curBoxStage, scene.KnifeIds.size(), storeKnives, GetWorld().GetRandom());
+        ChooseReward(record.Current().curBoxStage, !SceneHelper::TrialKnives(record).empty(),
+                     GetWorld().GetRandom());
     const RewardPanelSlot* panel = GetWorld().FindSystem<RewardPanelSlot>();
     if (kind != 0) {
       if (panel && panel->show)

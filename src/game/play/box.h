@@ -36,9 +36,9 @@ class Box : public engine::Component {
   void Tap(int fingerId = 0);
   void OpenBox();
 
-  /// The reward kind of a box at `stage`, with `ownedKnives` of `storeKnives` knives owned.
-  static int ChooseReward(int stage, std::size_t ownedKnives, std::size_t storeKnives,
-                          engine::Random& random);
+  /// The reward kind of a box at `stage`; the trial (1) only while there is `knifeToTry`
+  /// (`SceneHelper::TrialKnives`).
+  static int ChooseReward(int stage, bool knifeToTry, engine::Random& random);
 
  protected:
   void Update() override;

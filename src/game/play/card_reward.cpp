@@ -77,7 +77,7 @@ void CardReward::Open() {
       const double stageGold = ProhitHelper::GetGoldProhitStage(stage);
       const double gold = stageGold * value;
       keys->AddWon(RewardType::Gold, gold);
-      text = MathHelper::ToGoldUnitStr(stageGold);
+      text = MathHelper::ToGoldUnitStr(gold);  // the face shows what is granted
       RewardGrant::Gold(gold);
       break;
     }

@@ -41,21 +41,30 @@ void GameScene::UseFruit(const PlayerDataPtr& playerData) {
   // A box waiting on the belt (or riding to the board) is the reward of a hundred slices: it
   // keeps its place, and the chosen fruit is the one the change after the box brings in.
   if (s->BoxOnTheBelt()) return;
-  s->SetPreFruit(
-      SceneExtensions::InstantiateSelf(SceneHelper::GetFruit(playerData->currentFruit), false));
+  const engine::Template& fruit = SceneHelper::GetFruit(playerData->currentFruit);
+  if (s->curPreFruit && s->curPreFruit->Name() == fruit.name) return;  // as for the knife below
+  s->SetPreFruit(SceneExtensions::InstantiateSelf(fruit, false));
 }
 
+// "KnifesChange" and "BoardsChange" also tell of a longer owned list: the model in use is
+// rebuilt only when the choice names another one.
 void GameScene::UseKnife(const PlayerDataPtr& playerData) {
   PlayerScene* s = Station();
   if (!s || !OnTheStation(playerData) || playerData->currentKnife == 0) return;
-  s->SetKnife(
-      SceneExtensions::InstantiateSelf(SceneHelper::GetKnife(playerData->currentKnife), false));
+  const engine::Template& knife = SceneHelper::GetKnife(playerData->currentKnife);
+  engine::SceneObject* holder = s->curKnife.Get();
+  if (holder && holder->GetTransform().ChildCount() > 0 &&
+      holder->GetTransform().GetChild(0)->Owner().Name() == knife.name)
+    return;
+  s->SetKnife(SceneExtensions::InstantiateSelf(knife, false));
 }
 
 void GameScene::UseBoard(const PlayerDataPtr& playerData) {
-  if (PlayerScene* s = Station(); s && OnTheStation(playerData))
-    s->SetBoard(
-        SceneExtensions::InstantiateSelf(SceneHelper::GetBoard(playerData->currentBoard), false));
+  PlayerScene* s = Station();
+  if (!s || !OnTheStation(playerData)) return;
+  const engine::Template& board = SceneHelper::GetBoard(playerData->currentBoard);
+  if (s->curBoard && s->curBoard->Name() == board.name) return;
+  s->SetBoard(SceneExtensions::InstantiateSelf(board, false));
 }
 
 void GameScene::BoxNumberChange(const PlayerDataPtr& playerData) {

@@ -165,9 +165,7 @@ void PlayerScene::InitScene(const PlayerData& playerData) {
 }
 
 void PlayerScene::DrawKnife(UserData& record) {
-  // The limited scene owns no knives: its random knife comes from the main scene's list.
-  const PlayerData& owner = record.currentScene == 1 ? record[0] : record.Current();
-  if (const auto id = SceneHelper::DrawOwned(owner.KnifeIds, GetWorld().GetRandom()))
+  if (const auto id = SceneHelper::DrawOwned(record.OwnedKnives(), GetWorld().GetRandom()))
     SetKnife(NewInstance(SceneHelper::GetKnife(*id)));
 }
 

@@ -1,5 +1,6 @@
 #include "game/play/scene_helper.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/platform/log.h"
@@ -69,12 +70,23 @@ std::optional<std::int32_t> SceneHelper::DrawOwned(const std::vector<std::int32_
   return ids[static_cast<std::size_t>(r)];
 }
 
+std::vector<std::int32_t> SceneHelper::TrialKnives(UserData& record) {
+  std::vector<std::int32_t> ids;
+  if (!HasCatalogue()) return ids;
+  const std::vector<std::int32_t>& owned = record.OwnedKnives();
+  const auto n = static_cast<std::int32_t>(GetCatalogue().List(ShopType::Knife).size());
+  for (std::int32_t id = 1; id < n; ++id)
+    if (std::find(owned.begin(), owned.end(), id) == owned.end()) ids.push_back(id);
+  return ids;
+}
+
 engine::SceneObject* SceneHelper::RandomInstance(ShopType kind) {
   PlayerComponent* player = PlayerComponent::Instance();
   assert(player && "the random draws read the player's record");
-  PlayerData& scene = player->GetUserData().Current();
+  UserData& record = player->GetUserData();
+  PlayerData& scene = record.Current();
   const std::vector<std::int32_t>& ids = kind == ShopType::Fruit   ? scene.FruitIds
-                                         : kind == ShopType::Knife ? scene.KnifeIds
+                                         : kind == ShopType::Knife ? record.OwnedKnives()
                                                                    : scene.BoardIds;
   const auto id = DrawOwned(ids, engine::World::Current().GetRandom());
   if (!id) return nullptr;

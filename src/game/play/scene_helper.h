@@ -14,6 +14,7 @@
 #include "engine/platform/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/template.h"
+#include "game/economy/user_data.h"
 #include "game/play/catalogue.h"
 
 namespace game {
@@ -42,6 +43,9 @@ class SceneHelper {
   /// drawn. Nothing when there are fewer than two entries to draw from.
   static std::optional<std::int32_t> DrawOwned(const std::vector<std::int32_t>& ids,
                                                engine::Random& random);
+  /// The knives a trial can offer: the catalogue's knives 1 … n − 1 that the player does not
+  /// own (`UserData::OwnedKnives`, so the same list in both scenes); empty without a catalogue.
+  static std::vector<std::int32_t> TrialKnives(UserData& record);
 
  private:
   static engine::SceneObject* RandomInstance(ShopType kind);

@@ -128,9 +128,20 @@ void UIMain::InitScene(const PlayerDataPtr& playerData) {
   TransLifeLvChange(playerData);
   BoxNumberChange(playerData);
   ChangeLimitSceneOpen(record);
-  if (record.currentScene == 1)
+  ShowSceneButtons(record.currentScene);
+}
+
+void UIMain::ShowSceneButtons(std::int32_t sceneId) {
+  // Every "InitScene" (a start, a switch, a replaced record) sets them from the scene shown.
+  const bool limited = sceneId == 1;
+  if (engine::Button* b = limitButton.Get())
+    if (auto* img = b->Owner().GetComponent<engine::Image>(); img && limitButtonSprites.size() == 2)
+      img->sprite = limitButtonSprites[limited ? 1 : 0];
+  SetActive(limitExitButton, limited);
+  SetActive(shopButton, !limited);
+  if (limited)
     SetActive(superShopButton, false);
-  else if (record.currentScene == 0 && PaySwitch())
+  else if (PaySwitch())
     SetActive(superShopButton, true);
 }
 
@@ -412,11 +423,12 @@ void UIMain::LimitTick() {
   if (now >= end)
     if (EventComponent* bus = EventComponent::Instance()) bus->SendEvent(EventID::CloseLimitScene);
   // Past the end the countdown reads zero (the event above has stopped it).
-  const auto left = static_cast<std::int64_t>(std::max(0.0, end.SecondsSince(now)));
+  const LimitSceneHelper::Clock left =
+      LimitSceneHelper::Split(LimitSceneHelper::RemainingSeconds(player->GetUserData(), now));
   if (engine::Text* t = limitTimeText.Get())
     t->SetText(FormatText(
         limitTimeFormat_,
-        {std::to_string(left / 3600), std::to_string(left / 60 % 60), std::to_string(left % 60)}));
+        {std::to_string(left.hours), std::to_string(left.minutes), std::to_string(left.seconds)}));
 }
 
 void UIMain::ToLimitScene() {
@@ -447,12 +459,7 @@ void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
     PlayerComponent& player = GameContext::Of(m->GetWorld()).Player();
     if (toLimit && !LimitSceneHelper::IsOpen(player.GetUserData(), m->GetWorld().GetClock().Now()))
       return;
-    if (engine::Button* b = m->limitButton.Get())
-      if (auto* img = b->Owner().GetComponent<engine::Image>();
-          img && m->limitButtonSprites.size() == 2)
-        img->sprite = m->limitButtonSprites[toLimit ? 1 : 0];
-    SetActive(m->limitExitButton, toLimit);
-    SetActive(m->shopButton, !toLimit);
+    // The switch's "InitScene" sets the scene's buttons.
     player.ChangeScene(sceneId);
   });
 }

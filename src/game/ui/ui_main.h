@@ -94,6 +94,9 @@ class UIMain : public UIBase {
   /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
   void ShowFinger(engine::vec3 at, int siblingIndex);
   void SetTransLifePulse(bool on);
+  /// The buttons that differ by scene: the limit button's face, "返回", the store and the
+  /// super shop.
+  void ShowSceneButtons(std::int32_t sceneId);
   /// The gold counter shows `gold`: at once, or counting up from what it shows for a grant.
   void ShowGoldCount(const PlayerDataPtr& scene);
   /// Coins from the middle of the screen to the gold counter's icon.

@@ -7,7 +7,6 @@
 #include "game/core/event_id.h"
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
-#include "game/economy/prohit_helper.h"
 #include "game/host/sdk_manager.h"
 #include "game/play/player_input.h"
 #include "game/ui/game_context.h"
@@ -28,6 +27,8 @@ void UIStart::Bind(Binder& b) {
   progressBar = b.Get<engine::Image>("ProgressBar");
   startImage = b.Get<engine::Image>("StartImage");
   loginButton = b.Get<engine::Button>("LoginButton");
+  splash = b.Object("Splash");
+  loadingIcon = b.Object("LoadingIcon");
 }
 
 void UIStart::OnInit() {
@@ -72,8 +73,15 @@ void UIStart::FinishLogin() {
   OfferOfflineIncome();
   engine::Ref<UIStart> self(this);
   GameContext::Of(GetWorld()).Tasks().RunDelayTask(kLoginCoverSeconds, Action([self] {
-                                                     if (UIStart* s = self.Get()) s->OnClose();
+                                                     if (UIStart* s = self.Get()) s->Lift();
                                                    }));
+}
+
+void UIStart::Lift() {
+  OnClose();
+  // From here on the panel is the loading screen.
+  SetActive(splash.Get(), false);
+  SetActive(loadingIcon.Get(), true);
 }
 
 void UIStart::OfferOfflineIncome() {
@@ -82,14 +90,11 @@ void UIStart::OfferOfflineIncome() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
-  const double cap = static_cast<double>(record.limitHours) * 3600.0;
-  const double away =
-      std::clamp(GetWorld().GetClock().Now().SecondsSince(record.offLineTime), 0.0, cap);
-  if (away <= 0.0) return;  // nothing earned: no offer
+  // One reading of the clock: the offer shows and pays this count of seconds.
+  const double away = std::max(0.0, GetWorld().GetClock().Now().SecondsSince(record.offLineTime));
+  if (away <= 0.0 || record.limitHours <= 0) return;  // nothing earned: no offer
   UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
-  if (UIBase* offline = main ? main->Get<UIOfflineProhit>() : nullptr)
-    // At the top of the economy hours of income exceed the double range: the largest amount.
-    offline->OnShow(UiArg(ProhitHelper::Saturated(away * ProhitHelper::GetProhitPreSec())));
+  if (UIBase* offline = main ? main->Get<UIOfflineProhit>() : nullptr) offline->OnShow(UiArg(away));
 }
 
 void UIStart::InitGame() {

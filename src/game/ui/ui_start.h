@@ -1,7 +1,8 @@
 #pragma once
 // UIStart: the splash, the login button and the loading bar; later the loading screen of every
-// scene switch. While it is shown the play field's touch input is off, and its full-screen
-// backdrop takes every tap, so no touch reaches the field.
+// scene switch, which has its own look: the dimmed play field, a coin and the bar (the splash
+// and its title are the start's only). While it is shown the play field's touch input is off,
+// and its full-screen backdrop takes every tap, so no touch reaches the field.
 
 #include "engine/tween/tween.h"
 #include "game/ui/ui_base.h"
@@ -22,6 +23,8 @@ class UIStart : public UIBase {
   engine::Ref<engine::Image> progressBar;
   engine::Ref<engine::Image> startImage;
   engine::Ref<engine::Button> loginButton;
+  engine::Ref<engine::SceneObject> splash;       // the start's picture and title
+  engine::Ref<engine::SceneObject> loadingIcon;  // the loading screen's coin
 
   /// The start screen of the panel manager, or null before it is registered.
   static UIStart* Get();
@@ -43,6 +46,8 @@ class UIStart : public UIBase {
 
  private:
   void FinishLogin();
+  /// The loading screen lifts off the main screen, and stays the loading screen from then on.
+  void Lift();
   void OfferOfflineIncome();
 };
 

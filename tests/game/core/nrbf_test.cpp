@@ -3,12 +3,14 @@
 #include "game/core/nrbf/nrbf.h"
 
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "game/core/nrbf/base64.h"
 #include "game/core/nrbf/dotnet.h"
 #include "game/economy/user_data_codec.h"
+#include "game/economy/user_data_start.h"
 #include "game/record_fixture.h"
 
 namespace nrbf = game::nrbf;
@@ -31,6 +33,35 @@ TEST(Base64Test, EncodesPaddedSkipsWhiteSpaceAndRejectsAnythingElse) {
         << text;
   for (const char* bad : {"Zg=", "Zg", "Z===", "Zm9v\n=", "Zm 9", "Zm9-", "=Zm9", "Zg==Zg=="})
     EXPECT_FALSE(nrbf::Base64Decode(bad)) << bad;
+}
+
+// The SSSE3 paths against the scalar ones: every length around their 12- and 16-byte blocks,
+// and every byte value at every place of a block (only the 64 of the alphabet decode).
+TEST(Base64Test, VectorPathsAgreeWithTheScalarOnes) {
+  std::mt19937 rng(5);
+  for (std::size_t length = 0; length < 120; ++length) {
+    std::string bytes(length, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    const std::string text = nrbf::Base64Encode(bytes);
+    ASSERT_EQ(text, nrbf::detail::Base64EncodeScalar(bytes));
+    ASSERT_EQ(nrbf::Base64Decode(text), bytes);
+    ASSERT_EQ(nrbf::detail::Base64DecodeScalar(text), bytes);
+  }
+  const std::string good = nrbf::Base64Encode(std::string(45, 'q'));  // 60 characters
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t at : {0u, 5u, 15u, 16u, 31u, 40u, 59u}) {
+    for (int b = 0; b < 256; ++b) {
+      std::string text = good;
+      text[at] = static_cast<char>(b);
+      const auto fast = nrbf::Base64Decode(text);
+      SCOPED_TRACE(testing::Message() << "byte " << b << " at " << at);
+      ASSERT_EQ(fast, nrbf::detail::Base64DecodeScalar(text));
+      const bool inAlphabet = alphabet.find(static_cast<char>(b)) != std::string::npos;
+      // A space leaves 59 characters; '=' last is padding.
+      ASSERT_EQ(fast.has_value(), inAlphabet || (b == '=' && at == 59)) << text;
+    }
+  }
 }
 
 // A graph with one of everything the generic layer knows, written and read back.
@@ -302,6 +333,25 @@ TEST(NrbfHostileTest, WrongRecordShapesAreRefused) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
           << c.name << ": " << e.what();
     }
+  }
+  // A long map (its keys checked by sorting) with its last key repeating an earlier one: the
+  // error names the key.
+  game::UserData record = game::InitData();
+  for (int k = 0; k < 20; ++k) record.FruitAdsNum[k] = 1;
+  nrbf::Graph g = game::ToNrbf(record);
+  nrbf::Object* last = nullptr;
+  for (auto& [id, o] : g.objects)
+    if (o.kind == nrbf::Object::Kind::kClass &&
+        o.shape->name.find("PlayerData") == std::string::npos &&
+        o.shape->name.rfind("System.Collections.Generic.KeyValuePair", 0) == 0)
+      last = &o;
+  ASSERT_NE(last, nullptr);
+  last->values[0] = nrbf::Value::Int32(3);
+  try {
+    game::DecodeUserData(nrbf::Write(g));
+    ADD_FAILURE() << "a long map with a repeated key was accepted";
+  } catch (const nrbf::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("holds key 3 twice"), std::string::npos) << e.what();
   }
 }
 

@@ -82,7 +82,7 @@ TEST_F(LimitSceneTest, RemainingTimeIsNeverNegative) {
       {1.5, 47, 59, 58, true},     {3600 * 47 + 59 * 60 + 59, 0, 0, 1, true},
       {172800, 0, 0, 0, false},    {172800.5, 0, 0, 0, false},
       {86400 * 3, 0, 0, 0, false},  // the game closed for three days
-      {-3600, 49, 0, 0, true},      // the clock moved back an hour before the unlock
+      {-3600, 48, 0, 0, true},      // the clock moved back an hour: never more than two days
   };
   for (const auto& c : cases) {
     const DateTime now = unlock.AddSeconds(c.offset);

@@ -70,10 +70,10 @@ TEST(BoxReward, KindByStageAndOwnedKnives) {
   engine::Random random(5);
   std::set<int> partial, full;
   for (int i = 0; i < 300; ++i) {
-    partial.insert(Box::ChooseReward(1 + i % 2, 3, 12, random));
-    full.insert(Box::ChooseReward(1 + i % 2, 12, 12, random));
-    EXPECT_EQ(Box::ChooseReward(3, 3, 12, random), 4);
-    EXPECT_EQ(Box::ChooseReward(0, 3, 12, random), 0);
+    partial.insert(Box::ChooseReward(1 + i % 2, true, random));
+    full.insert(Box::ChooseReward(1 + i % 2, false, random));
+    EXPECT_EQ(Box::ChooseReward(3, true, random), 4);
+    EXPECT_EQ(Box::ChooseReward(0, true, random), 0);
   }
   EXPECT_EQ(partial, (std::set<int>{1, 2, 3}));
   EXPECT_EQ(full, (std::set<int>{2, 3}));  // no trial knife when every knife is owned

@@ -147,7 +147,7 @@ TEST_F(CardBoxTest, CardsGrantOncePerKeyAndMergeByType) {
 
   EXPECT_DOUBLE_EQ(Scene().goldNumber, gold0 + hour1 * 1 + hour2 * 2);
   EXPECT_EQ(Scene().sliceProhitLv, lv0 + 2);
-  EXPECT_EQ(FaceText(gold2), MathHelper::ToGoldUnitStr(hour2));  // the stage amount, not × 2
+  EXPECT_EQ(FaceText(gold2), MathHelper::ToGoldUnitStr(hour2 * 2));  // what the card grants
   EXPECT_EQ(FaceText(lv), "2");
   // Gold first (won first), one entry for the two gold cards.
   ASSERT_EQ(box->args.size(), 2u);

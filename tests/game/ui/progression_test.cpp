@@ -10,15 +10,18 @@
 
 #include "content/global_scene.h"
 #include "content/ui/ui_paths.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/game.h"
+#include "game/core/nrbf/base64.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_codec.h"
 #include "game/play/game_scene.h"
 #include "game/ui/panels/ui_slice_match.h"
 #include "game/ui/panels/ui_trans_life.h"
@@ -178,7 +181,10 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     const char* button;
     double goldAfter;  // of the price in hand
     float diamondsAfter;
-  } cases[] = {{paths::NormalTrans, 0.0, 120.0f}, {paths::SuperTrans, 0.5, 70.0f}};
+    const char* keeps;  // the caption of the button: what it keeps
+    const char* keepsText;
+  } cases[] = {{paths::NormalTrans, 0.0, 120.0f, "NormalKeeps", "金币从0开始"},
+               {paths::SuperTrans, 0.5, 70.0f, "SuperKeeps", "保留一半金币"}};
   int level = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -186,6 +192,12 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     const double price = Price();
     SetGold(price);
     OpenTransLife();
+    engine::SceneObject* keeps = ui->Find(std::string("UIMain/UITransLife/Card/") + c.keeps);
+    ASSERT_TRUE(keeps && keeps->ActiveInHierarchy());
+    EXPECT_EQ(keeps->GetComponent<engine::Text>()->GetText(), c.keepsText);
+    EXPECT_EQ(TextOf(ui->Find("UIMain/UITransLife/Card/Note")->GetComponent<engine::Text>()),
+              "转生后等级重新开始,金币倍数永久提升")
+        << "true of both";
     // Two presses before the first is handled, then more while the loading screen runs.
     EXPECT_EQ(ui->Press(c.button), "");
     EXPECT_EQ(ui->Press(c.button), "");
@@ -315,6 +327,34 @@ TEST_F(Progression, JoiningEntersAndEachMissionIsGrantedOnceIntoTheMainScene) {
   EXPECT_EQ(Record().currentScene, 1);
 }
 
+// "导入存档" in the limited scene: the record starts in the main scene, and every screen shows
+// what a start from that record shows (the main scene's field, its buttons).
+TEST_F(Progression, AnImportInTheLimitedSceneShowsTheMainSceneAsAStartWould) {
+  const std::string board = GameScene::Instance()->CurrentScene->curBoard->Name();
+  JoinLimitedScene();
+  ASSERT_EQ(Record().currentScene, 1);
+  world.System<engine::Clipboard>().SetText(nrbf::Base64Encode(EncodeUserData(Record())));
+  ui->Tap("UIMain/RightColumn/SettingButton", kStep);
+  Run(0.6f);
+  ui->Tap("UIMain/UISetting/Card/ImportButton", kStep);
+  ui->Tap("UIMain/UISetting/ConfirmImport/Card/OkButton", kStep);
+  Run(0.6f);
+  ASSERT_EQ(Record().currentScene, 0);
+  EXPECT_TRUE(Record().isOpenLitmit);
+  EXPECT_EQ(GameScene::Instance()->CurrentScene->curBoard->Name(), board);
+  EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf()) << "the store is the main scene's";
+  EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf()) << "\"返回\" is the limited scene's";
+  ASSERT_TRUE(Main().limitButton->Owner().ActiveSelf()) << "the limited scene is still open";
+  EXPECT_EQ(Main().limitButton->Owner().GetComponent<engine::Image>()->sprite,
+            Main().limitButtonSprites[0]);
+  // And the limit button takes the player back in, as after a start.
+  ui->Tap("UIMain/UISetting/Card/CloseButton", kStep);
+  Run(0.6f);
+  ui->Tap(paths::LimitButton, kStep);
+  Run(1.7f);
+  EXPECT_EQ(Record().currentScene, 1);
+}
+
 TEST_F(Progression, TheMainSceneShowsTheLimitedProgressButGrantsNothing) {
   JoinLimitedScene();
   Reincarnate();  // the limited scene at level 2
@@ -402,7 +442,7 @@ TEST_F(Progression, AClockMovedBackNeverShowsANegativeTime) {
   };
   EXPECT_EQ(shown().rfind("47时:59分:", 0), 0u) << shown();
   world.GetClock().Advance(-3 * 3600.0);  // moved back three hours
-  EXPECT_EQ(shown().rfind("50时:59分:", 0), 0u);
+  EXPECT_EQ(shown(), "48时:0分:0秒") << "never more than the scene has";
   world.GetClock().Advance(60 * 3600.0);  // and past the end
   EXPECT_EQ(Record().currentScene, 1);
   const std::string last = shown();

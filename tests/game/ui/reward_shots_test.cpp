@@ -33,6 +33,8 @@ namespace game {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
+// A std::string: GCC 12 warns falsely (-Warray-bounds) on std::string(literal) + literal.
+const std::string kReward = paths::StageReward;
 
 struct Shot {
   std::vector<std::uint8_t> rgba;
@@ -108,12 +110,11 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   PlayerComponent::Instance()->ChangeDiamond(100);
   Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kWheel)));
   Run(0.6f);
-  ui_->Tap(std::string(paths::StageReward) + "TurnTableView/TurnTableAdsButton", kStep);
+  ui_->Tap(kReward + "TurnTableView/TurnTableAdsButton", kStep);
   Run(0.95f);
   const Shot wheel = Take("reward-wheel.png");
   // Every sector's colour shows on the wheel.
-  const engine::Rect wheelRect =
-      ScreenRect(std::string(paths::StageReward) + "TurnTableView/Wheel");
+  const engine::Rect wheelRect = ScreenRect(kReward + "TurnTableView/Wheel");
   for (const char* hex : {"FF8A3D", "4CC9F0", "7BD35A", "9B7BFF"}) {
     const engine::vec4 c = engine::ParseHexColor(hex).value_or(engine::vec4(0));
     EXPECT_GT(wheel.Count(wheelRect, engine::vec3(c), 0.2f), 200) << hex;
@@ -129,7 +130,7 @@ TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
 
   Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kCards)));
   Run(2.2f);
-  const std::string cards = std::string(paths::StageReward) + "CardBoxView/CardsView/";
+  const std::string cards = kReward + "CardBoxView/CardsView/";
   ui_->Tap(cards + "Card0", kStep);
   ui_->Tap(cards + "Card4", kStep);
   Run(2.2f);

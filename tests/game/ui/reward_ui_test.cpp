@@ -227,6 +227,48 @@ TEST_F(RewardUi, TheCardBoxOffersKeysOnceAndAnnouncesTheWinningsInTheOrderWon) {
   EXPECT_TRUE(Tip().closeEvent.Empty());
 }
 
+// A card's open face reads what it grants (a gold card twice the stage's gold shows that sum).
+TEST_F(RewardUi, AnOpenCardShowsWhatItGrants) {
+  struct Case {
+    RewardType type;
+    float value;
+  };
+  const std::string view = std::string(paths::StageReward) + "CardBoxView/CardsView/Card0";
+  for (const Case c : {Case{RewardType::Gold, 2}, Case{RewardType::Gold, 1},
+                       Case{RewardType::Diamond, 3}, Case{RewardType::SliceLv, 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Player().ChangeSliceProhitLv(0, 40);  // an income that makes the stage's gold a sum to read
+    Show(UIReward::kCards);
+    auto* card = ui.Find(view)->GetComponent<CardReward>();
+    card->rewardType = c.type;
+    card->value = c.value;
+    Run(2.0f);  // the cards' spin as they are shown
+    const double gold = Scene().goldNumber;
+    const float diamonds = Record().DiamondNumber();
+    const int lv = Scene().sliceProhitLv;
+    Tap(view);
+    const std::string face = TextOf(view + "/Open/Text");
+    switch (c.type) {
+      case RewardType::Gold:
+        EXPECT_GT(Scene().goldNumber, gold);
+        EXPECT_EQ(face, MathHelper::ToGoldUnitStr(Scene().goldNumber - gold));
+        break;
+      case RewardType::Diamond:
+        EXPECT_EQ(face, std::to_string(static_cast<int>(Record().DiamondNumber() - diamonds)));
+        break;
+      default:
+        EXPECT_EQ(face, std::to_string(Scene().sliceProhitLv - lv));
+        break;
+    }
+    Reward().CloseCardBox();
+    Run(0.6f);
+    while (Tip().Owner().ActiveSelf()) {
+      Tap(paths::RewardTip);
+      Run(0.1f);
+    }
+  }
+}
+
 // ---- Takes: once per showing, by variant ----------------------------------------------------
 
 TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
@@ -360,6 +402,68 @@ TEST_F(RewardUi, WithEveryKnifeOwnedATrialIsNeverDrawnFromAnEmptyList) {
   EXPECT_FALSE(Visible(std::string(paths::StageReward) + "TryItemView"));
   EXPECT_TRUE(Visible(std::string(paths::StageReward) + "GoldView"));
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
+}
+
+// In the limited scene the knives the player owns are the main scene's: the trial offers only
+// a knife the main scene lacks, and with none lacking the box and the panel offer no trial.
+TEST_F(RewardUi, InTheLimitedSceneTheTrialReadsTheMainScenesKnives) {
+  const auto knives =
+      static_cast<std::int32_t>(SceneHelper::GetCatalogue().List(ShopType::Knife).size());
+  const std::int32_t missing = knives - 1;
+  for (std::int32_t id = 1; id < missing; ++id)
+    if (std::find(Record()[0].KnifeIds.begin(), Record()[0].KnifeIds.end(), id) ==
+        Record()[0].KnifeIds.end())
+      Player().AddKnife(0, id);
+  Player().OpenLimitScene();
+  Record().isOpenLitmit = true;
+  Player().ChangeScene(1);  // as the limit button's loading bar ends
+  Run(0.2f);
+  GiveDiamonds(500);
+  for (int showing = 0; showing < 20; ++showing) {
+    SCOPED_TRACE(showing);
+    Show(UIReward::kTrial);
+    ASSERT_EQ(Reward().currentReward, UIReward::kTrial);
+    EXPECT_EQ(Reward().tryResult, missing);
+    Tap(std::string(paths::StageReward) + "TryItemView/TryItemAdsButton");
+    Run(0.6f);
+  }
+  EXPECT_EQ(SceneHelper::TrialKnives(Record()), std::vector<std::int32_t>{missing});
+  Player().AddKnife(0, missing);
+  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty());
+  Show(UIReward::kTrial);
+  EXPECT_EQ(Reward().currentReward, UIReward::kGold);
+  EXPECT_TRUE(Visible(std::string(paths::StageReward) + "GoldView"));
+  Reward().OnClose();
+  Run(0.6f);
+  // Every knife owned: the limited scene's boxes never draw the trial (which the panel would
+  // have to turn into the gold offer, saying so in the log).
+  engine::log::Capture log;
+  PlayerScene& station = *GameScene::Instance()->CurrentScene;
+  for (int box = 0; box < 12; ++box) {
+    SCOPED_TRACE(box);
+    Player().ChangeBoxNumber(1, 0);
+    Player().ChangeBoxNumber(1, 100);  // the next item is a box
+    Scene().curBoxStage = 1;
+    if (box == 0) station.ToNextFruit();  // later the opened box brings the next item itself
+    // The box arrives once the fruit on the board is chopped.
+    engine::SceneObject* onBoard = nullptr;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+      onBoard = station.curFruit.Get();
+      Box* b = onBoard && onBoard->CompareTag(Box::kTag) ? onBoard->GetComponent<Box>() : nullptr;
+      if (b && b->Enabled() && !b->task) break;  // a box not yet opened
+      onBoard = nullptr;
+      world.Frame(kStep);
+    }
+    ASSERT_TRUE(onBoard) << "no box reached the board";
+    const engine::vec3 centre = onBoard->GetTransform().TransformPoint({0.0f, 0.1f, 0.0f});
+    ui.TapScreen(engine::vec2(engine::Camera::Main(world)->WorldToScreenPoint(centre)), kStep);
+    Run(2.0f);
+    ASSERT_TRUE(Reward().IsOpen());
+    EXPECT_NE(Reward().currentReward, UIReward::kTrial);
+    Reward().OnClose();
+    Run(0.6f);
+  }
+  EXPECT_FALSE(log.Contains("no knife to try")) << "a box drew the trial";
 }
 
 TEST_F(RewardUi, AStageThreeBoxOpensTheCardBox) {

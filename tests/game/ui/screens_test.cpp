@@ -1,7 +1,10 @@
 // The panel base, the toast, the start screen and the main screen, played through the real
 // scene: taps go through the UI driver (input, the UI ray cast, the button).
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,10 @@
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
 #include "game/core/task_component.h"
+#include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/record_store.h"
 #include "game/economy/toast.h"
 #include "game/play/player_input.h"
 #include "game/ui/panels/ui_offline_prohit.h"
@@ -337,6 +342,45 @@ TEST_F(Screens, RefreshesKeepOneLimitCountdown) {
   EXPECT_EQ(Main().limitTimeText->GetText(), "3时:2分:3秒");  // 3:02:05 less a second, truncated
 }
 
+// The splash and its title belong to the start; a scene switch's loading screen is the dimmed
+// field with a coin and the bar.
+TEST_F(Screens, ASceneSwitchShowsTheLoadingScreenNotTheSplash) {
+  // What of the start screen shows: the splash picture, the title, the coin, the bar.
+  const auto shown = [&] {
+    std::vector<std::string> seen;
+    std::vector<engine::SceneObject*> open{&Start().Owner()};
+    while (!open.empty()) {
+      engine::SceneObject* o = open.back();
+      open.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      if (auto* image = o->GetComponent<engine::Image>();
+          image && image->sprite &&
+          (image->sprite->name == "splash" || image->sprite->name == "icon_gold"))
+        seen.push_back(image->sprite->name);
+      if (auto* text = o->GetComponent<engine::Text>(); text && text->GetText() == "水果切切乐")
+        seen.push_back("title");
+      if (o->Name() == "ProgressBar") seen.push_back("bar");
+      for (engine::Transform* c : o->GetTransform().Children()) open.push_back(&c->Owner());
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  world.Frame(kStep);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"splash", "splash", "title", "title"}));
+  LogIn();
+  Record().isOpenLitmit = true;
+  Record().limitEndTime = world.GetClock().Now().AddSeconds(600);
+  EventComponent::Instance()->SendEvent(EventID::ChangeLimitSceneOpen, Record());
+  ui.Tap("UIMain/RightColumn/LimitButton");
+  ASSERT_TRUE(Start().Owner().ActiveSelf());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"bar", "icon_gold"}));
+  const engine::vec4 dim = Start().Owner().GetComponent<engine::Image>()->color;
+  EXPECT_LT(dim.w, 1.0f) << "the field shows through";
+  EXPECT_LT(dim.x + dim.y + dim.z, 0.3f) << "darkened";
+  Run(1.6f);
+  EXPECT_EQ(Record().currentScene, 1);
+}
+
 TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTimeEnds) {
   LogIn();
   Record().isOpenLitmit = true;
@@ -363,6 +407,49 @@ TEST_F(Screens, TheLimitedSceneIsEnteredBehindTheLoadingScreenAndLeftWhenItsTime
   EXPECT_FALSE(Main().limitExitButton->Owner().ActiveSelf());
   EXPECT_TRUE(Main().shopButton->Owner().ActiveSelf());
   EXPECT_FALSE(Main().limitButton->Owner().ActiveSelf());
+}
+
+/// A store that hands out one record and keeps what is saved.
+struct GivenRecord : RecordStore {
+  explicit GivenRecord(UserData r) : record(std::move(r)) {}
+  std::unique_ptr<UserData> Load() override { return std::make_unique<UserData>(record); }
+  bool Save(const UserData&) override { return true; }
+  UserData record;
+};
+
+// A record carried forward by a calendar ahead of this clock (a headless run's follows game
+// time): its stamps lie hours after now. The countdown shows no more than the scene's two days
+// and a start from it is the same whenever it happens before those stamps.
+TEST(StampsAhead, AStartFromARecordSavedLaterThanNowIsRepeatable) {
+  engine::log::SetStderr(false);
+  const engine::DateTime saved = engine::DateTime::FromCivil(2026, 3, 1, 15, 0, 0);
+  UserData record;
+  record.offLineTime = saved;  // three hours of headless play after the unlock at 12:17
+  record.litmitTime = saved.AddSeconds(-(2 * 3600 + 43 * 60));
+  record.limitEndTime = record.litmitTime.AddDays(LimitSceneHelper::kOpenDays);
+  record.isOpenLitmit = true;
+  record[0].goldNumber = 1234;
+  std::vector<std::string> seen;
+  for (const int hour : {12, 13, 14}) {  // a window opened at 12:00, 13:00, 14:00
+    SCOPED_TRACE(hour);
+    engine::World world{7};
+    world.GetClock().SetFixed(engine::DateTime::FromCivil(2026, 3, 1, hour, 0, 0));
+    content::BuildGlobal(world);
+    PlayerComponent::Instance()->SetRecordStore(std::make_shared<GivenRecord>(record));
+    testing_support::LogIn(world, kStep);
+    engine::UiDriver ui(world, world.Find("Global/UIRoot"));
+    UIMain& main = *UIManager::Instance()->Get<UIMain>();
+    EXPECT_FALSE(main.Get<UIOfflineProhit>()->Owner().ActiveSelf()) << "no time away";
+    for (int i = 0; i < 70; ++i) world.Frame(kStep);
+    seen.push_back(main.limitTimeText->GetText());
+    ui.Tap("UIMain/RightColumn/LimitButton");
+    for (int i = 0; i < 100; ++i) world.Frame(kStep);
+    seen.push_back(std::to_string(PlayerComponent::Instance()->GetUserData().currentScene));
+  }
+  // The scene has 45 h 17 min left, as when the record was saved; it is entered each time.
+  EXPECT_EQ(seen, (std::vector<std::string>{"45时:17分:0秒", "1", "45时:17分:0秒", "1",
+                                            "45时:17分:0秒", "1"}));
+  engine::log::SetStderr(true);
 }
 
 // ---- Window sizes ---------------------------------------------------------------------------

@@ -200,6 +200,41 @@ TEST(Store, TheRandomEntryIsUsedWithoutPayingAndBoughtItemsGoOnTheStation) {
   EXPECT_GT(w.Record().sliceNum, slices);
 }
 
+// A purchase adds the item to the owned list and puts it in use: the station builds the new
+// model once, and the model in use stays as it is while only the list grows.
+TEST(Store, APurchaseBuildsTheNewModelOnce) {
+  struct Case {
+    ShopType kind;
+    int id;
+  };
+  for (const Case c : {Case{ShopType::Knife, 2}, Case{ShopType::Board, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Shops w;
+    w.Player().ChangeGold(0, 1e9);
+    w.OpenStore();
+    PlayerScene& station = w.Station();
+    const bool knife = c.kind == ShopType::Knife;
+    const auto model = [&station, knife]() -> engine::SceneObject* {
+      if (!knife) return station.curBoard.Get();
+      engine::Transform& holder = station.curKnife->GetTransform();
+      return holder.ChildCount() > 0 ? &holder.GetChild(0)->Owner() : nullptr;
+    };
+    // At each of the purchase's events: whether the station still shows the model it had.
+    std::vector<bool> kept;
+    engine::SceneObject* const before = model();
+    EventComponent::Instance()->RegisterEvent(
+        knife ? EventID::KnifesChange : EventID::BoardsChange,
+        [&](const PlayerDataPtr&) { kept.push_back(model() == before); });
+    w.TapCell(c.kind, c.id);
+    w.CloseTip();
+    const std::string name =
+        knife ? SceneHelper::GetKnife(c.id).name : SceneHelper::GetBoard(c.id).name;
+    EXPECT_EQ(model()->Name(), name);
+    // The list grows (the model stays), then the choice changes (the new model).
+    EXPECT_EQ(kept, (std::vector<bool>{true, false}));
+  }
+}
+
 TEST(Store, AGoldPriceIsPaidExactlyOnceAndAShortageChangesNothing) {
   struct Case {
     double gold;
@@ -257,6 +292,17 @@ TEST(Store, APriceButtonIsGreenWhileItsPriceCanBePaidAndGreyWhileNot) {
     w.Player().ChangeDiamond(step.diamonds);
     EXPECT_EQ(faces({cucumber, banana, board, gems}), step.shown) << step.gold;
   }
+  // A closed store catches up when it opens again: what changed while it was hidden shows.
+  w.ui.Tap(std::string(paths::Store) + "CloseButton");
+  w.Run(0.6f);
+  ASSERT_FALSE(w.Store().Owner().ActiveSelf());
+  w.Player().ChangeGold(0, 30000);
+  w.Player().ChangeDiamond(30);
+  w.OpenStore();
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "GGGG");
+  w.Player().ChangeGold(0, 12000);
+  w.Player().ChangeDiamond(0);
+  EXPECT_EQ(faces({cucumber, banana, board, gems}), "GG--");
   // The price label's outline goes grey with its button.
   engine::Text& label = *SceneExtensions::FindInChild<engine::Text>(
       &w.Item(ShopType::Fruit, 12).useButton->Owner(), "DiamondFace/PriceText");

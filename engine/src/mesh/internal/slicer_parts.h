@@ -6,12 +6,83 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 #include "engine/mesh/slicer.h"
 #include "mesh/internal/triangulate.h"
 
 namespace engine {
 
 inline constexpr std::uint32_t kSliceNone = std::numeric_limits<std::uint32_t>::max();
+
+/// Running bounds of a hull's positions, in the order they are written. The positions are read
+/// as floats, four vertices (twelve floats) a step into twelve independent lanes (three SSE
+/// registers), which breaks the min/max dependency chains.
+struct BoundsAccumulator {
+  float lo[12], hi[12];
+  bool any = false;
+
+  void Add(const vec3* p, std::size_t n) {
+    if (n == 0) return;
+    if (!any) {
+      for (int k = 0; k < 12; ++k) lo[k] = hi[k] = p[0][k % 3];
+      any = true;
+    }
+    static_assert(sizeof(vec3) == 3 * sizeof(float));
+    const float* f = &p[0].x;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // minps(f, lo) is f < lo ? f : lo and maxps(f, hi) is f > hi ? f : hi: the scalar rule.
+    __m128 l0 = _mm_loadu_ps(lo), l1 = _mm_loadu_ps(lo + 4), l2 = _mm_loadu_ps(lo + 8);
+    __m128 h0 = _mm_loadu_ps(hi), h1 = _mm_loadu_ps(hi + 4), h2 = _mm_loadu_ps(hi + 8);
+    for (; i + 4 <= n; i += 4, f += 12) {
+      const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+      l0 = _mm_min_ps(a, l0);
+      l1 = _mm_min_ps(b, l1);
+      l2 = _mm_min_ps(c, l2);
+      h0 = _mm_max_ps(a, h0);
+      h1 = _mm_max_ps(b, h1);
+      h2 = _mm_max_ps(c, h2);
+    }
+    _mm_storeu_ps(lo, l0);
+    _mm_storeu_ps(lo + 4, l1);
+    _mm_storeu_ps(lo + 8, l2);
+    _mm_storeu_ps(hi, h0);
+    _mm_storeu_ps(hi + 4, h1);
+    _mm_storeu_ps(hi + 8, h2);
+#endif
+    for (; i + 4 <= n; i += 4, f += 12) {
+      for (int k = 0; k < 12; ++k) {
+        lo[k] = f[k] < lo[k] ? f[k] : lo[k];
+        hi[k] = hi[k] < f[k] ? f[k] : hi[k];
+      }
+    }
+    for (; i < n; ++i, f += 3) {
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = f[k] < lo[k] ? f[k] : lo[k];
+        hi[k] = hi[k] < f[k] ? f[k] : hi[k];
+      }
+    }
+  }
+  /// The merged box. Min and max do not depend on the order except for the sign of a zero (−0
+  /// and +0 tie): false when a component of the result is zero, for the caller to recompute in
+  /// order.
+  bool Merge(vec3& outLo, vec3& outHi) const {
+    for (int c = 0; c < 3; ++c) {
+      float l = lo[c], h = hi[c];
+      for (int k = c + 3; k < 12; k += 3) {
+        l = lo[k] < l ? lo[k] : l;
+        h = h < hi[k] ? hi[k] : h;
+      }
+      if (l == 0.0f || h == 0.0f) return false;
+      outLo[c] = l;
+      outHi[c] = h;
+    }
+    return true;
+  }
+};
 
 /// Scratch state of one cut. Hulls are written straight into the output meshes.
 struct MeshSlicer::Impl {
@@ -36,7 +107,8 @@ struct MeshSlicer::Impl {
   std::vector<signed char> side;  // −1, 0 or +1 per source vertex
   std::vector<std::uint32_t> upperRemap, lowerRemap, upperScratch, lowerScratch;
   std::vector<Segment> upperSegments, lowerSegments;
-  bool planarEdges = false;  // a boundary edge came from a source edge lying in the plane
+  bool planarEdges = false;         // a boundary edge came from a source edge lying in the plane
+  BoundsAccumulator hullBounds[2];  // upper, lower
 
   // Cap building.
   std::vector<std::uint32_t> hashTable;
@@ -45,7 +117,9 @@ struct MeshSlicer::Impl {
   std::vector<char> used;
   std::vector<std::uint32_t> loopIds, loopStarts;
   std::vector<glm::dvec2> flat;
-  std::vector<std::uint32_t> triangles, capVertex;
+  std::vector<std::uint32_t> triangles, capVertex, capCorners;
+  std::vector<vec3> capPoints;
+  std::vector<glm::dvec2> capSt;  // texture coordinates over the cut face's bounds, not mirrored
   detail::PolygonTriangulator triangulator;
 
   bool Run(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
@@ -55,9 +129,12 @@ struct MeshSlicer::Impl {
   void SplitSides(Hull& up, Hull& low);
   void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
 
-  void CopyVertices(Mesh& hull, std::vector<std::uint32_t>& remap, int sign);
+  void CopyVertices(Mesh& upper, Mesh& lower);
+  void FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept);
   static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
-  std::uint32_t AddCut(Mesh& m, std::uint32_t a, std::uint32_t b, vec3 p, float t);
+  /// Adds the cut point p = mix(a, b, t) of edge (a, b) to both hulls.
+  void AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p, float t,
+              std::uint32_t& upIndex, std::uint32_t& lowIndex);
   vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
   static void Emit(Hull& h, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     h.cursor[0] = a;
@@ -73,6 +150,7 @@ struct MeshSlicer::Impl {
   bool TriangulateCap(const std::vector<Segment>& segments);
   void CancelOpposites();
   void ChainLoops();
+  void PlanCap();
   void EmitCap(Mesh& hull, bool upper, const TextureRegion& region);
 };
 

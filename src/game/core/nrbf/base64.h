@@ -14,4 +14,10 @@ std::string Base64Encode(std::string_view bytes);
 /// breaks of a wrapping tool, spaces around the text) is skipped.
 std::optional<std::string> Base64Decode(std::string_view text);
 
+namespace detail {
+/// The same without the SSSE3 paths (what a CPU without SSSE3 runs), for tests to compare.
+std::string Base64EncodeScalar(std::string_view bytes);
+std::optional<std::string> Base64DecodeScalar(std::string_view text);
+}  // namespace detail
+
 }  // namespace game::nrbf

@@ -1,6 +1,7 @@
 #include "game/core/nrbf/dotnet.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -76,7 +77,9 @@ Object& GraphBuilder::Add(Object o) {
   if (o.id == 0) o.id = NextId();
   if (g_.objects.empty()) g_.root = o.id;
   const ObjectId id = o.id;
-  return g_.objects[id] = std::move(o);
+  auto [it, fresh] = g_.objects.try_emplace(id, std::move(o));
+  if (!fresh) it->second = std::move(o);
+  return it->second;
 }
 
 Object& GraphBuilder::AddClass(ShapePtr shape, std::int32_t libraryId, std::vector<Value> values) {
@@ -98,16 +101,21 @@ struct DictionaryShapes {
 };
 
 const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& valueQualified) {
-  // Process-wide: a cache of constant shapes, keyed by everything they are built from.
+  // Process-wide: a cache of constant shapes, keyed by everything they are built from. A
+  // handful of value types in a program: a list searched under the lock, entries never removed
+  // (a deque keeps them in place).
+  struct Entry {
+    TypeInfo type;
+    std::string qualified;
+    DictionaryShapes shapes;
+  };
   static std::mutex mutex;
-  static std::map<std::string, DictionaryShapes> cache;
-  const std::string key =
-      fmt::format("{}|{}|{}|{}|{}", valueQualified, static_cast<int>(valueType.type),
-                  static_cast<int>(valueType.primitive), valueType.className, valueType.libraryId);
+  static std::deque<Entry> cache;
   std::lock_guard lock(mutex);
-  auto [it, added] = cache.try_emplace(key);
-  if (!added) return it->second;
-  DictionaryShapes& d = it->second;
+  for (Entry& e : cache)
+    if (e.type == valueType && e.qualified == valueQualified) return e.shapes;
+  cache.push_back({valueType, valueQualified, {}});
+  DictionaryShapes& d = cache.back().shapes;
   d.pairName = std::string(kPairPrefix) + Pair(kInt32Qualified, valueQualified);
   const std::string comparerName =
       fmt::format("System.Collections.Generic.GenericEqualityComparer`1[[{}]]", kInt32Qualified);
@@ -223,9 +231,14 @@ ClassView::ClassView(const Graph& g, const Value& ref, std::string_view namePref
   if (!nameOk)
     throw FormatError(fmt::format("{} has class {}, expected {}", what, name, namePrefix));
   const auto& got = o_->shape->members;
-  // The usual case: exactly the expected members in the expected order.
-  bool inOrder = got.size() == members.size();
-  for (std::size_t i = 0; inOrder && i < got.size(); ++i) inOrder = got[i].name == members[i];
+  // The usual case: the expected members in the expected order, then some of the optional
+  // ones in theirs.
+  bool inOrder = got.size() >= members.size();
+  for (std::size_t i = 0; inOrder && i < members.size(); ++i) inOrder = got[i].name == members[i];
+  for (std::size_t i = members.size(), k = 0; inOrder && i < got.size(); ++i, ++k) {
+    while (k < optional.size() && got[i].name != optional[k]) ++k;
+    inOrder = k < optional.size();
+  }
   if (inOrder) return;
   std::set<std::string_view> seen;
   for (const MemberInfo& m : got) {
@@ -282,8 +295,9 @@ bool ClassView::Bool(std::string_view member) const {
 std::vector<std::pair<std::int32_t, Value>> ReadIntDictionary(const Graph& g, const Value& ref,
                                                               std::string_view what) {
   // An empty dictionary that never held an entry has no pairs member at all.
-  const ClassView dict(g, ref, kDictionaryPrefix, false, {"Version", "Comparer", "HashSize"}, what,
-                       {"KeyValuePairs"});
+  static const std::vector<std::string_view> kMembers = {"Version", "Comparer", "HashSize"};
+  static const std::vector<std::string_view> kOptional = {"KeyValuePairs"};
+  const ClassView dict(g, ref, kDictionaryPrefix, false, kMembers, what, kOptional);
   dict.Int("Version");
   const std::int32_t hashSize = dict.Int("HashSize");
   if (hashSize < 0) throw FormatError(fmt::format("{} has a negative hash size", what));
@@ -302,20 +316,37 @@ std::vector<std::pair<std::int32_t, Value>> ReadIntDictionary(const Graph& g, co
     throw FormatError(fmt::format("{}: pairs are not an array of pairs", what));
   if (hashSize == 0 && !pairs.values.empty())
     throw FormatError(fmt::format("{} has hash size 0 but holds pairs", what));
-  std::set<std::int32_t> keys;
+  static const std::vector<std::string_view> kPairMembers = {"key", "value"};
   out.reserve(pairs.values.size());
   for (const Value& p : pairs.values) {
-    const ClassView pair(g, p, kPairPrefix, false, {"key", "value"}, "a dictionary pair");
+    const ClassView pair(g, p, kPairPrefix, false, kPairMembers, "a dictionary pair");
     const std::int32_t key = pair.Int("key");
-    if (!keys.insert(key).second)
-      throw FormatError(fmt::format("{} holds key {} twice", what, key));
     out.emplace_back(key, pair.Get("value"));
+  }
+  // Keys unique: a few compared pairwise, more sorted and compared; on a repeat, the first key
+  // repeated in stream order is named.
+  bool repeated = false;
+  if (out.size() <= 16) {
+    for (std::size_t i = 1; i < out.size() && !repeated; ++i)
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = out[i].first == out[j].first;
+  } else {
+    std::vector<std::int32_t> keys(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) keys[i] = out[i].first;
+    std::sort(keys.begin(), keys.end());
+    repeated = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+  if (repeated) {
+    std::set<std::int32_t> seen;
+    for (const auto& [key, value] : out)
+      if (!seen.insert(key).second)
+        throw FormatError(fmt::format("{} holds key {} twice", what, key));
   }
   return out;
 }
 
 std::vector<std::int32_t> ReadIntList(const Graph& g, const Value& ref, std::string_view what) {
-  const ClassView list(g, ref, kListPrefix, false, {"_items", "_size", "_version"}, what);
+  static const std::vector<std::string_view> kMembers = {"_items", "_size", "_version"};
+  const ClassView list(g, ref, kListPrefix, false, kMembers, what);
   const std::int32_t size = list.Int("_size");
   list.Int("_version");
   if (size < 0) throw FormatError(fmt::format("{} has a negative size", what));

@@ -52,7 +52,8 @@ engine::DateTime ReadDateTime(const Value& v, std::string_view what);
 
 /// A class object in a graph whose members are looked up by name; the class name must start
 /// with `namePrefix` (or equal it when `exact`), and its members must be exactly `members`
-/// plus any of `optional`. Throws FormatError otherwise.
+/// plus any of `optional`. Throws FormatError otherwise. `what` (named in errors) must outlive
+/// the view.
 class ClassView {
  public:
   ClassView(const Graph& g, const Value& ref, std::string_view namePrefix, bool exact,
@@ -67,7 +68,7 @@ class ClassView {
 
  private:
   const Object* o_ = nullptr;
-  std::string what_;
+  std::string_view what_;
   mutable std::size_t next_ = 0;  // where the next Get starts looking
 };
 

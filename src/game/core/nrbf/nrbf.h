@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -148,8 +149,21 @@ struct Object {
 };
 
 struct Graph {
+  Graph();
+  Graph(const Graph& other);
+  Graph(Graph&& other) noexcept;
+  Graph& operator=(const Graph& other);
+  Graph& operator=(Graph&& other) noexcept;
+  ~Graph();
+
+ private:
+  /// The map's nodes come from this arena, owned by the graph and freed with it: a graph is
+  /// built or read in one go and dropped whole. Declared before `objects`, which uses it.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+
+ public:
   ObjectId root = 0;
-  std::map<ObjectId, Object> objects;
+  std::pmr::map<ObjectId, Object> objects;
   std::map<std::int32_t, std::string> libraries;
   std::vector<std::string> decimals;  // texts of decimal values, by Value::bits
 

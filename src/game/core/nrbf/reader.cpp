@@ -2,9 +2,10 @@
 // left before anything is allocated for it; the only records that produce more values than
 // they occupy bytes (the null runs of arrays) draw from a budget proportional to the input.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <set>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -53,6 +54,13 @@ class Cursor {
     if (static_cast<std::uint64_t>(n) * minBytesEach > Left())
       throw FormatError(fmt::format("{} {} exceeds the {} bytes left", what, n, Left()));
     return n;
+  }
+  /// The next n bytes, in place.
+  std::string_view Bytes(std::size_t n, std::string_view what) {
+    Need(n, what);
+    const std::string_view b = data_.substr(pos_, n);
+    pos_ += n;
+    return b;
   }
   /// A length-prefixed string: 7-bit encoded length (at most 5 bytes), then UTF-8 bytes.
   std::string String(std::string_view what) {
@@ -203,7 +211,7 @@ class Reader {
       case BinaryType::kClass:
         info.className = c_.String("class name");
         info.libraryId = c_.I32("library id");
-        usedLibraries_.insert(info.libraryId);
+        usedLibraries_.push_back(info.libraryId);
         break;
       default:
         break;
@@ -220,16 +228,14 @@ class Reader {
     for (auto& m : shape->members) m.name = c_.String("member name");
     shape->hasTypes = type == kSystemClassWithMembersAndTypes || type == kClassWithMembersAndTypes;
     if (shape->hasTypes) {
-      c_.Need(static_cast<std::size_t>(n), "member types");
-      std::vector<std::uint8_t> kinds(static_cast<std::size_t>(n));
-      for (auto& k : kinds) k = c_.U8("member type");
+      const std::string_view kinds = c_.Bytes(static_cast<std::size_t>(n), "member types");
       for (std::size_t i = 0; i < kinds.size(); ++i)
-        shape->members[i].type = ReadTypeInfo(kinds[i]);
+        shape->members[i].type = ReadTypeInfo(static_cast<std::uint8_t>(kinds[i]));
     }
     std::int32_t library = 0;
     if (type == kClassWithMembers || type == kClassWithMembersAndTypes) {
       library = c_.I32("library id");
-      usedLibraries_.insert(library);
+      usedLibraries_.push_back(library);
     }
     Object& o = NewObject(id, Object::Kind::kClass);
     o.shape = shape;
@@ -448,12 +454,13 @@ class Reader {
     }
   }
 
-  void Validate() const {
+  void Validate() {
     if (!g_.objects.count(g_.root))
       throw FormatError(fmt::format("root object {} is missing", g_.root));
     for (ObjectId id : refs_)
       if (!g_.objects.count(id))
         throw FormatError(fmt::format("reference to missing object {}", id));
+    std::sort(usedLibraries_.begin(), usedLibraries_.end());  // the lowest unknown id is named
     for (std::int32_t lib : usedLibraries_)
       if (!g_.libraries.count(lib)) throw FormatError(fmt::format("unknown library id {}", lib));
   }
@@ -464,7 +471,7 @@ class Reader {
   std::uint64_t nullBudget_;
   std::map<ObjectId, std::pair<ShapePtr, std::int32_t>> metadata_;
   std::vector<ObjectId> refs_;
-  std::set<std::int32_t> usedLibraries_;
+  std::vector<std::int32_t> usedLibraries_;  // as met, repeats included
 };
 
 }  // namespace
@@ -480,6 +487,49 @@ double Value::AsDouble() const {
   std::memcpy(&d, &bits, sizeof d);
   return d;
 }
+
+namespace {
+// Room for the nodes of a stored record (a few dozen objects) in the first block.
+constexpr std::size_t kArenaFirstBlock = 16 * 1024;
+}  // namespace
+
+Graph::Graph()
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(kArenaFirstBlock)),
+      objects(arena_.get()) {}
+
+Graph::Graph(const Graph& other)
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(kArenaFirstBlock)),
+      root(other.root),
+      objects(other.objects, arena_.get()),
+      libraries(other.libraries),
+      decimals(other.decimals) {}
+
+Graph::Graph(Graph&& other) noexcept
+    : arena_(std::move(other.arena_)),
+      root(other.root),
+      objects(std::move(other.objects)),  // the nodes stay where they are, with the arena
+      libraries(std::move(other.libraries)),
+      decimals(std::move(other.decimals)) {
+  // The moved-from graph's map still names the arena it gave away: it gets a new one.
+  other.arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(kArenaFirstBlock);
+  std::destroy_at(&other.objects);
+  std::construct_at(&other.objects, other.arena_.get());
+}
+
+Graph& Graph::operator=(const Graph& other) {
+  if (this != &other) *this = Graph(other);
+  return *this;
+}
+
+Graph& Graph::operator=(Graph&& other) noexcept {
+  if (this != &other) {
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+  }
+  return *this;
+}
+
+Graph::~Graph() = default;
 
 const Object* Graph::Find(ObjectId id) const {
   auto it = objects.find(id);

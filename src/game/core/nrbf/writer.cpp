@@ -2,8 +2,8 @@
 // written, which is how the reference formatter orders a graph.
 
 #include <cassert>
-#include <deque>
 #include <set>
+#include <vector>
 
 #include "game/core/nrbf/nrbf.h"
 #include "game/core/nrbf/records.h"
@@ -11,9 +11,35 @@
 namespace game::nrbf {
 namespace {
 
+/// The ids already written: flags indexed by id when the graph's ids are small positive
+/// numbers (a builder's 1, 2, …), a set otherwise (a graph read from an arbitrary stream).
+class WrittenIds {
+ public:
+  explicit WrittenIds(const Graph& g) {
+    if (!g.objects.empty() && g.objects.begin()->first > 0 &&
+        static_cast<std::size_t>(g.objects.rbegin()->first) <= 4 * g.objects.size() + 64)
+      flags_.assign(static_cast<std::size_t>(g.objects.rbegin()->first) + 1, 0);
+  }
+  bool Contains(ObjectId id) const {
+    if (!flags_.empty())
+      return id > 0 && static_cast<std::size_t>(id) < flags_.size() && flags_[id] != 0;
+    return set_.count(id) != 0;
+  }
+  void Insert(ObjectId id) {
+    if (!flags_.empty() && id > 0 && static_cast<std::size_t>(id) < flags_.size())
+      flags_[id] = 1;
+    else
+      set_.insert(id);
+  }
+
+ private:
+  std::vector<char> flags_;
+  std::set<ObjectId> set_;  // ids outside the flags
+};
+
 class Writer {
  public:
-  explicit Writer(const Graph& g) : g_(g) { out_.reserve(4096); }
+  explicit Writer(const Graph& g) : g_(g), written_(g) { out_.reserve(8192); }
 
   std::string Run() {
     U8(kSerializedStreamHeader);
@@ -23,10 +49,9 @@ class Writer {
     I32(0);
     WriteLibraries();
     queue_.push_back(g_.root);
-    while (!queue_.empty()) {
-      const ObjectId id = queue_.front();
-      queue_.pop_front();
-      if (!written_.count(id)) WriteObject(Get(id));
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+      const ObjectId id = queue_[next];
+      if (!written_.Contains(id)) WriteObject(Get(id));
     }
     U8(kMessageEnd);
     return std::move(out_);
@@ -62,7 +87,7 @@ class Writer {
   }
 
   void WriteObject(const Object& o) {
-    written_.insert(o.id);
+    written_.Insert(o.id);
     switch (o.kind) {
       case Object::Kind::kString:
         U8(kBinaryObjectString);
@@ -194,14 +219,14 @@ class Writer {
       case Value::Kind::kReference: {
         const Object& target = Get(v.ref);
         const bool embed =
-            !written_.count(v.ref) && (target.valueType || target.kind == Object::Kind::kString);
+            !written_.Contains(v.ref) && (target.valueType || target.kind == Object::Kind::kString);
         if (embed) {
           WriteObject(target);
           return;
         }
         U8(kMemberReference);
         I32(v.ref);
-        if (!written_.count(v.ref)) queue_.push_back(v.ref);
+        if (!written_.Contains(v.ref)) queue_.push_back(v.ref);
         return;
       }
     }
@@ -260,7 +285,9 @@ class Writer {
 
   void U8(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
   void Uint(std::uint64_t v, int size) {
-    for (int i = 0; i < size; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
+    char bytes[8];
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(v >> (8 * i));
+    out_.append(bytes, static_cast<std::size_t>(size));
   }
   void I32(std::int32_t v) { Uint(static_cast<std::uint32_t>(v), 4); }
   void String(const std::string& s) {
@@ -276,8 +303,8 @@ class Writer {
 
   const Graph& g_;
   std::string out_;
-  std::deque<ObjectId> queue_;
-  std::set<ObjectId> written_;
+  std::vector<ObjectId> queue_;  // objects to write, in order; read from the front
+  WrittenIds written_;
   std::vector<const Object*> metadata_;
 };
 

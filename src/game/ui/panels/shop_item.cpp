@@ -241,12 +241,8 @@ bool ShopItem::Owned() const {
 }
 
 void ShopItem::UseItem() {
-  const GameContext& game = GameContext::Of(GetWorld());
-  PlayerComponent* const player = &game.Player();
-  EventComponent* const bus = &game.Bus();
-  const PlayerDataPtr& scene = player->GetUserData().GetPlayerDataPtr(kMainScene);
-  scene->Current(shopType) = id;
-  bus->SendEvent(ListEvent(shopType), scene);
+  // Through the ledger, which tells the station and the lists only when the choice changes.
+  GameContext::Of(GetWorld()).Player().ChangeCur(shopType, kMainScene, id);
 }
 
 }  // namespace game

@@ -51,28 +51,26 @@ std::string UIOfflineProhit::HoursText(std::string_view format, double seconds) 
 }
 
 void UIOfflineProhit::OnShow(const UiArg& arg) {
-  const double amount = arg.Number(std::nan(""));
-  if (!std::isfinite(amount) || amount < 0) {
+  const double away = arg.Number(std::nan(""));
+  if (!std::isfinite(away) || away < 0) {
     engine::log::Error(
-        "offline income not offered: the amount {} is not a finite amount of at least 0", amount);
+        "offline income not offered: the time away {} is not a finite number of "
+        "seconds of at least 0",
+        away);
     return;
   }
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   SlideIn();
   opening_.Open();
-  goldNum = amount;
+  // The time shown, the time counted and the amount all come from this one count of seconds.
+  const double counted = std::min(away, static_cast<double>(record.limitHours) * 3600.0);
+  const double perSecond = ProhitHelper::GetProhitPreSec();
+  // At the top of the economy hours of income exceed the double range: the largest amount.
+  goldNum = ProhitHelper::Saturated(counted * perSecond);
   if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(goldNum));
-  const double away = record.onLineTime.SecondsSince(record.offLineTime);
   if (engine::Text* t = timeText.Get())
     t->SetText(HoursText(timeFormat_, std::min(away, kMaxShownHours * 3600.0)));
-  // The amount is the time counted (capped at limitHours) times the income per second.
-  const double perSecond = ProhitHelper::GetProhitPreSec();
-  // A saturated amount tells no time: the clock does.
-  const double counted =
-      perSecond > 0 && goldNum < ProhitHelper::kMaxAmount
-          ? goldNum / perSecond
-          : std::clamp(away, 0.0, static_cast<double>(record.limitHours) * 3600.0);
   engine::log::Info("offline offer: {} gold for {} s counted", goldNum, counted);
   if (engine::Text* t = detailText.Get())
     t->SetText(FormatText(detailFormat_,

@@ -1,12 +1,14 @@
 #pragma once
 // UIOfflineProhit: the offer of the gold the automatic income earned while the game was away.
-// The start screen opens it at login with the amount (already capped at `limitHours`). It shows
-// the amount, the time away (shown up to 6 hours) and the arithmetic of the amount (the time
-// counted and the income per second), and offers it three times over for `price` diamonds or,
-// in builds with videos, twice over for video "1". Closing claims nothing.
+// The start screen opens it at login with the seconds away, read from the clock once. From that
+// one count it shows the time away (shown up to 6 hours), the time counted (capped at
+// `limitHours`), the income per second and their product, the amount, and offers the amount
+// three times over for `price` diamonds or, in builds with videos, twice over for video "1".
+// Closing claims nothing.
 //
 // One opening pays at most once: a claim closes the offer and its buttons do nothing from then
-// on. An amount that is not a finite number of at least 0 is refused (logged, not shown).
+// on. A time away that is not a finite number of seconds of at least 0 is refused (logged, not
+// shown).
 
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ class UIOfflineProhit : public UIBase {
   void Bind(Binder& b) override;
   void OnInit() override;
   /// `arg`: the offline amount (a number).
+  /// `arg`: the seconds away, a number.
   void OnShow(const UiArg& arg = {}) override;
   void OnClose() override;
 

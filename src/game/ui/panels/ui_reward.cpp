@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
 
-#include "engine/fx/animation.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
@@ -19,7 +17,6 @@
 #include "game/host/video_id.h"
 #include "game/play/box.h"
 #include "game/play/card_reward.h"
-#include "game/play/effects.h"
 #include "game/play/game_scene.h"
 #include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
@@ -63,34 +60,14 @@ void UIReward::Bind(Binder& b) {
   tryItemIcon = b.Get<engine::Image>("TryItemIcon");
   goldText = b.Get<engine::Text>("RewardGoldText");
   keyText = b.Get<engine::Text>("KeyText");
-  // The card box and its cards: the play components on the layout's objects, with the
-  // cards' types and values from the tables.
-  if (engine::SceneObject* view = cardBox.Get(); view && !view->GetComponent<CardBox>())
-    view->AddComponent<CardBox>();
-  // The decorative chest beside the keys: its clip rocks it and lifts it a little.
-  if (engine::SceneObject* chest = b.Object("Chest")) {
-    engine::AnimationClip rock(TreasuerBox::kClip, 1.2f, engine::WrapMode::kLoop);
-    engine::TransformTrack& t = rock.Track();
-    for (const auto& [time, angle, size] :
-         {std::tuple{0.0f, 0.0f, 1.0f}, std::tuple{0.3f, 9.0f, 1.08f}, std::tuple{0.6f, 0.0f, 1.0f},
-          std::tuple{0.9f, -9.0f, 1.08f}, std::tuple{1.2f, 0.0f, 1.0f}}) {
-      t.euler[2].AddKey({time, angle});
-      for (engine::Curve& axis : t.scale) axis.AddKey({time, size});
-    }
-    chest->AddComponent<engine::Animation>().AddClip(std::move(rock));
-    chest->AddComponent<TreasuerBox>();
-  }
-  const std::vector<engine::SpritePtr> faces = b.Sprites("cardSprites", 3);
-  const engine::AudioClipPtr flip = b.Sound("cardClip");
-  for (std::size_t i = 0; i < tables.cards.size(); ++i) {
-    engine::SceneObject* o = b.Object("Card" + std::to_string(i));
-    if (!o) continue;
-    CardReward& card = o->AddComponent<CardReward>();
-    card.rewardType = tables.cards[i].type;
-    card.value = tables.cards[i].value;
-    card.cardSprites = faces;
-    card.cardClip = flip;
-  }
+  // The play pieces on these objects (the card box, its cards, the chest's clip) are the
+  // scene's: content adds them after this bind.
+  chest = b.Object("Chest");
+  cards.clear();
+  for (std::size_t i = 0; i < tables.cards.size(); ++i)
+    cards.emplace_back(b.Object("Card" + std::to_string(i)));
+  cardSprites = b.Sprites("cardSprites", 3);
+  cardClip = b.Sound("cardClip");
   adsIconSprites = b.Sprites("adsIconSprites", 2);
   turnClip = b.Sound("turnClip");
   getColdClip = b.Sound("getColdClip");
@@ -288,15 +265,8 @@ void UIReward::HideExitFor(engine::Button* exit) {
 
 void UIReward::ShowTryItemReward() {
   // The knives of the store not owned; id 0 (the random choice) is never offered.
-  std::vector<std::int32_t> candidates;
-  if (SceneHelper::HasCatalogue()) {
-    const std::vector<std::int32_t>& owned =
-        PlayerComponent::Instance()->GetUserData().Current().KnifeIds;
-    const auto n =
-        static_cast<std::int32_t>(SceneHelper::GetCatalogue().List(ShopType::Knife).size());
-    for (std::int32_t id = 1; id < n; ++id)
-      if (std::find(owned.begin(), owned.end(), id) == owned.end()) candidates.push_back(id);
-  }
+  const std::vector<std::int32_t> candidates =
+      SceneHelper::TrialKnives(PlayerComponent::Instance()->GetUserData());
   if (candidates.empty()) {
     // Every knife owned: there is nothing to try, so the panel offers the gold instead.
     engine::log::Info("no knife to try: the gold is offered instead");

@@ -56,6 +56,13 @@ class UIReward : public UIBase {
   engine::Ref<engine::Text> goldText, keyText;
   std::vector<engine::SpritePtr> adsIconSprites;  // [0] diamond price, [1] video
   engine::AudioClipPtr turnClip, getColdClip;
+  /// The card box's decorative chest, its cards (one per table entry) and their faces and flip
+  /// sound. The scene (content) gives them their play components: the card box's CardBox,
+  /// each card's CardReward, the chest's rocking clip.
+  engine::Ref<engine::SceneObject> chest;
+  std::vector<engine::Ref<engine::SceneObject>> cards;
+  std::vector<engine::SpritePtr> cardSprites;
+  engine::AudioClipPtr cardClip;
 
   std::int32_t currentReward = 0;
   std::int32_t tryResult = 0;

@@ -125,6 +125,7 @@ void UIStore::OpenTab(ShopType tab) {
 
 void UIStore::OnShow(const UiArg&) {
   PopIn();
+  if (priceFacesStale_) RefreshPriceFaces();
   game::PauseKnife(true);
 }
 
@@ -164,6 +165,13 @@ void UIStore::GoldChange(const PlayerDataPtr&) { RefreshPriceFaces(); }
 void UIStore::DiamondChange(UserData&) { RefreshPriceFaces(); }
 
 void UIStore::RefreshPriceFaces() {
+  // Only a store that shows: balances change many times a second, and a hidden store is
+  // brought up to date when it opens.
+  if (!Owner().ActiveInHierarchy()) {
+    priceFacesStale_ = true;
+    return;
+  }
+  priceFacesStale_ = false;
   for (const auto& cells : items_)
     for (const auto& ref : cells)
       if (ShopItem* item = ref.Get(); item && item->HasState() == 0) item->ShowPriceFace();

@@ -30,6 +30,8 @@ class UIStore : public UIBase {
   engine::TemplatePtr cellTemplate;
   /// The not-owned cells' button face: green while the price can be paid, grey while not.
   PriceFace priceFace;
+  /// A balance changed while the store was hidden: its price faces are redrawn when it opens.
+  bool priceFacesStale_ = false;
 
   // Texts of data/texts.json the cells show.
   struct Texts {
