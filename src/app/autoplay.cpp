@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/autoplay_policy.h"
@@ -14,7 +15,9 @@
 #include "game/economy/prohit_helper.h"
 #include "game/play/box.h"
 #include "game/play/game_scene.h"
+#include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/panels/ui_offline_prohit.h"
+#include "game/ui/panels/ui_reward.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/panels/ui_super_shop.h"
 #include "game/ui/ui_main.h"
@@ -70,6 +73,10 @@ bool Autoplay::RunPlan() {
   plan_.pop_front();
   wait_ = step.waitFrames;
   if (step.path == "-") return true;  // a pause for what the last tap started
+  if (step.path.starts_with('+')) {   // a panel opened as the game opens it
+    ShowPanel(std::string_view(step.path).substr(1));
+    return true;
+  }
   if (step.before) step.before();
   const std::string why = ui_.Press(step.path);
   if (!why.empty() && !play_) {
@@ -89,6 +96,24 @@ bool Autoplay::RunPlan() {
     if (inSuper) plan_.push_back({std::string(paths::SuperShop) + "CloseButton", kPanelFrames, {}});
   }
   return true;
+}
+
+void Autoplay::ShowPanel(std::string_view spec) {
+  const std::size_t colon = spec.find(':');
+  const std::string name(spec.substr(0, colon));
+  game::UIManager* manager = game::UIManager::Instance();
+  game::UIMain* main = manager ? manager->Get<game::UIMain>() : nullptr;
+  // The panels a screenshot brings up the way the game does (a box's reward, the offers).
+  game::UIBase* panel = nullptr;
+  if (main && name == "UIReward") panel = main->Get<game::UIReward>();
+  if (main && name == "UIOfflineProhit") panel = main->Get<game::UIOfflineProhit>();
+  if (main && name == "UIFreeLevelUp") panel = main->Get<game::UIFreeLevelUp>();
+  if (!panel) {
+    engine::log::Error("--tap +{}: the main screen has no panel {}", spec, name);
+    return;
+  }
+  if (colon == std::string_view::npos) return panel->OnShow();
+  panel->OnShow(game::UiArg(std::atof(std::string(spec.substr(colon + 1)).c_str())));
 }
 
 bool Autoplay::Visible(std::string_view path) const {

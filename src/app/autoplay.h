@@ -19,7 +19,8 @@
 // few frames so that panels finish opening first.
 //
 // With `play` off only the login and the given `taps` run (screenshots of an open panel): one
-// every 40 frames; "-" only waits, and a tap the loading screen still covers is tried again.
+// every 40 frames; "-" only waits, "+PANEL[:N]" opens a panel of the main screen as the game
+// does (ShowPanel), and a tap the loading screen still covers is tried again.
 
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,10 @@ class Autoplay {
   void Tap(engine::vec3 screen);
   bool LogIn();
   bool RunPlan();
+  /// "+PANEL[:N]" of a screenshot's taps: the main screen's panel PANEL (UIReward,
+  /// UIOfflineProhit or UIFreeLevelUp) opened with the number N (or nothing), as the game opens
+  /// it (a treasure box's reward, an offer).
+  void ShowPanel(std::string_view spec);
   void PlanShopping();
   bool PlanStorePurchase();
   bool PlanGoldOffer();

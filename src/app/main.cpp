@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
   cli.add_option("--tap", opt.taps,
                  "after the login, tap these UI paths (below UIRoot) in order, one every 40 frames "
                  "(- waits)");
+  cli.add_option("--layout-report", opt.layoutReportFile,
+                 "with --screenshot: write the saved frame's visible UI elements as JSON")
+      ->check(kNotEmpty);
   cli.add_option("--frame-stats", opt.frameStatsFile,
                  "window and screenshot runs: write every frame's own-code and whole time, and "
                  "the worst frames with what they did, to this file at the end")

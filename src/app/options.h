@@ -34,6 +34,7 @@ struct Options {
   std::function<void(engine::World&)> prepareWorld;
   std::string screenshotFile;
   int frames = 30;
+  std::string layoutReportFile;  // --layout-report: the saved frame's UI elements as JSON
   /// --tap PATH (repeatable): after the login, these UI objects are tapped in order through
   /// the UI driver, one every 40 frames (a screenshot of an open panel).
   std::vector<std::string> taps;

@@ -15,6 +15,7 @@
 
 #include "app/autoplay.h"
 #include "app/frame_stats.h"
+#include "app/layout_report.h"
 #include "app/options.h"
 #include "app/scratch_dir.h"
 #include "content/data_reader.h"
@@ -35,10 +36,13 @@
 namespace app {
 namespace {
 
-bool WriteScreenshot(engine::Renderer& renderer, const Options& opt) {
+bool WriteScreenshot(engine::World& world, engine::Renderer& renderer, const Options& opt) {
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
   if (!renderer.ReadPixels(rgba, w, h) || !engine::WritePng(opt.screenshotFile, rgba, w, h))
+    return false;
+  if (!opt.layoutReportFile.empty() &&
+      !WriteLayoutReport(world, renderer, w, h, opt.layoutReportFile))
     return false;
   std::fprintf(stderr, "idlechop: wrote %s (%dx%d, %d frames)\n", opt.screenshotFile.c_str(), w, h,
                opt.frames);
@@ -267,7 +271,7 @@ int RunWindow(const Options& opt, bool screenshot) {
     }
     if (screenshot && frame + 1 >= opt.frames) {
       const bool statsWritten = writeStats();
-      const int code = WriteScreenshot(*renderer, opt) && statsWritten ? 0 : 1;
+      const int code = WriteScreenshot(world, *renderer, opt) && statsWritten ? 0 : 1;
       world.NotifyQuit();
       EndScreenshotRun(code);
       return code;

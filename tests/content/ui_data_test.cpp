@@ -146,6 +146,12 @@ TEST_F(UiData, BrokenLayoutsAreRefusedWithTheFileAndThePath) {
       {"a wrong number of sprites",
        R"({"name": "UIMain", "panel": "UIMain", "fields": {"goldMultiSprites": {"sprites": ["digit_0"]}}})",
        "fields.goldMultiSprites (10 sprites, found 1)"},
+      {"a landscape arrangement without one of its own",
+       R"({"name": "UITip", "panel": "UITip", "landscape": {"layout": {"spacing": 4}}})",
+       "bad.json: landscape.layout: a landscape layout needs the node's own \"layout\""},
+      {"a landscape text size under 20 px",
+       R"({"name": "UITip", "panel": "UITip", "text": {}, "landscape": {"text": {"size": 12}}})",
+       "bad.json: landscape.text.size"},
       {"not JSON", R"({"name": )", "bad.json: not valid JSON"},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,7 @@ const UiDrawList& UiSystem::BuildDrawList() {
     const State::Node& n = s.nodes[e.node];
     Graphic& g = *e.graphic;
     if (!g.Enabled() || n.alpha <= 0.0f) continue;
+    if (s.textsHidden && dynamic_cast<const Text*>(&g)) continue;
     if (n.clipped) {
       // A graphic wholly outside its mask is not drawn at all: a long scroll list costs what
       // shows, not its length.

@@ -140,7 +140,7 @@ void Arrange(SceneObject& o, const ChildLayout& g, const Rect& rect, float scale
   for (auto& [c, crt] : children) {
     ApplyFit(*c, *crt, rect, scale);
     vec2 size = RectIn(*crt, rect).Size();
-    if (g.kind == ChildLayout::Kind::kGrid)
+    if (g.kind == ChildLayout::Kind::kGrid && g.controlChildSize)
       size = SetSizeIn(*crt, rect, g.cellSize, glm::bvec2(true));
     else if (g.kind == ChildLayout::Kind::kVertical && g.controlChildWidth)
       size = SetSizeIn(*crt, rect, {innerSize.x, size.y}, glm::bvec2(true, false));
@@ -183,8 +183,9 @@ void Arrange(SceneObject& o, const ChildLayout& g, const Rect& rect, float scale
       }
       case ChildLayout::Kind::kGrid: {
         const int ci = static_cast<int>(i) % cols, ri = static_cast<int>(i) / cols;
-        boxMin = {left + ci * (g.cellSize.x + g.spacing.x),
-                  top - ri * (g.cellSize.y + g.spacing.y) - g.cellSize.y};
+        boxMin = vec2(left + ci * (g.cellSize.x + g.spacing.x),
+                      top - ri * (g.cellSize.y + g.spacing.y) - g.cellSize.y) +
+                 (g.cellSize - size) * 0.5f;
         break;
       }
     }
@@ -337,6 +338,45 @@ std::int64_t UiSystem::LayoutCount() const { return s_->layoutCount; }
 
 std::int64_t UiSystem::GlyphsMade() const { return s_->fonts.GlyphsMade(); }
 
+bool UiSystem::IsLandscape() const { return ui_internal::IsLandscape(s_->world.Screen()); }
+
+void OrientedRect::Awake() {
+  auto& s = *GetWorld().System<UiSystem>().s_;
+  s.oriented.push_back(Ref<OrientedRect>(this));
+  s.orientedAdded = true;
+}
+
+void OrientedRect::OnDestroy() {
+  if (auto* ui = GetWorld().FindSystem<UiSystem>())
+    std::erase_if(ui->s_->oriented, [&](const auto& r) { return r.Get() == this || !r; });
+}
+
+void OrientedRect::Apply(bool isLandscape) {
+  applied_ = isLandscape ? 1 : 0;
+  const Pose& p = isLandscape ? landscape : portrait;
+  SceneObject& o = Owner();
+  if (auto* rt = o.GetComponent<UiRect>()) {
+    rt->anchorMin = p.anchorMin;
+    rt->anchorMax = p.anchorMax;
+    rt->pivot = p.pivot;
+    rt->sizeDelta = p.sizeDelta;
+    rt->SetAnchoredPosition(p.position);
+  }
+  o.GetTransform().SetLocalScale(vec3(p.scale));
+  if (auto* g = o.GetComponent<ChildLayout>(); g && p.layout) {
+    g->kind = p.layout->kind;
+    g->padding = p.layout->padding;
+    g->spacing = p.layout->spacing;
+    g->cellSize = p.layout->cellSize;
+    g->constraintCount = p.layout->constraintCount;
+    g->childAlignment = p.layout->childAlignment;
+    g->controlChildWidth = p.layout->controlChildWidth;
+    g->controlChildHeight = p.layout->controlChildHeight;
+    g->controlChildSize = p.layout->controlChildSize;
+  }
+  if (auto* t = o.GetComponent<Text>(); t && p.fontSize > 0) t->fontSize = p.fontSize;
+}
+
 void Canvas::Awake() {
   auto& s = *GetWorld().System<UiSystem>().s_;
   s.canvases.push_back({Ref<Canvas>(this), s.nextSeq++});
@@ -351,6 +391,16 @@ void Canvas::OnDestroy() {
 
 void UiSystem::Layout() {
   State& s = *s_;
+  // Poses first: a turned window (or a pose added since) places its objects anew, parents
+  // before children (they were added in that order).
+  const int orientation = ui_internal::IsLandscape(s.world.Screen()) ? 1 : 0;
+  if (orientation != s.orientation || s.orientedAdded) {
+    std::erase_if(s.oriented, [](const auto& r) { return !r; });
+    for (const Ref<OrientedRect>& r : s.oriented)
+      if (r->Applied() != orientation) r->Apply(orientation == 1);
+    s.orientation = orientation;
+    s.orientedAdded = false;
+  }
   s.canvasSize = FitCanvas(s.world.Screen(), s.scale);
   s.screenCenter = ScreenCenter(s.world.Screen());
   s.laidOutFor = s.world.Screen();

@@ -113,6 +113,8 @@ void BreakLines(std::vector<Item>& items, float width, std::vector<Line>& lines)
     it.x = x;
     x += it.advance;
     if (it.cp == ' ') breakAt = i + 1;
+    // A Chinese label's colon ("每秒收益:1.58M金币") ends the label: a line may break after it.
+    if (it.cp == ':' && i > start && IsBreakBefore(items[i - 1].cp)) breakAt = i + 1;
   }
   lines.push_back({start, items.size(), LineWidth(items, start, items.size())});
 }

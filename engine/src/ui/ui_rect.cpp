@@ -27,7 +27,8 @@ bool IsRootCanvas(const SceneObject& o) {
 vec2 FitCanvas(World::ScreenSize s, float& scale) {
   const float w = static_cast<float>(std::max(1, s.width));
   const float h = static_cast<float>(std::max(1, s.height));
-  scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+  scale = IsLandscape(s) ? std::min(w / kLandscapeReferenceWidth, h / kLandscapeReferenceHeight)
+                         : std::min(w / kReferenceWidth, h / kReferenceHeight);
   return {w / scale, h / scale};
 }
 

@@ -189,6 +189,34 @@ void Carrot(cairo_t* cr, double w) {
   Fill(cr, 0xFF8A1E, 0x8A3A06);
 }
 
+void Cleaver(cairo_t* cr, double w) {
+  // The play field's cleaver, tilted: a broad steel blade with a hole by the spine and a lighter
+  // cutting edge, a wooden handle with two rivets.
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.5, w * 0.52);
+  cairo_rotate(cr, -0.45);
+  RoundedRect(cr, w * 0.1, -w * 0.07, w * 0.36, w * 0.14, w * 0.06);
+  Fill(cr, 0x8A4E22, 0x3E1E08, 2);
+  for (const double x : {0.2, 0.34}) {
+    cairo_arc(cr, w * x, 0, w * 0.025, 0, 2 * M_PI);
+    Fill(cr, 0xE8E0D0, 0x5E5852, 1);
+  }
+  cairo_move_to(cr, -w * 0.42, -w * 0.2);
+  cairo_line_to(cr, w * 0.12, -w * 0.2);
+  cairo_line_to(cr, w * 0.12, w * 0.22);
+  cairo_curve_to(cr, -w * 0.1, w * 0.26, -w * 0.3, w * 0.26, -w * 0.44, w * 0.22);
+  cairo_close_path(cr);
+  Fill(cr, 0xC8D0DA, 0x3A4450, 2.5);
+  cairo_move_to(cr, -w * 0.41, w * 0.16);
+  cairo_curve_to(cr, -w * 0.28, w * 0.2, -w * 0.1, w * 0.2, w * 0.1, w * 0.16);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_arc(cr, -w * 0.3, -w * 0.1, w * 0.045, 0, 2 * M_PI);
+  Fill(cr, 0xFFF4DC, 0x3A4450, 2);
+  cairo_restore(cr);
+}
+
 void Finger(cairo_t* cr, double w) {
   // A hand pointing up-left, the index finger extended.
   cairo_save(cr);
@@ -325,6 +353,7 @@ void AddIcons(AtlasBuilder& a) {
   add("icon_exit", [w](cairo_t* cr, double, double) { Door(cr, w, false); });
   add("icon_carrot", [w](cairo_t* cr, double, double) { Carrot(cr, w); });
   add("icon_finger", [w](cairo_t* cr, double, double) { Finger(cr, w); });
+  add("icon_cleaver", [w](cairo_t* cr, double, double) { Cleaver(cr, w); });
   add("icon_key", [w](cairo_t* cr, double, double) { Key(cr, w); });
   add("icon_box", [w](cairo_t* cr, double, double) { Box(cr, w); });
   add("icon_wheel", [w](cairo_t* cr, double, double) { Wheel(cr, w / 2, w / 2 + 4, w * 0.36); });

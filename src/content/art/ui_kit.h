@@ -11,7 +11,8 @@
 //   plates   plate_on (affordable, green), plate_off (grey); card_owned, card_locked (item
 //            card faces; sliced); bar_bg, bar_fill (progress bars; sliced), badge (count bubble)
 //   icons    icon_gold, icon_diamond, icon_translife, icon_store, icon_supershop, icon_settings,
-//            icon_limit, icon_limit_exit, icon_exit, icon_carrot, icon_finger, icon_key, icon_box,
+//            icon_limit, icon_limit_exit, icon_exit, icon_carrot, icon_finger, icon_cleaver,
+//            icon_key, icon_box,
 //            icon_wheel, icon_boost_perfect, icon_boost_speed, icon_boost_gold, icon_lock,
 //            icon_video, icon_star
 //   digits   digit_0 … digit_9 (the gold multiple's faces), digit_x (the "×" before them)

@@ -5,10 +5,31 @@
 
 namespace content::ui {
 
+namespace {
+
+engine::OrientedRect::Pose Pose(const RectSpec& r, const std::optional<LayoutSpec>& l,
+                                int fontSize) {
+  engine::OrientedRect::Pose p;
+  p.anchorMin = r.anchorMin;
+  p.anchorMax = r.anchorMax;
+  p.pivot = r.pivot;
+  p.sizeDelta = r.sizeDelta;
+  p.position = r.pos;
+  p.scale = r.scale;
+  if (l)
+    p.layout = engine::OrientedRect::Arrangement{l->kind,         l->padding,       l->spacing,
+                                                 l->cell,         l->columns,       l->align,
+                                                 l->controlWidth, l->controlHeight, l->controlSize};
+  p.fontSize = fontSize;
+  return p;
+}
+
+}  // namespace
+
 void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec,
               const PanelFactory& factory, std::vector<BuiltPanel>* panels) {
   auto& rt = o.AddComponent<engine::UiRect>();
-  const RectSpec r = spec.rect.value_or(RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  const RectSpec r = spec.rect.value_or(DefaultRect());
   rt.anchorMin = r.anchorMin;
   rt.anchorMax = r.anchorMax;
   rt.pivot = r.pivot;
@@ -71,14 +92,25 @@ void FillNode(engine::World& world, engine::SceneObject& o, const NodeSpec& spec
     g.childAlignment = l->align;
     g.controlChildWidth = l->controlWidth;
     g.controlChildHeight = l->controlHeight;
+    g.controlChildSize = l->controlSize;
   }
   if (const auto& f = spec.fit) {
     auto& fit = o.AddComponent<engine::FitToContent>();
     fit.fitWidth = f->width;
     fit.fitHeight = f->height;
   }
+  // A node arranged for landscape windows too gets both poses, and the one of the screen now.
+  engine::OrientedRect* oriented = nullptr;
+  if (spec.landscapeRect || spec.landscapeLayout || spec.landscapeTextSize > 0) {
+    oriented = &o.AddComponent<engine::OrientedRect>();
+    oriented->portrait = Pose(r, spec.layout, spec.text ? spec.text->size : 0);
+    oriented->landscape = Pose(
+        spec.landscapeRect.value_or(r), spec.landscapeLayout ? spec.landscapeLayout : spec.layout,
+        spec.landscapeTextSize > 0 ? spec.landscapeTextSize : (spec.text ? spec.text->size : 0));
+    oriented->Apply(world.System<engine::UiSystem>().IsLandscape());
+  }
   for (const NodeSpec& c : spec.children) BuildNode(world, c, &o.GetTransform(), factory, panels);
-  rt.SetAnchoredPosition(r.pos);
+  if (!oriented) rt.SetAnchoredPosition(r.pos);
   if (toggle) {
     if (!spec.toggle->graphic.empty())
       toggle->graphic = game::SceneExtensions::FindInChild(&o, spec.toggle->graphic);

@@ -128,13 +128,16 @@ ImageSpec ReadImage(const Node& n, const game::UiLibrary& library, ImageSpec i) 
   return i;
 }
 
-LayoutSpec ReadLayout(const Node& n) {
-  n.AllowOnly(
-      {"type", "spacing", "padding", "cell", "columns", "align", "controlWidth", "controlHeight"});
+/// `base`: the arrangement these keys are read over (a landscape one over the node's own, whose
+/// type it may keep); without one "type" is required.
+LayoutSpec ReadLayout(const Node& n, const std::optional<LayoutSpec>& base = std::nullopt) {
+  n.AllowOnly({"type", "spacing", "padding", "cell", "columns", "align", "controlWidth",
+               "controlHeight", "controlSize"});
   using K = engine::ChildLayout::Kind;
-  LayoutSpec l;
-  l.kind = n["type"].Enum<K>(
-      {{"vertical", K::kVertical}, {"horizontal", K::kHorizontal}, {"grid", K::kGrid}});
+  LayoutSpec l = base.value_or(LayoutSpec{});
+  if (!base || n.Has("type"))
+    l.kind = n["type"].Enum<K>(
+        {{"vertical", K::kVertical}, {"horizontal", K::kHorizontal}, {"grid", K::kGrid}});
   if (auto s = n.Optional("spacing"))
     l.spacing = s->Json().is_array() ? s->Vec2() : vec2(s->Float());
   if (auto p = n.Optional("padding")) l.padding = Vec4(*p);
@@ -143,7 +146,9 @@ LayoutSpec ReadLayout(const Node& n) {
   if (auto a = n.Optional("align")) l.align = Alignment(*a);
   Opt(n, "controlWidth", l.controlWidth, &Node::Bool);
   Opt(n, "controlHeight", l.controlHeight, &Node::Bool);
-  if (l.kind == K::kGrid && !n.Has("cell")) n.Fail("a grid needs \"cell\"");
+  Opt(n, "controlSize", l.controlSize, &Node::Bool);
+  if (l.kind == K::kGrid && !n.Has("cell") && !(base && base->kind == K::kGrid))
+    n.Fail("a grid needs \"cell\"");
   return l;
 }
 
@@ -278,7 +283,8 @@ NodeSpec* FindSpec(NodeSpec& spec, std::string_view name) {
 void UiReader::ReadInto(const Node& n, NodeSpec& spec, const std::vector<std::string>& including,
                         bool over) {
   n.AllowOnly({"name", "active", "rect", "image", "text", "button", "toggle", "group", "mask",
-               "scroll", "layout", "fit", "canvas", "panel", "fields", "children", "use", "edit"});
+               "scroll", "layout", "fit", "canvas", "panel", "fields", "children", "use", "edit",
+               "landscape"});
   if (over) {
     if (auto name = n.Optional("name")) spec.name = name->String();
   } else {
@@ -324,6 +330,21 @@ void UiReader::ReadInto(const Node& n, NodeSpec& spec, const std::vector<std::st
     spec.scroll = ss;
   }
   if (auto l = n.Optional("layout")) spec.layout = ReadLayout(*l);
+  if (auto land = n.Optional("landscape")) {
+    land->AllowOnly({"rect", "layout", "text"});
+    if (auto r = land->Optional("rect"))
+      spec.landscapeRect =
+          ReadRect(*r, spec.landscapeRect.value_or(spec.rect.value_or(DefaultRect())));
+    if (auto l = land->Optional("layout")) {
+      if (!spec.layout) l->Fail("a landscape layout needs the node's own \"layout\"");
+      spec.landscapeLayout = ReadLayout(*l, spec.landscapeLayout.value_or(*spec.layout));
+    }
+    if (auto t = land->Optional("text")) {
+      t->AllowOnly({"size"});
+      if (!spec.text) t->Fail("a landscape text size needs the node's own \"text\"");
+      spec.landscapeTextSize = (*t)["size"].Int(20, 200);
+    }
+  }
   if (auto f = n.Optional("fit")) {
     f->AllowOnly({"width", "height"});
     FitSpec fs;

@@ -22,7 +22,8 @@
 //   "scroll"    {"content": child name, "vertical": bool, "horizontal": bool}
 //   "layout"    {"type": "vertical"|"horizontal"|"grid", "spacing": n | [x, y],
 //                "padding": [left, right, top, bottom], "cell": [w, h], "columns": n,
-//                "align": "upper-left" …, "controlWidth": bool, "controlHeight": bool}
+//                "align": "upper-left" …, "controlWidth": bool, "controlHeight": bool,
+//                "controlSize": bool (a grid's cells size their children; default true)}
 //   "fit"       {"width": bool, "height": bool}   (size to the content)
 //   "canvas"    {"sortOrder": n}
 //   "panel"     a panel class ("UIMain"); with "fields": values the panel binds by name:
@@ -32,6 +33,9 @@
 //   "use"       a template of templates.json: its tree, with this node's keys over it (its
 //               "children" come after the template's own; "edit": {"ChildName": {keys}}
 //               changes a descendant of the template by name)
+//   "landscape" {"rect": {keys}, "layout": {keys}, "text": {"size": px}}: the place, the
+//               arrangement of its layout group and the text size in a window wider than tall,
+//               each read over the node's own ("rect" keys over its rect, and so on)
 //   "include"   another file of data/ui/ (without ".json"): its tree (no other key allowed)
 
 #include <memory>
@@ -49,6 +53,9 @@ struct RectSpec {
   engine::vec2 sizeDelta{100.0f}, pos{0.0f};
   float scale = 1.0f, rotation = 0.0f;
 };
+
+/// A node without "rect" fills its parent.
+inline RectSpec DefaultRect() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 
 struct ImageSpec {
   engine::SpritePtr sprite;
@@ -99,6 +106,7 @@ struct LayoutSpec {
   int columns = 0;
   engine::TextAnchor align = engine::TextAnchor::kUpperLeft;
   bool controlWidth = false, controlHeight = false;
+  bool controlSize = true;
 };
 struct FitSpec {
   bool width = false, height = false;
@@ -118,6 +126,10 @@ struct NodeSpec {
   std::optional<ScrollSpec> scroll;
   std::optional<LayoutSpec> layout;
   std::optional<FitSpec> fit;
+  // The landscape pose; set when the node or its template says "landscape".
+  std::optional<RectSpec> landscapeRect;
+  std::optional<LayoutSpec> landscapeLayout;
+  int landscapeTextSize = 0;
   std::optional<int> canvasSortOrder;
   std::string panel;
   game::PanelFields fields;

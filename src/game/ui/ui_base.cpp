@@ -93,15 +93,26 @@ void UIBase::DropOut(std::function<void()> done, bool withSound) {
       });
 }
 
+engine::SceneObject& UIBase::Sliding() {
+  engine::SceneObject* card = nullptr;
+  bool dim = false;
+  for (engine::Transform* c : Owner().GetTransform().Children()) {
+    if (c->Owner().Name() == "Card") card = &c->Owner();
+    if (c->Owner().Name() == "Dim") dim = true;
+  }
+  return dim && card ? *card : Owner();
+}
+
 void UIBase::SlideIn() {
   Owner().SetActive(true);
   engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
-  engine::Transform& t = Owner().GetTransform();
+  engine::SceneObject& moving = Sliding();
+  engine::Transform& t = moving.GetTransform();
   const engine::vec3 p = t.Position();
   t.SetPosition({p.x, p.y - kDropDistance, p.z});
-  GetWorld().System<engine::TweenSystem>().MoveY(Owner(), p.y, kTransitionSeconds);
+  GetWorld().System<engine::TweenSystem>().MoveY(moving, p.y, kTransitionSeconds);
 }
 
 }  // namespace game

@@ -107,10 +107,14 @@ class UIBase : public engine::Component {
   /// Close sound (unless `withSound` is false), 20 world units down; at the end the position is
   /// restored and the panel is deactivated; `done` runs then.
   void DropOut(std::function<void()> done = {}, bool withSound = true);
-  /// Activate, alpha 0 → 1, 20 world units up into place. No sound.
+  /// Activate, alpha 0 → 1, 20 world units up into place (a dialog's card; its dim layer
+  /// fades in where it is). No sound.
   void SlideIn();
   /// The panel's fade group (added when the layout has none).
   engine::FadeGroup& Group();
+  /// What SlideIn moves: the card ("Card") of a dialog that has a dim layer ("Dim"), which
+  /// stays where it is; otherwise the whole panel.
+  engine::SceneObject& Sliding();
 
   /// Wires a click of `button` to a member of this panel (held weakly: a destroyed panel's
   /// listener does nothing). A null button does nothing: Bind has reported it.

@@ -154,7 +154,7 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
     isTransFinger = true;
     SetTransLifePulse(true);
     if (engine::Button* b = transLifeButton.Get())
-      ShowFinger(b->GetTransform().Position(), b->GetTransform().ChildIndex() + 1);
+      ShowFinger(b->Owner(), b->GetTransform().ChildIndex() + 1);
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
                             if (UIMain* m = self.Get()) m->isTransFinger = false;
@@ -165,8 +165,7 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
     // The finger points at the slice-income card of the profit upgrade panel.
     if (UIBase* prohit = uis.Peek<UIProhit>()) {
       engine::SceneObject* card = SceneExtensions::FindInChild(&prohit->Owner(), "SliceProhit");
-      ShowFinger((card ? card->GetTransform() : prohit->GetTransform()).Position(),
-                 prohit->GetTransform().ChildIndex() + 1);
+      ShowFinger(card ? *card : prohit->Owner(), prohit->GetTransform().ChildIndex() + 1);
     }
     if (tasks)
       tasks->RunDelayTask(kFingerCoolDown, Action([self] {
@@ -175,11 +174,27 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   }
 }
 
-void UIMain::ShowFinger(engine::vec3 at, int siblingIndex) {
+namespace {
+
+/// Keeps a finger hint on its target's pivot (the target may move with its layout group).
+class FollowTarget : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> target;
+  void Update() override {
+    if (const engine::SceneObject* t = target.Get())
+      GetTransform().SetPosition(t->GetTransform().Position());
+  }
+};
+
+}  // namespace
+
+void UIMain::ShowFinger(engine::SceneObject& target, int siblingIndex) {
   if (!fingerEffect) return;
+  GetWorld().System<engine::UiSystem>().Layout();  // where the target is now
   engine::SceneObject& finger = SceneExtensions::InstantiateSelf(*fingerEffect, false);
   SceneExtensions::SetParent(finger, &Owner(), false);
-  finger.GetTransform().SetPosition(at);
+  finger.GetTransform().SetPosition(target.GetTransform().Position());
+  finger.AddComponent<FollowTarget>().target = engine::Ref<engine::SceneObject>(target);
   finger.SetActive(true);
   finger.GetTransform().SetChildIndex(siblingIndex);
   engine::Ref<engine::SceneObject> ref(finger);

@@ -91,8 +91,11 @@ class UIMain : public UIBase {
   void RegisterSubPanels();
   void WireButtons();
   void SubscribeEvents();
-  /// A finger pointing at `at` (world position) for 2 s, drawn just above sibling `above`.
-  void ShowFinger(engine::vec3 at, int siblingIndex);
+  /// A finger pointing at `target` for 2 s, drawn just above sibling `siblingIndex`. It is
+  /// placed from a fresh layout (a hint that comes up with the gold of the login, or right
+  /// after a scene switch or a turned window moved the buttons, would otherwise read where
+  /// they were) and follows the target while it shows.
+  void ShowFinger(engine::SceneObject& target, int siblingIndex);
   void SetTransLifePulse(bool on);
   /// The buttons that differ by scene: the limit button's face, "返回", the store and the
   /// super shop.

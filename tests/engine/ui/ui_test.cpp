@@ -69,12 +69,14 @@ TEST_F(Ui, AnchorsKeepCornerButtonsInTheirCornersAtOtherWindowSizes) {
   struct Case {
     int w, h;
   };
-  for (Case c : {Case{720, 1280}, Case{1080, 1920}, Case{1440, 1280}, Case{720, 1600},
-                 Case{360, 640}, Case{720, 1280}}) {
+  for (Case c : {Case{720, 1280}, Case{1080, 1920}, Case{1440, 1280}, Case{1280, 720},
+                 Case{720, 1600}, Case{360, 640}, Case{720, 1280}}) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
     w_.SetScreen({c.w, c.h});
     const float s = w_.System<UiSystem>().ScaleFactor();
-    EXPECT_FLOAT_EQ(s, std::min(c.w / 720.0f, c.h / 1280.0f));
+    // A landscape window (wider than tall) has the 1280 x 720 reference canvas.
+    EXPECT_FLOAT_EQ(s, c.w > c.h ? std::min(c.w / 1280.0f, c.h / 720.0f)
+                                 : std::min(c.w / 720.0f, c.h / 1280.0f));
     const Rect tr = ScreenRect(topRight);
     ExpectNear(tr.max, vec2(c.w - 10 * s, c.h - 20 * s));
     ExpectNear(tr.Size(), vec2(100, 80) * s);
@@ -87,10 +89,14 @@ TEST_F(Ui, StretchedPanelsFollowTheCanvasAndNestedAnchorsFollowThem) {
   SceneObject& panel = Widget("Panel", nullptr, {0, 0}, {0, 0}, {0, 0});
   panel.GetComponent<UiRect>()->Stretch();
   SceneObject& corner = Widget("Corner", &panel, {1, 0}, {50, 50}, {0, 0});
-  w_.SetScreen({1440, 1280});  // wider: the canvas is 1440 x 1280 reference pixels at scale 1
-  EXPECT_EQ(w_.System<UiSystem>().CanvasSize(), vec2(1440, 1280));
-  ExpectNear(ScreenRect(panel).max, vec2(1440, 1280));
-  ExpectNear(ScreenRect(corner).min, vec2(1390, 0));
+  w_.SetScreen({720, 1440});  // taller: the canvas is 720 x 1440 reference pixels at scale 1
+  EXPECT_EQ(w_.System<UiSystem>().CanvasSize(), vec2(720, 1440));
+  ExpectNear(ScreenRect(panel).max, vec2(720, 1440));
+  ExpectNear(ScreenRect(corner).min, vec2(670, 0));
+  w_.SetScreen({2560, 1280});  // landscape: 2275.6 x 1280 reference pixels at scale 1280 / 720
+  const float s = 1280.0f / 720.0f;
+  ExpectNear(ScreenRect(panel).max, vec2(2560, 1280));
+  ExpectNear(ScreenRect(corner).min, vec2(2560 - 50 * s, 0));
 }
 
 TEST_F(Ui, WorldUnitsAreOneHundredReferencePixels) {
@@ -550,6 +556,19 @@ TEST_F(Ui, TextsWrapBreakLinesAndColourSpans) {
   EXPECT_NEAR(rich.glyphs[4].color.z, 0x1E / 255.0f, 1e-6f);
   EXPECT_GT(rich.glyphs[0].rect.min.y, rich.glyphs[4].rect.max.y - 1);
 
+  // A Chinese label's colon is where a line breaks, not inside the label before it.
+  text.fontSize = 22;
+  text.alignment = TextAnchor::kUpperLeft;
+  text.wrap = true;
+  text.SetText("每秒收益:3.03E+19az金币");
+  const TextLayout& label = text.Layout(box, 1.0f);
+  EXPECT_EQ(label.lines, 2);
+  ASSERT_EQ(label.glyphs.size(), 17u);
+  EXPECT_LT(label.glyphs[5].rect.min.x, label.glyphs[1].rect.min.x);  // "3" begins line two
+  EXPECT_LT(label.glyphs[5].rect.max.y, label.glyphs[4].rect.min.y + 1);
+  text.fontSize = 40;
+  text.alignment = TextAnchor::kMiddleCenter;
+
   text.SetText("<color=#XYZ>a");  // not a colour: shown as written
   EXPECT_EQ(text.Layout(box, 1.0f).glyphs.size(), 13u);
   text.SetText("\xE9\x87");  // cut-off UTF-8 does not read past the end
@@ -584,6 +603,7 @@ TEST_F(Ui, ChildLayoutsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
     ChildLayout::Kind kind;
     TextAnchor align;
     std::vector<vec2> expectedCentres;  // of the three children, local to the group
+    bool gridSizesChildren = true;
   };
   // A 300 x 300 group, padding 10 (all sides), spacing 5; children 100 x 50, 60 x 40, 80 x 60.
   const Case cases[] = {
@@ -603,6 +623,11 @@ TEST_F(Ui, ChildLayoutsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
        ChildLayout::Kind::kGrid,
        TextAnchor::kUpperLeft,
        {{-90, 115}, {15, 115}, {-90, 60}}},
+      {"grid of 2 columns, the children keeping their sizes in the middle of their cells",
+       ChildLayout::Kind::kGrid,
+       TextAnchor::kUpperLeft,
+       {{-90, 115}, {15, 115}, {-90, 60}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -619,6 +644,7 @@ TEST_F(Ui, ChildLayoutsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
     g.spacing = vec2(5);
     g.cellSize = {100, 50};
     g.constraintCount = 2;
+    g.controlChildSize = c.gridSizesChildren;
     std::vector<SceneObject*> kids;
     for (vec2 size : {vec2(100, 50), vec2(60, 40), vec2(80, 60)}) {
       SceneObject& k = w.CreateObject("Child", &group.GetTransform());
@@ -631,6 +657,57 @@ TEST_F(Ui, ChildLayoutsPlaceTheirActiveChildrenInColumnsRowsAndGrids) {
     w.System<UiSystem>().Layout();
     for (std::size_t i = 0; i < kids.size(); ++i)
       ExpectNear(vec2(kids[i]->GetTransform().LocalPosition()), c.expectedCentres[i]);
+    const vec2 second = kids[1]->GetComponent<UiRect>()->Size();
+    ExpectNear(second, c.kind == ChildLayout::Kind::kGrid && c.gridSizesChildren ? vec2(100, 50)
+                                                                                 : vec2(60, 40));
+  }
+}
+
+TEST_F(Ui, OrientedRectsTakeTheirLandscapePlaceWhenTheWindowTurnsAndBack) {
+  // A column of two buttons at the right in portrait; a row at the bottom left, half the size,
+  // with a bigger label, in landscape.
+  SceneObject& column = Widget("Column", nullptr, {1, 1}, {150, 300}, {-10, -20}, false);
+  auto& group = column.AddComponent<ChildLayout>();
+  group.kind = ChildLayout::Kind::kVertical;
+  group.spacing = vec2(10);
+  auto& label = column.AddComponent<Text>();
+  label.fontSize = 24;
+  auto& pose = column.AddComponent<OrientedRect>();
+  pose.portrait = {.anchorMin = {1, 1},
+                   .anchorMax = {1, 1},
+                   .pivot = {1, 1},
+                   .sizeDelta = {150, 300},
+                   .position = {-10, -20},
+                   .layout = OrientedRect::Arrangement{.kind = ChildLayout::Kind::kVertical,
+                                                       .spacing = vec2(10)},
+                   .fontSize = 24};
+  pose.landscape = {.anchorMin = {0, 0},
+                    .anchorMax = {0, 0},
+                    .pivot = {0, 0},
+                    .sizeDelta = {300, 150},
+                    .position = {16, 16},
+                    .scale = 0.5f,
+                    .layout = OrientedRect::Arrangement{.kind = ChildLayout::Kind::kHorizontal,
+                                                        .spacing = vec2(10)},
+                    .fontSize = 30};
+  SceneObject& a = Widget("A", &column, {0, 1}, {100, 100}, {0, 0});
+  SceneObject& b = Widget("B", &column, {0, 1}, {100, 100}, {0, 0});
+  struct Case {
+    int w, h;
+    vec2 columnMax;  // the column's top-right corner on the screen
+    bool side;       // B beside A (a row) rather than under it
+    int fontSize;
+  };
+  for (Case c : {Case{720, 1280, {710, 1260}, false, 24}, Case{1280, 720, {166, 91}, true, 30},
+                 Case{720, 1280, {710, 1260}, false, 24}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    w_.SetScreen({c.w, c.h});
+    EXPECT_EQ(w_.System<UiSystem>().IsLandscape(), c.w > c.h);
+    ExpectNear(ScreenRect(column).max, c.columnMax);
+    const Rect ra = ScreenRect(a), rb = ScreenRect(b);
+    EXPECT_EQ(rb.min.x >= ra.max.x, c.side);
+    EXPECT_EQ(rb.max.y <= ra.min.y, !c.side);
+    EXPECT_EQ(label.fontSize, c.fontSize);
   }
 }
 

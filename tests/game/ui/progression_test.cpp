@@ -196,7 +196,7 @@ TEST_F(Progression, ThePriceExactlyReincarnatesOnceHoweverOftenItIsPressed) {
     ASSERT_TRUE(keeps && keeps->ActiveInHierarchy());
     EXPECT_EQ(keeps->GetComponent<engine::Text>()->GetText(), c.keepsText);
     EXPECT_EQ(TextOf(ui->Find("UIMain/UITransLife/Card/Note")->GetComponent<engine::Text>()),
-              "转生后等级重新开始,金币倍数永久提升")
+              "转生后等级重新开始，金币倍数永久提升")
         << "true of both";
     // Two presses before the first is handled, then more while the loading screen runs.
     EXPECT_EQ(ui->Press(c.button), "");

@@ -145,6 +145,15 @@ TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
   record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 11, 0, 0);
   testing_support::LogIn(second, kStep);
   EXPECT_TRUE(UIManager::Instance()->Get<UIMain>()->Get<UIOfflineProhit>()->Owner().ActiveSelf());
+  // Its card slides up into place; the dim layer behind it covers the screen from the start
+  // and only fades in.
+  auto& ui = second.System<engine::UiSystem>();
+  const engine::Rect dim = ui.ScreenRect(*second.Find("Global/UIRoot/UIMain/UIOfflineProhit/Dim"));
+  EXPECT_LE(dim.min.y, 0.5f);
+  EXPECT_GE(dim.max.y, second.Screen().height - 0.5f);
+  const engine::Rect card =
+      ui.ScreenRect(*second.Find("Global/UIRoot/UIMain/UIOfflineProhit/Card"));
+  EXPECT_LT(card.max.y, second.Screen().height * 0.5f) << "the card starts below its place";
 }
 
 // ---- Main screen -----------------------------------------------------------------------------
@@ -168,6 +177,32 @@ TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
   // A refresh stops the reincarnation pulse.
   EventComponent::Instance()->SendEvent(EventID::InitScene, Record().GetPlayerDataPtr(0));
   EXPECT_EQ(world.System<engine::TweenSystem>().CountFor(Main().transLifeButton->Owner()), 0);
+}
+
+TEST_F(Screens, FingerHintsPointAtTheirTargetsFromTheFirstFrameTheyShow) {
+  // The hints come up in the frame the gold arrives, before a layout has placed the buttons
+  // and cards anew: at login, and here right after the window turned (the right column and
+  // the upgrade bar move).
+  LogIn();
+  world.SetScreen({1280, 720});
+  const double price = ProhitHelper::GetTransLifeGold(Record().Current().transLifeLv);
+  Player().ChangeGold(0, price);
+  auto& ui = world.System<engine::UiSystem>();
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    ui.Layout();
+    std::vector<engine::vec2> tips;  // the fingers' pivots: their tips
+    for (engine::Transform* c : Main().Owner().GetTransform().Children())
+      if (c->Owner().Name() == "FingerEffect" && c->Owner().ActiveSelf())
+        tips.push_back(ui.LocalToScreen(*c, engine::vec2(0.0f)));
+    ASSERT_EQ(tips.size(), 2u);
+    const engine::Rect button = ui.ScreenRect(Main().transLifeButton->Owner());
+    const engine::Rect card =
+        ui.ScreenRect(*world.Find("Global/UIRoot/UIMain/UIProhit/Row1/SliceProhit"));
+    EXPECT_TRUE(button.Contains(tips[0]) || button.Contains(tips[1])) << "reincarnation";
+    EXPECT_TRUE(card.Contains(tips[0]) || card.Contains(tips[1])) << "slice card";
+    Run(kStep);
+  }
 }
 
 TEST_F(Screens, TheMultipleShowsOneImagePerDigit) {
@@ -468,6 +503,10 @@ TEST_F(Screens, EveryWindowSizeKeepsTheScreensOnScreenAndReadable) {
       const engine::SceneObject& o = g->Owner();
       const std::string path = engine::UiDriver::PathOf(o);
       const engine::Rect r = uiSystem.ScreenRect(o);
+      // A backdrop covers the whole screen and may be cut at two of its sides.
+      const bool backdrop = r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.width - 0.5f &&
+                            r.max.y >= size.height - 0.5f;
+      if (backdrop) continue;
       EXPECT_GE(r.min.x, -0.5f) << path;
       EXPECT_GE(r.min.y, -0.5f) << path;
       EXPECT_LE(r.max.x, size.width + 0.5f) << path;

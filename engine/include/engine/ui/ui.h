@@ -5,8 +5,10 @@
 // Units and spaces.
 //   - A root Canvas (a Canvas with no Canvas above it) covers the whole screen. Its rectangle is
 //     the reference canvas grown along one axis to the window's aspect, so a 720 × 1280 window
-//     and a 1080 × 1920 one show the same layout and a wider window shows more at the sides.
-//     The screen shows the canvas scaled by ScaleFactor() = min(W / 720, H / 1280).
+//     and a 1080 × 1920 one show the same layout and a taller one shows more at the top and
+//     bottom. The screen shows the canvas scaled by ScaleFactor() = min(W / 720, H / 1280). A
+//     window wider than tall is landscape: its reference canvas is 1280 × 720 (ScaleFactor() =
+//     min(W / 1280, H / 720)), and objects with an OrientedRect take their landscape place.
 //   - Local positions, rectangles and sizes below a root canvas are reference pixels. The root
 //     canvas drives its own Transform's local scale to kWorldUnitsPerPixel (0.01): one world unit
 //     is 100 reference pixels. A tween that moves a panel 20 world units moves it 2000 pixels
@@ -38,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +62,8 @@ struct UiDrawList;
 
 constexpr float kReferenceWidth = 720.0f;
 constexpr float kReferenceHeight = 1280.0f;
+constexpr float kLandscapeReferenceWidth = 1280.0f;
+constexpr float kLandscapeReferenceHeight = 720.0f;
 constexpr float kWorldUnitsPerPixel = 0.01f;
 
 /// A picture: a texture and the part of it to show (pixels, rows from the top; an empty
@@ -140,7 +145,7 @@ enum class TextAnchor {
 /// `childAlignment`. The children's anchors and pivots are left alone; their positions are
 /// driven every layout (a child's own anchored position is overwritten). With
 /// controlChildWidth (vertical) or controlChildHeight (horizontal) children span the inner
-/// width or height.
+/// width or height; a grid sizes its children to the cell unless controlChildSize is off.
 class ChildLayout : public Component {
  public:
   ChildLayout() { MarkFamily(this); }
@@ -154,6 +159,8 @@ class ChildLayout : public Component {
   TextAnchor childAlignment = TextAnchor::kUpperLeft;
   bool controlChildWidth = false;
   bool controlChildHeight = false;
+  /// Grid: children take the cell's size (on) or keep their own, centred in their cell (off).
+  bool controlChildSize = true;
 };
 
 /// Sizes its object to its content on each axis it fits: the block of a ChildLayout on the
@@ -163,6 +170,45 @@ class FitToContent : public Component {
  public:
   bool fitWidth = false;
   bool fitHeight = false;
+};
+
+/// Where an object sits in a portrait window and in a landscape one (wider than tall): its
+/// anchors, pivot, size delta, anchored position and scale, and, when the object has a layout
+/// group, that group's arrangement. The layout pass applies the pose of the screen's orientation
+/// whenever it differs from the one last applied (at the first layout, and when a window turns),
+/// so a layout file can arrange a screen for either shape. Between turns the object is the
+/// code's and its tweens' as any other.
+class OrientedRect : public Component {
+ public:
+  struct Arrangement {
+    ChildLayout::Kind kind = ChildLayout::Kind::kVertical;
+    vec4 padding{0.0f};
+    vec2 spacing{0.0f};
+    vec2 cellSize{100.0f};
+    int constraintCount = 0;
+    TextAnchor childAlignment = TextAnchor::kUpperLeft;
+    bool controlChildWidth = false, controlChildHeight = false;
+    bool controlChildSize = true;
+  };
+  struct Pose {
+    vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, sizeDelta{100.0f}, position{0.0f};
+    float scale = 1.0f;
+    std::optional<Arrangement> layout;  // for the object's ChildLayout
+    int fontSize = 0;                   // for the object's Text; 0 leaves it
+  };
+  Pose portrait, landscape;
+
+  /// Applies the pose now (the layout pass calls it when the orientation changes).
+  void Apply(bool isLandscape);
+  /// The orientation last applied: -1 none yet, 0 portrait, 1 landscape.
+  int Applied() const { return applied_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int applied_ = -1;
 };
 
 class Canvas : public Component {
@@ -261,7 +307,8 @@ struct TextLayout {
 
 /// A text label. UTF-8; "\r\n", "\n" and "\r" break lines; with richText, "<color=#RRGGBB>"
 /// (or #RRGGBBAA) … "</color>" colours a span (spans nest). Long lines wrap at the rectangle's
-/// width (between any two CJK characters, at spaces in other text) unless wrap is off.
+/// width (between any two CJK characters, after a colon that follows one, at spaces in other
+/// text) unless wrap is off.
 class Text : public Graphic {
  public:
   int fontSize = 32;  // reference pixels
@@ -451,6 +498,26 @@ class Toggle : public Button {
   bool isOn_ = true;
 };
 
+/// A visible element of the laid-out UI, as a layout check reads it: every graphic that draws
+/// (not wholly outside its masks, alpha above 0) and every button whose object is laid out,
+/// in drawing order. Rectangles are screen pixels (origin bottom-left), clipped by the masks.
+struct UiElement {
+  enum class Kind { kText, kButton, kImage };
+  const SceneObject* object = nullptr;
+  Kind kind = Kind::kImage;
+  Rect rect;             // the object's rectangle (its bounding box on the screen)
+  bool clipped = false;  // a mask hides part of it (a cell scrolled half out of view)
+  float alpha = 1.0f;    // the colour's alpha times the canvas groups' (images and texts)
+  // Texts: the laid-out glyphs' bounds, the font size in screen pixels, the colour (tint
+  // applied), and the outline (alpha 0: none) with its width in screen pixels.
+  Rect ink;
+  float px = 0.0f;
+  vec4 color{1.0f};
+  vec4 outline{0.0f};
+  float outlineWidth = 0.0f;
+  bool interactable = true;  // buttons
+};
+
 /// The world's UI: canvases, layout, the ray cast, pointer dispatch and the draw list.
 class UiSystem : public WorldSystem {
  public:
@@ -461,6 +528,8 @@ class UiSystem : public WorldSystem {
   float ScaleFactor() const;
   /// The root canvas's rectangle size in reference pixels.
   vec2 CanvasSize() const;
+  /// Whether the screen is wider than tall (the landscape reference canvas and poses).
+  bool IsLandscape() const;
 
   /// Places every UI rect under the root canvases for the current screen and caches
   /// the result for ray casts (see "Layout once per frame" above).
@@ -470,6 +539,11 @@ class UiSystem : public WorldSystem {
   SceneObject* Raycast(vec2 screenPoint);
   /// Layout, then every visible graphic as screen-space triangles, in drawing order.
   const UiDrawList& BuildDrawList();
+  /// Layout, then the visible elements (see UiElement).
+  std::vector<UiElement> VisibleElements();
+  /// While set, the draw list leaves texts out: a layout check draws the frame once more
+  /// without them to measure the colour behind each text.
+  void SetTextsHidden(bool hidden);
   /// Layouts run so far (tests check that queries do not lay out again).
   std::int64_t LayoutCount() const;
   /// Glyphs the texts' font has rendered so far (a frame that makes new ones pays for them).
@@ -503,6 +577,7 @@ class UiSystem : public WorldSystem {
 
  private:
   friend class Canvas;
+  friend class OrientedRect;
   struct State;
   std::unique_ptr<State> s_;
 };

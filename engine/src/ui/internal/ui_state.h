@@ -18,9 +18,10 @@ namespace engine::ui_internal {
 /// The local matrix of a transform (rotation, scale, position).
 mat4 LocalMatrix(const Transform& t);
 bool IsRootCanvas(const SceneObject& o);
-/// The canvas size for a screen: the reference canvas grown to the screen's aspect; `scale` is
-/// screen pixels per reference pixel.
+/// The canvas size for a screen: the reference canvas of its orientation grown to the screen's
+/// aspect; `scale` is screen pixels per reference pixel.
 vec2 FitCanvas(World::ScreenSize s, float& scale);
+inline bool IsLandscape(World::ScreenSize s) { return s.width > s.height; }
 inline Rect CenteredRect(vec2 size) { return {-size * 0.5f, size * 0.5f}; }
 inline vec2 ScreenCenter(World::ScreenSize s) {
   return vec2(static_cast<float>(s.width), static_cast<float>(s.height)) * 0.5f;
@@ -52,6 +53,10 @@ struct UiSystem::State {
     std::uint64_t seq;
   };
   std::vector<CanvasEntry> canvases;
+  // Every OrientedRect, and the orientation the poses were last applied for (-1: none).
+  std::vector<Ref<OrientedRect>> oriented;
+  int orientation = -1;
+  bool orientedAdded = false;  // a pose not applied yet
   std::uint64_t nextSeq = 0;
 
   // The cached layout: every visited object in drawing order.
@@ -86,6 +91,7 @@ struct UiSystem::State {
   // The draw list laid out the state the next frame starts from: its input phase adopts it.
   bool layoutFresh = false;
   std::int64_t layoutCount = 0;
+  bool textsHidden = false;  // SetTextsHidden
 
   GraphicMesh mesh;
   UiDrawList drawList;
