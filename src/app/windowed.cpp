@@ -260,6 +260,10 @@ int RunWindow(const Options& opt, bool screenshot) {
     }
     const engine::UiDrawList& ui = world.System<engine::UiSystem>().BuildDrawList();
     if (timer) timer->Updated();  // the game's update ends with its UI's draw list
+    // A screenshot is of its last frame: the frames before it are stepped, not drawn (nothing
+    // the renderer does carries from one frame to the next), unless their times are asked for.
+    const bool last = screenshot && frame + 1 >= opt.frames;
+    if (screenshot && !last && !timer) continue;
     renderer->Render(world, ui);
     if (timer) {
       timer->Rendered();
