@@ -11,9 +11,10 @@
 // thread's CPU time in the world's frame (update_us, the UI's draw list included) and in the
 // renderer's own passes (render_own_us, RenderWork::ownMs); the whole Render call, the GL
 // driver's work on the game thread included, is render_us, and the time it sleeps waiting for
-// the GL to draw the scene gl_wait_us (wall time). CPU time rather than wall time: on
-// a loaded machine a thread waiting for a core would count other programs' time as ours. The
-// GL's work of the frame is waited for outside the time.
+// the GL to draw the scene gl_wait_us (wall time); structure_changed is the share of frames that
+// changed the scene's structure (an object made, moved or gone). CPU time rather than wall
+// time: on a loaded machine a thread waiting for a core would count other programs' time as
+// ours. The GL's work of the frame is waited for outside the time.
 
 #include <algorithm>
 #include <ctime>
@@ -169,7 +170,9 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     w->Frame(kStep);
   }
   double update = 0, render = 0, renderOwn = 0, wait = 0;
+  std::int64_t changed = 0;  // frames whose scene structure changed
   for (auto _ : state) {
+    const std::uint64_t structure = w->StructureVersion();
     const double t0 = ThreadCpuSeconds();
     w->Frame(kStep);
     const double t1 = ThreadCpuSeconds();
@@ -180,6 +183,7 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     render += t2 - t1;
     renderOwn += work.ownMs * 1e-3;
     wait += work.waitMs * 1e-3;
+    changed += w->StructureVersion() != structure ? 1 : 0;
     state.SetIterationTime(t1 - t0 + work.ownMs * 1e-3);
     renderer->Finish();  // the GL's work of the frame, outside the time
   }
@@ -188,6 +192,7 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
   state.counters["render_us"] = render / n * 1e6;
   state.counters["render_own_us"] = renderOwn / n * 1e6;
   state.counters["gl_wait_us"] = wait / n * 1e6;
+  state.counters["structure_changed"] = static_cast<double>(changed) / n;
   engine::log::SetStderr(true);
 }
 BENCHMARK(BM_WindowFrameOwnCode)->Unit(benchmark::kMicrosecond)->UseManualTime();

@@ -1,7 +1,7 @@
 #pragma once
 // Brings a world built by content::BuildGlobal into play the way a player does: the start-up
 // frame, a tap on the start screen's login button through the UI driver, and the frames of the
-// loading bar, until the main screen is up and the station exists.
+// loading bar, until the main screen is up, the station exists and the loading screen has lifted.
 
 #include <stdexcept>
 
@@ -11,21 +11,29 @@
 #include "game/play/game_scene.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_start.h"
 
 namespace paths = content::ui::paths;
 
 namespace testing_support {
 
-/// Returns the frames it ran (the start-up frame, the tap's two, the loading bar's).
-inline int LogIn(engine::World& world, float step = 1.0f / 60.0f) {
+/// Returns the frames it ran (the start-up frame, the tap's two, the loading screen's); when
+/// `sinceStation` is given, it receives the seconds run after the frame that built the station
+/// (the loading screen stays over it a moment).
+inline int LogIn(engine::World& world, float step = 1.0f / 60.0f, float* sinceStation = nullptr) {
   world.Frame(step);  // start-up: the start screen is shown
   engine::UiDriver ui(world, world.Find("Global/UIRoot"));
   ui.Tap(paths::LoginButton, step);
   int frames = 3;
+  if (sinceStation) *sinceStation = 0;
   game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();
-  while (!(main && main->Owner().ActiveSelf() && game::GameScene::Instance()->CurrentScene)) {
+  game::UIStart* start = game::UIStart::Get();
+  while (!(main && main->Owner().ActiveSelf() && game::GameScene::Instance()->CurrentScene) ||
+         (start && start->Owner().ActiveSelf())) {
     if (++frames > 600) throw std::runtime_error("LogIn: the main screen did not open");
+    const bool built = main && main->Owner().ActiveSelf();  // shown with the station built
     world.Frame(step);
+    if (built && sinceStation) *sinceStation += step;
   }
   return frames;
 }

@@ -149,7 +149,14 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   if (screen.width <= 0 || screen.height <= 0) return;
   EnsureFrame(screen.width, screen.height);
   double ownFrom = ThreadCpuMs();
-  Purge();
+  // GPU copies of what is gone are forgotten every so many frames rather than looked for in
+  // every one: a copy kept a little longer is never taken for a new object at the same
+  // address (Upload and TextureFor compare their source).
+  constexpr int kFramesPerPurge = 30;
+  if (++s_.framesSincePurge >= kFramesPerPurge) {
+    s_.framesSincePurge = 0;
+    Purge();
+  }
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
   // A panel that covers the whole screen with opaque pixels hides the scene and the UI drawn
@@ -167,24 +174,12 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   ClearDepthToFar();
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    vec3 lightDir, lightColor;
-    ownFrom = ThreadCpuMs();
-    CollectMeshes(world, cam, lightDir, lightColor);
-    s_.work.ownMs += ThreadCpuMs() - ownFrom;
-    DrawMeshes(world, *cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
-               lightColor);
-    // The resolve reads the scene's pixels: here a software driver draws them, and Render
-    // waits for it.
-    const auto resolving = std::chrono::steady_clock::now();
-    Resolve();
-    s_.work.waitMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
-            .count();
+    DrawScene(world, *cam, false);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
     if (!cover) glClear(GL_COLOR_BUFFER_BIT);  // under a cover nothing shows through
+    // Not in the first frame, which has enough to do.
+    if (cam && cover && s_.msaaFbo && s_.framesOnTargets > 1) ReadyUnderCover(world, *cam);
   }
   // The UI is drawn at one sample per pixel over the resolved scene: its edges are smoothed by
   // its textures, and its fragments are a quarter of what they were at four samples.
@@ -192,6 +187,63 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   if (showsFrames_) Show();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s_.hasFrame = true;
+}
+
+void GlRenderer::DrawScene(World& world, const Camera& cam, bool unseen) {
+  s_.readiedUnderCover = false;
+  s_.work.sceneDrawn = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);
+  // Unseen, the scene's pixels are one: the driver's work of a first draw is the same (its
+  // shader variants do not depend on the scissor), its filling of the screen is spared.
+  if (unseen) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  vec3 lightDir, lightColor;
+  const double ownFrom = ThreadCpuMs();
+  CollectMeshes(world, &cam, lightDir, lightColor);
+  s_.work.ownMs += ThreadCpuMs() - ownFrom;
+  DrawMeshes(world, cam, static_cast<float>(s_.width) / static_cast<float>(s_.height), lightDir,
+             lightColor);
+  if (unseen) glDisable(GL_SCISSOR_TEST);
+  // The resolve reads the scene's pixels: here a software driver draws them, and Render
+  // waits for it.
+  const auto resolving = std::chrono::steady_clock::now();
+  Resolve();
+  s_.work.waitMs +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - resolving)
+          .count();
+}
+
+void GlRenderer::ReadyUnderCover(World& world, const Camera& cam) {
+  // What the scene will show when the cover lifts (a loading screen's, which lifts onto a scene
+  // built under it) is made ready a few pieces a frame: meshes uploaded, textures painted and
+  // uploaded. Once a covered frame finds nothing left to make, the scene is drawn once behind
+  // the cover, so that the GL driver's own work of a first draw (a software driver builds its
+  // shader variants then) is done too; the cover's pixels overwrite it all.
+  constexpr int kPiecesPerFrame = 3;
+  const auto made = [this] {
+    return s_.work.meshesUploaded + s_.work.texturesUploaded + s_.work.texturesPainted;
+  };
+  const double ownFrom = ThreadCpuMs();
+  s_.sceneMeshes.Collect(world, s_.drawn);
+  const int before = made();
+  for (const MeshRenderer* mr : s_.drawn) {
+    if (made() - before >= kPiecesPerFrame) break;
+    if (!mr->mesh || mr->mesh->positions.empty()) continue;
+    Upload(mr->mesh);  // a lookup once uploaded
+    for (const SubMesh& sm : mr->mesh->subMeshes)
+      if (sm.material && sm.material->texture) TextureFor(sm.material->texture);
+  }
+  s_.work.ownMs += ThreadCpuMs() - ownFrom;
+  if (made() > before) {
+    s_.readiedUnderCover = true;
+    return;
+  }
+  if (!s_.readiedUnderCover) return;
+  DrawScene(world, cam, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, s_.frameFbo);
 }
 
 }  // namespace gl

@@ -1,5 +1,8 @@
 #include "render/internal/scene_meshes.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -7,37 +10,70 @@
 namespace engine {
 namespace {
 
-template <class F>
-void ForEachObject(SceneObject& o, F&& f) {
-  f(o);
-  for (Transform* c : o.GetTransform().Children()) ForEachObject(c->Owner(), f);
-}
-
 bool Draws(const Component& c) {
   return !c.IsDestroyPending() && c.Enabled() && c.Owner().ActiveInHierarchy();
 }
 
+/// A component's place in a depth-first walk of the world: the child indices from its root
+/// down to its object, then -1 and its index among the object's components. Walk order is the
+/// lexicographic order of these (an object's components, after -1, come before its children).
+std::vector<int> PlaceOf(const Component& c) {
+  std::vector<int> place;
+  for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) place.push_back(t->ChildIndex());
+  std::reverse(place.begin(), place.end());
+  const auto& list = c.Owner().Components();
+  const auto it =
+      std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  place.push_back(-1);
+  place.push_back(static_cast<int>(it - list.begin()));
+  return place;
+}
+
+template <class T>
+void InWalkOrder(const std::vector<const T*>& from, std::vector<const T*>& to) {
+  std::vector<std::pair<std::vector<int>, const T*>> placed;
+  placed.reserve(from.size());
+  for (const T* c : from) placed.emplace_back(PlaceOf(*c), c);
+  std::sort(placed.begin(), placed.end());
+  to.clear();
+  for (const auto& [place, c] : placed) to.push_back(c);
+}
+
+template <class T>
+void Join(const T& c) {
+  c.GetWorld().template System<SceneDrawables>().Add(&c);
+}
+
+template <class T>
+void Leave(const T& c) {
+  // The world's systems outlive its objects; a world without drawables has none to leave.
+  if (SceneDrawables* d = c.GetWorld().template FindSystem<SceneDrawables>()) d->Remove(&c);
+}
+
 }  // namespace
 
-void SceneMeshes::Walk(World& world) {
-  ++walks_;
+void MeshRenderer::Awake() { Join(*this); }
+void MeshRenderer::OnDestroy() { Leave(*this); }
+void Light::Awake() { Join(*this); }
+void Light::OnDestroy() { Leave(*this); }
+
+void SceneMeshes::Order(World& world, const SceneDrawables* drawables) {
+  ++orderings_;
   world_ = &world;
   version_ = world.StructureVersion();
+  drawablesVersion_ = drawables ? drawables->Version() : 0;
   meshes_.clear();
   lights_.clear();
-  // Inactive objects are kept too: activation does not change the structure, so each frame
-  // asks whether the object is active in the hierarchy (a cached flag).
-  for (SceneObject* root : world.Roots())
-    ForEachObject(*root, [this](SceneObject& o) {
-      for (const auto& c : o.Components()) {
-        if (auto* l = dynamic_cast<const Light*>(c.get())) lights_.push_back(l);
-        if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) meshes_.push_back(mr);
-      }
-    });
+  if (!drawables) return;
+  InWalkOrder(drawables->Meshes(), meshes_);
+  InWalkOrder(drawables->Lights(), lights_);
 }
 
 const Light* SceneMeshes::Collect(World& world, std::vector<const MeshRenderer*>& out) {
-  if (world_ != &world || version_ != world.StructureVersion()) Walk(world);
+  const SceneDrawables* drawables = world.FindSystem<SceneDrawables>();
+  if (world_ != &world || version_ != world.StructureVersion() ||
+      drawablesVersion_ != (drawables ? drawables->Version() : 0))
+    Order(world, drawables);
   out.clear();
   for (const MeshRenderer* mr : meshes_)
     if (Draws(*mr)) out.push_back(mr);

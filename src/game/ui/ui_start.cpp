@@ -68,14 +68,26 @@ void UIStart::Login() {
 }
 
 void UIStart::FinishLogin() {
+  // Login always starts play; the loading screen lifts a moment later.
+  InitGame();
+  OfferOfflineIncome();
+  engine::Ref<UIStart> self(this);
+  GameContext::Of(GetWorld()).Tasks().RunDelayTask(kLoginCoverSeconds, Action([self] {
+                                                     if (UIStart* s = self.Get()) s->Lift();
+                                                   }));
+}
+
+void UIStart::Lift() {
   OnClose();
   // From here on the panel is the loading screen.
   SetActive(splash.Get(), false);
   SetActive(loadingIcon.Get(), true);
+}
+
+void UIStart::OfferOfflineIncome() {
+  // A clock that reads earlier than the last stamp gives no offline income (seconds clamped to
+  // 0 … limitHours hours).
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
-  // Login always starts play; a clock that reads earlier than the last stamp gives no offline
-  // income (seconds clamped to 0 … limitHours hours).
-  InitGame();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
   // One reading of the clock: the offer shows and pays this count of seconds.

@@ -14,6 +14,10 @@ class UIStart : public UIBase {
   static constexpr float kSplashSeconds = 3.0f;
   static constexpr float kLoginLoadSeconds = 1.2f;
   static constexpr float kSceneLoadSeconds = 1.5f;
+  /// How long the loading screen stays, its bar full, over the station built at the end of the
+  /// login's loading: a drawing renderer makes the station's meshes and art ready behind it
+  /// meanwhile, so that the first frame of the main screen only draws what it holds.
+  static constexpr float kLoginCoverSeconds = 0.1f;
 
   engine::Ref<engine::SceneObject> progress;
   engine::Ref<engine::Image> progressBar;
@@ -36,11 +40,15 @@ class UIStart : public UIBase {
   /// panel and the automatic income panel, then the host settles pending payments.
   void InitGame();
 
-  /// The login button's action.
+  /// The login button's action: the loading bar, then play starts (InitGame) and the loading
+  /// screen lifts kLoginCoverSeconds later.
   void Login();
 
  private:
   void FinishLogin();
+  /// The loading screen lifts off the main screen, and stays the loading screen from then on.
+  void Lift();
+  void OfferOfflineIncome();
 };
 
 }  // namespace game

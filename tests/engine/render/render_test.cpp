@@ -646,6 +646,25 @@ TEST_F(Windowed, ProgramsComeFromTheCacheTheSecondTimeAndAFileTheDriverRefusesIs
   std::filesystem::remove_all(dir);
 }
 
+// Fills `w` for `window`: a camera 5 units before the origin that clears to black, and a UI
+// canvas whose first child, returned, is a panel over the whole screen (opaque white).
+SceneObject& CoveredScene(World& w, const Window& window) {
+  w.SetScreen(window.DrawableSize());
+  SceneObject& camObj = w.CreateObject("Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 0, -5});
+  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+  SceneObject& root = w.CreateObject("UIRoot");
+  root.AddComponent<UiRect>();
+  root.AddComponent<Canvas>();
+  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
+  auto& coverRt = cover.AddComponent<UiRect>();
+  coverRt.anchorMin = vec2(0.0f);
+  coverRt.anchorMax = vec2(1.0f);
+  cover.AddComponent<Image>();
+  return cover;
+}
+
 TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelowIt) {
   std::string error;
   auto window =
@@ -655,11 +674,9 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
   ASSERT_TRUE(renderer) << error;
 
   World w;
-  w.SetScreen(window->DrawableSize());
-  SceneObject& camObj = w.CreateObject("Camera");
-  camObj.SetTag("MainCamera");
-  camObj.GetTransform().SetPosition({0, 0, -5});
-  camObj.AddComponent<Camera>().clearColor = vec4(0, 0, 0, 1);
+  SceneObject& cover = CoveredScene(w, *window);
+  auto& coverRt = *cover.GetComponent<UiRect>();
+  auto& image = *cover.GetComponent<Image>();
   // The box's texture counts its paintings: painted means the scene was drawn.
   int paintings = 0;
   auto boxMaterial = std::make_shared<Material>();
@@ -668,16 +685,8 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
     t.rgba.assign(16, 255);
   });
   w.CreateObject("Box").AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), boxMaterial);
-
-  SceneObject& root = w.CreateObject("UIRoot");
-  root.AddComponent<UiRect>();
-  root.AddComponent<Canvas>();
-  SceneObject& cover = w.CreateObject("Cover", &root.GetTransform());
-  auto& coverRt = cover.AddComponent<UiRect>();
-  coverRt.anchorMin = vec2(0.0f);
-  coverRt.anchorMax = vec2(1.0f);
-  auto& image = cover.AddComponent<Image>();
-  SceneObject& badge = w.CreateObject("Badge", &root.GetTransform());  // drawn over the cover
+  // Drawn over the cover.
+  SceneObject& badge = w.CreateObject("Badge", cover.GetTransform().Parent());
   badge.AddComponent<UiRect>().sizeDelta = {20, 20};
   badge.AddComponent<Image>().color = vec4(0, 0, 1, 1);
 
@@ -722,9 +731,14 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
     image.sprite = c.sprite;
     coverRt.sizeDelta = c.inset;
     cover.SetActive(c.active);
-    w.Frame(1.0f / 60);
-    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
-    EXPECT_EQ(paintings, c.hides ? 0 : 1) << "the scene below was drawn: " << !c.hides;
+    // A cover's first frames make the box's art ready, the next draws the scene once unseen
+    // (see the next test); after that nothing is drawn below it.
+    for (int f = 0; f < 4; ++f) {
+      w.Frame(1.0f / 60);
+      renderer->Render(w, w.System<UiSystem>().BuildDrawList());
+    }
+    EXPECT_EQ(paintings, 1) << "the box's art is painted, shown or not";
+    EXPECT_EQ(renderer->LastWork().sceneDrawn, !c.hides) << "the scene below was drawn";
     Pixels px;
     ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
     if (c.hides) {  // the cover, and the badge drawn after it
@@ -733,6 +747,59 @@ TEST_F(Windowed, APanelCoveringTheScreenOpaquelyHidesTheSceneWhichIsNotDrawnBelo
       EXPECT_EQ(px.At({80, 120})[2], 255) << "the UI after the cover was not drawn";
     }
   }
+}
+
+TEST_F(Windowed, UnderACoverTheSceneIsMadeReadyAFewPiecesAFrameSoThatTheFrameItLiftsMakesNothing) {
+  std::string error;
+  auto window =
+      Window::Open({.title = "ready test", .width = 160, .height = 240, .hidden = true}, &error);
+  if (!window) GTEST_SKIP() << "NO GL CONTEXT (" << error << "): the readiness test did not run";
+  auto renderer = CreateGlRenderer(&error);
+  ASSERT_TRUE(renderer) << error;
+  World w;
+  SceneObject& cover = CoveredScene(w, *window);
+  cover.GetComponent<Image>()->color = vec4(0, 1, 0, 1);
+  const auto frame = [&] {
+    w.Frame(1.0f / 60);
+    renderer->Render(w, w.System<UiSystem>().BuildDrawList());
+    const RenderWork work = renderer->LastWork();
+    return std::pair(work.meshesUploaded + work.texturesUploaded + work.texturesPainted,
+                     work.sceneDrawn);
+  };
+  frame();  // the cover's first frame, before the scene below it exists
+  // Eight boxes built under the cover (as a station is under its loading screen), each with a
+  // mesh and a red texture painted when drawn of its own.
+  for (int i = 0; i < 8; ++i) {
+    auto material = std::make_shared<Material>();
+    material->lit = false;
+    material->texture = Texture::WhenDrawn("box" + std::to_string(i), 2, 2, [](Texture& t) {
+      for (int p = 0; p < 4; ++p) t.rgba.insert(t.rgba.end(), {255, 0, 0, 255});
+    });
+    SceneObject& box = w.CreateObject("Box" + std::to_string(i));
+    box.GetTransform().SetPosition({0.0f, 0.0f, 0.1f * static_cast<float>(i)});
+    box.AddComponent<MeshRenderer>().mesh = Box(vec3(1.0f), material);
+  }
+  int made = 0, frames = 0;
+  for (bool drawn = false; !drawn;) {
+    ASSERT_LT(++frames, 20) << "the scene under the cover was never drawn";
+    const auto [pieces, sceneDrawn] = frame();
+    EXPECT_LE(pieces, 4) << "a covered frame makes a few pieces, not the whole scene";
+    EXPECT_TRUE(!sceneDrawn || pieces == 0) << "drawn in a frame that made nothing";
+    made += pieces;
+    drawn = sceneDrawn;
+  }
+  EXPECT_EQ(made, 24) << "8 meshes uploaded, 8 textures painted and uploaded";
+  EXPECT_GE(frames, 5);
+  Pixels px;
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  EXPECT_EQ(std::vector<int>(px.At({80, 120}), px.At({80, 120}) + 3), (std::vector<int>{0, 255, 0}))
+      << "the cover's pixels, the scene drawn under them unseen";
+  EXPECT_EQ(frame(), std::pair(0, false)) << "drawn once, then no more while covered";
+  cover.SetActive(false);
+  EXPECT_EQ(frame(), std::pair(0, true)) << "the frame the cover lifts draws what it holds";
+  ASSERT_TRUE(renderer->ReadPixels(px.rgba, px.width, px.height));
+  EXPECT_EQ(std::vector<int>(px.At({80, 120}), px.At({80, 120}) + 3),
+            (std::vector<int>{255, 0, 0}));
 }
 
 TEST_F(Windowed, WindowEventsReachInputAndTheApplicationNotifications) {

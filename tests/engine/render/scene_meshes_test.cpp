@@ -1,6 +1,6 @@
 // The renderer's list of mesh renderers and lights: the same ones, in the same order, as a walk
-// over every active object finds, through every kind of change, and no walk in a frame without
-// a structural change.
+// over every active object finds, through every kind of change, and not put in order again in
+// a frame without a structural change.
 
 #include "render/internal/scene_meshes.h"
 
@@ -52,7 +52,7 @@ TEST(SceneMeshes, FindsWhatAWalkOfTheSceneFindsThroughEveryChange) {
   struct Change {
     const char* what;
     std::function<void()> apply;
-    bool walks;  // a structural change: the list is found again
+    bool orders;  // a structural change, or a renderer woken: the list is put in order again
   };
   const Change changes[] = {
       {"nothing", [] {}, false},
@@ -68,6 +68,22 @@ TEST(SceneMeshes, FindsWhatAWalkOfTheSceneFindsThroughEveryChange) {
       {"b's light disabled", [&] { lb->SetEnabled(false); }, false},
       {"a new object with a renderer",
        [&] { world.CreateObject("c", &a2.GetTransform()).AddComponent<MeshRenderer>(); }, true},
+      {"a renderer on a new object never active",
+       [&] {
+         SceneObject& d = world.CreateObject("d", &b.GetTransform());
+         d.SetActive(false);
+         d.AddComponent<MeshRenderer>();
+         b1.GetTransform().SetParent(&b.GetTransform());
+       },
+       true},
+      {"its object active: the renderer wakes", [&] { world.Find("b/d")->SetActive(true); }, true},
+      {"a light woken first in the walk",
+       [&] {
+         SceneObject& first = world.CreateObject("first", &a.GetTransform());
+         first.AddComponent<Light>();
+         first.GetTransform().MoveToFirst();
+       },
+       true},
       {"a2 destroyed",
        [&] {
          world.Destroy(a2);
@@ -80,12 +96,12 @@ TEST(SceneMeshes, FindsWhatAWalkOfTheSceneFindsThroughEveryChange) {
   meshes.Collect(world, got);
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    const std::int64_t walks = meshes.Walks();
+    const std::int64_t orderings = meshes.Orderings();
     c.apply();
     const Light* light = meshes.Collect(world, got);
     EXPECT_EQ(light, Reference(world, want));
     EXPECT_EQ(got, want);
-    EXPECT_EQ(meshes.Walks() - walks, c.walks ? 1 : 0);
+    EXPECT_EQ(meshes.Orderings() - orderings, c.orders ? 1 : 0);
   }
 }
 

@@ -23,13 +23,14 @@ namespace game::test {
 class PlayField : public ::testing::Test {
  protected:
   static constexpr float kStep = 1.0f / 60.0f;
+  float sinceStation = 0;  // seconds the set-up ran after the frame that built the station
 
   void SetUp() override {
     engine::log::SetStderr(false);
     content::BuildGlobal(world);
     // Start-up runs; the login through the start screen sends the first "InitScene", which
-    // builds the station.
-    testing_support::LogIn(world, kStep);
+    // builds the station, and the loading screen lifts.
+    testing_support::LogIn(world, kStep, &sinceStation);
     ASSERT_NE(GameScene::Instance(), nullptr);
     ASSERT_TRUE(GameScene::Instance()->CurrentScene);
   }

@@ -126,11 +126,12 @@ TEST_F(PlayField, TheStationIsBuiltFromTheRecord) {
   EXPECT_EQ(Station().curPreFruit->Name(), "Fruit_1");
   EXPECT_EQ(Station().curBoard->Name(), "Board_0");
   EXPECT_EQ(Holder().GetChild(0)->Owner().Name(), "Knife_1");
-  // At the rest point, and one frame into the first advance.
+  // At the rest point, and the frames of the set-up after the station's into the first advance.
   EXPECT_FLOAT_EQ(Holder().Position().x, Station().knifePoint.x);
   EXPECT_FLOAT_EQ(Holder().Position().y, Station().knifePoint.y);
   EXPECT_GE(Holder().Position().z, Station().knifePoint.z);
-  EXPECT_LT(Holder().Position().z, Station().knifePoint.z + Knife().maxStep / 2);
+  EXPECT_LT(Holder().Position().z,
+            Station().knifePoint.z + Knife().moveSpeed * (sinceStation + 2 * kStep));
 }
 
 TEST_F(PlayField, TheLoopAdvancesStrokesAndCutsOnTime) {
@@ -139,7 +140,7 @@ TEST_F(PlayField, TheLoopAdvancesStrokesAndCutsOnTime) {
   const float advance = k.maxStep / k.moveSpeed;
   const float stroke = (k.upPoint.y - k.downPoint.y) / k.sliceSpeed;
   // First cut at the bottom of the first stroke (the set-up ran one frame of it).
-  const float first = RunUntil([&] { return Record().sliceNum == 1; }, 10) + kStep;
+  const float first = RunUntil([&] { return Record().sliceNum == 1; }, 10) + kStep + sinceStation;
   EXPECT_NEAR(first, advance + stroke, 3 * kStep);
   EXPECT_NEAR(Holder().Position().z, z0 + k.maxStep, 1e-4f);
   EXPECT_EQ(k.CutsMade(), 1);

@@ -118,13 +118,18 @@ TEST_F(Screens, TheStartScreenKeepsTouchesOffTheFieldUntilLoginStartsPlay) {
   EXPECT_FALSE(Start().loginButton->Owner().ActiveSelf());
   EXPECT_TRUE(Start().startImage->Owner().ActiveSelf());
   EXPECT_EQ(Record().sliceNum, 0);
-  Run(1.3f);
+  // The bar full: play has started under the loading screen, which lifts a moment later.
+  Run(UIStart::kLoginLoadSeconds + 0.05f);
+  EXPECT_TRUE(Main().Owner().ActiveSelf());
+  EXPECT_TRUE(Start().Owner().ActiveSelf());
+  EXPECT_FALSE(PlayerInput::Instance()->Enabled());
+  Run(UIStart::kLoginCoverSeconds);
   EXPECT_FALSE(Start().Owner().ActiveSelf());
   EXPECT_TRUE(PlayerInput::Instance()->Enabled());
   EXPECT_TRUE(Main().Owner().ActiveSelf());
   EXPECT_EQ(Main().balance.goldText->GetText(),
             MathHelper::ToGoldUnitStr(Record().Current().goldNumber));
-  Run(1.8f);
+  Run(1.75f);
   EXPECT_FALSE(Start().startImage->Owner().ActiveSelf());
 }
 

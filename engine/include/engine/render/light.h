@@ -13,6 +13,9 @@ class Light : public Component {
  public:
   vec3 color{1.0f};
   float intensity = 1.0f;
+  /// Known to the renderer from its waking to its destruction (see SceneMeshes).
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 class RenderSettings : public WorldSystem {

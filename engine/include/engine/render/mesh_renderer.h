@@ -12,6 +12,9 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   std::shared_ptr<const Mesh> mesh;
+  /// Known to the renderer from its waking to its destruction (see SceneMeshes).
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace engine

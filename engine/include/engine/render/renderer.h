@@ -29,6 +29,9 @@ struct RenderWork {
   int texturesPainted = 0;   // textures made "when drawn" that this frame had to paint
   int texturesUploaded = 0;  // textures (or their changed rows) sent to the GL
   int meshesUploaded = 0;
+  /// The scene was drawn: shown, or once under a covering panel after what it shows was made
+  /// ready there (the GL driver's first draws of it happen unseen, not when the cover lifts).
+  bool sceneDrawn = false;
   /// Milliseconds Render spent waiting for the GL to draw what it was given (the resolve of
   /// the scene, which reads the scene's pixels): the driver's time, not the game's.
   double waitMs = 0;

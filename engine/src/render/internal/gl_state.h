@@ -146,6 +146,9 @@ class GlRenderer final : public Renderer {
     SceneMeshes sceneMeshes;
     std::vector<const MeshRenderer*> drawn;  // this frame's, from sceneMeshes
     RenderWork work;                         // of the frame being rendered
+    // Something of the scene was made ready under a cover since the scene was last drawn.
+    bool readiedUnderCover = false;
+    int framesSincePurge = 0;
     // The last texture region found opaque or not by Opaque(), which a covering panel asks
     // about every frame.
     struct {
@@ -169,6 +172,8 @@ class GlRenderer final : public Renderer {
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
   void Purge();
   void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
+  void ReadyUnderCover(World& world, const Camera& cam);
+  void DrawScene(World& world, const Camera& cam, bool unseen);
   void DrawMeshes(World& world, const Camera& cam, float aspect, vec3 lightDir, vec3 lightColor);
   void DrawItems(const std::vector<DrawItem>& items);
   void DrawParticles(World& world, const Camera& cam);
