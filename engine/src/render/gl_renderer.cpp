@@ -156,6 +156,7 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   if (s_.releaseCopies) {
     s_.releaseCopies = false;
     s_.work.copiesReleased = Forget(true);
+    log::Info("render: {} GPU copies of meshes and textures let go of", s_.work.copiesReleased);
   }
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;
