@@ -216,7 +216,7 @@ void SDKManager::OnShowVideoSuccessed(const std::string& id) {
   ++counters_.videosSucceeded;
   success(id);
   // Watched ads are counted only where a player exists (tests may run the bridge alone).
-  if (PlayerComponent* player = PlayerComponent::Instance(); player && player->HasUserData())
+  if (PlayerComponent* player = PlayerComponent::In(GetWorld()); player && player->HasUserData())
     player->ChangeWatchAds(CountUp(player->GetUserData().watchAdsNum));
 }
 

@@ -84,25 +84,26 @@ void Box::Tap(int fingerId) {
 }
 
 void Box::OpenBox() {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && openSound)
+  if (AudioComponent* audio = AudioComponent::In(GetWorld()); audio && openSound)
     audio->PlaySound(openSound);
   engine::Animation* anim = Owner().GetComponent<engine::Animation>();
   if (anim) anim->Play(kClip);
   // Without the clip (a broken template) the box opens at once instead of never.
   const engine::Ref<engine::Animation> clip(anim);
   const engine::Ref<Box> self(this);
-  task = TaskComponent::Instance()->RunConditionTask(
-      [clip] {
-        engine::Animation* a = clip.Get();
-        return !a || a->NormalizedTime() > kRewardAt;
-      },
-      [self] {
-        if (Box* b = self.Get()) b->Reward();
-      });
+  task = TaskComponent::In(GetWorld())
+             ->RunConditionTask(
+                 [clip] {
+                   engine::Animation* a = clip.Get();
+                   return !a || a->NormalizedTime() > kRewardAt;
+                 },
+                 [self] {
+                   if (Box* b = self.Get()) b->Reward();
+                 });
 }
 
 void Box::Reward() {
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   if (player) {
     UserData& record = player->GetUserData();
     const int kind =
@@ -116,7 +117,7 @@ void Box::Reward() {
         engine::log::Info("宝箱奖励:{}", kind);
     }
   }
-  if (EventComponent* bus = EventComponent::Instance()) bus->SendEvent(EventID::OpenBoxEnd);
+  if (EventComponent* bus = EventComponent::In(GetWorld())) bus->SendEvent(EventID::OpenBoxEnd);
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ bool CardReward::IsOpen() const {
 }
 
 void CardReward::Open() {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && cardClip)
+  if (AudioComponent* audio = AudioComponent::In(GetWorld()); audio && cardClip)
     audio->PlaySound(cardClip);
   CardBox* keys = box.Get();
   if (!keys || IsOpen() || !keys->TakeKey()) return;
@@ -73,7 +73,8 @@ void CardReward::Open() {
       RewardGrant::Diamond(value);
       break;
     default: {
-      const std::int32_t stage = PlayerComponent::Instance()->GetUserData().Current().curBoxStage;
+      const std::int32_t stage =
+          PlayerComponent::In(GetWorld())->GetUserData().Current().curBoxStage;
       const double stageGold = ProhitHelper::GetGoldProhitStage(stage);
       const double gold = stageGold * value;
       keys->AddWon(RewardType::Gold, gold);

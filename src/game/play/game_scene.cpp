@@ -21,7 +21,7 @@ bool OnTheStation(const PlayerDataPtr& playerData) {
 }  // namespace
 
 void GameScene::Init() {
-  EventComponent* bus = EventComponent::Instance();
+  EventComponent* bus = EventComponent::In(GetWorld());
   assert(bus && "the event bus starts before the play scene");
   bus->RegisterEvent(EventID::InitScene, this, &GameScene::InitScene);
   bus->RegisterEvent(EventID::FruitsChange, this, &GameScene::UseFruit);

@@ -39,7 +39,7 @@ engine::Tween KnifeCtrl::BackSlice(float speed) {
 
 void KnifeCtrl::Auto() {
   if (GetTransform().Position().z >= endPoint.z) {
-    GameScene* scene = GameScene::Instance();
+    GameScene* scene = GameScene::In(GetWorld());
     if (scene && scene->CurrentScene) scene->CurrentScene->ToNextFruit();
     return;
   }
@@ -61,21 +61,21 @@ void KnifeCtrl::Auto() {
 }
 
 void KnifeCtrl::SliceObj(engine::SceneObject* sliceObj, engine::vec3 slicePoint) {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && sliceClip)
+  if (AudioComponent* audio = AudioComponent::In(GetWorld()); audio && sliceClip)
     audio->PlaySound(sliceClip);
-  GameScene* scene = GameScene::Instance();
+  GameScene* scene = GameScene::In(GetWorld());
   PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   engine::SceneObject* onBoard = station ? station->curFruit.Get() : nullptr;
   Fruit* fruit = onBoard ? onBoard->GetComponent<Fruit>() : nullptr;
   if (!sliceObj || !fruit) return;
 
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   const float rate = player ? player->GetUserData().Current().PerfectSliceRate() : 0.0f;
   const std::int32_t kind = GetWorld().GetRandom().Value() <= rate ? 1 : 0;
   engine::Camera* cam = engine::Camera::Main(GetWorld());
   const engine::vec3 screen = cam ? cam->WorldToScreenPoint(slicePoint) : engine::vec3(0.0f);
   // The slice is paid from here on, whether or not the cut below succeeds.
-  if (EventComponent* bus = EventComponent::Instance())
+  if (EventComponent* bus = EventComponent::In(GetWorld()))
     bus->SendEvent(EventID::SliceProhit, kind, screen);
   if (Cut(*sliceObj, *fruit, slicePoint)) ++cutsMade_;
 }

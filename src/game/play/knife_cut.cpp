@@ -34,7 +34,7 @@ constexpr float kRestSpeed = 0.03f, kRestSpin = 0.5f, kRestHold = 0.25f;
 /// slice still flying or tipping stays simulated, however long it takes; it is frozen at the
 /// latest when its fruit gathers it (Fruit::SliceEnd) and carries it away.
 void SettleSlice(engine::Rigidbody& body) {
-  TaskComponent* tasks = TaskComponent::Instance();
+  TaskComponent* tasks = TaskComponent::In(body.GetWorld());
   if (!tasks) return;
   const engine::Ref<engine::Rigidbody> ref(body);
   auto stillSince = std::make_shared<double>(-1.0);
@@ -142,8 +142,8 @@ bool KnifeCtrl::Cut(SceneObject& sliceObj, Fruit& fruit, engine::vec3 slicePoint
 }
 
 void KnifeCtrl::PlayJuice(engine::vec3 slicePoint, engine::vec4 color) {
-  ObjectPool* pool = ObjectPool::Instance();
-  TaskComponent* tasks = TaskComponent::Instance();
+  ObjectPool* pool = ObjectPool::In(GetWorld());
+  TaskComponent* tasks = TaskComponent::In(GetWorld());
   if (sliceFrags.empty() || !pool || !tasks) return;
   const auto pick = static_cast<std::size_t>(
       GetWorld().GetRandom().Range(0, static_cast<int>(sliceFrags.size())));
@@ -155,7 +155,7 @@ void KnifeCtrl::PlayJuice(engine::vec3 slicePoint, engine::vec4 color) {
     // A pooled effect served another fruit before: the colour is set at every use.
     particles->settings.startColor = color;
     particles->settings.endColor = {engine::vec3(color), 0.0f};
-    GameScene* scene = GameScene::Instance();
+    GameScene* scene = GameScene::In(GetWorld());
     PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
     SceneObject* board = station ? station->curBoard.Get() : nullptr;
     particles->SetCollisionPlane(0, board ? &board->GetTransform() : nullptr);
@@ -165,8 +165,8 @@ void KnifeCtrl::PlayJuice(engine::vec3 slicePoint, engine::vec4 color) {
   tasks->RunConditionTask([ps] { return !ps || ps->IsStopped(); },
                           [fxRef] {
                             SceneObject* o = fxRef.Get();
-                            ObjectPool* pool = ObjectPool::Instance();
-                            if (o && pool) pool->Recycle(*o);
+                            if (!o) return;
+                            if (ObjectPool* pool = ObjectPool::In(o->GetWorld())) pool->Recycle(*o);
                           });
 }
 

@@ -22,7 +22,7 @@ void PlayerInput::Update() {
   // does, and this loop must not see a changed list.
   const std::vector<engine::Touch> touches = input->Touches();
   for (const engine::Touch& touch : touches) {
-    if (EventComponent* bus = EventComponent::Instance())
+    if (EventComponent* bus = EventComponent::In(GetWorld()))
       bus->SendEvent(EventID::PointClick, touch.position);
     // Only a touch that has just begun can start a stroke; the UI question comes last, as it
     // lays the UI out (a held finger asks nothing in the frames it is held).
@@ -33,7 +33,7 @@ void PlayerInput::Update() {
 }
 
 void PlayerInput::CtrlSlice() {
-  GameScene* scene = GameScene::Instance();
+  GameScene* scene = GameScene::In(GetWorld());
   PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   KnifeCtrl* knife = station ? station->Knife() : nullptr;
   if (!knife) return;

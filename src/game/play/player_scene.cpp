@@ -124,7 +124,7 @@ engine::Tween PlayerScene::FruitIn() {
 }
 
 engine::Tween PlayerScene::FruitOut() {
-  if (PlayerComponent* player = PlayerComponent::Instance())
+  if (PlayerComponent* player = PlayerComponent::In(GetWorld()))
     player->ChangeSliceFoodNum(CountUp(player->GetUserData().sliceFruitNum));
   SceneObject* fruit = curFruit.Get();
   if (!fruit) return {};
@@ -175,7 +175,7 @@ void PlayerScene::DrawFruit(PlayerData& scene) {
 }
 
 void PlayerScene::ToNextFruit() {
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   try {
     if (!player) throw std::logic_error("ToNextFruit needs the player component");
     UserData& record = player->GetUserData();
@@ -202,7 +202,7 @@ void PlayerScene::AfterFruitIn() {
   DeactivateAndDestroy(curFruit.Get());
   curFruit = curPreFruit;
   curPreFruit.Reset();
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   if (player) {
     UserData& record = player->GetUserData();
     PlayerData& scene = record.Current();

@@ -35,9 +35,9 @@ int SkillBoost::DrawOffer() const {
 void SkillBoost::Hook() {
   if (hooked_) return;
   hooked_ = true;
-  EventComponent::Instance()->RegisterEvent(EventID::SceneLeave, this, &SkillBoost::SceneLeave);
-  PlayerComponent::Instance()->AddSaveAdjuster(
-      Callback<UserData&>(this, &SkillBoost::WithoutBoost));
+  EventComponent::In(GetWorld())->RegisterEvent(EventID::SceneLeave, this, &SkillBoost::SceneLeave);
+  PlayerComponent::In(GetWorld())
+      ->AddSaveAdjuster(Callback<UserData&>(this, &SkillBoost::WithoutBoost));
 }
 
 void SkillBoost::UseSkill(int i) {
@@ -48,7 +48,7 @@ void SkillBoost::UseSkill(int i) {
   active_ = i;
   skillTime_ = boosts[static_cast<std::size_t>(i)].seconds;
   if (onStart) onStart(i);
-  TaskComponent& tasks = *TaskComponent::Instance();
+  TaskComponent& tasks = *TaskComponent::In(GetWorld());
   const engine::Ref<SkillBoost> self(this);
   skillTimeTask = tasks.RunRepeatTask(
       1.0f,
@@ -78,7 +78,7 @@ void SkillBoost::CancelSkill() {
   if (!active_) return;
   Undo();
   active_.reset();
-  if (TaskComponent* tasks = TaskComponent::Instance()) {
+  if (TaskComponent* tasks = TaskComponent::In(GetWorld())) {
     tasks->CancelTask(skillTimeTask);
     tasks->CancelTask(skillCancelTask);
   }
@@ -88,7 +88,7 @@ void SkillBoost::CancelSkill() {
 }
 
 void SkillBoost::Apply(int i) {
-  PlayerComponent& player = *PlayerComponent::Instance();
+  PlayerComponent& player = *PlayerComponent::In(GetWorld());
   UserData& ud = player.GetUserData();
   applied_ = Applied{};
   applied_.sceneId = ud.currentScene;
@@ -101,7 +101,7 @@ void SkillBoost::Apply(int i) {
       applied_.rateBoosted = scene.PerfectSliceRate();
       break;
     case kSpeed: {
-      GameScene* play = GameScene::Instance();
+      GameScene* play = GameScene::In(GetWorld());
       PlayerScene* station = play ? play->CurrentScene.Get() : nullptr;
       KnifeCtrl* knife = station ? station->Knife() : nullptr;
       if (!knife) break;
@@ -128,7 +128,7 @@ void SkillBoost::Apply(int i) {
 }
 
 PlayerData* SkillBoost::LiveScene() const {
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   if (!player || !player->HasUserData() || !applied_.scene) return nullptr;
   UserData& ud = player->GetUserData();
   const auto it = ud.playerDatas.find(applied_.sceneId);
@@ -136,7 +136,7 @@ PlayerData* SkillBoost::LiveScene() const {
 }
 
 void SkillBoost::Undo() {
-  PlayerComponent* player = PlayerComponent::Instance();
+  PlayerComponent* player = PlayerComponent::In(GetWorld());
   PlayerData* scene = LiveScene();
   switch (*active_) {
     case kPerfect:

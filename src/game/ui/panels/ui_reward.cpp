@@ -21,6 +21,7 @@
 #include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/item_icon.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
@@ -121,8 +122,9 @@ void UIReward::OnInit() {
   Box::SetRewardPanel([self = engine::Ref<UIReward>(this)](int kind) {
     if (UIReward* r = self.Get()) r->OnShow(UiArg(static_cast<std::int32_t>(kind)));
   });
-  EventComponent::Instance()->RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
-  EventComponent::Instance()->RegisterEvent(EventID::DiamondChange, this, &UIReward::DiamondChange);
+  EventComponent& bus = GameContext::Of(GetWorld()).Bus();
+  bus.RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
+  bus.RegisterEvent(EventID::DiamondChange, this, &UIReward::DiamondChange);
   VersionChange(Game::Verssion());
 }
 
@@ -146,7 +148,7 @@ void UIReward::VersionChange(const std::string& version) {
 CardBox* UIReward::Cards() const { return cardBox ? cardBox->GetComponent<CardBox>() : nullptr; }
 
 UIRewardTip* UIReward::Tip() const {
-  UIManager* ui = UIManager::Instance();
+  UIManager* ui = UIManager::In(GetWorld());
   UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
   return main ? main->Get<UIRewardTip>() : nullptr;
 }
@@ -238,7 +240,7 @@ void UIReward::OnShow(const UiArg& arg) {
       break;
   }
   ++shown_[currentReward];
-  if (PlayerComponent* player = PlayerComponent::WithRecord()) DiamondChange(player->GetUserData());
+  DiamondChange(GameContext::Of(GetWorld()).Record());
 }
 
 void UIReward::DiamondChange(UserData& userData) {
@@ -256,7 +258,7 @@ void UIReward::HideExitFor(engine::Button* exit) {
   const engine::Ref<engine::Button> button(exit);
   const engine::Ref<UIReward> self(this);
   const std::int64_t showing = showing_;
-  TaskComponent::Instance()->RunDelayTask(kExitDelay, [button, self, showing] {
+  GameContext::Of(GetWorld()).Tasks().RunDelayTask(kExitDelay, [button, self, showing] {
     UIReward* r = self.Get();
     if (engine::Button* b = button.Get(); b && r && r->showing_ == showing)
       b->Owner().SetActive(true);
@@ -266,7 +268,7 @@ void UIReward::HideExitFor(engine::Button* exit) {
 void UIReward::ShowTryItemReward() {
   // The knives of the store not owned; id 0 (the random choice) is never offered.
   const std::vector<std::int32_t> candidates =
-      SceneHelper::TrialKnives(PlayerComponent::Instance()->GetUserData());
+      SceneHelper::TrialKnives(GameContext::Of(GetWorld()).Record());
   if (candidates.empty()) {
     // Every knife owned: there is nothing to try, so the panel offers the gold instead.
     engine::log::Info("no knife to try: the gold is offered instead");
@@ -283,7 +285,7 @@ void UIReward::ShowTryItemReward() {
 
 void UIReward::GetItemReward() {
   taken_ = true;
-  EventComponent::Instance()->SendEvent(EventID::TryItem, tryResult);
+  GameContext::Of(GetWorld()).Bus().SendEvent(EventID::TryItem, tryResult);
   OnClose();
 }
 
@@ -296,7 +298,7 @@ void UIReward::ShowGold() {
 
 void UIReward::GetGold() {
   taken_ = true;
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && getColdClip)
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && getColdClip)
     audio->PlaySound(getColdClip);
   RewardGrant::Gold(ProhitHelper::GetProhitPreSec() * 3600);
   OnClose();
@@ -315,18 +317,20 @@ void UIReward::GetTurnTable() {
   engine::SceneObject* selector = SceneExtensions::FindInChild(turnTable.Get(), "Selector");
   const engine::Ref<engine::SceneObject> pointer(selector);
   const engine::Ref<UIReward> self(this);
-  TaskComponent& tasks = *TaskComponent::Instance();
-  const TaskPtr spin = tasks.RunRepeatTask(kSpinStep, [pointer, self] {
+  // The scheduler owns both tasks, so it outlives them.
+  TaskComponent* const tasks = &GameContext::Of(GetWorld()).Tasks();
+  const TaskPtr spin = tasks->RunRepeatTask(kSpinStep, [pointer, self] {
     UIReward* r = self.Get();
     if (r && r->turnClip)
-      if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(r->turnClip);
+      if (AudioComponent* audio = GameContext::Of(r->GetWorld()).Audio())
+        audio->PlaySound(r->turnClip);
     if (engine::SceneObject* p = pointer.Get()) {
       engine::vec3 e = p->GetTransform().LocalEulerAngles();
       p->GetTransform().SetLocalEulerAngles({e.x, e.y, e.z + kSpinDegrees});
     }
   });
-  tasks.RunDelayTask(kSpinSeconds, [spin, pointer, self] {
-    TaskComponent::Instance()->CancelTask(spin);
+  tasks->RunDelayTask(kSpinSeconds, [tasks, spin, pointer, self] {
+    tasks->CancelTask(spin);
     UIReward* r = self.Get();
     if (!r || r->tables.wheel.empty()) return;
     const int index = RewardGrant::DrawSector(r->tables.wheel);
@@ -337,7 +341,7 @@ void UIReward::GetTurnTable() {
       p->GetTransform().SetLocalEulerAngles({e.x, e.y, sector.angle});
     }
     const RewardTipArgs tip = RewardGrant::GrantSector(sector);
-    TaskComponent::Instance()->RunDelayTask(kTipDelay, [self, tip] {
+    tasks->RunDelayTask(kTipDelay, [self, tip] {
       if (UIReward* q = self.Get())
         if (UIRewardTip* t = q->Tip()) t->Show(tip);
     });
@@ -369,7 +373,7 @@ void UIReward::KeyChange() {
 void UIReward::GetCardBox() {
   CardBox* box = Cards();
   if (!box) return;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (!box->AddKeys(tables.extraKeys)) return;
   SetActive(cardKey.Get(), true);
   SetActive(cardAdsButton, false);
@@ -398,7 +402,7 @@ void UIReward::CloseCardBox() {
 }
 
 void UIReward::SetKnifePaused(bool paused) {
-  GameScene* play = GameScene::Instance();
+  GameScene* play = GameScene::In(GetWorld());
   PlayerScene* station = play ? play->CurrentScene.Get() : nullptr;
   engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
   if (!knife) return;
@@ -409,7 +413,7 @@ void UIReward::SetKnifePaused(bool paused) {
 void UIReward::OnClose() {
   if (!open_ || closing_) return;
   closing_ = true;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   SetKnifePaused(false);
   engine::SceneObject* stage = stageReward.Get();
   const engine::Ref<UIReward> self(this);

@@ -11,6 +11,7 @@
 #include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -94,8 +95,9 @@ void UIRewardTip::OnInit() {
   OnClick(rootButton.Get(), &UIRewardTip::OnClose);
   OnClick(exitButton.Get(), &UIRewardTip::OnClose);
   OnClick(diamondButton.Get(), &UIRewardTip::Pay);
-  if (EventComponent* bus = EventComponent::Instance())
-    bus->RegisterEvent(EventID::DiamondChange, this, &UIRewardTip::DiamondChange);
+  GameContext::Of(GetWorld())
+      .Bus()
+      .RegisterEvent(EventID::DiamondChange, this, &UIRewardTip::DiamondChange);
 }
 
 void UIRewardTip::DiamondChange(UserData& userData) {
@@ -129,7 +131,7 @@ RewardTipArgs UIRewardTip::Parse(const UiArg& arg) {
 void UIRewardTip::OnShow(const UiArg& arg) { Show(Parse(arg)); }
 
 void UIRewardTip::Show(const RewardTipArgs& args) {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && getItemClip)
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && getItemClip)
     audio->PlaySound(getItemClip);
   Owner().SetActive(true);
   auto& tweens = GetWorld().System<engine::TweenSystem>();
@@ -154,8 +156,7 @@ void UIRewardTip::Show(const RewardTipArgs& args) {
   if (payMode_) {
     if (auto* t = SceneExtensions::FindInChild<engine::Text>(&diamondButton->Owner(), "Text"))
       t->SetText(FormatText(payFormat_, {std::to_string(price_)}));
-    if (PlayerComponent* player = PlayerComponent::WithRecord())
-      DiamondChange(player->GetUserData());
+    DiamondChange(GameContext::Of(GetWorld()).Record());
   }
 }
 
@@ -203,7 +204,7 @@ void UIRewardTip::Fill(const RewardTipArgs& args) {
 
 void UIRewardTip::Pay() {
   if (!payMode_ || paid_) return;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   // A shortage shows "钻石不足" and the pop-up stays; otherwise the price is taken.
   if (!ProhitHelper::CheckDiamond(static_cast<float>(price_), true)) return;
   paid_ = true;
@@ -214,7 +215,7 @@ void UIRewardTip::Pay() {
 
 void UIRewardTip::OnClose() {
   Owner().SetActive(false);
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && getRewardClip)
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && getRewardClip)
     audio->PlaySound(getRewardClip);
   closeEvent();
 }

@@ -9,6 +9,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/wallet.h"
+#include "game/ui/game_context.h"
 #include "game/ui/ui_start.h"
 
 namespace game {
@@ -39,12 +40,11 @@ void UITransLife::OnInit() {
   OnClick(normalTrans.Get(), &UITransLife::TransLife);
   OnClick(superTrans.Get(), &UITransLife::SuperTrans);
   OnClick(closeButton.Get(), &UITransLife::OnClose);
-  if (EventComponent* bus = EventComponent::Instance()) {
-    bus->RegisterEvent(EventID::InitScene, this, &UITransLife::InitScene);
-    bus->RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
-    bus->RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
-    bus->RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
-  }
+  EventComponent& bus = GameContext::Of(GetWorld()).Bus();
+  bus.RegisterEvent(EventID::InitScene, this, &UITransLife::InitScene);
+  bus.RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
+  bus.RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
+  bus.RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
   const bool adsOnly = Game::Verssion() == "AdsVersion";
   if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
     icon->sprite = buttonSprites[adsOnly ? 1 : 0];
@@ -53,8 +53,8 @@ void UITransLife::OnInit() {
 
 void UITransLife::OnShow(const UiArg&) {
   PopIn();
-  if (PlayerComponent* player = PlayerComponent::WithRecord())
-    InitScene(player->GetUserData().GetPlayerDataPtr(player->GetUserData().currentScene));
+  UserData& record = GameContext::Of(GetWorld()).Record();
+  InitScene(record.GetPlayerDataPtr(record.currentScene));
 }
 
 void UITransLife::OnClose() { DropOut(); }
@@ -70,9 +70,8 @@ void UITransLife::GoldChange(const PlayerDataPtr&) { ShowPayFaces(); }
 void UITransLife::DiamondChange(UserData&) { ShowPayFaces(); }
 
 void UITransLife::ShowPayFaces() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player || !Owner().ActiveInHierarchy()) return;
-  UserData& record = player->GetUserData();
+  if (!Owner().ActiveInHierarchy()) return;
+  UserData& record = GameContext::Of(GetWorld()).Record();
   const PlayerData& scene = record.Current();
   const bool gold = ProhitHelper::GetTransLifeGold(scene.transLifeLv) <= scene.goldNumber;
   normalFace_.Show(gold);
@@ -90,22 +89,20 @@ void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {
 }
 
 bool UITransLife::CanAfford() {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (!player) return false;
-  const PlayerData& scene = player->GetUserData().Current();
+  const PlayerData& scene = GameContext::Of(GetWorld()).Record().Current();
   return Wallet::Of(GetWorld())
       .Afford(Currency::Gold, ProhitHelper::GetTransLifeGold(scene.transLifeLv));
 }
 
 void UITransLife::TransLife() {
   if (transforming_) return;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (CanAfford()) StartTrans(false);
 }
 
 void UITransLife::SuperTrans() {
   if (transforming_) return;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (!CanAfford()) return;
   if (Game::Verssion() != "AdsVersion") {
     if (ProhitHelper::CheckDiamond(kSuperDiamonds, true)) StartTrans(true);
@@ -120,10 +117,9 @@ void UITransLife::SuperTrans() {
 }
 
 void UITransLife::StartTrans(bool isSuper) {
-  PlayerComponent* player = PlayerComponent::WithRecord();
-  if (transforming_ || !player) return;
+  if (transforming_) return;
   transforming_ = true;
-  const std::int32_t sceneID = player->GetUserData().currentScene;
+  const std::int32_t sceneID = GameContext::Of(GetWorld()).Record().currentScene;
   OnClose();
   UIStart* start = UIStart::Get();
   if (!start) {
@@ -142,8 +138,8 @@ void UITransLife::Finish(std::int32_t sceneID, bool isSuper) {
   transforming_ = false;
   // The scene pressed in reincarnates (its price is paid): the normal reincarnation starts from
   // no gold, the super one keeps half.
-  if (PlayerComponent* player = PlayerComponent::WithRecord())
-    player->ChangeTransLifeLv(sceneID, player->GetUserData()[sceneID].transLifeLv + 1, isSuper);
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
+  player.ChangeTransLifeLv(sceneID, player.GetUserData()[sceneID].transLifeLv + 1, isSuper);
 }
 
 }  // namespace game
