@@ -268,24 +268,32 @@ TEST(JniActivity, APurchaseByTouchesIsInTheRecordAfterDestroyAndANewCreate) {
   EXPECT_GT(record["sliceNum"].get<int>(), 10) << json;
 }
 
-TEST(JniActivity, ASurfaceRecreatedMidGameDrawsTheSameFrame) {
+TEST(JniActivity, ASurfaceRecreatedOrLowMemoryMidGameDrawsTheSameFrame) {
   TempDir tmp;
   constexpr int kW = 360, kH = 640;
   const std::string login = PointOf("UIStart/LoginButton", kW, kH, false);
-  // The same game twice; in the second the activity's surface and GL context are destroyed
-  // and made anew after the main screen is up (its meshes, textures and programs with them).
+  // The same game again with, after the main screen is up, the activity's surface and GL
+  // context destroyed and made anew (its meshes, textures and programs with them), or the host
+  // low on memory (the renderer's GPU copies of meshes and textures let go of).
   const std::string before = "create surface frames:30 tap:" + login + " frames:120";
   const JavaRun straight =
       RunActivity(kW, kH, tmp / "a", before + " frames:60 read:" + (tmp / "a.rgba") + " destroy");
-  const JavaRun recreated = RunActivity(
-      kW, kH, tmp / "b", before + " recreate frames:60 read:" + (tmp / "b.rgba") + " destroy");
   ASSERT_EQ(straight.code, 0) << straight.out;
-  ASSERT_EQ(recreated.code, 0) << recreated.out;
-  EXPECT_EQ(Count(recreated.out, ": drawn"), 2) << recreated.out;
-  const Image a = LoadRaw(tmp / "a.rgba", kW, kH), b = LoadRaw(tmp / "b.rgba", kW, kH);
+  const Image a = LoadRaw(tmp / "a.rgba", kW, kH);
   ASSERT_FALSE(a.rgba.empty());
-  ASSERT_FALSE(b.rgba.empty());
-  EXPECT_EQ(Differing(a, b, 0), 0);
+  for (const std::string event : {"recreate", "lowmemory"}) {
+    SCOPED_TRACE(event);
+    const JavaRun run = RunActivity(
+        kW, kH, tmp / event,
+        before + " " + event + " frames:60 read:" + (tmp / (event + ".rgba")) + " destroy");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(Count(run.out, ": drawn"), event == "recreate" ? 2 : 1) << run.out;
+    EXPECT_EQ(Has(run, "GPU copies of meshes and textures let go of"), event == "lowmemory")
+        << run.out;
+    const Image b = LoadRaw(tmp / (event + ".rgba"), kW, kH);
+    ASSERT_FALSE(b.rgba.empty());
+    EXPECT_EQ(Differing(a, b, 0), 0);
+  }
 }
 
 TEST(JniActivity, ASecondCreateIsRefusedAndTheFirstGameGoesOn) {

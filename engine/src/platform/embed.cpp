@@ -139,8 +139,11 @@ void Embedding::Hover(float x, float y) { events_->Hover(x, y); }
 void Embedding::Back() { events_->Back(); }
 
 void Embedding::LowMemory() {
-  // Nothing the game holds can be dropped and made again cheaply (its art is painted once);
-  // the line tells a report from the field why the system ended the process.
+  // The renderer's GPU copies of meshes and textures go: each is made again from its CPU
+  // object when next drawn, with the same pixels. The game's own art is painted once and kept
+  // (painting it again would cost more than it frees). The line tells a report from the field
+  // why the system ended the process, if it does.
+  if (renderer_) renderer_->ReleaseCaches();
   log::Info("the host is low on memory");
 }
 

@@ -105,25 +105,29 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& tex) {
   return g.id;
 }
 
-void GlRenderer::Purge() {
+int GlRenderer::Forget(bool all) {
+  int forgotten = 0;
   for (auto it = s_.meshes.begin(); it != s_.meshes.end();) {
-    if (it->second.source.expired()) {
+    if (all || it->second.source.expired()) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ebo);
       it = s_.meshes.erase(it);
+      ++forgotten;
     } else {
       ++it;
     }
   }
   for (auto it = s_.textures.begin(); it != s_.textures.end();) {
-    if (it->second.source.expired()) {
+    if (all || it->second.source.expired()) {
       glDeleteTextures(1, &it->second.id);
       it = s_.textures.erase(it);
+      ++forgotten;
     } else {
       ++it;
     }
   }
+  return forgotten;
 }
 
 }  // namespace engine::gl

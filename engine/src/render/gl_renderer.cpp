@@ -123,13 +123,7 @@ bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
 }
 
 GlRenderer::~GlRenderer() {
-  Purge();
-  for (auto& [k, m] : s_.meshes) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
-  for (auto& [k, t] : s_.textures) glDeleteTextures(1, &t.id);
+  Forget(true);
   FreeTargets();
   glDeleteBuffers(1, &s_.particleVbo);
   glDeleteVertexArrays(1, &s_.particleVao);
@@ -155,7 +149,14 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   constexpr int kFramesPerPurge = 30;
   if (++s_.framesSincePurge >= kFramesPerPurge) {
     s_.framesSincePurge = 0;
-    Purge();
+    Forget(false);
+  }
+  // Copies let go of for a host low on memory: this frame makes again those it draws, from
+  // their CPU objects (which keep their pixels), and the rest wait until they are drawn.
+  if (s_.releaseCopies) {
+    s_.releaseCopies = false;
+    s_.work.copiesReleased = Forget(true);
+    log::Info("render: {} GPU copies of meshes and textures let go of", s_.work.copiesReleased);
   }
   const Camera* cam = Camera::Main(world);
   if (cam && !cam->IsActiveAndEnabled()) cam = nullptr;

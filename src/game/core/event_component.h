@@ -205,6 +205,15 @@ class EventComponent : public ComponentSingleton<EventComponent> {
   std::size_t HandlerCount(const Event<D...>& event) const {
     return Count(event.Id());
   }
+  /// The identities of `event`'s handlers in call order (diagnostics, tests).
+  template <class... D>
+  std::vector<CallbackKey> HandlerKeys(const Event<D...>& event) const {
+    std::vector<CallbackKey> keys;
+    if (Count(event.Id()) == 0) return keys;
+    for (const Handler<D...>& h : static_cast<const List<D...>&>(*lists_[event.Id()]).handlers)
+      keys.push_back(h.Key());
+    return keys;
+  }
 
   // Names from data. The argument types are the handler's (or D... when given) and the send's.
 

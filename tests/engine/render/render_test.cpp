@@ -210,6 +210,21 @@ TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   EXPECT_GT(left[1], 240);
   EXPECT_LT(left[0], 10);
   EXPECT_LT(right[1], 40);
+
+  // Low on memory: the GPU copies (the box, the glyph atlas, the images' texture) go at the next
+  // frame, which makes again those it draws from their CPU objects and draws the same pixels.
+  renderer->ReleaseCaches();
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
+  const RenderWork released = renderer->LastWork();
+  EXPECT_GE(released.copiesReleased, 3);
+  EXPECT_GE(released.meshesUploaded, 1);
+  EXPECT_GE(released.texturesUploaded, 2);
+  Pixels again;
+  ASSERT_TRUE(renderer->ReadPixels(again.rgba, again.width, again.height));
+  EXPECT_TRUE(again.rgba == px.rgba) << "the frame after the release draws other pixels";
+  renderer->Render(w, w.System<UiSystem>().BuildDrawList());
+  EXPECT_EQ(renderer->LastWork().copiesReleased, 0) << "a release frees once";
+  EXPECT_EQ(renderer->LastWork().meshesUploaded, 0);
 }
 
 // The pixels of the screen rectangle at `origin` (bottom-left), `size` pixels, rows from the top.

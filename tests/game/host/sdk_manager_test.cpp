@@ -8,7 +8,10 @@
 #include "content/data_reader.h"
 #include "content/super_shop_data.h"
 #include "engine/input/input.h"
+#include "game/core/event_component.h"
+#include "game/core/event_id.h"
 #include "game/core/game.h"
+#include "game/play/game_scene.h"
 #include "host_fixture.h"
 
 namespace game::test {
@@ -45,6 +48,34 @@ TEST(SdkStartUp, TheSwitchesChooseTheVariantAndAFailingSwitchReadsFalse) {
     EXPECT_EQ(log.Contains("switch broken"), c.throwing != nullptr);
     EXPECT_EQ(host->Count("payOrderAttachStart"), 1) << "orders are asked for once play begins";
   }
+}
+
+TEST(SdkStartUp, TheStepsRegisterTheirListenersInTheOrderOfTheSequence) {
+  // The start-up's steps register their listeners as they run, so the order in which the owners'
+  // handlers run on a shared event is the order of the steps: the record's owner first (its
+  // "InitScene" sets the scene up that the panels and the play scene then read), the panels'
+  // next, the play scene's last.
+  HostWorld w(nullptr);
+  const auto ownerOf = [](const CallbackKey& key) -> std::string {
+    const auto is = [&key](auto* component) {
+      CallbackKey k;
+      detail::SetTarget(k, component);
+      return component && k.target == key.target && k.targetTag == key.targetTag;
+    };
+    if (is(PlayerComponent::Instance())) return "player";
+    if (is(GameScene::Instance())) return "scene";
+    return "panels";
+  };
+  const auto owners = [&](const std::vector<CallbackKey>& keys) {
+    std::vector<std::string> runs;  // one entry per run of handlers of one owner
+    for (const CallbackKey& key : keys)
+      if (const std::string o = ownerOf(key); runs.empty() || runs.back() != o) runs.push_back(o);
+    return runs;
+  };
+  EventComponent& bus = *EventComponent::Instance();
+  using Owners = std::vector<std::string>;
+  EXPECT_EQ(owners(bus.HandlerKeys(EventID::InitScene)), (Owners{"player", "panels", "scene"}));
+  EXPECT_EQ(owners(bus.HandlerKeys(EventID::OpenBoxEnd)), (Owners{"player", "panels", "scene"}));
 }
 
 TEST(SdkWithoutHost, NothingIsCalledAndNothingGranted) {

@@ -121,6 +121,8 @@ class Embedding : public HostEvents {
   void Touch(int pointerId, TouchAction action, float x, float y) override;
   void Hover(float x, float y) override;
   void Back() override;
+  /// The host is low on memory: the renderer lets go of its GPU copies of meshes and textures,
+  /// made again with the same pixels when next drawn.
   void LowMemory();
   /// The host ends the game now (a closed window): the quit notification is sent once.
   void Quit() override;

@@ -29,6 +29,7 @@ struct RenderWork {
   int texturesPainted = 0;   // textures made "when drawn" that this frame had to paint
   int texturesUploaded = 0;  // textures (or their changed rows) sent to the GL
   int meshesUploaded = 0;
+  int copiesReleased = 0;  // GPU copies of meshes and textures freed at its start (ReleaseCaches)
   /// The scene was drawn: shown, or once under a covering panel after what it shows was made
   /// ready there (the GL driver's first draws of it happen unseen, not when the cover lifts).
   bool sceneDrawn = false;
@@ -59,6 +60,11 @@ class Renderer {
   /// Waits until the GL has carried out the frames rendered so far (a run that times its
   /// frames without showing them calls it; showing a frame waits by itself).
   virtual void Finish() {}
+  /// Lets go of the GPU copies of meshes and textures when the next frame begins (a host low
+  /// on memory; the caller need not have the GL context current): that frame makes again the
+  /// ones it draws from their CPU objects, with the same pixels, and the others are made when
+  /// they are drawn again. Its work counts the copies freed.
+  virtual void ReleaseCaches() {}
   /// The work of the last Render call (nothing for a renderer that does not count it).
   virtual RenderWork LastWork() const { return {}; }
   /// The last rendered frame as RGBA8, rows from the top; false when there is none.

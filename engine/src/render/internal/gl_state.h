@@ -111,6 +111,7 @@ class GlRenderer final : public Renderer {
   void PrepareTargets(World::ScreenSize size) override;
   void Finish() override { glFinish(); }
   RenderWork LastWork() const override { return s_.work; }
+  void ReleaseCaches() override { s_.releaseCopies = true; }
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
   bool RenderCamera(World& world, const Camera& cam, int width, int height,
                     std::vector<std::uint8_t>& rgba) override;
@@ -149,6 +150,7 @@ class GlRenderer final : public Renderer {
     // Something of the scene was made ready under a cover since the scene was last drawn.
     bool readiedUnderCover = false;
     int framesSincePurge = 0;
+    bool releaseCopies = false;  // ReleaseCaches was called: the next frame frees every copy
     // The last texture region found opaque or not by Opaque(), which a covering panel asks
     // about every frame.
     struct {
@@ -170,7 +172,8 @@ class GlRenderer final : public Renderer {
   void CopyColor(GLuint from, GLuint to, GLuint program, GLenum target, GLuint texture);
   const GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& tex);
-  void Purge();
+  /// Frees the GPU copies whose CPU object is gone, or every copy when `all`; returns how many.
+  int Forget(bool all);
   void CollectMeshes(World& world, const Camera* cam, vec3& lightDir, vec3& lightColor);
   void ReadyUnderCover(World& world, const Camera& cam);
   void DrawScene(World& world, const Camera& cam, bool unseen);
