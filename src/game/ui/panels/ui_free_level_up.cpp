@@ -9,6 +9,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 #include "game/host/sdk_manager.h"
 #include "game/host/video_id.h"
 #include "game/play/reward_types.h"
@@ -69,9 +70,8 @@ void UIFreeLevelUp::DiamondChange(UserData&) { ShowPayFace(); }
 
 void UIFreeLevelUp::ShowPayFace() {
   if (!Owner().ActiveInHierarchy()) return;
-  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   payFace_.Show(Game::Verssion() != VersionDefine::CostVersion ||
-                player->GetUserData().DiamondNumber() >= price);
+                Wallet::Of(GetWorld()).Reaches(Currency::Diamond, price));
 }
 
 void UIFreeLevelUp::OnShow(const UiArg& arg) {

@@ -14,6 +14,7 @@
 #include "game/core/task_component.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/wallet.h"
 #include "game/host/video_id.h"
 #include "game/play/box.h"
 #include "game/play/card_reward.h"
@@ -243,13 +244,14 @@ void UIReward::OnShow(const UiArg& arg) {
   DiamondChange(GameContext::Of(GetWorld()).Record());
 }
 
-void UIReward::DiamondChange(UserData& userData) {
+void UIReward::DiamondChange(UserData&) {
   if (!open_) return;
   const std::int32_t prices[] = {tables.trialPrice, tables.goldPrice, tables.wheelPrice,
                                  tables.keysPrice};
   const bool video = IsAdsVersion();
+  const Wallet& wallet = Wallet::Of(GetWorld());
   for (std::size_t i = 0; i < 4; ++i)
-    takeFaces_[i].Show(video || userData.DiamondNumber() >= static_cast<float>(prices[i]));
+    takeFaces_[i].Show(video || wallet.Reaches(Currency::Diamond, prices[i]));
 }
 
 void UIReward::HideExitFor(engine::Button* exit) {

@@ -11,6 +11,7 @@
 #include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/wallet.h"
 #include "game/ui/game_context.h"
 
 namespace game {
@@ -100,8 +101,9 @@ void UIRewardTip::OnInit() {
       .RegisterEvent(EventID::DiamondChange, this, &UIRewardTip::DiamondChange);
 }
 
-void UIRewardTip::DiamondChange(UserData& userData) {
-  if (payMode_ && Owner().ActiveSelf()) payFace_.Show(userData.DiamondNumber() >= price_);
+void UIRewardTip::DiamondChange(UserData&) {
+  if (payMode_ && Owner().ActiveSelf())
+    payFace_.Show(Wallet::Of(GetWorld()).Reaches(Currency::Diamond, price_));
 }
 
 RewardTipArgs UIRewardTip::Parse(const UiArg& arg) {

@@ -45,7 +45,7 @@ void UITransLife::OnInit() {
   bus.RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
   bus.RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
   bus.RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
-  const bool adsOnly = Game::Verssion() == "AdsVersion";
+  const bool adsOnly = Game::Verssion() == VersionDefine::AdsVersion;
   if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
     icon->sprite = buttonSprites[adsOnly ? 1 : 0];
   if (engine::Text* t = superText_.Get()) t->SetText(adsOnly ? superTextAds_ : superTextSales_);
@@ -71,12 +71,13 @@ void UITransLife::DiamondChange(UserData&) { ShowPayFaces(); }
 
 void UITransLife::ShowPayFaces() {
   if (!Owner().ActiveInHierarchy()) return;
-  UserData& record = GameContext::Of(GetWorld()).Record();
-  const PlayerData& scene = record.Current();
-  const bool gold = ProhitHelper::GetTransLifeGold(scene.transLifeLv) <= scene.goldNumber;
+  const Wallet& wallet = Wallet::Of(GetWorld());
+  const PlayerData& scene = GameContext::Of(GetWorld()).Record().Current();
+  const bool gold =
+      wallet.Reaches(Currency::Gold, ProhitHelper::GetTransLifeGold(scene.transLifeLv));
   normalFace_.Show(gold);
-  superFace_.Show(gold &&
-                  (Game::Verssion() == "AdsVersion" || record.DiamondNumber() >= kSuperDiamonds));
+  superFace_.Show(gold && (Game::Verssion() == VersionDefine::AdsVersion ||
+                           wallet.Reaches(Currency::Diamond, kSuperDiamonds)));
 }
 
 void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {
@@ -104,7 +105,7 @@ void UITransLife::SuperTrans() {
   if (transforming_) return;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (!CanAfford()) return;
-  if (Game::Verssion() != "AdsVersion") {
+  if (Game::Verssion() != VersionDefine::AdsVersion) {
     if (ProhitHelper::CheckDiamond(kSuperDiamonds, true)) StartTrans(true);
     return;
   }
