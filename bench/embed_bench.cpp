@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 class BenchGame : public engine::EmbeddedGame {
  public:

@@ -37,11 +37,12 @@
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
+#include "support/login.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 double ThreadCpuSeconds() {
   timespec t{};

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 /// The game's scene with the knife's loop stopped, and a cucumber put on the board at will with
 /// the knife raised over its thick part.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 void BM_ProhitLevelUp(benchmark::State& state) {
   engine::log::SetStderr(false);

@@ -14,10 +14,23 @@ if(IDLECHOP_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache"
 endif()
 
 # idlechop_pch(TARGET [KIND]): KIND's headers (common, test or bench) precompiled for TARGET's
-# C++ files. A later call with another kind replaces the earlier one.
+# C++ files. A later call with another kind replaces the earlier one. Not in a unity build
+# (cmake/Unity.cmake): there each batch parses the headers once anyway, and building a target's
+# own header cost as much as it saved (a clean build's CPU time the same within 1 %, the
+# single-file programs' several seconds worse).
 function(idlechop_pch target)
   # IDLECHOP_PCH_LATER: the caller chooses the target's header itself (tests/CMakeLists.txt).
-  if(NOT IDLECHOP_PCH OR (IDLECHOP_PCH_LATER AND ARGC EQUAL 1))
+  if(IDLECHOP_UNITY OR (IDLECHOP_PCH_LATER AND ARGC EQUAL 1))
+    return()
+  endif()
+  idlechop_shared_pch(${ARGV})
+endfunction()
+
+# idlechop_shared_pch(TARGET [KIND]): as idlechop_pch, for a target whose header many others
+# reuse (PRECOMPILE_HEADERS_REUSE_FROM): built in unity builds too, where it still saves each
+# of them the parse.
+function(idlechop_shared_pch target)
+  if(NOT IDLECHOP_PCH)
     return()
   endif()
   set(kind common)

@@ -57,8 +57,11 @@ engine::Text& Label(engine::World& world, engine::SceneObject& parent, std::stri
   return t;
 }
 
+}  // namespace
+
 /// Counts a video down on the frame's unscaled time (the game's scaled time stands still under
-/// the overlay) and enables its reward button at the end.
+/// the overlay) and enables its reward button at the end. Not in the anonymous namespace: the
+/// overlay's close button, a callback SimHost's own code builds, holds a reference to it.
 class VideoCountdown : public engine::Component {
  public:
   bool Done() const { return remaining <= 0; }
@@ -79,6 +82,8 @@ class VideoCountdown : public engine::Component {
     if (engine::Image* i = bar.Get()) i->SetFillAmount(1.0f - remaining / kVideoSeconds);
   }
 };
+
+namespace {
 
 /// What a payment buys, as the host's product list names it: the scene data's super shop (a
 /// diamond offer by its position, "7" the night manager), or the bare id when it names nothing.

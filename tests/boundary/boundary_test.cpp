@@ -411,6 +411,21 @@ std::vector<fs::path> IncludeDirs(const std::vector<std::string>& words, const f
   return out;
 }
 
+/// The sources a generated unity batch (CMake's unity_N_cxx.cxx, a list of #include lines with
+/// absolute paths) compiles; none for any other generated file.
+std::vector<fs::path> UnitySources(const fs::path& generated) {
+  std::vector<fs::path> out;
+  if (generated.filename().string().rfind("unity_", 0) != 0) return out;
+  std::ifstream in(generated);
+  const std::string prefix = "#include \"";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) != 0 || line.back() != '"') continue;
+    out.push_back(
+        fs::weakly_canonical(line.substr(prefix.size(), line.size() - prefix.size() - 1)));
+  }
+  return out;
+}
+
 TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) {
   const fs::path database = fs::path(IDLECHOP_BINARY_DIR) / "compile_commands.json";
   std::ifstream in(database);
@@ -428,15 +443,12 @@ TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) 
   std::string found;
   for (const nlohmann::json& entry : commands) {
     const fs::path cwd = entry.at("directory").get<std::string>();
-    const fs::path file = fs::weakly_canonical(cwd / entry.at("file").get<std::string>());
-    if (!Within(file, root)) continue;
-    // Generated files (a target's precompiled header) compile as their target's sources do,
-    // which are checked themselves.
-    if (Within(file, fs::weakly_canonical(IDLECHOP_BINARY_DIR))) continue;
-    bool engineSide = false;
-    for (const fs::path& p : mayReach) engineSide = engineSide || Within(file, p);
-    if (engineSide) continue;
-    for (int i = 0; i < 3; ++i) filesPerLayer[i] += Within(file, root / "src" / layers[i]);
+    const fs::path compiled = fs::weakly_canonical(cwd / entry.at("file").get<std::string>());
+    if (!Within(compiled, root)) continue;
+    // A generated file compiles as its target's sources do: a unity batch is checked as the
+    // sources it includes; a target's precompiled header is checked through its sources.
+    std::vector<fs::path> files = {compiled};
+    if (Within(compiled, fs::weakly_canonical(IDLECHOP_BINARY_DIR))) files = UnitySources(compiled);
 
     std::vector<std::string> words;
     if (entry.contains("arguments")) {
@@ -444,12 +456,19 @@ TEST(Boundary, IncludeDirectoriesOfGameContentAndAppReachNoEnginePrivateHeader) 
     } else {
       words = Words(entry.at("command").get<std::string>());
     }
-    for (const fs::path& dir : IncludeDirs(words, cwd)) {
-      sawEnginePublic = sawEnginePublic || dir == enginePublic;
-      // A directory at or above the private tree would let "src/physics/internal/…"-like paths
-      // through; one inside it would expose its headers directly.
-      if (Within(enginePrivate, dir) || Within(dir, enginePrivate))
-        found += "\n  " + file.lexically_relative(root).string() + " searches " + dir.string();
+    const std::vector<fs::path> dirs = IncludeDirs(words, cwd);
+    for (const fs::path& file : files) {
+      bool engineSide = false;
+      for (const fs::path& p : mayReach) engineSide = engineSide || Within(file, p);
+      if (engineSide) continue;
+      for (int i = 0; i < 3; ++i) filesPerLayer[i] += Within(file, root / "src" / layers[i]);
+      for (const fs::path& dir : dirs) {
+        sawEnginePublic = sawEnginePublic || dir == enginePublic;
+        // A directory at or above the private tree would let "src/physics/internal/…"-like
+        // paths through; one inside it would expose its headers directly.
+        if (Within(enginePrivate, dir) || Within(dir, enginePrivate))
+          found += "\n  " + file.lexically_relative(root).string() + " searches " + dir.string();
+      }
     }
   }
   for (int i = 0; i < 3; ++i) EXPECT_GT(filesPerLayer[i], 0) << "no compiled file of " << layers[i];

@@ -14,13 +14,11 @@
 #include "content/catalogue_data.h"
 #include "content/data_reader.h"
 #include "content/models.h"
+#include "support/catalogue.h"
 
 namespace {
 
-const content::CatalogueData& Catalogue() {
-  static const auto c = content::LoadCatalogue(content::DataDir() / "catalogue.json");
-  return c;
-}
+using testing_support::Catalogue;
 
 std::size_t Hash(const engine::Texture& t) {
   return std::hash<std::string_view>()(

@@ -10,13 +10,11 @@
 #include "content/station_data.h"
 #include "engine/mesh/measure.h"
 #include "engine/mesh/slicer.h"
+#include "support/catalogue.h"
 
 namespace {
 
-const content::CatalogueData& Catalogue() {
-  static const auto c = content::LoadCatalogue(content::DataDir() / "catalogue.json");
-  return c;
-}
+using testing_support::Catalogue;
 
 void ExpectSolid(const engine::Mesh& m, const std::string& what) {
   EXPECT_TRUE(engine::IsClosed(m)) << what;

@@ -17,10 +17,13 @@ namespace paths = content::ui::paths;
 
 namespace testing_support {
 
+/// One frame at 60 frames a second, the step the tests and benchmarks play at.
+inline constexpr float kStep = 1.0f / 60.0f;
+
 /// Returns the frames it ran (the start-up frame, the tap's two, the loading screen's); when
 /// `sinceStation` is given, it receives the seconds run after the frame that built the station
 /// (the loading screen stays over it a moment).
-inline int LogIn(engine::World& world, float step = 1.0f / 60.0f, float* sinceStation = nullptr) {
+inline int LogIn(engine::World& world, float step = kStep, float* sinceStation = nullptr) {
   world.Frame(step);  // start-up: the start screen is shown
   engine::UiDriver ui(world, world.Find("Global/UIRoot"));
   ui.Tap(paths::LoginButton, step);

@@ -13,8 +13,6 @@ namespace {
 using glm::dvec2;
 using glm::dvec3;
 
-constexpr std::uint32_t kNone = kSliceNone;
-
 std::uint64_t HashPosition(vec3 p) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (float f : {p.x, p.y, p.z}) {
@@ -32,7 +30,7 @@ std::uint32_t MeshSlicer::Impl::PointId(vec3 p) {
   const auto mask = static_cast<std::uint32_t>(hashTable.size() - 1);
   for (auto h = static_cast<std::uint32_t>(HashPosition(p)) & mask;; h = (h + 1) & mask) {
     std::uint32_t& slot = hashTable[h];
-    if (slot == kNone) {
+    if (slot == kSliceNone) {
       slot = static_cast<std::uint32_t>(points.size());
       points.push_back(p);
       return slot;
@@ -73,7 +71,7 @@ void MeshSlicer::Impl::CancelOpposites() {
 
 void MeshSlicer::Impl::ChainLoops() {
   const auto segCount = static_cast<std::uint32_t>(segA.size());
-  firstOut.assign(points.size(), kNone);
+  firstOut.assign(points.size(), kSliceNone);
   nextOut.resize(segCount);
   for (std::uint32_t s = segCount; s-- > 0;) {
     if (used[s]) continue;
@@ -92,8 +90,8 @@ void MeshSlicer::Impl::ChainLoops() {
     bool closed = true;
     while (cur != start) {
       std::uint32_t next = firstOut[cur];
-      while (next != kNone && used[next]) next = nextOut[next];
-      if (next == kNone) {
+      while (next != kSliceNone && used[next]) next = nextOut[next];
+      if (next == kSliceNone) {
         closed = false;  // an open chain: the source was not closed here
         break;
       }
@@ -111,7 +109,7 @@ void MeshSlicer::Impl::ChainLoops() {
 bool MeshSlicer::Impl::TriangulateCap(const std::vector<Segment>& segments) {
   std::size_t size = 16;
   while (size < segments.size() * 4) size *= 2;
-  hashTable.assign(size, kNone);
+  hashTable.assign(size, kSliceNone);
   points.clear();
   segA.clear();
   segB.clear();
@@ -149,14 +147,14 @@ void MeshSlicer::Impl::PlanCap() {
     hi = glm::max(hi, f);
   }
   const dvec2 extent = hi - lo;
-  capVertex.assign(points.size(), kNone);
+  capVertex.assign(points.size(), kSliceNone);
   capPoints.clear();
   capSt.clear();
   capCorners.resize(triangles.size() / 3 * 3);
   for (std::size_t t = 0; t < capCorners.size(); ++t) {
     const std::uint32_t occurrence = triangles[t];
     std::uint32_t& slot = capVertex[loopIds[occurrence]];
-    if (slot == kNone) {
+    if (slot == kSliceNone) {
       dvec2 st = (flat[occurrence] - lo);
       st.x = extent.x > 0 ? st.x / extent.x : 0.5;
       st.y = extent.y > 0 ? st.y / extent.y : 0.5;

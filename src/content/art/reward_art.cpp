@@ -48,7 +48,7 @@ void Ball(cairo_t* cr, double x, double y, double r, engine::vec4 c) {
   cairo_pattern_destroy(p);
 }
 
-void Coin(cairo_t* cr, double x, double y, double r) {
+void StarCoin(cairo_t* cr, double x, double y, double r) {
   cairo_arc(cr, x, y + r * 0.08, r, 0, kTwoPi);
   SetColor(cr, Shade(kGold, -0.35f));
   cairo_fill(cr);
@@ -376,7 +376,7 @@ std::shared_ptr<engine::Texture> DrawCarrot(bool diamond) {
   if (diamond)
     Gem(cr, s * 0.7, s * 0.7, s * 0.2);
   else
-    Coin(cr, s * 0.7, s * 0.7, s * 0.19);
+    StarCoin(cr, s * 0.7, s * 0.7, s * 0.19);
   return canvas.ToTexture(diamond ? "carrot-diamond" : "carrot-gold");
 }
 

@@ -258,7 +258,7 @@ void StrokedGlyphs(cairo_t* cr, const char* text, double x, double y, double w, 
 
 namespace {
 
-constexpr unsigned kCream = 0xFFF4DC, kBrown = 0x7A4A1E;
+constexpr unsigned kCreamRgb = 0xFFF4DC, kBrownRgb = 0x7A4A1E;
 
 void Card(AtlasBuilder& a) {
   a.Add("card", 128, 128,
@@ -275,7 +275,7 @@ void Card(AtlasBuilder& a) {
           cairo_fill(cr);
           cairo_pattern_destroy(g);
           RoundedRect(cr, 7.5, 7.5, w - 15, h - 17, 27);
-          SetColor(cr, Hex(kBrown));
+          SetColor(cr, Hex(kBrownRgb));
           cairo_set_line_width(cr, 4);
           cairo_stroke(cr);
         },

@@ -43,7 +43,7 @@ namespace paths = content::ui::paths;
 namespace game {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 /// The host activity's side of videos: requests are kept; the test answers them.
 struct VideoHost {

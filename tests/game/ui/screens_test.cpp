@@ -36,7 +36,7 @@ namespace paths = content::ui::paths;
 namespace game {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 class Screens : public ::testing::Test {
  protected:

@@ -47,10 +47,6 @@ int FaceOf(PriceType t) {
   }
 }
 
-void SetText(engine::SceneObject* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::Text>() : nullptr) t->SetText(text);
-}
-
 engine::SceneObject* Child(const engine::SceneObject* o, int index) {
   return o ? SceneExtensions::GetChild(*o, index) : nullptr;
 }
@@ -61,6 +57,10 @@ std::int32_t Count(const std::map<std::int32_t, std::int32_t>& counts, std::int3
 }
 
 }  // namespace
+
+void SetObjectText(engine::SceneObject* o, const std::string& text) {
+  if (auto* t = o ? o->GetComponent<engine::Text>() : nullptr) t->SetText(text);
+}
 
 // --- ShopItem ------------------------------------------------------------------------------
 
@@ -154,26 +154,26 @@ void ShopItem::NoHaveState() {
   ShowPriceFace();
   switch (priceType) {
     case PriceType::Gold:
-      SetText(priceOf, MathHelper::ToGoldUnitStr(price));
+      SetObjectText(priceOf, MathHelper::ToGoldUnitStr(price));
       break;
     case PriceType::Diamond:
-      SetText(priceOf, fmt::format("{:.0f}", std::trunc(price)));
+      SetObjectText(priceOf, fmt::format("{:.0f}", std::trunc(price)));
       break;
     case PriceType::Ads:
-      SetText(priceOf, FormatText(s->texts.adsCount, {std::to_string(Count(perEntry, id)),
-                                                      fmt::format("{:.0f}", price)}));
+      SetObjectText(priceOf, FormatText(s->texts.adsCount, {std::to_string(Count(perEntry, id)),
+                                                            fmt::format("{:.0f}", price)}));
       break;
     case PriceType::AddAds:
-      SetText(SceneExtensions::FindInChild(badge, "Text"),
-              FormatText(s->texts.addAdsBadge,
-                         {std::to_string(record.watchAdsNum), fmt::format("{:.0f}", price)}));
+      SetObjectText(SceneExtensions::FindInChild(badge, "Text"),
+                    FormatText(s->texts.addAdsBadge,
+                               {std::to_string(record.watchAdsNum), fmt::format("{:.0f}", price)}));
       break;
     default:
       break;
   }
   if (priceType != PriceType::Mission && priceType != PriceType::AddAds)
-    SetText(SceneExtensions::FindInChild(Face("NoUse"), "Text"),
-            priceType == PriceType::Random ? s->texts.random : s->texts.use);
+    SetObjectText(SceneExtensions::FindInChild(Face("NoUse"), "Text"),
+                  priceType == PriceType::Random ? s->texts.random : s->texts.use);
 
   if (priceType == PriceType::Ads && Count(perEntry, id) >= price) {
     GetItem();

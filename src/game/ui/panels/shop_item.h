@@ -23,6 +23,9 @@ namespace game {
 
 class UIStore;
 
+/// Sets the text of `o`'s Text component; nothing when `o` is null or has none.
+void SetObjectText(engine::SceneObject* o, const std::string& text);
+
 class ShopItem : public engine::Component {
  public:
   /// Videos per entry in "CostVersion" become this many diamonds each; the total-videos price

@@ -9,14 +9,6 @@
 
 namespace game {
 
-namespace {
-
-void SetText(engine::SceneObject* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::Text>() : nullptr) t->SetText(text);
-}
-
-}  // namespace
-
 // --- UIStore -------------------------------------------------------------------------------
 
 void UIStore::Bind(Binder& b) {
@@ -104,8 +96,8 @@ void UIStore::BuildCells() {
       item.useButton = SceneExtensions::FindInChild<engine::Button>(&cell, "UseButton");
       item.iconButton = SceneExtensions::FindInChild<engine::Button>(&cell, "IconButton");
       item.priceText = SceneExtensions::FindInChild<engine::Text>(&cell, "PriceText");
-      SetText(SceneExtensions::FindInChild(&cell, "Name"), entry.name);
-      SetText(SceneExtensions::FindInChild(&cell, "InUse/Text"), texts.inUse);
+      SetObjectText(SceneExtensions::FindInChild(&cell, "Name"), entry.name);
+      SetObjectText(SceneExtensions::FindInChild(&cell, "InUse/Text"), texts.inUse);
       cells.emplace_back(item);
     }
   }
