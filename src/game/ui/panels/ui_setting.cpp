@@ -60,8 +60,7 @@ void UISetting::OnInit() {
   OnClick(importButton.Get(), &UISetting::ImportSave);
   OnClick(confirmOk.Get(), &UISetting::ConfirmImport);
   OnClick(confirmCancel.Get(), &UISetting::CancelImport);
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   bus->RegisterEvent(EventID::InitScene, this, &UISetting::InitScene);
   bus->RegisterEvent(EventID::GoldChange, this, &UISetting::GoldChange);
   bus->RegisterEvent(EventID::DiamondChange, this, &UISetting::DiamondChange);
@@ -153,12 +152,12 @@ void UISetting::Switch(engine::AudioSource* source, engine::Image* hand) {
 }
 
 void UISetting::SwitchAudio() {
-  AudioComponent* audio = AudioComponent::Instance();
+  AudioComponent* audio = GameContext::Of(GetWorld()).Audio();
   Switch(audio ? audio->audioEffectSource.Get() : nullptr, audioHnad.Get());
 }
 
 void UISetting::SwitchMusic() {
-  AudioComponent* audio = AudioComponent::Instance();
+  AudioComponent* audio = GameContext::Of(GetWorld()).Audio();
   Switch(audio ? audio->musicSource.Get() : nullptr, musicHnad.Get());
 }
 
@@ -166,7 +165,7 @@ void UISetting::ExportSave() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const std::string text = nrbf::Base64Encode(EncodeUserData(player->GetUserData()));
   const bool ok = GetWorld().System<engine::Clipboard>().SetText(text);
-  Toast(ok ? texts.exported : texts.exportFail);
+  Toasts::Of(GetWorld()).Show(ok ? texts.exported : texts.exportFail);
 }
 
 void UISetting::ImportSave() {
@@ -178,7 +177,7 @@ void UISetting::ImportSave() {
   } catch (const nrbf::FormatError& e) {
     engine::log::Info("save import refused: {}", e.what());
     pending_.reset();
-    Toast(texts.importBad);
+    Toasts::Of(GetWorld()).Show(texts.importBad);
     return;
   }
   SetActive(confirmImport.Get(), true);
@@ -190,7 +189,8 @@ void UISetting::ConfirmImport() {
   UserData record = std::move(*pending_);
   pending_.reset();
   PlayerComponent& player = GameContext::Of(GetWorld()).Player();
-  Toast(player.ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
+  Toasts::Of(GetWorld())
+      .Show(player.ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
 }
 
 void UISetting::CancelImport() {
