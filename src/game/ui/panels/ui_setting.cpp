@@ -108,27 +108,28 @@ void UISetting::ShowOwned(engine::Text* text, engine::Image* bar, std::size_t ow
 }
 
 namespace {
-std::size_t ListSize(ShopType kind) {
-  return SceneHelper::HasCatalogue() ? SceneHelper::GetCatalogue().List(kind).size() : 0;
+std::size_t ListSize(engine::World& world, ShopType kind) {
+  const Catalogue* catalogue = SceneHelper::CatalogueOf(world);
+  return catalogue ? catalogue->List(kind).size() : 0;
 }
 }  // namespace
 
 void UISetting::FruitsChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(fruitNumText.Get(), fruitNumSlider.Get(), playerData->FruitIds.size(),
-              ListSize(ShopType::Fruit), true);
+              ListSize(GetWorld(), ShopType::Fruit), true);
 }
 
 void UISetting::KnifeChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(knifeNumText.Get(), knifeNumSlider.Get(), playerData->KnifeIds.size(),
-              ListSize(ShopType::Knife), true);
+              ListSize(GetWorld(), ShopType::Knife), true);
 }
 
 void UISetting::BoardChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(boardNumText.Get(), boardNumSlider.Get(), playerData->BoardIds.size(),
-              ListSize(ShopType::Board), false);
+              ListSize(GetWorld(), ShopType::Board), false);
 }
 
 void UISetting::SliceNumChange(UserData& userData) {
