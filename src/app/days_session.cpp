@@ -36,7 +36,7 @@
 namespace app {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kSessionStep = 1.0f / 60.0f;
 constexpr int kFramesPerMinute = 3600;
 
 // --- The child's side: it plays and reports, one line per event.
@@ -224,7 +224,7 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
     };
     for (f = 1; f <= spec.frames; ++f) {
       autoplay.Frame();
-      world.Frame(kStep);
+      world.Frame(kSessionStep);
       // Set from the frame count: adding 1/60 s per frame would drift by the tick rounding.
       world.GetClock().SetFixed(spec.clockStart.AddSeconds(static_cast<double>(f) / 60.0));
       if (!player.HasUserData()) continue;

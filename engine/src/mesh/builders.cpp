@@ -48,13 +48,13 @@ std::vector<vec2> Circle(int segments) {
 }
 
 // The six faces of a box: normal axis and sign, then the u and v axes with u × v = normal.
-struct Face {
+struct BoxFace {
   int axis;
   float sign;
   int u, v;
 };
-constexpr Face kFaces[6] = {{0, 1, 1, 2},  {0, -1, 2, 1}, {1, 1, 2, 0},
-                            {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 1, 0}};
+constexpr BoxFace kFaces[6] = {{0, 1, 1, 2},  {0, -1, 2, 1}, {1, 1, 2, 0},
+                               {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 1, 0}};
 
 /// Grid coordinates along one axis of a rounded box face: the rounding from −h to −(h − r) in
 /// `s` steps of equal angle, then from h − r to h. The ends are exactly ±h so that faces weld.
@@ -75,7 +75,7 @@ std::vector<float> RoundedGrid(float h, float r, int s) {
 Mesh BuildBox(vec3 size, MaterialPtr material) {
   Mesh m = Begin(std::move(material));
   const vec3 h = size * 0.5f;
-  for (const Face& f : kFaces) {
+  for (const BoxFace& f : kFaces) {
     vec3 n(0.0f), u(0.0f), v(0.0f);
     n[f.axis] = f.sign;
     u[f.u] = h[f.u];
@@ -102,7 +102,7 @@ Mesh BuildRoundedBox(vec3 size, float radius, int segments, MaterialPtr material
   const vec3 inner = h - vec3(r);
   const auto count = static_cast<std::uint32_t>(grid[0].size());
   const float last = static_cast<float>(count - 1);
-  for (const Face& f : kFaces) {
+  for (const BoxFace& f : kFaces) {
     const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size());
     for (std::uint32_t j = 0; j < count; ++j) {
       for (std::uint32_t i = 0; i < count; ++i) {

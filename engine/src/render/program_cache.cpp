@@ -14,7 +14,7 @@ namespace {
 
 // A file: the magic, the key, the format, the length and the CRC-32 of the bytes (all little
 // endian), then the bytes.
-constexpr std::array<char, 8> kMagic = {'I', 'D', 'C', 'P', 'R', 'O', 'G', '1'};
+constexpr std::array<char, 8> kCacheMagic = {'I', 'D', 'C', 'P', 'R', 'O', 'G', '1'};
 constexpr std::size_t kHeader = 8 + 8 + 4 + 4 + 4;
 constexpr std::uint32_t kMaxBytes = 64u << 20;  // a program binary is kilobytes; more is damage
 
@@ -60,7 +60,8 @@ std::optional<ProgramBinary> ProgramCache::Find(std::string_view source) const {
   const FileRead file = ReadRegularFile(PathFor(source), kHeader + kMaxBytes, false);
   if (file.status != FileRead::Status::kOk || file.data.size() < kHeader) return std::nullopt;
   const auto* header = reinterpret_cast<const std::uint8_t*>(file.data.data());
-  if (std::memcmp(header, kMagic.data(), kMagic.size()) != 0 || Get(header + 8, 8) != Key(source))
+  if (std::memcmp(header, kCacheMagic.data(), kCacheMagic.size()) != 0 ||
+      Get(header + 8, 8) != Key(source))
     return std::nullopt;
   const auto size = static_cast<std::uint32_t>(Get(header + 20, 4));
   if (size == 0 || size > kMaxBytes || file.data.size() != kHeader + size) return std::nullopt;
@@ -74,7 +75,7 @@ std::optional<ProgramBinary> ProgramCache::Find(std::string_view source) const {
 bool ProgramCache::Keep(std::string_view source, const ProgramBinary& binary) const {
   if (binary.bytes.empty() || binary.bytes.size() > kMaxBytes) return false;
   std::uint8_t header[kHeader];
-  std::memcpy(header, kMagic.data(), kMagic.size());
+  std::memcpy(header, kCacheMagic.data(), kCacheMagic.size());
   Put(header + 8, Key(source), 8);
   Put(header + 16, binary.format, 4);
   Put(header + 20, binary.bytes.size(), 4);

@@ -256,7 +256,7 @@ void UiSystem::State::Visit(SceneObject& o, const mat4& parentM, const Rect& par
     } else if (auto* gr = c->AsFamily<Graphic>(); gr && !firstGraphic) {
       firstGraphic = gr;
     } else if (auto* mask = c->AsFamily<RectMask>(); mask && mask->Enabled()) {
-      const Rect b = Bounds(m, rect);
+      const Rect b = ui_internal::Bounds(m, rect);
       in.clip = in.clipped ? Rect{glm::max(in.clip.min, b.min), glm::min(in.clip.max, b.max)} : b;
       in.clipped = true;
     } else if (auto* lg = c->AsFamily<ChildLayout>(); lg && lg->Enabled()) {
@@ -425,7 +425,7 @@ void UiSystem::Layout() {
 Rect UiSystem::ScreenRect(const SceneObject& o) {
   const Rect r = NodeRect(o);
   const mat4 m = ToCanvas(o);
-  const Rect c = Bounds(m, r);
+  const Rect c = ui_internal::Bounds(m, r);
   const float scale = ScaleFactor();
   const vec2 centre = ScreenCenter(s_->world.Screen());
   return {centre + c.min * scale, centre + c.max * scale};

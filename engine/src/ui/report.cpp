@@ -30,7 +30,7 @@ std::vector<UiElement> UiSystem::VisibleElements() {
   };
   // A node's rectangle on the screen and the part of it its masks let through.
   const auto place = [&](const State::Node& n, const Rect& local, Rect& out, bool* cut = nullptr) {
-    Rect c = Bounds(n.toCanvas, local);
+    Rect c = ui_internal::Bounds(n.toCanvas, local);
     if (n.clipped) {
       const Rect whole = c;
       c = Intersect(c, n.clip);

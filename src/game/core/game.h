@@ -39,6 +39,11 @@ class Game {
   static void SwitchVerssion(engine::World& world, int index);
 };
 
+/// Whether `world` runs the ads-only variant ("AdsVersion": ads on, the shop off).
+inline bool IsAdsVersion(engine::World& world) {
+  return Game::Verssion(world) == VersionDefine::AdsVersion;
+}
+
 namespace detail {
 // Per-world state behind Game.
 class GameState : public engine::WorldSystem {

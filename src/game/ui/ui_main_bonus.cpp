@@ -25,10 +25,6 @@ namespace game {
 
 namespace {
 
-bool IsAdsVersion(engine::World& world) {
-  return Game::Verssion(world) == VersionDefine::AdsVersion;
-}
-
 /// A success action that runs `f` at most once, however often the host reports success.
 template <class F>
 Action Once(F f) {

@@ -30,14 +30,6 @@
 
 namespace game {
 
-namespace {
-
-bool IsAdsVersion(engine::World& world) {
-  return Game::Verssion(world) == VersionDefine::AdsVersion;
-}
-
-}  // namespace
-
 void UIReward::Bind(Binder& b) {
   showVideo = RewardVideoOf(GetWorld());
   tables = RewardConfig::Of(GetWorld()).tables;
