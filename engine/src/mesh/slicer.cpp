@@ -163,36 +163,51 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
   }
 }
 
-vec3 MeshSlicer::Impl::CutPoint(std::uint32_t a, std::uint32_t b, float& t) const {
+std::uint32_t MeshSlicer::Impl::Cut(std::uint32_t a, std::uint32_t b) {
   // Always from the vertex above to the one below, so that the two triangles sharing an edge
   // (also across a seam of duplicated vertices) compute the very same point.
   if (side[a] < 0) std::swap(a, b);
+  const std::uint64_t edge = (std::uint64_t{a} << 32) | b;
+  const auto cut = static_cast<std::uint32_t>(cutPositions.size());
+  std::uint32_t& recent = recentCuts[(a * 0x9E3779B1u + b * 0x85EBCA77u) >> 25];
+  static_assert(kRecentCuts == 1u << (32 - 25));
+  const std::uint32_t seen = recent;
+  recent = cut;
+  cutEdges.push_back(edge);
+  if (seen < cut && cutEdges[seen] == edge) {
+    // The same edge cut for another triangle: the same vertex once more.
+    const vec3 p = cutPositions[seen], n = cutNormals[seen];
+    const vec2 uv = cutUvs[seen];
+    cutPositions.push_back(p);
+    cutNormals.push_back(n);
+    cutUvs.push_back(uv);
+    if (hasColors) {
+      const vec4 color = cutColors[seen];
+      cutColors.push_back(color);
+    }
+    return cut;
+  }
   const double td = distance[a] / (distance[a] - distance[b]);
-  t = static_cast<float>(td);
+  const auto t = static_cast<float>(td);
   const dvec3 pa(src->positions[a]), pb(src->positions[b]);
-  return vec3(pa + (pb - pa) * td);
-}
-
-void MeshSlicer::Impl::AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p,
-                              float t, std::uint32_t& upIndex, std::uint32_t& lowIndex) {
-  // The same vertex goes into both hulls: its attributes are interpolated once.
-  if (side[a] < 0) std::swap(a, b);
+  cutPositions.push_back(vec3(pa + (pb - pa) * td));
   vec3 n(0.0f);
   if (hasNormals) {
     n = glm::mix(src->normals[a], src->normals[b], t);
     const float len = glm::length(n);
     n = len > 0 ? n / len : src->normals[a];
   }
-  const vec2 uv = hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f);
-  const vec4 color = hasColors ? glm::mix(src->colors[a], src->colors[b], t) : vec4(0.0f);
-  for (Hull* h : {&up, &low}) {
-    Mesh& m = *h->mesh;
-    (h == &up ? upIndex : lowIndex) = static_cast<std::uint32_t>(m.positions.size());
-    m.positions.push_back(p);
-    m.normals.push_back(n);
-    m.uvs.push_back(uv);
-    if (hasColors) m.colors.push_back(color);
-  }
+  cutNormals.push_back(n);
+  cutUvs.push_back(hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f));
+  if (hasColors) cutColors.push_back(glm::mix(src->colors[a], src->colors[b], t));
+  return cut;
+}
+
+void MeshSlicer::Impl::AppendCuts(Mesh& hull) const {
+  hull.positions.insert(hull.positions.end(), cutPositions.begin(), cutPositions.end());
+  hull.normals.insert(hull.normals.end(), cutNormals.begin(), cutNormals.end());
+  hull.uvs.insert(hull.uvs.end(), cutUvs.begin(), cutUvs.end());
+  if (hasColors) hull.colors.insert(hull.colors.end(), cutColors.begin(), cutColors.end());
 }
 
 void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull& low) {
@@ -223,10 +238,9 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
     // One vertex in the plane: rotate it first; the opposite edge is cut.
     int r = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
     const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
-    float t;
-    const vec3 cp = CutPoint(v1, v2, t);
-    std::uint32_t cu, cl;
-    AddCut(up, low, v1, v2, cp, t, cu, cl);
+    const std::uint32_t cut = Cut(v1, v2);
+    const vec3 cp = cutPositions[cut];
+    const std::uint32_t cu = UpperCut(cut), cl = LowerCut(cut);
     if (side[v1] > 0) {
       Emit(up, Keep(up, v0), Keep(up, v1), cu);
       Emit(low, Keep(low, v0), cl, Keep(low, v2));
@@ -244,13 +258,12 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   // No vertex in the plane: rotate the lone vertex first; both its edges are cut.
   const int r = s[0] * s[1] > 0 ? 2 : s[0] * s[2] > 0 ? 1 : 0;
   const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
-  float t1, t2;
-  const vec3 c1 = CutPoint(v0, v1, t1), c2 = CutPoint(v0, v2, t2);
+  const std::uint32_t cut1 = Cut(v0, v1), cut2 = Cut(v0, v2);
+  const vec3 c1 = cutPositions[cut1], c2 = cutPositions[cut2];
   Hull& lone = side[v0] > 0 ? up : low;
   Hull& pair = side[v0] > 0 ? low : up;
-  std::uint32_t u1, d1, u2, d2;
-  AddCut(up, low, v0, v1, c1, t1, u1, d1);
-  AddCut(up, low, v0, v2, c2, t2, u2, d2);
+  const std::uint32_t u1 = UpperCut(cut1), d1 = LowerCut(cut1);
+  const std::uint32_t u2 = UpperCut(cut2), d2 = LowerCut(cut2);
   const bool loneUp = side[v0] > 0;
   const std::uint32_t l1 = loneUp ? u1 : d1, l2 = loneUp ? u2 : d2;
   const std::uint32_t q1 = loneUp ? d1 : u1, q2 = loneUp ? d2 : u2;
@@ -332,9 +345,16 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   upperSegments.clear();
   lowerSegments.clear();
   planarEdges = false;
+  cutPositions.clear();
+  cutNormals.clear();
+  cutUvs.clear();
+  cutColors.clear();
+  cutEdges.clear();
   Hull up{&out.upper, &upperRemap, &upperSegments, &upperScratch};
   Hull low{&out.lower, &lowerRemap, &lowerSegments, &lowerScratch};
   SplitSides(up, low);
+  AppendCuts(out.upper);
+  AppendCuts(out.lower);
   auto hasTriangles = [](const Mesh& m) {
     for (const SubMesh& sm : m.subMeshes)
       if (!sm.indices.empty()) return true;

@@ -173,7 +173,10 @@ void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& regi
   const auto base = static_cast<std::uint32_t>(hull.positions.size());
   const std::size_t count = capPoints.size();
   hull.positions.insert(hull.positions.end(), capPoints.begin(), capPoints.end());
-  hull.normals.resize(base + count, n);
+  // Filled through a plain loop: resize(size, value) kept the value in memory and reloaded it
+  // for every element, stalling on the store it had just made.
+  hull.normals.resize(base + count);
+  for (vec3 *out = hull.normals.data() + base, *end = out + count; out != end; ++out) *out = n;
   hull.uvs.resize(base + count);
   vec2* uv = hull.uvs.data() + base;
   for (std::size_t i = 0; i < count; ++i) {

@@ -110,6 +110,19 @@ struct MeshSlicer::Impl {
   bool planarEdges = false;         // a boundary edge came from a source edge lying in the plane
   BoundsAccumulator hullBounds[2];  // upper, lower
 
+  // The cut vertices in the order they are made. Each goes into both hulls, after the kept
+  // vertices: cut c is vertex upperCount + c of the upper hull and lowerCount + c of the lower.
+  // A source edge is cut once per triangle using it, and every use gets its own vertex.
+  std::vector<vec3> cutPositions, cutNormals;
+  std::vector<vec2> cutUvs;
+  std::vector<vec4> cutColors;
+  std::vector<std::uint64_t> cutEdges;  // the source edge (above << 32 | below) of each cut
+  /// Recent cuts by edge, so that the second triangle on an edge copies the first one's vertex
+  /// instead of interpolating it again. An entry counts only while it names a cut of this call
+  /// made on that edge, so stale entries from earlier calls need no clearing.
+  static constexpr std::size_t kRecentCuts = 128;
+  std::uint32_t recentCuts[kRecentCuts] = {};
+
   // Cap building.
   std::vector<std::uint32_t> hashTable;
   std::vector<vec3> points;
@@ -130,12 +143,17 @@ struct MeshSlicer::Impl {
   void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
 
   void CopyVertices(Mesh& upper, Mesh& lower);
+  void AppendCuts(Mesh& hull) const;
   void FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept);
   static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
-  /// Adds the cut point p = mix(a, b, t) of edge (a, b) to both hulls.
-  void AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p, float t,
-              std::uint32_t& upIndex, std::uint32_t& lowIndex);
-  vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
+  /// Cuts edge (a, b), whose ends lie on opposite sides: the index of the new cut vertex.
+  std::uint32_t Cut(std::uint32_t a, std::uint32_t b);
+  std::uint32_t UpperCut(std::uint32_t cut) const {
+    return static_cast<std::uint32_t>(upperCount) + cut;
+  }
+  std::uint32_t LowerCut(std::uint32_t cut) const {
+    return static_cast<std::uint32_t>(lowerCount) + cut;
+  }
   static void Emit(Hull& h, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     h.cursor[0] = a;
     h.cursor[1] = b;
