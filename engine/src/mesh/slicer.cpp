@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <glm/gtx/component_wise.hpp>
@@ -108,10 +109,9 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
   // all do, so no lookups are needed while splitting. Vertices come in runs on one side (the
   // meshes are built ring by ring), copied a run at a time into both hulls at once.
   const std::size_t count = src->positions.size();
-  upperRemap.resize(count);
-  lowerRemap.resize(count);
+  keys.resize(count);
+  planar.clear();
   Mesh* hulls[2] = {&upper, &lower};
-  std::uint32_t* maps[2] = {upperRemap.data(), lowerRemap.data()};
   const std::size_t kept[2] = {upperCount, lowerCount};
   for (int h = 0; h < 2; ++h) {
     Mesh& m = *hulls[h];
@@ -137,15 +137,22 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
     }
     while (j < count && sides[j] == s) ++j;
     const std::size_t n = j - i;
-    for (int h = 0; h < 2; ++h) {
-      std::uint32_t* map = maps[h] + i;
-      if (s * (h == 0 ? 1 : -1) < 0) {
-        std::fill_n(map, n, kNone);
-        continue;
+    std::uint32_t* key = keys.data() + i;
+    if (s == 0) {
+      auto at = static_cast<std::uint32_t>(planar.size());
+      for (std::size_t r = 0; r < n; ++r, ++at) {
+        key[r] = at;
+        planar.push_back(
+            {next[0] + static_cast<std::uint32_t>(r), next[1] + static_cast<std::uint32_t>(r)});
       }
+    } else {
+      const std::uint32_t flag = (s > 0 ? kAbove : kBelow) | next[s > 0 ? 0 : 1];
+      for (std::size_t r = 0; r < n; ++r) key[r] = flag + static_cast<std::uint32_t>(r);
+    }
+    for (int h = 0; h < 2; ++h) {
+      if (s * (h == 0 ? 1 : -1) < 0) continue;
       Mesh& m = *hulls[h];
       const std::uint32_t k = next[h];
-      for (std::size_t r = 0; r < n; ++r) map[r] = k + static_cast<std::uint32_t>(r);
       std::copy_n(inP + i, n, m.positions.data() + k);
       if (inN)
         std::copy_n(inN + i, n, m.normals.data() + k);
@@ -239,7 +246,7 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
     int r = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
     const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
     const std::uint32_t cut = Cut(v1, v2);
-    const vec3 cp = cutPositions[cut];
+    const vec3& cp = cutPositions[cut];
     const std::uint32_t cu = UpperCut(cut), cl = LowerCut(cut);
     if (side[v1] > 0) {
       Emit(up, Keep(up, v0), Keep(up, v1), cu);
@@ -259,7 +266,7 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   const int r = s[0] * s[1] > 0 ? 2 : s[0] * s[2] > 0 ? 1 : 0;
   const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
   const std::uint32_t cut1 = Cut(v0, v1), cut2 = Cut(v0, v2);
-  const vec3 c1 = cutPositions[cut1], c2 = cutPositions[cut2];
+  const vec3 &c1 = cutPositions[cut1], &c2 = cutPositions[cut2];
   Hull& lone = side[v0] > 0 ? up : low;
   Hull& pair = side[v0] > 0 ? low : up;
   const std::uint32_t u1 = UpperCut(cut1), d1 = LowerCut(cut1);
@@ -270,7 +277,7 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   Emit(lone, Keep(lone, v0), l1, l2);
   const std::uint32_t k1 = Keep(pair, v1), k2 = Keep(pair, v2);
   // The quad (c1, v1, v2, c2) is split along its shorter diagonal.
-  const vec3 pv1 = p[v1], pv2 = p[v2];
+  const vec3 &pv1 = p[v1], &pv2 = p[v2];
   if (glm::dot(pv2 - c1, pv2 - c1) <= glm::dot(pv1 - c2, pv1 - c2)) {
     Emit(pair, q1, k1, k2);
     Emit(pair, q1, k2, q2);
@@ -284,9 +291,7 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
 
 void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
   const auto& subs = src->subMeshes;
-  const signed char* sides = side.data();
-  const std::uint32_t* upMap = upperRemap.data();
-  const std::uint32_t* lowMap = lowerRemap.data();
+  const std::uint32_t* key = keys.data();
   for (std::uint32_t s = 0; s < subs.size(); ++s) {
     const auto& idx = subs[s].indices;
     // A split triangle gives one hull at most two triangles.
@@ -302,16 +307,16 @@ void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
     const std::uint32_t* end = in + idx.size() / 3 * 3;
     for (; in != end; in += 3) {
       const std::uint32_t a = in[0], b = in[1], c = in[2];
-      const int sum = sides[a] + sides[b] + sides[c];
-      if (sum == 3) {  // the common cases first
-        upAt[0] = upMap[a];
-        upAt[1] = upMap[b];
-        upAt[2] = upMap[c];
+      const std::uint32_t ka = key[a], kb = key[b], kc = key[c], all = ka & kb & kc;
+      if (all & kAbove) {  // the common cases first
+        upAt[0] = ka & kIndex;
+        upAt[1] = kb & kIndex;
+        upAt[2] = kc & kIndex;
         upAt += 3;
-      } else if (sum == -3) {
-        lowAt[0] = lowMap[a];
-        lowAt[1] = lowMap[b];
-        lowAt[2] = lowMap[c];
+      } else if (all & kBelow) {
+        lowAt[0] = ka & kIndex;
+        lowAt[1] = kb & kIndex;
+        lowAt[2] = kc & kIndex;
         lowAt += 3;
       } else {
         up.cursor = upAt;
@@ -337,6 +342,7 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   hasUvs = mesh.uvs.size() == count;
   hasColors = mesh.colors.size() == count;
   if (count == 0 || !Classify(mesh, localToWorld, plane)) return false;
+  if (count > kIndex) throw std::length_error("MeshSlicer: more than 2^30 vertices");
 
   Prepare(out.upper, capMaterial);
   Prepare(out.lower, capMaterial);
@@ -350,8 +356,8 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   cutUvs.clear();
   cutColors.clear();
   cutEdges.clear();
-  Hull up{&out.upper, &upperRemap, &upperSegments, &upperScratch};
-  Hull low{&out.lower, &lowerRemap, &lowerSegments, &lowerScratch};
+  Hull up{&out.upper, true, &upperSegments, &upperScratch};
+  Hull low{&out.lower, false, &lowerSegments, &lowerScratch};
   SplitSides(up, low);
   AppendCuts(out.upper);
   AppendCuts(out.lower);

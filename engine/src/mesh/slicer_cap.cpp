@@ -15,14 +15,13 @@ using glm::dvec3;
 
 constexpr std::uint32_t kNone = kSliceNone;
 
-std::uint64_t HashPosition(vec3 p) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (float f : {p.x, p.y, p.z}) {
-    h ^= std::bit_cast<std::uint32_t>(f);
-    h *= 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  return h;
+/// Where a point's probe starts. The table only finds points; their ids follow the order of
+/// first use whatever the hash, so any spread of the bits does.
+std::uint32_t HashPosition(vec3 p) {
+  const std::uint64_t h = std::bit_cast<std::uint32_t>(p.x) * 0x9E3779B97F4A7C15ull ^
+                          std::bit_cast<std::uint32_t>(p.y) * 0xC2B2AE3D27D4EB4Full ^
+                          std::bit_cast<std::uint32_t>(p.z) * 0x165667B19E3779F9ull;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ std::uint64_t HashPosition(vec3 p) {
 std::uint32_t MeshSlicer::Impl::PointId(vec3 p) {
   p += vec3(0.0f);  // −0 and +0 are one point
   const auto mask = static_cast<std::uint32_t>(hashTable.size() - 1);
-  for (auto h = static_cast<std::uint32_t>(HashPosition(p)) & mask;; h = (h + 1) & mask) {
+  for (std::uint32_t h = HashPosition(p) & mask;; h = (h + 1) & mask) {
     std::uint32_t& slot = hashTable[h];
     if (slot == kNone) {
       slot = static_cast<std::uint32_t>(points.size());

@@ -92,7 +92,7 @@ struct MeshSlicer::Impl {
   /// One output hull while the sides are split.
   struct Hull {
     Mesh* mesh;
-    std::vector<std::uint32_t>* remap;    // source vertex → hull vertex, kSliceNone when absent
+    bool upper;
     std::vector<Segment>* segments;       // open boundary edges in the plane, as wound in the hull
     std::vector<std::uint32_t>* scratch;  // the current sub-mesh's indices, sized for the worst
     std::uint32_t* cursor = nullptr;      // next free index in scratch
@@ -105,7 +105,16 @@ struct MeshSlicer::Impl {
   std::size_t upperCount = 0, lowerCount = 0;  // source vertices each hull keeps
   std::vector<double> distance;
   std::vector<signed char> side;  // −1, 0 or +1 per source vertex
-  std::vector<std::uint32_t> upperRemap, lowerRemap, upperScratch, lowerScratch;
+  /// Each source vertex's place in the hulls that keep it: its index in the upper hull with
+  /// kAbove set, in the lower hull with kBelow set, or for a vertex in the plane (kept by both)
+  /// neither flag and an index into `planar`. One load tells a triangle's side and its indices.
+  static constexpr std::uint32_t kAbove = 1u << 31, kBelow = 1u << 30, kIndex = kBelow - 1;
+  struct Planar {
+    std::uint32_t upper, lower;
+  };
+  std::vector<std::uint32_t> keys;
+  std::vector<Planar> planar;
+  std::vector<std::uint32_t> upperScratch, lowerScratch;
   std::vector<Segment> upperSegments, lowerSegments;
   bool planarEdges = false;         // a boundary edge came from a source edge lying in the plane
   BoundsAccumulator hullBounds[2];  // upper, lower
@@ -145,7 +154,12 @@ struct MeshSlicer::Impl {
   void CopyVertices(Mesh& upper, Mesh& lower);
   void AppendCuts(Mesh& hull) const;
   void FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept);
-  static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
+  /// Vertex v's index in hull h, which keeps it.
+  std::uint32_t Keep(const Hull& h, std::uint32_t v) const {
+    const std::uint32_t k = keys[v];
+    if (k & (kAbove | kBelow)) return k & kIndex;
+    return h.upper ? planar[k].upper : planar[k].lower;
+  }
   /// Cuts edge (a, b), whose ends lie on opposite sides: the index of the new cut vertex.
   std::uint32_t Cut(std::uint32_t a, std::uint32_t b);
   std::uint32_t UpperCut(std::uint32_t cut) const {
@@ -160,7 +174,7 @@ struct MeshSlicer::Impl {
     h.cursor[2] = c;
     h.cursor += 3;
   }
-  static void AddSegment(Hull& h, vec3 a, vec3 b) {
+  static void AddSegment(Hull& h, const vec3& a, const vec3& b) {
     if (a != b) h.segments->push_back({a, b});
   }
 
