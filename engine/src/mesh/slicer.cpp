@@ -1,6 +1,7 @@
 #include "engine/mesh/slicer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,10 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define IDLECHOP_SLICER_AVX2 1
 #endif
 
 #include "mesh/internal/slicer_parts.h"
@@ -26,6 +31,66 @@ constexpr std::uint32_t kNone = kSliceNone;
 
 /// Relative distance below which a vertex counts as lying on the plane.
 constexpr double kPlaneTolerance = 1e-6;
+
+#ifdef IDLECHOP_SLICER_AVX2
+#define IDLECHOP_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");  // a fact of the machine
+  return has;
+}
+
+/// Bytes of a four-lane mask: 1 (kUp) or −1 (kDown) in byte k for lane k.
+constexpr std::array<std::uint32_t, 16> LaneBytes(std::uint32_t value) {
+  std::array<std::uint32_t, 16> out{};
+  for (std::uint32_t m = 0; m < 16; ++m)
+    for (std::uint32_t k = 0; k < 4; ++k)
+      if (m & (1u << k)) out[m] |= value << (8 * k);
+  return out;
+}
+constexpr auto kUpBytes = LaneBytes(0x01), kDownBytes = LaneBytes(0xff);
+constexpr unsigned char kLanes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+/// Classify's loop four vertices a step, for the vertices before `count` rounded down to four:
+/// each lane computes the scalar expression in double precision (no fused multiply-add), so the
+/// distances and sides are the scalar ones. Returns how many vertices it did.
+IDLECHOP_AVX2 std::size_t ClassifyAvx2(const vec3* pos, std::size_t count, glm::dvec4 plane,
+                                       double tolerance, double* dist, signed char* sides,
+                                       std::size_t& above, std::size_t& below) {
+  const __m256d nx = _mm256_set1_pd(plane.x), ny = _mm256_set1_pd(plane.y);
+  const __m256d nz = _mm256_set1_pd(plane.z), off = _mm256_set1_pd(plane.w);
+  const __m256d tol = _mm256_set1_pd(tolerance), neg = _mm256_set1_pd(-tolerance);
+  std::size_t i = 0, up = 0, down = 0;
+  for (; i + 4 <= count; i += 4) {
+    // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3 into x, y and z of the four.
+    const float* f = &pos[i].x;
+    const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+    const __m128 x =
+        _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y =
+        _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 z =
+        _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                       _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256d d =
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, _mm256_cvtps_pd(x)),
+                                                  _mm256_mul_pd(ny, _mm256_cvtps_pd(y))),
+                                    _mm256_mul_pd(nz, _mm256_cvtps_pd(z))),
+                      off);
+    _mm256_storeu_pd(dist + i, d);
+    const int u = _mm256_movemask_pd(_mm256_cmp_pd(d, tol, _CMP_GT_OQ));
+    const int w = _mm256_movemask_pd(_mm256_cmp_pd(d, neg, _CMP_LT_OQ));
+    const std::uint32_t bytes = kUpBytes[u] | kDownBytes[w];
+    std::memcpy(sides + i, &bytes, 4);
+    up += kLanes[u];
+    down += kLanes[w];
+  }
+  above += up;
+  below += down;
+  return i;
+}
+#endif
 
 }  // namespace
 
@@ -56,6 +121,10 @@ bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
   signed char* sides = side.data();
   const double nx = normal.x, ny = normal.y, nz = normal.z, off = offset;
   std::size_t above = 0, below = 0, i = 0;
+#ifdef IDLECHOP_SLICER_AVX2
+  if (HasAvx2())
+    i = ClassifyAvx2(pos, count, {nx, ny, nz, off}, tolerance, dist, sides, above, below);
+#endif
 #ifdef __SSE2__
   // Two vertices a step, each lane computing exactly the scalar expression below.
   const __m128d vnx = _mm_set1_pd(nx), vny = _mm_set1_pd(ny), vnz = _mm_set1_pd(nz);
