@@ -53,6 +53,7 @@ class PolygonTriangulator {
   std::vector<std::uint32_t> polygon_;  // point indices of the polygon being built
   std::vector<std::uint32_t> scratch_;
   std::vector<Node> nodes_;
+  std::vector<signed char> turns_;  // per node: +1 convex, −1 reflex, 0 flat
 };
 
 }  // namespace engine::detail
