@@ -17,6 +17,11 @@
 #include <immintrin.h>
 #define IDLECHOP_SLICER_AVX2 1
 #endif
+#if defined(__GNUC__) || defined(__clang__)
+#define IDLECHOP_HOT_LOOP __attribute__((aligned(64)))
+#else
+#define IDLECHOP_HOT_LOOP
+#endif
 
 #include "mesh/internal/slicer_parts.h"
 
@@ -243,47 +248,59 @@ std::uint32_t MeshSlicer::Impl::Cut(std::uint32_t a, std::uint32_t b) {
   // Always from the vertex above to the one below, so that the two triangles sharing an edge
   // (also across a seam of duplicated vertices) compute the very same point.
   if (side[a] < 0) std::swap(a, b);
-  const std::uint64_t edge = (std::uint64_t{a} << 32) | b;
-  const auto cut = static_cast<std::uint32_t>(cutPositions.size());
+  const auto cut = static_cast<std::uint32_t>(cuts.size());
   std::uint32_t& recent = recentCuts[(a * 0x9E3779B1u + b * 0x85EBCA77u) >> 25];
   static_assert(kRecentCuts == 1u << (32 - 25));
   const std::uint32_t seen = recent;
   recent = cut;
-  cutEdges.push_back(edge);
-  if (seen < cut && cutEdges[seen] == edge) {
+  if (seen < cut && cuts[seen].above == a && cuts[seen].below == b) {
     // The same edge cut for another triangle: the same vertex once more.
-    const vec3 p = cutPositions[seen], n = cutNormals[seen];
-    const vec2 uv = cutUvs[seen];
+    const CutEdge copy = cuts[seen];
+    const vec3 p = cutPositions[seen];
+    cuts.push_back(copy);
     cutPositions.push_back(p);
-    cutNormals.push_back(n);
-    cutUvs.push_back(uv);
-    if (hasColors) {
-      const vec4 color = cutColors[seen];
-      cutColors.push_back(color);
-    }
     return cut;
   }
   const double td = distance[a] / (distance[a] - distance[b]);
-  const auto t = static_cast<float>(td);
   const dvec3 pa(src->positions[a]), pb(src->positions[b]);
+  cuts.push_back({static_cast<float>(td), a, b, cut});
   cutPositions.push_back(vec3(pa + (pb - pa) * td));
-  vec3 n(0.0f);
-  if (hasNormals) {
-    n = glm::mix(src->normals[a], src->normals[b], t);
-    const float len = glm::length(n);
-    n = len > 0 ? n / len : src->normals[a];
-  }
-  cutNormals.push_back(n);
-  cutUvs.push_back(hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f));
-  if (hasColors) cutColors.push_back(glm::mix(src->colors[a], src->colors[b], t));
   return cut;
 }
 
-void MeshSlicer::Impl::AppendCuts(Mesh& hull) const {
-  hull.positions.insert(hull.positions.end(), cutPositions.begin(), cutPositions.end());
-  hull.normals.insert(hull.normals.end(), cutNormals.begin(), cutNormals.end());
-  hull.uvs.insert(hull.uvs.end(), cutUvs.begin(), cutUvs.end());
-  if (hasColors) hull.colors.insert(hull.colors.end(), cutColors.begin(), cutColors.end());
+void MeshSlicer::Impl::AppendCuts(Mesh& upper, Mesh& lower) {
+  // The attributes of independent cuts one after another, so that their divisions and square
+  // roots overlap; then one copy into each hull.
+  const std::size_t count = cuts.size();
+  cutNormals.resize(count);
+  cutUvs.resize(count);
+  cutColors.resize(hasColors ? count : 0);
+  for (std::size_t c = 0; c < count; ++c) {
+    const CutEdge& cut = cuts[c];
+    if (cut.first != c) {  // a copy of an earlier cut of the same edge
+      cutNormals[c] = cutNormals[cut.first];
+      cutUvs[c] = cutUvs[cut.first];
+      if (hasColors) cutColors[c] = cutColors[cut.first];
+      continue;
+    }
+    const std::uint32_t a = cut.above, b = cut.below;
+    const float t = cut.t;
+    vec3 n(0.0f);
+    if (hasNormals) {
+      n = glm::mix(src->normals[a], src->normals[b], t);
+      const float len = glm::length(n);
+      n = len > 0 ? n / len : src->normals[a];
+    }
+    cutNormals[c] = n;
+    cutUvs[c] = hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f);
+    if (hasColors) cutColors[c] = glm::mix(src->colors[a], src->colors[b], t);
+  }
+  for (Mesh* m : {&upper, &lower}) {
+    m->positions.insert(m->positions.end(), cutPositions.begin(), cutPositions.end());
+    m->normals.insert(m->normals.end(), cutNormals.begin(), cutNormals.end());
+    m->uvs.insert(m->uvs.end(), cutUvs.begin(), cutUvs.end());
+    if (hasColors) m->colors.insert(m->colors.end(), cutColors.begin(), cutColors.end());
+  }
 }
 
 void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull& low) {
@@ -358,9 +375,44 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   AddSegment(pair, c2, c1);
 }
 
+// Its own function, aligned, so that the speed of the loops nearly every triangle goes through
+// does not shift with the code placed before them (moving SplitSides' start by other changes in
+// this file made it 5-8 % slower at 50k triangles).
+IDLECHOP_HOT_LOOP const std::uint32_t* MeshSlicer::Impl::CopyWhole(const std::uint32_t* in,
+                                                                   const std::uint32_t* end,
+                                                                   const std::uint32_t* key,
+                                                                   std::uint32_t*& upCursor,
+                                                                   std::uint32_t*& lowCursor) {
+  // Runs on one side, each through its own tight loop.
+  std::uint32_t* upAt = upCursor;  // in registers through the loops
+  std::uint32_t* lowAt = lowCursor;
+  for (;;) {
+    for (; in != end; in += 3) {
+      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
+      if (!(ka & kb & kc & kAbove)) break;
+      upAt[0] = ka & kIndex;
+      upAt[1] = kb & kIndex;
+      upAt[2] = kc & kIndex;
+      upAt += 3;
+    }
+    const std::uint32_t* const stop = in;
+    for (; in != end; in += 3) {
+      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
+      if (!(ka & kb & kc & kBelow)) break;
+      lowAt[0] = ka & kIndex;
+      lowAt[1] = kb & kIndex;
+      lowAt[2] = kc & kIndex;
+      lowAt += 3;
+    }
+    if (in == stop) break;  // the end, or a triangle on neither side alone
+  }
+  upCursor = upAt;
+  lowCursor = lowAt;
+  return in;
+}
+
 void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
   const auto& subs = src->subMeshes;
-  const std::uint32_t* key = keys.data();
   for (std::uint32_t s = 0; s < subs.size(); ++s) {
     const auto& idx = subs[s].indices;
     // A split triangle gives one hull at most two triangles.
@@ -369,35 +421,14 @@ void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
       if (h->scratch->size() < worst) h->scratch->resize(worst);
       h->cursor = h->scratch->data();
     }
-    // The cursors live in registers through the common cases.
-    std::uint32_t* upAt = up.cursor;
-    std::uint32_t* lowAt = low.cursor;
     const std::uint32_t* in = idx.data();
     const std::uint32_t* end = in + idx.size() / 3 * 3;
-    for (; in != end; in += 3) {
-      const std::uint32_t a = in[0], b = in[1], c = in[2];
-      const std::uint32_t ka = key[a], kb = key[b], kc = key[c], all = ka & kb & kc;
-      if (all & kAbove) {  // the common cases first
-        upAt[0] = ka & kIndex;
-        upAt[1] = kb & kIndex;
-        upAt[2] = kc & kIndex;
-        upAt += 3;
-      } else if (all & kBelow) {
-        lowAt[0] = ka & kIndex;
-        lowAt[1] = kb & kIndex;
-        lowAt[2] = kc & kIndex;
-        lowAt += 3;
-      } else {
-        up.cursor = upAt;
-        low.cursor = lowAt;
-        const std::uint32_t tri[3] = {a, b, c};
-        SplitTriangle(tri, up, low);
-        upAt = up.cursor;
-        lowAt = low.cursor;
-      }
+    while (in != end) {
+      in = CopyWhole(in, end, keys.data(), up.cursor, low.cursor);
+      if (in == end) break;
+      SplitTriangle(in, up, low);
+      in += 3;
     }
-    up.cursor = upAt;
-    low.cursor = lowAt;
     for (Hull* h : {&up, &low}) h->mesh->subMeshes[s].indices.assign(h->scratch->data(), h->cursor);
   }
 }
@@ -420,16 +451,12 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   upperSegments.clear();
   lowerSegments.clear();
   planarEdges = false;
+  cuts.clear();
   cutPositions.clear();
-  cutNormals.clear();
-  cutUvs.clear();
-  cutColors.clear();
-  cutEdges.clear();
   Hull up{&out.upper, true, &upperSegments, &upperScratch};
   Hull low{&out.lower, false, &lowerSegments, &lowerScratch};
   SplitSides(up, low);
-  AppendCuts(out.upper);
-  AppendCuts(out.lower);
+  AppendCuts(out.upper, out.lower);
   auto hasTriangles = [](const Mesh& m) {
     for (const SubMesh& sm : m.subMeshes)
       if (!sm.indices.empty()) return true;

@@ -172,17 +172,18 @@ void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& regi
   const auto base = static_cast<std::uint32_t>(hull.positions.size());
   const std::size_t count = capPoints.size();
   hull.positions.insert(hull.positions.end(), capPoints.begin(), capPoints.end());
-  // Filled through a plain loop: resize(size, value) kept the value in memory and reloaded it
-  // for every element, stalling on the store it had just made.
-  hull.normals.resize(base + count);
-  for (vec3 *out = hull.normals.data() + base, *end = out + count; out != end; ++out) *out = n;
-  hull.uvs.resize(base + count);
-  vec2* uv = hull.uvs.data() + base;
+  // Appended element by element: resize(size, value) kept the value in memory and reloaded it
+  // for every element, stalling on the store it had just made, and resize(size) and then
+  // writing goes over the new elements twice.
+  hull.normals.reserve(base + count);
+  for (std::size_t i = 0; i < count; ++i) hull.normals.push_back(n);
+  const vec2 from = region.start, to = region.end;  // not reloaded after every store
+  hull.uvs.reserve(base + count);
   for (std::size_t i = 0; i < count; ++i) {
     dvec2 st = capSt[i];
     if (upper) st.x = 1.0 - st.x;  // seen from its own side the upper cap is mirrored
     st = glm::clamp(st, 0.0, 1.0);
-    uv[i] = glm::mix(region.start, region.end, vec2(st));
+    hull.uvs.push_back(glm::mix(from, to, vec2(st)));
   }
   if (hasColors) hull.colors.resize(base + count, vec4(1.0f));
   auto& idx = hull.subMeshes.back().indices;

@@ -121,11 +121,18 @@ struct MeshSlicer::Impl {
 
   // The cut vertices in the order they are made. Each goes into both hulls, after the kept
   // vertices: cut c is vertex upperCount + c of the upper hull and lowerCount + c of the lower.
-  // A source edge is cut once per triangle using it, and every use gets its own vertex.
+  // A source edge is cut once per triangle using it, and every use gets its own vertex. The
+  // position is made while splitting (the split needs it); the other attributes afterwards, in
+  // one pass over the cuts that writes both hulls.
+  struct CutEdge {
+    float t;  // along the edge from `above` to `below`
+    std::uint32_t above, below;
+    std::uint32_t first;  // the first cut of this edge (itself when none came before)
+  };
+  std::vector<CutEdge> cuts;
   std::vector<vec3> cutPositions, cutNormals;
   std::vector<vec2> cutUvs;
   std::vector<vec4> cutColors;
-  std::vector<std::uint64_t> cutEdges;  // the source edge (above << 32 | below) of each cut
   /// Recent cuts by edge, so that the second triangle on an edge copies the first one's vertex
   /// instead of interpolating it again. An entry counts only while it names a cut of this call
   /// made on that edge, so stale entries from earlier calls need no clearing.
@@ -149,10 +156,14 @@ struct MeshSlicer::Impl {
   bool Classify(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane);
   void Prepare(Mesh& hull, const MaterialPtr& capMaterial);
   void SplitSides(Hull& up, Hull& low);
+  /// Copies the triangles wholly above or below from `in` on; stops at the first other one.
+  static const std::uint32_t* CopyWhole(const std::uint32_t* in, const std::uint32_t* end,
+                                        const std::uint32_t* key, std::uint32_t*& upCursor,
+                                        std::uint32_t*& lowCursor);
   void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
 
   void CopyVertices(Mesh& upper, Mesh& lower);
-  void AppendCuts(Mesh& hull) const;
+  void AppendCuts(Mesh& upper, Mesh& lower);
   void FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept);
   /// Vertex v's index in hull h, which keeps it.
   std::uint32_t Keep(const Hull& h, std::uint32_t v) const {
