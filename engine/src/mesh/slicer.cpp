@@ -174,7 +174,10 @@ void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
   hull.subMeshes.resize(from.size() + (merge ? 0 : 1));
   for (std::size_t s = 0; s < hull.subMeshes.size(); ++s) {
     hull.subMeshes[s].indices.clear();
-    hull.subMeshes[s].material = s < from.size() ? from[s].material : capMaterial;
+    // Assigned only when it changes: a reused hull mostly has its materials already, and each
+    // assignment is two atomic count changes.
+    const MaterialPtr& material = s < from.size() ? from[s].material : capMaterial;
+    if (hull.subMeshes[s].material != material) hull.subMeshes[s].material = material;
   }
 }
 

@@ -194,8 +194,8 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
   if (n < 3) return;
   nodes_.resize(n);
   for (std::uint32_t i = 0; i < n; ++i)
-    nodes_[i] = {polygon_[i], i == 0 ? n - 1 : i - 1, i + 1 == n ? 0 : i + 1};
-  auto pos = [&](std::uint32_t node) { return pts[nodes_[node].point]; };
+    nodes_[i] = {pts[polygon_[i]], polygon_[i], i == 0 ? n - 1 : i - 1, i + 1 == n ? 0 : i + 1};
+  auto pos = [&](std::uint32_t node) { return nodes_[node].at; };
   // The turn at a corner: +1 convex, −1 reflex, 0 flat. Points come from single precision, so
   // a corner within rounding of a straight line counts as flat; it is clipped at once, which
   // keeps it in the cap (no crack against the sides) at the cost of a sliver.

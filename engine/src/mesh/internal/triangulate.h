@@ -36,6 +36,7 @@ class PolygonTriangulator {
     int parent;                // innermost containing loop, or -1
   };
   struct Node {
+    glm::dvec2 at;  // points[point], held here for the corner tests
     std::uint32_t point;
     std::uint32_t prev, next;
   };
