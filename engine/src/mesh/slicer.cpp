@@ -389,24 +389,20 @@ IDLECHOP_HOT_LOOP const std::uint32_t* MeshSlicer::Impl::CopyWhole(const std::ui
   // Runs on one side, each through its own tight loop.
   std::uint32_t* upAt = upCursor;  // in registers through the loops
   std::uint32_t* lowAt = lowCursor;
+  auto run = [&in, end, key](std::uint32_t flag, std::uint32_t*& at) {
+    for (; in != end; in += 3) {
+      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
+      if (!(ka & kb & kc & flag)) break;
+      at[0] = ka & kIndex;
+      at[1] = kb & kIndex;
+      at[2] = kc & kIndex;
+      at += 3;
+    }
+  };
   for (;;) {
-    for (; in != end; in += 3) {
-      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
-      if (!(ka & kb & kc & kAbove)) break;
-      upAt[0] = ka & kIndex;
-      upAt[1] = kb & kIndex;
-      upAt[2] = kc & kIndex;
-      upAt += 3;
-    }
+    run(kAbove, upAt);
     const std::uint32_t* const stop = in;
-    for (; in != end; in += 3) {
-      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
-      if (!(ka & kb & kc & kBelow)) break;
-      lowAt[0] = ka & kIndex;
-      lowAt[1] = kb & kIndex;
-      lowAt[2] = kc & kIndex;
-      lowAt += 3;
-    }
+    run(kBelow, lowAt);
     if (in == stop) break;  // the end, or a triangle on neither side alone
   }
   upCursor = upAt;
