@@ -193,8 +193,14 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
   const auto n = static_cast<std::uint32_t>(polygon_.size());
   if (n < 3) return;
   nodes_.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i)
-    nodes_[i] = {pts[polygon_[i]], polygon_[i], i == 0 ? n - 1 : i - 1, i + 1 == n ? 0 : i + 1};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    // Field by field: a whole Node built on the stack was reloaded across its parts' stores.
+    Node& node = nodes_[i];
+    node.at = pts[polygon_[i]];
+    node.point = polygon_[i];
+    node.prev = i == 0 ? n - 1 : i - 1;
+    node.next = i + 1 == n ? 0 : i + 1;
+  }
   auto pos = [&](std::uint32_t node) { return nodes_[node].at; };
   // The turn at a corner: +1 convex, −1 reflex, 0 flat. Points come from single precision, so
   // a corner within rounding of a straight line counts as flat; it is clipped at once, which
