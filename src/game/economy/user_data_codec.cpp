@@ -9,6 +9,7 @@
 #include "game/core/nrbf/dotnet.h"
 #include "game/core/player_prefs_serializer.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_codec_layout.h"
 
 namespace game {
 namespace {
@@ -18,9 +19,6 @@ using nrbf::ClassShape;
 using nrbf::PrimitiveType;
 using nrbf::TypeInfo;
 using nrbf::Value;
-
-constexpr const char* kPlayerDataQualified =
-    "PlayerData, idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 TypeInfo Prim(PrimitiveType t) { return {BinaryType::kPrimitive, t, {}, 0}; }
 TypeInfo SystemClass(std::string name) {
@@ -40,7 +38,12 @@ const std::vector<std::string_view> kPlayerDataMembers = {
     "boxNumber",     "currentFruit",  "currentKnife",  "currentBoard",     "perfectSliceRate",
     "curBoxStage",   "FruitIds",      "KnifeIds",      "BoardIds"};
 
-nrbf::ShapePtr PlayerDataShape() {
+}  // namespace
+
+const char* const detail::kPlayerDataQualified =
+    "PlayerData, idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+const nrbf::ShapePtr& detail::PlayerDataShape() {
   static const nrbf::ShapePtr shape = [] {
     auto s = std::make_shared<ClassShape>();
     s->name = "PlayerData";
@@ -60,7 +63,7 @@ nrbf::ShapePtr PlayerDataShape() {
   return shape;
 }
 
-nrbf::ShapePtr UserDataShape() {
+const nrbf::ShapePtr& detail::UserDataShape() {
   static const nrbf::ShapePtr shape = [] {
     auto s = std::make_shared<ClassShape>();
     s->name = "UserData";
@@ -80,6 +83,12 @@ nrbf::ShapePtr UserDataShape() {
   }();
   return shape;
 }
+
+namespace {
+
+using detail::kPlayerDataQualified;
+using detail::PlayerDataShape;
+using detail::UserDataShape;
 
 std::vector<std::pair<std::int32_t, Value>> IntEntries(
     const std::map<std::int32_t, std::int32_t>& m) {
@@ -234,11 +243,20 @@ std::string UnreachableValue(const UserData& d) {
   return c.Take();
 }
 
-UserData DecodeStoredRecord(std::string_view text) {
-  UserData d = PlayerPrefsSerializer::Decode<UserData>(text);
+namespace {
+
+/// The record of a stored stream, refused when a value lies outside the game's reach.
+UserData DecodeReachable(std::string_view bytes) {
+  UserData d = DecodeUserData(bytes);
   if (std::string why = UnreachableValue(d); !why.empty())
     throw nrbf::FormatError("a value the game cannot reach: " + why);
   return d;
+}
+
+}  // namespace
+
+UserData DecodeStoredRecord(std::string_view text) {
+  return DecodeReachable(PlayerPrefsSerializer::ReadStream(text));
 }
 
 nrbf::Graph ToNrbf(const UserData& d) {
@@ -315,7 +333,10 @@ void FromNrbf(const nrbf::Graph& g, UserData* out) {
   *out = std::move(d);
 }
 
-std::string EncodeUserData(const UserData& data) { return nrbf::Write(ToNrbf(data)); }
+std::string EncodeUserData(const UserData& data) {
+  if (std::optional<std::string> bytes = detail::WriteRecordStream(data)) return std::move(*bytes);
+  return nrbf::Write(ToNrbf(data));
+}
 
 UserData DecodeImportedRecord(std::string_view text) {
   UserData d = DecodeStoredRecord(text);
@@ -336,12 +357,16 @@ std::string EncodeStoredRecord(const UserData& data) {
     throw nrbf::FormatError(fmt::format(
         "the record would take more than {} bytes stored (the limit a start reads is {})",
         least / 3 * 4, kLimit));
-  std::string text = nrbf::Base64Encode(EncodeUserData(data));
-  DecodeStoredRecord(text);  // what the next start does with it
+  const std::string bytes = EncodeUserData(data);
+  std::string text = nrbf::Base64Encode(bytes);
+  // What the next start does with the text, but for decoding the base64 just encoded.
+  PlayerPrefsSerializer::CheckSize(text);
+  DecodeReachable(bytes);
   return text;
 }
 
 UserData DecodeUserData(std::string_view bytes) {
+  if (std::optional<UserData> d = detail::ReadRecordStream(bytes)) return std::move(*d);
   UserData d;
   FromNrbf(nrbf::Read(bytes), &d);
   return d;
