@@ -77,26 +77,63 @@ std::uint64_t Bits(double v) {
   return b;
 }
 
-/// The stream put together in place: the buffer is sized once for the most the record can
-/// take (Bound) and cut to what was written.
+/// Puts the stream together in place: the buffer is sized once for the most the record can
+/// take (the bound WriteStream computes) and cut to what was written.
+class Buffer {
+ public:
+  void Size(std::size_t bound) {
+    s_.resize(bound);
+    p_ = s_.data();
+  }
+  void Put(const void* b, std::size_t n) {
+    assert(static_cast<std::size_t>(p_ - s_.data()) + n <= s_.size() && "over the bound");
+    std::memcpy(p_, b, n);
+    p_ += n;
+  }
+  std::string Take() {
+    s_.resize(static_cast<std::size_t>(p_ - s_.data()));
+    return std::move(s_);
+  }
+
+ private:
+  std::string s_;
+  char* p_ = nullptr;
+};
+
+/// Compares the stream with given bytes as it is put together, instead of writing it.
+class Comparison {
+ public:
+  explicit Comparison(std::string_view expected)
+      : p_(expected.data()), end_(expected.data() + expected.size()) {}
+  void Size(std::size_t) {}
+  void Put(const void* b, std::size_t n) {
+    if (same_ && static_cast<std::size_t>(end_ - p_) >= n && std::memcmp(p_, b, n) == 0)
+      p_ += n;
+    else
+      same_ = false;
+  }
+  /// The stream was exactly the expected bytes.
+  bool Same() const { return same_ && p_ == end_; }
+
+ private:
+  const char* p_;
+  const char* end_;
+  bool same_ = true;
+};
+
+/// The record kinds of the stream over a sink (a Buffer or a Comparison).
+template <class Sink>
 class Out {
  public:
-  explicit Out(std::size_t bound) : s_(bound, '\0'), p_(s_.data()) {}
-  void U8(std::uint8_t b) { *p_++ = static_cast<char>(b); }
-  void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) *p_++ = static_cast<char>(v >> (8 * i));
-  }
-  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-  void U64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) *p_++ = static_cast<char>(v >> (8 * i));
-  }
-  void Raw(std::string_view b) {
-    std::memcpy(p_, b.data(), b.size());
-    p_ += b.size();
-  }
+  explicit Out(Sink& sink) : sink_(sink) {}
+  void U8(std::uint8_t b) { sink_.Put(&b, 1); }
+  void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v)); }
+  void U64(std::uint64_t v) { Le(v); }
+  void Raw(std::string_view b) { sink_.Put(b.data(), b.size()); }
   void Ref(ObjectId id) {
-    U8(nrbf::kMemberReference);
-    I32(id);
+    char b[5] = {static_cast<char>(nrbf::kMemberReference)};
+    Le(static_cast<std::uint32_t>(id), b + 1);
+    sink_.Put(b, 5);
   }
   /// A class record: with its metadata when `first` is 0 (then `first` becomes `id`), else
   /// naming the first object of its class, as the writer does for every later one.
@@ -112,16 +149,19 @@ class Out {
       I32(first);
     }
   }
-  std::string Take() {
-    const auto n = static_cast<std::size_t>(p_ - s_.data());
-    assert(n <= s_.size() && "the stream outgrew its bound");
-    s_.resize(n);
-    return std::move(s_);
-  }
 
  private:
-  std::string s_;
-  char* p_;
+  template <class T>
+  static void Le(T v, char* b) {
+    for (std::size_t i = 0; i < sizeof v; ++i) b[i] = static_cast<char>(v >> (8 * i));
+  }
+  template <class T>
+  void Le(T v) {
+    char b[sizeof v];
+    Le(v, b);
+    sink_.Put(b, sizeof v);
+  }
+  Sink& sink_;
 };
 
 using IntMap = std::map<std::int32_t, std::int32_t>;
@@ -140,11 +180,16 @@ struct SceneIds {
 
 }  // namespace
 
-std::optional<std::string> WriteRecordStream(const UserData& d) {
+namespace {
+
+/// Writes the stream of `d` into `sink`; false (nothing written) when a scene state is null or
+/// shared.
+template <class Sink>
+bool WriteStream(const UserData& d, Sink& sink) {
   std::vector<const PlayerData*> scenes;
   scenes.reserve(d.playerDatas.size());
   for (const auto& [id, p] : d.playerDatas) {
-    if (!p || std::find(scenes.begin(), scenes.end(), p.get()) != scenes.end()) return std::nullopt;
+    if (!p || std::find(scenes.begin(), scenes.end(), p.get()) != scenes.end()) return false;
     scenes.push_back(p.get());
   }
   const Layout& l = TheLayout();
@@ -192,7 +237,8 @@ std::optional<std::string> WriteRecordStream(const UserData& d) {
   std::size_t bound = l.fixedBytes + 128 + 5 * (64 + l.pairArray[1].size());
   for (const MapIds& m : maps) bound += 32 * m.size;
   bound += scenes.size() * (256 + 3 * (64 + 16)) + 8 * listed;
-  Out out(bound);
+  sink.Size(bound);
+  Out<Sink> out(sink);
   out.Raw(l.start);
   ObjectId firstRoot = 0;
   out.Class(l.userData, kRoot, firstRoot);
@@ -286,7 +332,15 @@ std::optional<std::string> WriteRecordStream(const UserData& d) {
       for (std::size_t n = items.size(); n < capacity; ++n) out.I32(0);
     }
   out.U8(nrbf::kMessageEnd);
-  return out.Take();
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteRecordStream(const UserData& d) {
+  Buffer b;
+  if (!WriteStream(d, b)) return std::nullopt;
+  return b.Take();
 }
 
 namespace {
@@ -500,8 +554,8 @@ std::optional<UserData> ReadRecordStream(std::string_view bytes) {
   in.Record(nrbf::kMessageEnd);
   if (!in.AtEnd()) return std::nullopt;
   // Accepted only when it is exactly what the writer makes of the record read.
-  const std::optional<std::string> again = WriteRecordStream(d);
-  if (!again || *again != bytes) return std::nullopt;
+  Comparison again(bytes);
+  if (!WriteStream(d, again) || !again.Same()) return std::nullopt;
   return d;
 }
 
