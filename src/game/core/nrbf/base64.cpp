@@ -198,7 +198,7 @@ IDLECHOP_SSSE3 std::size_t DecodeBlocks(const unsigned char* in, std::size_t n, 
 #endif
 
 /// Encodes the whole groups of three bytes of in[0, n) from byte `i` on; returns where it
-/// stopped. `vector` lets the SSSE3 path take the groups it can.
+/// stopped. `vector` lets the vector paths take the groups they can.
 std::size_t EncodeGroups(const unsigned char* in, std::size_t n, char*& o, bool vector) {
   std::size_t i = 0;
 #ifdef IDLECHOP_BASE64_SSSE3
