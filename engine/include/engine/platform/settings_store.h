@@ -96,9 +96,9 @@ class SettingsStore {
   bool SetAside(std::string_view why);
 
   const std::filesystem::path& Dir() const { return dir_; }
-  std::filesystem::path FilePath() const { return dir_ / kFileName; }
-  std::filesystem::path BackupPath() const;
-  std::filesystem::path TempPath() const;
+  const std::filesystem::path& FilePath() const { return file_; }
+  const std::filesystem::path& BackupPath() const { return backup_; }
+  const std::filesystem::path& TempPath() const { return temp_; }
   std::filesystem::path LockPath() const { return dir_ / kLockName; }
 
   /// The text form of a file (exposed for tests) and its parser (empty when malformed).
@@ -123,6 +123,7 @@ class SettingsStore {
   bool Writable(const char* what) const;
 
   std::filesystem::path dir_;
+  std::filesystem::path file_, backup_, temp_;  // put together once: every save names them
   FileSystem& fs_;
   Access access_;
   std::shared_ptr<void> lock_;
