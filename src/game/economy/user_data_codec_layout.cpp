@@ -178,10 +178,6 @@ struct SceneIds {
   ObjectId list[3] = {}, items[3] = {};
 };
 
-}  // namespace
-
-namespace {
-
 /// Writes the stream of `d` into `sink`; false (nothing written) when a scene state is null or
 /// shared.
 template <class Sink>
@@ -189,8 +185,19 @@ bool WriteStream(const UserData& d, Sink& sink) {
   std::vector<const PlayerData*> scenes;
   scenes.reserve(d.playerDatas.size());
   for (const auto& [id, p] : d.playerDatas) {
-    if (!p || std::find(scenes.begin(), scenes.end(), p.get()) != scenes.end()) return false;
+    if (!p) return false;
     scenes.push_back(p.get());
+  }
+  // Shared states: a few compared pairwise, more (a decoded hostile record) sorted.
+  if (scenes.size() <= 16) {
+    for (std::size_t i = 1; i < scenes.size(); ++i)
+      if (std::find(scenes.begin(), scenes.begin() + static_cast<std::ptrdiff_t>(i), scenes[i]) !=
+          scenes.begin() + static_cast<std::ptrdiff_t>(i))
+        return false;
+  } else {
+    std::vector<const PlayerData*> sorted = scenes;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
   }
   const Layout& l = TheLayout();
 
