@@ -208,10 +208,14 @@ void SettingsStore::FinishInterruptedSave(Found main, Found backup) {
   if (fs_.Rename(TempPath(), FilePath())) fs_.SyncDir(dir_);
 }
 
-std::optional<std::string> SettingsStore::Get(std::string_view key) const {
+const std::string* SettingsStore::Find(std::string_view key) const {
   auto it = entries_.find(std::string(key));
-  if (it == entries_.end()) return std::nullopt;
-  return it->second;
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> SettingsStore::Get(std::string_view key) const {
+  if (const std::string* v = Find(key)) return *v;
+  return std::nullopt;
 }
 
 SettingsStore::Source SettingsStore::LoadedFrom() const {

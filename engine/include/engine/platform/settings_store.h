@@ -76,6 +76,9 @@ class SettingsStore {
   const std::optional<StoreProblem>& Problem() const { return problem_; }
 
   std::optional<std::string> Get(std::string_view key) const;
+  /// The value in place (null when absent): valid until the store next changes (Set, Remove,
+  /// SetAside). A start reads the record through it without copying it first.
+  const std::string* Find(std::string_view key) const;
   bool Has(std::string_view key) const { return entries_.count(std::string(key)) != 0; }
   /// Sets the value and persists the store. On a write failure (logged, returns false) the
   /// file on disk is left as it was and no temporary file stays behind; the value stays set
