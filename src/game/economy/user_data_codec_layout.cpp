@@ -532,8 +532,12 @@ std::optional<UserData> ReadRecordStream(std::string_view bytes) {
     p.perfectSliceRate = in.Double();
     p.curBoxStage = in.I32();
     for (int k = 0; k < 3; ++k) in.Ref();
+    // A key twice is no stream of a map, and the map would drop the state its lists belong to.
+    if (!d.playerDatas.emplace(sceneKeys[i], state).second) {
+      in.Fail();
+      break;
+    }
     states.push_back(state.get());
-    d.playerDatas.emplace_hint(d.playerDatas.end(), sceneKeys[i], std::move(state));
   }
   std::vector<std::size_t> listSizes;
   listSizes.reserve(3 * states.size());
