@@ -98,20 +98,25 @@ std::vector<std::pair<std::int32_t, Value>> IntEntries(
   return out;
 }
 
+Value ValueOf(bool b) { return Value::Bool(b); }
+Value ValueOf(std::int32_t i) { return Value::Int32(i); }
+Value ValueOf(double x) { return Value::Double(x); }
+Value ValueOf(const engine::DateTime& t) { return nrbf::DateTimeValue(t); }
+
+/// Member `name` of `c` into `v`; throws when it holds a value of another type.
+void ReadMember(const nrbf::ClassView& c, std::string_view name, bool& v) { v = c.Bool(name); }
+void ReadMember(const nrbf::ClassView& c, std::string_view name, std::int32_t& v) {
+  v = c.Int(name);
+}
+void ReadMember(const nrbf::ClassView& c, std::string_view name, double& v) { v = c.Double(name); }
+void ReadMember(const nrbf::ClassView& c, std::string_view name, engine::DateTime& v) {
+  v = nrbf::ReadDateTime(c.Get(name), name);
+}
+
 Value PlayerDataValue(nrbf::GraphBuilder& b, std::int32_t library, const PlayerData& p) {
   std::vector<Value> v;
   v.reserve(kPlayerDataMembers.size());
-  v.push_back(Value::Double(p.goldNumber));
-  for (std::int32_t i : {p.goldMultiple, p.sliceProhitLv, p.autoProhit1Lv, p.autoProhit2Lv,
-                         p.autoProhit3Lv, p.autoProhit4Lv})
-    v.push_back(Value::Int32(i));
-  for (double d : {p.sliceProhit, p.autoProhit1, p.autoProhit2, p.autoProhit3, p.autoProhit4})
-    v.push_back(Value::Double(d));
-  for (std::int32_t i : {p.sliceNumber, p.sliceFruitNumber, p.transLifeLv, p.boxNumber,
-                         p.currentFruit, p.currentKnife, p.currentBoard})
-    v.push_back(Value::Int32(i));
-  v.push_back(Value::Double(p.perfectSliceRate));
-  v.push_back(Value::Int32(p.curBoxStage));
+  detail::EachValue(p, [&](const auto& x) { v.push_back(ValueOf(x)); });
   const nrbf::ObjectId id = b.AddClass(PlayerDataShape(), library, {}).id;
   for (const auto* list : {&p.FruitIds, &p.KnifeIds, &p.BoardIds}) v.push_back(b.IntList(*list));
   b.Peek().objects.at(id).values = std::move(v);
@@ -132,27 +137,8 @@ std::map<std::int32_t, std::int32_t> ReadIntMap(const nrbf::Graph& g, const Valu
 PlayerDataPtr ReadPlayerData(const nrbf::Graph& g, const Value& ref, std::string_view what) {
   const nrbf::ClassView c(g, ref, "PlayerData", true, kPlayerDataMembers, what);
   auto p = std::make_shared<PlayerData>();
-  p->goldNumber = c.Double("goldNumber");
-  p->goldMultiple = c.Int("goldMultiple");
-  p->sliceProhitLv = c.Int("sliceProhitLv");
-  p->autoProhit1Lv = c.Int("autoProhit1Lv");
-  p->autoProhit2Lv = c.Int("autoProhit2Lv");
-  p->autoProhit3Lv = c.Int("autoProhit3Lv");
-  p->autoProhit4Lv = c.Int("autoProhit4Lv");
-  p->sliceProhit = c.Double("sliceProhit");
-  p->autoProhit1 = c.Double("autoProhit1");
-  p->autoProhit2 = c.Double("autoProhit2");
-  p->autoProhit3 = c.Double("autoProhit3");
-  p->autoProhit4 = c.Double("autoProhit4");
-  p->sliceNumber = c.Int("sliceNumber");
-  p->sliceFruitNumber = c.Int("sliceFruitNumber");
-  p->transLifeLv = c.Int("transLifeLv");
-  p->boxNumber = c.Int("boxNumber");
-  p->currentFruit = c.Int("currentFruit");
-  p->currentKnife = c.Int("currentKnife");
-  p->currentBoard = c.Int("currentBoard");
-  p->perfectSliceRate = c.Double("perfectSliceRate");
-  p->curBoxStage = c.Int("curBoxStage");
+  std::size_t member = 0;
+  detail::EachValue(*p, [&](auto& x) { ReadMember(c, kPlayerDataMembers[member++], x); });
   p->FruitIds = nrbf::ReadIntList(g, c.Get("FruitIds"), "FruitIds");
   p->KnifeIds = nrbf::ReadIntList(g, c.Get("KnifeIds"), "KnifeIds");
   p->BoardIds = nrbf::ReadIntList(g, c.Get("BoardIds"), "BoardIds");
@@ -266,22 +252,13 @@ nrbf::Graph ToNrbf(const UserData& d) {
   b.Peek().objects.at(root).libraryId = library;
   std::vector<Value> v;
   v.reserve(kUserDataMembers.size());
-  v.push_back(Value::Bool(d.isOpenLitmit));
-  v.push_back(Value::Bool(d.isLimitShop));
-  for (std::int32_t i : {d.currentScene, d.sliceNum, d.sliceFruitNum, d.slicePerfectNum})
-    v.push_back(Value::Int32(i));
-  v.push_back(Value::Double(d.diamondNumber));
-  v.push_back(Value::Int32(d.watchAdsNum));
-  v.push_back(Value::Int32(d.limitHours));
-  for (const auto& t : {d.onLineTime, d.offLineTime, d.litmitTime, d.limitEndTime})
-    v.push_back(nrbf::DateTimeValue(t));
+  detail::EachValue(d, [&](const auto& x) { v.push_back(ValueOf(x)); });
   const TypeInfo intType = Prim(PrimitiveType::kInt32);
   v.push_back(b.IntDictionary(intType, nrbf::kInt32Qualified, IntEntries(d.adsItemTime)));
 
   // The scene map first, its states after it, in the order the reference writer queues them.
   std::vector<std::pair<std::int32_t, Value>> scenes;
   std::map<const PlayerData*, Value> written;
-  std::vector<std::pair<const PlayerData*, nrbf::ObjectId>> pending;
   for (const auto& [id, pd] : d.playerDatas) {
     if (!pd) {
       scenes.emplace_back(id, Value::Null());
@@ -302,19 +279,8 @@ nrbf::Graph ToNrbf(const UserData& d) {
 void FromNrbf(const nrbf::Graph& g, UserData* out) {
   const nrbf::ClassView c(g, Value::Ref(g.root), "UserData", true, kUserDataMembers, "the record");
   UserData d;
-  d.isOpenLitmit = c.Bool("isOpenLitmit");
-  d.isLimitShop = c.Bool("isLimitShop");
-  d.currentScene = c.Int("currentScene");
-  d.sliceNum = c.Int("sliceNum");
-  d.sliceFruitNum = c.Int("sliceFruitNum");
-  d.slicePerfectNum = c.Int("slicePerfectNum");
-  d.diamondNumber = c.Double("diamondNumber");
-  d.watchAdsNum = c.Int("watchAdsNum");
-  d.limitHours = c.Int("limitHours");
-  d.onLineTime = nrbf::ReadDateTime(c.Get("onLineTime"), "onLineTime");
-  d.offLineTime = nrbf::ReadDateTime(c.Get("offLineTime"), "offLineTime");
-  d.litmitTime = nrbf::ReadDateTime(c.Get("litmitTime"), "litmitTime");
-  d.limitEndTime = nrbf::ReadDateTime(c.Get("limitEndTime"), "limitEndTime");
+  std::size_t member = 0;
+  detail::EachValue(d, [&](auto& x) { ReadMember(c, kUserDataMembers[member++], x); });
   d.adsItemTime = ReadIntMap(g, c.Get("adsItemTime"), "adsItemTime");
   d.FruitAdsNum = ReadIntMap(g, c.Get("FruitAdsNum"), "FruitAdsNum");
   d.KnifeAdsNum = ReadIntMap(g, c.Get("KnifeAdsNum"), "KnifeAdsNum");

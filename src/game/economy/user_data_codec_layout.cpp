@@ -130,6 +130,10 @@ class Out {
   void I32(std::int32_t v) { Le(static_cast<std::uint32_t>(v)); }
   void U64(std::uint64_t v) { Le(v); }
   void Raw(std::string_view b) { sink_.Put(b.data(), b.size()); }
+  void Value(bool v) { U8(v ? 1 : 0); }
+  void Value(std::int32_t v) { I32(v); }
+  void Value(double v) { U64(Bits(v)); }
+  void Value(const engine::DateTime& t) { U64(nrbf::DateTimeValue(t).bits); }
   void Ref(ObjectId id) {
     char b[5] = {static_cast<char>(nrbf::kMemberReference)};
     Le(static_cast<std::uint32_t>(id), b + 1);
@@ -249,15 +253,7 @@ bool WriteStream(const UserData& d, Sink& sink) {
   out.Raw(l.start);
   ObjectId firstRoot = 0;
   out.Class(l.userData, kRoot, firstRoot);
-  out.U8(d.isOpenLitmit ? 1 : 0);
-  out.U8(d.isLimitShop ? 1 : 0);
-  for (std::int32_t i : {d.currentScene, d.sliceNum, d.sliceFruitNum, d.slicePerfectNum})
-    out.I32(i);
-  out.U64(Bits(d.diamondNumber));
-  out.I32(d.watchAdsNum);
-  out.I32(d.limitHours);
-  for (const auto& t : {d.onLineTime, d.offLineTime, d.litmitTime, d.limitEndTime})
-    out.U64(nrbf::DateTimeValue(t).bits);
+  EachValue(d, [&](const auto& v) { out.Value(v); });
   for (const MapIds& m : maps) out.Ref(m.dict);
 
   // The writer's queue: the maps, the comparer, the pairs' arrays (pairs embedded), the scene
@@ -303,17 +299,7 @@ bool WriteStream(const UserData& d, Sink& sink) {
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const PlayerData& p = *scenes[i];
     out.Class(l.playerData, sceneIds[i].state, firstState);
-    out.U64(Bits(p.goldNumber));
-    for (std::int32_t v : {p.goldMultiple, p.sliceProhitLv, p.autoProhit1Lv, p.autoProhit2Lv,
-                           p.autoProhit3Lv, p.autoProhit4Lv})
-      out.I32(v);
-    for (double v : {p.sliceProhit, p.autoProhit1, p.autoProhit2, p.autoProhit3, p.autoProhit4})
-      out.U64(Bits(v));
-    for (std::int32_t v : {p.sliceNumber, p.sliceFruitNumber, p.transLifeLv, p.boxNumber,
-                           p.currentFruit, p.currentKnife, p.currentBoard})
-      out.I32(v);
-    out.U64(Bits(p.perfectSliceRate));
-    out.I32(p.curBoxStage);
+    EachValue(p, [&](const auto& v) { out.Value(v); });
     for (ObjectId list : sceneIds[i].list) out.Ref(list);
   }
   ObjectId firstList = 0;
@@ -383,13 +369,15 @@ class In {
     std::memcpy(&v, &b, sizeof v);
     return v;
   }
-  bool Bool() { return U8() != 0; }
-  engine::DateTime DateTime() {
+  void Value(bool& v) { v = U8() != 0; }
+  void Value(std::int32_t& v) { v = I32(); }
+  void Value(double& v) { v = Double(); }
+  void Value(engine::DateTime& t) {
     const nrbf::Value v = nrbf::Value::Prim(nrbf::PrimitiveType::kDateTime, Uint(8));
     // Out of range: left to the graph reader, which names the member.
     if (static_cast<std::int64_t>(v.bits & 0x3fff'ffff'ffff'ffffULL) > engine::DateTime::kMaxTicks)
       Fail();
-    return ok_ ? nrbf::ReadDateTime(v, "a date-time") : engine::DateTime();
+    if (ok_) t = nrbf::ReadDateTime(v, "a date-time");
   }
   void Skip(std::size_t n) {
     if (!ok_ || n > Left())
@@ -455,19 +443,7 @@ std::optional<UserData> ReadRecordStream(std::string_view bytes) {
   in.Expect(l.start);
   in.Class({&l.userData});
   UserData d;
-  d.isOpenLitmit = in.Bool();
-  d.isLimitShop = in.Bool();
-  d.currentScene = in.I32();
-  d.sliceNum = in.I32();
-  d.sliceFruitNum = in.I32();
-  d.slicePerfectNum = in.I32();
-  d.diamondNumber = in.Double();
-  d.watchAdsNum = in.I32();
-  d.limitHours = in.I32();
-  d.onLineTime = in.DateTime();
-  d.offLineTime = in.DateTime();
-  d.litmitTime = in.DateTime();
-  d.limitEndTime = in.DateTime();
+  EachValue(d, [&](auto& v) { in.Value(v); });
   for (int m = 0; m < 5; ++m) in.Ref();
   d.playerDatas.clear();  // the default scenes
 
@@ -508,29 +484,8 @@ std::optional<UserData> ReadRecordStream(std::string_view bytes) {
   states.reserve(sceneKeys.size());
   for (std::size_t i = 0; i < sceneKeys.size() && in.Ok(); ++i) {
     auto state = std::make_shared<PlayerData>();
-    PlayerData& p = *state;
     in.Class({&l.playerData});
-    p.goldNumber = in.Double();
-    p.goldMultiple = in.I32();
-    p.sliceProhitLv = in.I32();
-    p.autoProhit1Lv = in.I32();
-    p.autoProhit2Lv = in.I32();
-    p.autoProhit3Lv = in.I32();
-    p.autoProhit4Lv = in.I32();
-    p.sliceProhit = in.Double();
-    p.autoProhit1 = in.Double();
-    p.autoProhit2 = in.Double();
-    p.autoProhit3 = in.Double();
-    p.autoProhit4 = in.Double();
-    p.sliceNumber = in.I32();
-    p.sliceFruitNumber = in.I32();
-    p.transLifeLv = in.I32();
-    p.boxNumber = in.I32();
-    p.currentFruit = in.I32();
-    p.currentKnife = in.I32();
-    p.currentBoard = in.I32();
-    p.perfectSliceRate = in.Double();
-    p.curBoxStage = in.I32();
+    EachValue(*state, [&](auto& v) { in.Value(v); });
     for (int k = 0; k < 3; ++k) in.Ref();
     // A key twice is no stream of a map, and the map would drop the state its lists belong to.
     if (!d.playerDatas.emplace(sceneKeys[i], state).second) {
