@@ -35,9 +35,8 @@ TEST(Base64Test, EncodesPaddedSkipsWhiteSpaceAndRejectsAnythingElse) {
     EXPECT_FALSE(nrbf::Base64Decode(bad)) << bad;
 }
 
-// The vector paths (AVX2 blocks where the CPU has them, SSSE3 blocks for what is left) against
-// the scalar ones: every length around their blocks, and every byte value at places in each
-// kind of block (only the 64 of the alphabet decode).
+// The SSSE3 paths against the scalar ones: every length around their 12- and 16-byte blocks,
+// and every byte value at every place of a block (only the 64 of the alphabet decode).
 TEST(Base64Test, VectorPathsAgreeWithTheScalarOnes) {
   std::mt19937 rng(5);
   for (std::size_t length = 0; length < 120; ++length) {

@@ -9,7 +9,6 @@
 #include <immintrin.h>
 #define IDLECHOP_BASE64_SSSE3 1
 #define IDLECHOP_SSSE3 __attribute__((target("ssse3")))
-#define IDLECHOP_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace game::nrbf {
@@ -43,10 +42,6 @@ constexpr auto kPairs = MakePairTable();
 #ifdef IDLECHOP_BASE64_SSSE3
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");  // a fact of the machine
-  return has;
-}
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");  // a fact of the machine
   return has;
 }
 
@@ -98,86 +93,10 @@ IDLECHOP_SSSE3 inline bool Decode16(const unsigned char* in, char* out) {
   return true;
 }
 
-/// Encode12 on two blocks at once, one in each 128-bit lane: 24 bytes (of the 28 read at `in`)
-/// into 32 characters. The lanes' shuffles and tables are Encode12's.
-IDLECHOP_AVX2 inline void Encode24(const unsigned char* in, char* out) {
-  __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(in + 12),
-                                  reinterpret_cast<const __m128i*>(in));
-  v = _mm256_shuffle_epi8(v, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1,
-                                              0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
-  const __m256i t0 = _mm256_and_si256(v, _mm256_set1_epi32(0x0fc0fc00));
-  const __m256i t1 = _mm256_mulhi_epu16(t0, _mm256_set1_epi32(0x04000040));
-  const __m256i t2 = _mm256_and_si256(v, _mm256_set1_epi32(0x003f03f0));
-  const __m256i t3 = _mm256_mullo_epi16(t2, _mm256_set1_epi32(0x01000010));
-  const __m256i indices = _mm256_or_si256(t1, t3);
-  __m256i shift = _mm256_subs_epu8(indices, _mm256_set1_epi8(51));
-  const __m256i letters = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), indices);
-  shift = _mm256_or_si256(shift, _mm256_and_si256(letters, _mm256_set1_epi8(13)));
-  const __m256i offsets =
-      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
-                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
-  const __m256i chars = _mm256_add_epi8(_mm256_shuffle_epi8(offsets, shift), indices);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
-}
-
-/// Decode16 on two blocks at once: 32 characters into 24 bytes (written as 28: the caller
-/// leaves room); false when one of them is not in the alphabet.
-IDLECHOP_AVX2 inline bool Decode32(const unsigned char* in, char* out) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i mask2f = _mm256_set1_epi8(0x2f);
-  const __m256i lutLo =
-      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1a, 0x1b,
-                       0x1b, 0x1b, 0x1a, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                       0x13, 0x1a, 0x1b, 0x1b, 0x1b, 0x1a);
-  const __m256i lutHi =
-      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
-  const __m256i lutRoll =
-      _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
-                       -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i hiNibbles = _mm256_and_si256(_mm256_srli_epi32(v, 4), mask2f);
-  const __m256i loNibbles = _mm256_and_si256(v, mask2f);
-  const __m256i lo = _mm256_shuffle_epi8(lutLo, loNibbles);
-  const __m256i hi = _mm256_shuffle_epi8(lutHi, hiNibbles);
-  if (!_mm256_testz_si256(lo, hi)) return false;
-  const __m256i slash = _mm256_cmpeq_epi8(v, mask2f);
-  const __m256i roll = _mm256_shuffle_epi8(lutRoll, _mm256_add_epi8(slash, hiNibbles));
-  const __m256i sextets = _mm256_add_epi8(v, roll);
-  const __m256i pairs = _mm256_maddubs_epi16(sextets, _mm256_set1_epi32(0x01400140));
-  const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-  const __m256i bytes = _mm256_shuffle_epi8(
-      groups, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
-                               5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
-  return true;
-}
-
-IDLECHOP_AVX2 std::size_t EncodeBlocksAvx2(const unsigned char* in, std::size_t n, char*& o) {
-  std::size_t i = 0;
-  for (; i + 28 <= n; i += 24, o += 32) Encode24(in + i, o);
-  return i;
-}
-
-IDLECHOP_AVX2 std::size_t DecodeBlocksAvx2(const unsigned char* in, std::size_t n, char*& o,
-                                           bool& ok) {
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32, o += 24) {
-    if (!Decode32(in + i, o)) {
-      ok = false;
-      break;
-    }
-  }
-  return i;
-}
-
 /// The loops over whole blocks live in functions of the same target, so that the block
 /// functions inline into them. Each returns how far it got.
 IDLECHOP_SSSE3 std::size_t EncodeBlocks(const unsigned char* in, std::size_t n, char*& o) {
-  std::size_t i = HasAvx2() ? EncodeBlocksAvx2(in, n, o) : 0;
+  std::size_t i = 0;
   for (; i + 16 <= n; i += 12, o += 16) Encode12(in + i, o);
   return i;
 }
@@ -185,8 +104,7 @@ IDLECHOP_SSSE3 std::size_t EncodeBlocks(const unsigned char* in, std::size_t n, 
 /// Decodes blocks of 16 characters while 16 are left; `ok` false when one was bad.
 IDLECHOP_SSSE3 std::size_t DecodeBlocks(const unsigned char* in, std::size_t n, char*& o,
                                         bool& ok) {
-  std::size_t i = HasAvx2() ? DecodeBlocksAvx2(in, n, o, ok) : 0;
-  if (!ok) return i;
+  std::size_t i = 0;
   for (; i + 16 <= n; i += 16, o += 12) {
     if (!Decode16(in + i, o)) {
       ok = false;
@@ -198,7 +116,7 @@ IDLECHOP_SSSE3 std::size_t DecodeBlocks(const unsigned char* in, std::size_t n, 
 #endif
 
 /// Encodes the whole groups of three bytes of in[0, n) from byte `i` on; returns where it
-/// stopped. `vector` lets the vector paths take the groups they can.
+/// stopped. `vector` lets the SSSE3 path take the groups it can.
 std::size_t EncodeGroups(const unsigned char* in, std::size_t n, char*& o, bool vector) {
   std::size_t i = 0;
 #ifdef IDLECHOP_BASE64_SSSE3

@@ -15,7 +15,7 @@ std::string Base64Encode(std::string_view bytes);
 std::optional<std::string> Base64Decode(std::string_view text);
 
 namespace detail {
-/// The same without the vector paths (what a CPU without SSSE3 runs), for tests to compare.
+/// The same without the SSSE3 paths (what a CPU without SSSE3 runs), for tests to compare.
 std::string Base64EncodeScalar(std::string_view bytes);
 std::optional<std::string> Base64DecodeScalar(std::string_view text);
 }  // namespace detail
