@@ -487,6 +487,25 @@ TEST(StampsAhead, AStartFromARecordSavedLaterThanNowIsRepeatable) {
   engine::log::SetStderr(true);
 }
 
+// The same record under a clock that runs, as a window's does: the seconds on the start screen
+// and under the loading bar are not time away either, since the record's calendar ends at this
+// start.
+TEST(StampsAhead, ARecordSavedLaterThanNowOffersNoOfflineIncomeWhileTheClockRuns) {
+  engine::log::SetStderr(false);
+  UserData record;
+  record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 15, 0, 0);
+  record.limitHours = 2;
+  engine::World world{7};
+  world.GetClock().FollowFrames(engine::DateTime::FromCivil(2026, 3, 1, 12, 0, 0));
+  content::BuildGlobal(world);
+  PlayerComponent::Instance()->SetRecordStore(std::make_shared<GivenRecord>(record));
+  for (int i = 0; i < 120; ++i) world.Frame(kStep);  // two seconds on the start screen
+  testing_support::LogIn(world, kStep);
+  UIMain& main = *UIManager::Instance()->Get<UIMain>();
+  EXPECT_FALSE(main.Get<UIOfflineProhit>()->Owner().ActiveSelf()) << "no time away";
+  engine::log::SetStderr(true);
+}
+
 // ---- Window sizes ---------------------------------------------------------------------------
 
 // At each window size every visible graphic of the start and main screens is on the screen,
