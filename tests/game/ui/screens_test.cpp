@@ -156,6 +156,65 @@ TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
   EXPECT_LT(card.max.y, second.Screen().height * 0.5f) << "the card starts below its place";
 }
 
+// A dialog's dim layer covers the screen for the whole of its opening and its closing and only
+// fades; the card alone pops in and drops out. Once the close has begun the dialog takes no tap.
+TEST_F(Screens, ADialogsDimLayerFadesWhereItIsWhileItsCardComesAndGoes) {
+  LogIn();
+  struct Case {
+    const char* open;
+    const char* panel;
+    const char* close;
+  };
+  for (const Case& c : {Case{paths::SettingButton, "UIMain/UISetting", "Card/CloseButton"},
+                        Case{paths::TransLifeButton, paths::TransLife, "Card/CloseButton"}}) {
+    SCOPED_TRACE(c.panel);
+    auto& uiSystem = world.System<engine::UiSystem>();
+    const engine::SceneObject* panel = ui.Find(c.panel);
+    const engine::SceneObject* dim = ui.Find(std::string(c.panel) + "/Dim");
+    const engine::SceneObject* card = ui.Find(std::string(c.panel) + "/Card");
+    ASSERT_TRUE(panel && dim && card);
+    // The dim layer's drawn alpha, and whether it covers the whole screen where it is drawn.
+    auto dimAlpha = [&] {
+      for (const engine::UiElement& e : uiSystem.VisibleElements())
+        if (e.object == dim) {
+          EXPECT_LE(e.rect.min.y, 0.5f);
+          EXPECT_GE(e.rect.max.y, world.Screen().height - 0.5f);
+          EXPECT_LE(e.rect.min.x, 0.5f);
+          EXPECT_GE(e.rect.max.x, world.Screen().width - 0.5f);
+          return e.alpha;
+        }
+      return 0.0f;
+    };
+    ui.Tap(c.open);
+    Run(0.5f);
+    ASSERT_TRUE(panel->ActiveSelf());
+    uiSystem.Layout();
+    const float shown = dimAlpha();
+    const engine::Rect rest = uiSystem.ScreenRect(*card);
+    EXPECT_GT(shown, 0.3f);
+    ui.Tap((std::string(c.panel) + "/" + c.close).c_str());
+    Run(0.25f);
+    ASSERT_TRUE(panel->ActiveSelf()) << "still closing";
+    const float closing = dimAlpha();
+    EXPECT_GT(closing, 0.0f);
+    EXPECT_LT(closing, shown);
+    EXPECT_LT(uiSystem.ScreenRect(*card).max.y, rest.max.y - 1.0f) << "the card drops";
+    const engine::SceneObject* under = uiSystem.Raycast(uiSystem.ScreenRect(*card).Center());
+    const std::string hit = under ? engine::UiDriver::PathOf(*under) : "the play field";
+    EXPECT_EQ(hit.find(c.panel), std::string::npos) << hit;
+    Run(0.3f);
+    EXPECT_FALSE(panel->ActiveSelf());
+    // Opened again, it comes up whole: its card at its place, its dim as dark as before.
+    ui.Tap(c.open);
+    Run(0.5f);
+    uiSystem.Layout();
+    EXPECT_NEAR(dimAlpha(), shown, 0.01f);
+    EXPECT_NEAR(uiSystem.ScreenRect(*card).Center().y, rest.Center().y, 0.5f);
+    ui.Tap((std::string(c.panel) + "/" + c.close).c_str());
+    Run(0.6f);
+  }
+}
+
 // ---- Main screen -----------------------------------------------------------------------------
 
 TEST_F(Screens, FingerHintsShowForTwoSecondsAndCoolDownForSeven) {
