@@ -619,5 +619,32 @@ TEST_F(RewardUi, ADiamondCarrotInTheCostVersionGrantsAtOnceWithoutVideoOrPrice) 
   EXPECT_FALSE(carrot.Owner().ActiveSelf());
 }
 
+// The carrot is tapped where it flies: all of it stays on the screen over its whole path, both
+// ways, at each window size the game is made for (its path's ends used to lie past the edges).
+TEST_F(RewardUi, TheCarrotFliesItsWholePathInsideTheScreenAtEverySize) {
+  engine::SceneObject& carrot = Main().carrotFlyButton->Owner();
+  auto& uiSystem = world.System<engine::UiSystem>();
+  for (const engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    world.SetScreen(size);
+    for (int way = 0; way < 2; ++way) {
+      carrot.SetActive(true);
+      for (float t = 0.0f; t < 2 * CarrotFly::kLegSeconds + 0.5f && carrot.ActiveSelf();
+           t += 0.25f) {
+        uiSystem.Layout();
+        const engine::Rect r = uiSystem.ScreenRect(carrot);
+        EXPECT_GE(r.min.x, 0.0f) << t;
+        EXPECT_LE(r.max.x, static_cast<float>(size.width)) << t;
+        EXPECT_GE(r.min.y, 0.0f) << t;
+        EXPECT_LE(r.max.y, static_cast<float>(size.height)) << t;
+        Run(0.25f);
+      }
+      EXPECT_FALSE(carrot.ActiveSelf()) << "the flight ends hidden";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game
