@@ -12,6 +12,8 @@
 #include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
@@ -22,7 +24,9 @@
 #include "game/economy/prohit_helper.h"
 #include "game/economy/record_store.h"
 #include "game/economy/toast.h"
+#include "game/play/game_scene.h"
 #include "game/play/player_input.h"
+#include "game/play/player_scene.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/ui_main.h"
@@ -566,6 +570,54 @@ TEST(StampsAhead, ARecordSavedLaterThanNowOffersNoOfflineIncomeWhileTheClockRuns
 }
 
 // ---- Window sizes ---------------------------------------------------------------------------
+
+// The knife walks along the fruit in front of the right column: wherever it is on its way, at
+// each window size, its handle stays clear of the column's labels (it ran under "设置" and the
+// labels below it), with all five buttons shown.
+TEST_F(Screens, TheKnifeStaysClearOfTheRightColumnsLabelsAtEverySize) {
+  LogIn();
+  SetActive(Main().superShopButton, true);
+  SetActive(Main().limitButton, true);
+  auto& uiSystem = world.System<engine::UiSystem>();
+  GameScene* play = GameScene::In(world);
+  ASSERT_NE(play, nullptr);
+  for (const engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    world.SetScreen(size);
+    const engine::Camera& camera = *engine::Camera::Main(world);
+    for (int step = 0; step < 40; ++step) {  // four seconds: the knife's walk and its chops
+      Run(0.1f);
+      PlayerScene* station = play->CurrentScene.Get();
+      engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
+      ASSERT_NE(knife, nullptr);
+      // The knife's screen box: its meshes' bounds, every corner projected.
+      engine::Rect box{engine::vec2(1e9f), engine::vec2(-1e9f)};
+      for (engine::MeshRenderer* r : knife->ComponentsInTree<engine::MeshRenderer>()) {
+        if (!r->mesh || !r->Owner().ActiveInHierarchy()) continue;
+        const engine::Bounds& b = r->mesh->bounds;
+        for (int c = 0; c < 8; ++c) {
+          const engine::vec3 corner =
+              b.center + b.extents * engine::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+          const engine::vec2 p(
+              camera.WorldToScreenPoint(r->Owner().GetTransform().TransformPoint(corner)));
+          box.min = glm::min(box.min, p);
+          box.max = glm::max(box.max, p);
+        }
+      }
+      for (const engine::UiElement& e : uiSystem.VisibleElements()) {
+        if (e.kind != engine::UiElement::Kind::kText) continue;
+        const std::string path = engine::UiDriver::PathOf(*e.object);
+        if (path.find("RightColumn") == std::string::npos) continue;
+        const bool meet = e.ink.min.x < box.max.x && box.min.x < e.ink.max.x &&
+                          e.ink.min.y < box.max.y && box.min.y < e.ink.max.y;
+        EXPECT_FALSE(meet) << path << " at " << step * 0.1f << " s: knife to x " << box.max.x
+                           << ", label from x " << e.ink.min.x;
+      }
+    }
+  }
+}
 
 // At each window size every visible graphic of the start and main screens is on the screen,
 // every text fits its box, and every button is big enough for a thumb.
