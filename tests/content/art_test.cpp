@@ -221,18 +221,40 @@ TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
     }
   }
   // ... and the start atlas is that layout cut down by powers of two (place / size scales
-  // exactly), to half its width here.
+  // exactly), to a fraction of its width here.
   const engine::Texture &start = *kit.start.texture, &main = *kit.main.texture;
   for (auto [part, whole] :
        {std::pair{start.width, main.width}, std::pair{start.height, main.height}}) {
     EXPECT_EQ(whole % part, 0);
     EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(whole / part))) << whole << " / " << part;
   }
-  EXPECT_EQ(start.width * 2, main.width) << "the start atlas keeps the layout's whole width";
+  EXPECT_LT(start.width * start.height, main.width * main.height)
+      << "the start atlas holds only the first frame's sprites: " << start.width << "x"
+      << start.height << " of " << main.width << "x" << main.height;
   for (const char* needed : {"card", "btn_green", "plate_on", "plate_off", "card_owned",
                              "card_locked", "bar_fill", "icon_gold", "icon_diamond", "icon_wheel",
-                             "icon_boost_gold", "digit_0", "digit_9", "splash", "close"})
+                             "icon_boost_gold", "digit_0", "digit_9", "close"})
     EXPECT_TRUE(names.contains(needed)) << needed;
+}
+
+// The start screen's picture is painted at the size it is asked for, portrait or landscape, and
+// fills all of it: a window shows it pixel for pixel, with no transparent or stretched edge.
+TEST(Art, TheSplashIsPaintedAtTheSizeItIsShownAndFillsIt) {
+  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const engine::SpritePtr splash = content::art::SplashAtSize(w, h);
+    ASSERT_TRUE(splash && splash->texture);
+    EXPECT_EQ(splash->name, "splash");
+    EXPECT_EQ(std::pair(splash->width, splash->height), std::pair(w, h));
+    const engine::Texture& t = *splash->texture;
+    EXPECT_TRUE(t.rgba.empty()) << "painted before anyone draws it";
+    t.EnsurePainted();
+    ASSERT_EQ(std::pair(t.width, t.height), std::pair(w, h));
+    int seeThrough = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) seeThrough += t.Alpha(x, y) < 255;
+    EXPECT_EQ(seeThrough, 0);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 //            icon_video, icon_star
 //   digits   digit_0 … digit_9 (the gold multiple's faces), digit_x (the "×" before them)
 //   effects  ripple (touch ring), sparkle
-//   splash   splash (the start screen's picture; the title is a text over it)
+//   splash   not in the atlases: SplashAtSize (the start screen's picture; the title is a text
+//            over it)
 
 #include <memory>
 #include <vector>
@@ -43,5 +44,10 @@ struct UiKitAtlases {
 /// Places the kit's sprites; the atlases are painted when first drawn (tens of milliseconds
 /// for the main one; once per run).
 UiKitAtlases DrawUiKit();
+
+/// The start screen's picture ("splash") as a texture of its own, `width` × `height` pixels
+/// (a window's picture is painted at the size it shows, portrait or landscape by its shape),
+/// painted when first drawn.
+engine::SpritePtr SplashAtSize(int width, int height);
 
 }  // namespace content::art

@@ -5,6 +5,7 @@
 #include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
+#include "content/ui/window_picture.h"
 #include "engine/render/paint_ahead.h"
 #include "game/economy/economy_texts.h"
 #include "game/ui/binder.h"
@@ -29,6 +30,8 @@ void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
                  const std::filesystem::path& dataDir) {
   for (const art::UiAtlas* atlas : {&UiKit().start, &UiKit().main})
     for (const engine::SpritePtr& s : atlas->sprites) library.AddSprite(s);
+  // The layouts' reference size; a window shows one painted at its own (PaintAtWindowSize).
+  library.AddSprite(art::SplashAtSize(720, 1280));
   library.AddSound("chop", sounds.chop);
   library.AddSound("coin", sounds.coin);
   library.AddSound("panelOpen", sounds.panelOpen);
@@ -92,6 +95,8 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
     BuildNode(world, spec, &uiRoot.GetTransform(), &AddPanel, &panels);
   UiBuildReport report;
   BindPanels(panels, library, report);
+  // The splash fills the window: it is painted at the window's size, not stretched.
+  PaintAtWindowSize(uiRoot, "splash", &art::SplashAtSize);
   report.files = reader.Files();
   return report;
 }
