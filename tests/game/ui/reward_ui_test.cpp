@@ -293,6 +293,44 @@ TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
   EXPECT_FALSE(Reward().Owner().ActiveSelf());
 }
 
+// The panel's dim layer covers the screen while the stage slides in and out, and only fades;
+// once the close has begun, a tap goes through to what is under it.
+TEST_F(RewardUi, TheDimLayerFadesWhereItLiesWhileTheStageSlides) {
+  auto& uiSystem = world.System<engine::UiSystem>();
+  const engine::SceneObject& panel = Reward().Owner();
+  auto dimAlpha = [&] {
+    for (const engine::UiElement& e : uiSystem.VisibleElements())
+      if (e.object == &panel && e.kind == engine::UiElement::Kind::kImage) {
+        EXPECT_LE(e.rect.min.y, 0.5f);
+        EXPECT_GE(e.rect.max.y, world.Screen().height - 0.5f);
+        return e.alpha;
+      }
+    return 0.0f;
+  };
+  Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kGold)));
+  Run(0.25f);
+  const float opening = dimAlpha();
+  Run(0.35f);
+  const float shown = dimAlpha();
+  EXPECT_GT(opening, 0.0f);
+  EXPECT_LT(opening, shown) << "the dim fades in";
+  GiveDiamonds(50);
+  Tap(std::string(paths::StageReward) + "GoldView/GoldAdsButton");
+  Run(0.25f);
+  ASSERT_TRUE(panel.ActiveSelf()) << "still closing";
+  const float closing = dimAlpha();
+  EXPECT_GT(closing, 0.0f);
+  EXPECT_LT(closing, shown) << "the dim fades out";
+  const engine::SceneObject* under =
+      uiSystem.Raycast(engine::vec2(world.Screen().width, world.Screen().height) * 0.5f);
+  const std::string hit = under ? engine::UiDriver::PathOf(*under) : "the play field";
+  EXPECT_EQ(hit.find("UIReward"), std::string::npos) << hit;
+  Run(0.35f);
+  EXPECT_FALSE(panel.ActiveSelf());
+  Show(UIReward::kGold);
+  EXPECT_NEAR(dimAlpha(), shown, 0.01f) << "opened again, as dark as before";
+}
+
 TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
   const auto face = [&](const std::string& path) {
     return ui.Find(path)->GetComponent<engine::Image>()->sprite->name;
