@@ -67,7 +67,7 @@ std::vector<Screen> Screens() {
       {"limited-scene", "--tap UIMain/RightColumn/LimitButton --frames 400",
        Record::kLimitedJoined},
       {"missions", "--tap UIMain/RightColumn/LimitButton --frames 300", Record::kLimitedOpen},
-      {"quick-taps", "--autoplay --tap-every 0.04 --frames 330"},
+      {"quick-taps", "--autoplay --tap-every 0.04 --frames 540"},
       // Five round buttons (the host sells, the limited scene is open) and three automatic
       // lines owned: the right column at its longest over the upper row of cards.
       {"every-button", "--host sim --tap - --frames 200", Record::kEveryButton},
@@ -82,7 +82,12 @@ struct Allowed {
   const char* path;
   const char* why;
 };
-const std::vector<Allowed> kAllowed = {};
+const std::vector<Allowed> kAllowed = {
+    // A perfect slice's mark pops in from 0.4 of its size over a quarter second (its outline
+    // with it); quick taps keep one popping in most frames.
+    {"text-size", "quick-taps", "UIRoot/UIMain/SliceGoldTip/Perfect", "mid-pop"},
+    {"contrast", "quick-taps", "UIRoot/UIMain/SliceGoldTip/Perfect", "mid-pop, its outline too"},
+};
 
 bool IsAllowed(const std::string& rule, const std::string& screen, const std::string& path) {
   return std::any_of(kAllowed.begin(), kAllowed.end(), [&](const Allowed& a) {
