@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,26 @@ TEST(Art, TheSplashIsPaintedAtTheSizeItIsShownAndFillsIt) {
       for (int x = 0; x < w; ++x) seeThrough += t.Alpha(x, y) < 255;
     EXPECT_EQ(seeThrough, 0);
   }
+}
+
+// The prize pictures are the kit's coin and gem at a prize's size: each a square of its own,
+// painted when drawn, the picture in its middle and nothing in its corners.
+TEST(Art, ThePrizePicturesAreTheCoinAndTheGemAtAPrizesSize) {
+  const std::vector<engine::SpritePtr> prizes = content::art::PrizePictures();
+  ASSERT_EQ(prizes.size(), 2u);
+  for (const engine::SpritePtr& prize : prizes) {
+    SCOPED_TRACE(prize->name);
+    EXPECT_TRUE(prize->name == "prize_gold" || prize->name == "prize_diamond");
+    const engine::Texture& t = *prize->texture;
+    EXPECT_TRUE(t.rgba.empty()) << "painted before anyone draws it";
+    t.EnsurePainted();
+    ASSERT_EQ(std::pair(t.width, t.height),
+              std::pair(content::art::kPrizeSize, content::art::kPrizeSize));
+    EXPECT_EQ(t.Alpha(t.width / 2, t.height / 2), 255);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{t.width - 1, t.height - 1}})
+      EXPECT_EQ(t.Alpha(x, y), 0);
+  }
+  EXPECT_NE(prizes[0]->texture->rgba, prizes[1]->texture->rgba);
 }
 
 }  // namespace

@@ -506,6 +506,17 @@ void PaintSplashScene(cairo_t* cr) {
 
 }  // namespace
 
+void PaintPrize(cairo_t* cr, double w, bool diamond) {
+  // The kit's icon drawn on a larger canvas: the same picture, crisp at a prize's size.
+  cairo_save(cr);
+  cairo_scale(cr, w / kIcon, w / kIcon);
+  if (diamond)
+    Diamond(cr, kIcon / 2.0, kIcon / 2.0, kIcon * 0.4);
+  else
+    Coin(cr, kIcon / 2.0, kIcon / 2.0 - 2, kIcon * 0.38);
+  cairo_restore(cr);
+}
+
 void PaintSplash(cairo_t* cr, double w, double h) {
   // Portrait: the scene's frame is the picture (the title and the login button lie above and
   // below the board). Landscape: the sky fills the picture and the scene's band (0.33 … 0.73 of

@@ -464,6 +464,23 @@ UiKitAtlases DrawUiKit() {
   return atlas.Build(1024, kFirstFrame);
 }
 
+std::vector<engine::SpritePtr> PrizePictures() {
+  std::vector<engine::SpritePtr> out;
+  for (const bool diamond : {false, true}) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = diamond ? "prize_diamond" : "prize_gold";
+    sprite->texture = engine::Texture::WhenDrawn(
+        sprite->name, kPrizeSize, kPrizeSize, [diamond](engine::Texture& t) {
+          Canvas canvas(t.width, t.height);
+          PaintPrize(canvas.Cr(), t.width, diamond);
+          t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
+        });
+    sprite->width = sprite->height = kPrizeSize;
+    out.push_back(std::move(sprite));
+  }
+  return out;
+}
+
 engine::SpritePtr SplashAtSize(int width, int height) {
   auto sprite = std::make_shared<engine::Sprite>();
   sprite->name = "splash";

@@ -32,6 +32,9 @@ void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
     for (const engine::SpritePtr& s : atlas->sprites) library.AddSprite(s);
   // The layouts' reference size; a window shows one painted at its own (PaintAtWindowSize).
   library.AddSprite(art::SplashAtSize(720, 1280));
+  // Painted once for the run, ahead after the first frame (a dialog shows them).
+  static const std::vector<engine::SpritePtr> kPrizes = art::PrizePictures();
+  for (const engine::SpritePtr& s : kPrizes) library.AddSprite(s);
   library.AddSound("chop", sounds.chop);
   library.AddSound("coin", sounds.coin);
   library.AddSound("panelOpen", sounds.panelOpen);
@@ -86,6 +89,9 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
   // The start screen's atlas is all the first frame waits for; the main one is painted after it.
   world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().start.texture);
   world.System<engine::PaintAhead>().Add(UiKit().main.texture);
+  for (const char* prize : {"prize_gold", "prize_diamond"})
+    if (const engine::SpritePtr s = library.FindSprite(prize))
+      world.System<engine::PaintAhead>().Add(s->texture);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));
