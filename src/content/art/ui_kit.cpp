@@ -464,36 +464,41 @@ UiKitAtlases DrawUiKit() {
   return atlas.Build(1024, kFirstFrame);
 }
 
+namespace {
+
+/// A sprite over a whole texture of its own, which `paint` fills when it is first drawn.
+engine::SpritePtr PictureWhenDrawn(std::string sprite, std::string texture, int width, int height,
+                                   AtlasBuilder::Painter paint) {
+  auto out = std::make_shared<engine::Sprite>();
+  out->name = std::move(sprite);
+  out->texture = engine::Texture::WhenDrawn(std::move(texture), width, height,
+                                            [paint = std::move(paint)](engine::Texture& t) {
+                                              Canvas canvas(t.width, t.height);
+                                              paint(canvas.Cr(), t.width, t.height);
+                                              t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
+                                            });
+  out->width = width;
+  out->height = height;
+  return out;
+}
+
+}  // namespace
+
 std::vector<engine::SpritePtr> PrizePictures() {
   std::vector<engine::SpritePtr> out;
   for (const bool diamond : {false, true}) {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = diamond ? "prize_diamond" : "prize_gold";
-    sprite->texture = engine::Texture::WhenDrawn(
-        sprite->name, kPrizeSize, kPrizeSize, [diamond](engine::Texture& t) {
-          Canvas canvas(t.width, t.height);
-          PaintPrize(canvas.Cr(), t.width, diamond);
-          t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
-        });
-    sprite->width = sprite->height = kPrizeSize;
-    out.push_back(std::move(sprite));
+    const std::string name = diamond ? "prize_diamond" : "prize_gold";
+    out.push_back(
+        PictureWhenDrawn(name, name, kPrizeSize, kPrizeSize,
+                         [diamond](cairo_t* cr, double w, double) { PaintPrize(cr, w, diamond); }));
   }
   return out;
 }
 
 engine::SpritePtr SplashAtSize(int width, int height) {
-  auto sprite = std::make_shared<engine::Sprite>();
-  sprite->name = "splash";
-  sprite->texture =
-      engine::Texture::WhenDrawn("Splash " + std::to_string(width) + "x" + std::to_string(height),
-                                 width, height, [](engine::Texture& t) {
-                                   Canvas canvas(t.width, t.height);
-                                   PaintSplash(canvas.Cr(), t.width, t.height);
-                                   t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
-                                 });
-  sprite->width = width;
-  sprite->height = height;
-  return sprite;
+  return PictureWhenDrawn("splash",
+                          "Splash " + std::to_string(width) + "x" + std::to_string(height), width,
+                          height, &PaintSplash);
 }
 
 }  // namespace content::art
