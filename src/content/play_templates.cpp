@@ -208,6 +208,8 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
     fill(item, k.store, game::ShopType::Knife);
     item.itemTemplate = KnifeTemplate(k, shadows);
     item.drawIcon = [k] { return art::KnifeIconWhenDrawn(k); };
+    // The trial offer shows a knife at 260 px: drawn at twice the store's size.
+    item.drawLargeIcon = [k] { return art::KnifeIconWhenDrawn(k, 2 * art::kIconSize); };
   }
   for (const BoardRecipe& b : data.boards) {
     auto& item = catalogue->List(game::ShopType::Board).emplace_back();

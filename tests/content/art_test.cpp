@@ -3,6 +3,7 @@
 #include "content/art/art.h"
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -236,6 +237,28 @@ TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
                              "card_locked", "bar_fill", "icon_gold", "icon_diamond", "icon_wheel",
                              "icon_boost_gold", "digit_0", "digit_9", "close"})
     EXPECT_TRUE(names.contains(needed)) << needed;
+}
+
+// A knife's large icon (the trial offer's) is its store icon drawn at twice the size: each
+// 2 x 2 block averages to the store icon's pixel, within antialiasing.
+TEST(Art, AKnifesLargeIconIsItsStoreIconAtTwiceTheSize) {
+  const content::KnifeRecipe& k = Catalogue().knives[1];
+  const auto small = content::art::DrawKnifeIcon(k);
+  const auto large = content::art::KnifeIconWhenDrawn(k, 2 * content::art::kIconSize);
+  EXPECT_NE(large->name, small->name);
+  large->EnsurePainted();
+  ASSERT_EQ(large->width, 2 * small->width);
+  ASSERT_EQ(large->height, 2 * small->height);
+  double error = 0;
+  for (int y = 0; y < small->height; ++y)
+    for (int x = 0; x < small->width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        double block = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) block += large->Pixel(2 * x + dx, 2 * y + dy)[c];
+        error += std::abs(block / 4 - small->Pixel(x, y)[c]);
+      }
+  EXPECT_LT(error / (small->width * small->height * 4), 6.0) << "a mean error in levels";
 }
 
 // The start screen's picture is painted at the size it is asked for, portrait or landscape, and

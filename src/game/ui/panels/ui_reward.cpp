@@ -293,7 +293,7 @@ void UIReward::ShowTryItemReward() {
   const int pick = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
   tryResult = candidates[static_cast<std::size_t>(pick)];
   if (engine::Image* icon = tryItemIcon.Get())
-    icon->sprite = ItemIcon(GetWorld(), ShopType::Knife, tryResult);
+    icon->sprite = ItemIcon(GetWorld(), ShopType::Knife, tryResult, true);
 }
 
 void UIReward::GetItemReward() {
