@@ -16,8 +16,8 @@ endif()
 # idlechop_pch(TARGET [KIND]): KIND's headers (common, test or bench) precompiled for TARGET's
 # C++ files. A later call with another kind replaces the earlier one. Not in a unity build
 # (cmake/Unity.cmake): there each batch parses the headers once anyway, and building a target's
-# own header cost as much as it saved (a clean build's CPU time the same within 1 %, the
-# single-file programs' several seconds worse).
+# own header cost as much as it saved (each library within a few per cent of the CPU time, a
+# single-file program several seconds worse).
 function(idlechop_pch target)
   # IDLECHOP_PCH_LATER: the caller chooses the target's header itself (tests/CMakeLists.txt).
   if(IDLECHOP_UNITY OR (IDLECHOP_PCH_LATER AND ARGC EQUAL 1))
