@@ -32,6 +32,9 @@ std::vector<World*>& RunningWorlds() {
 }
 
 std::atomic<std::size_t> gSlots{0};
+// The system kinds numbered so far (World::SystemKind): numbers only ever handed out, the same
+// kind the same number in every world.
+std::atomic<std::size_t> gSystemKinds{0};
 
 const char* PhaseName(FramePhase phase) {
   static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
@@ -64,6 +67,7 @@ World::~World() {
   const auto roots = roots_;
   for (SceneObject* r : roots) Destroy(*r);
   FlushDestroyed();
+  systemsByKind_.clear();
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
     for (auto& [type, sys] : systems_) {
       if (sys.get() == *it) {
@@ -105,6 +109,7 @@ bool World::HasCurrent() {
 }
 
 std::size_t World::NewSlot() { return gSlots++; }
+std::size_t World::NewSystemKind() { return gSystemKinds++; }
 
 void World::SetSlot(std::size_t slot, Component* value) {
   if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
