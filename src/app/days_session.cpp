@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +86,11 @@ std::string Fingerprint(const game::UserData& record) {
 
 /// The real file system, with a stop before a chosen step of a save: the parent's SIGKILL then
 /// lands inside the save (a temporary file half made, a rename done and the next not).
+///
+/// The syncs are steps (a kill may land before one) but do not wait for the disk: what a
+/// session must survive is its process being killed, and a killed process's writes are in the
+/// kernel's page cache, which the next session reads. Waiting for the disk (two fsyncs a save)
+/// is what a machine that loses power needs, not a simulation.
 class StoppingFileSystem final : public engine::FileSystem {
  public:
   /// Stops the process (after `report`) before the `step`-th file operation from now.
@@ -101,12 +105,12 @@ class StoppingFileSystem final : public engine::FileSystem {
   bool Create(const std::filesystem::path& f, std::string_view data) override {
     return Step(), real_.Create(f, data);
   }
-  bool Sync(const std::filesystem::path& f) override { return Step(), real_.Sync(f); }
+  bool Sync(const std::filesystem::path& f) override { return Step(), real_.Exists(f); }
   bool Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
     return Step(), real_.Rename(a, b);
   }
   bool Remove(const std::filesystem::path& f) override { return Step(), real_.Remove(f); }
-  bool SyncDir(const std::filesystem::path& d) override { return Step(), real_.SyncDir(d); }
+  bool SyncDir(const std::filesystem::path& d) override { return Step(), real_.Exists(d); }
   bool CreateDirs(const std::filesystem::path& d) override { return real_.CreateDirs(d); }
   engine::FileLockResult Lock(const std::filesystem::path& f) override { return real_.Lock(f); }
 
@@ -164,7 +168,7 @@ class ReportingStore final : public game::RecordStore {
 };
 
 /// The milestone names that hold for `record` at `now` (asked every frame: the names are
-/// literals, nothing is formatted).
+/// views of the constants below, nothing is formatted, one name always the same view).
 void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string_view>& out) {
   const game::PlayerData& main = record[0];
   static constexpr std::pair<int, std::string_view> kSliceLines[] = {
@@ -217,7 +221,9 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
     player.SetRecordStore(store);
     Autoplay autoplay(world, opt.tapEvery);
-    std::set<std::string, std::less<>> reported;
+    // By the name's literal (Reached hands out views of its own constants): asked every frame,
+    // so no string is compared.
+    std::vector<const char*> reported;
     std::vector<std::string_view> reached;
     auto played = [&](std::int64_t frame) {
       return static_cast<double>(spec.playedBase + frame) / 60.0;
@@ -233,8 +239,8 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
       reached.clear();
       Reached(record, now, reached);
       for (std::string_view name : reached)
-        if (reported.find(name) == reported.end()) {
-          reported.emplace(name);
+        if (std::find(reported.begin(), reported.end(), name.data()) == reported.end()) {
+          reported.push_back(name.data());
           out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
         }
       if ((spec.playedBase + f) % kFramesPerMinute == 0) {  // a whole played minute

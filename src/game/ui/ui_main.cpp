@@ -9,6 +9,7 @@
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/core/object_pool.h"
 #include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
 #include "game/economy/limit_scene.h"
@@ -27,7 +28,10 @@
 #include "game/ui/ui_start.h"
 
 namespace game {
+
 namespace {
+/// A ripple still on the screen (a gone one is back in the pool, inactive, or destroyed).
+bool ShowingRipple(const engine::Ref<engine::SceneObject>& r) { return r && r->ActiveSelf(); }
 
 bool PaySwitch() {
   SDKManager* sdk = SDKManager::Instance();
@@ -384,7 +388,8 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   tip.SetActive(true);
   tip.GetTransform().MoveToFirst();
   // Ripples stay under the floats.
-  std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+  std::erase_if(ripples_,
+                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
   for (auto& r : ripples_) r->GetTransform().MoveToFirst();
   StartGainTweens(tip);
 }
@@ -393,17 +398,28 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   if (!clickEffect) return;
   engine::vec2 local(0.0f);
   LocalPoint(mousePosition, local);
-  engine::SceneObject& ripple = SceneExtensions::InstantiateSelf(*clickEffect, false);
+  // Every tap makes a ripple: a gone one is taken from the pool (parked at the root, inactive)
+  // rather than built anew.
+  ObjectPool* pool = ObjectPool::Instance();
+  engine::SceneObject& ripple =
+      pool ? pool->Allocate(*clickEffect) : SceneExtensions::InstantiateSelf(*clickEffect, false);
   SceneExtensions::SetParent(ripple, &Owner(), false);
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
   ripple.SetActive(true);
   ripple.GetTransform().MoveToFirst();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
+  std::erase_if(ripples_,
+                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
   ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
-    if (engine::SceneObject* o = ref.Get()) {
-      o->SetActive(false);
+    engine::SceneObject* o = ref.Get();
+    if (!o) return;
+    o->SetActive(false);
+    if (ObjectPool* pool = ObjectPool::Instance()) {
+      SceneExtensions::SetParent(*o, nullptr, false);
+      pool->Recycle(*o);
+    } else {
       SceneExtensions::DestroySelf(o);
     }
   });
