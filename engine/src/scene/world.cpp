@@ -305,7 +305,38 @@ SceneObject* FindTagIn(SceneObject& o, std::string_view tag) {
 }
 }  // namespace
 
+void World::Retag(SceneObject& o, std::string_view from, std::string_view to) {
+  const auto listOf = [this](std::string_view tag) {
+    return std::find_if(tagged_.begin(), tagged_.end(),
+                        [tag](const TagList& l) { return l.tag == tag; });
+  };
+  if (from != SceneObject::kUntagged)
+    if (auto l = listOf(from); l != tagged_.end()) {
+      auto it = std::find(l->objects.begin(), l->objects.end(), &o);
+      if (it != l->objects.end()) {
+        *it = l->objects.back();
+        l->objects.pop_back();
+      }
+    }
+  if (to == SceneObject::kUntagged) return;
+  auto l = listOf(to);
+  if (l == tagged_.end()) l = tagged_.insert(tagged_.end(), TagList{std::string(to), {}});
+  l->objects.push_back(&o);
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
+  // Every object is in the tree (a root or below one), and FindTagIn meets exactly the active
+  // ones: a lone active candidate is the answer; among several, the first in the tree's order.
+  if (tag != SceneObject::kUntagged) {
+    const auto l = std::find_if(tagged_.begin(), tagged_.end(),
+                                [tag](const TagList& t) { return t.tag == tag; });
+    if (l == tagged_.end()) return nullptr;
+    SceneObject* only = nullptr;
+    int active = 0;
+    for (SceneObject* o : l->objects)
+      if (o->ActiveInHierarchy() && active++ == 0) only = o;
+    if (active <= 1) return only;
+  }
   for (SceneObject* r : roots_)
     if (SceneObject* hit = FindTagIn(*r, tag)) return hit;
   return nullptr;

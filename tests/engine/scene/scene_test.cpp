@@ -205,6 +205,43 @@ TEST_F(SceneTest, FindsByPathAndTag) {
   EXPECT_EQ(world.FindWithTag("Label"), nullptr);
 }
 
+// FindWithTag answers from the objects of each tag: the first active one in the tree's order
+// (roots in order, depth first) whatever was tagged, retagged, moved, hidden or destroyed.
+TEST_F(SceneTest, FindWithTagFollowsRetagsMovesActivityAndDestruction) {
+  SceneObject& a = world.CreateObject("A");
+  SceneObject& b = world.CreateObject("B");
+  SceneObject& deep = world.CreateObject("Deep", &a.GetTransform());
+  SceneObject& late = world.CreateObject("Late", &b.GetTransform());
+  late.SetTag("Cam");
+  EXPECT_EQ(world.FindWithTag("Cam"), &late);
+  deep.SetTag("Cam");
+  EXPECT_EQ(world.FindWithTag("Cam"), &deep) << "two active: the first in the tree";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    SceneObject* found;
+  } steps[] = {
+      {"its root hidden", [&] { a.SetActive(false); }, &late},
+      {"moved under the shown root, after Late",
+       [&] { deep.GetTransform().SetParent(&b.GetTransform(), false); }, &late},
+      {"Late retagged", [&] { late.SetTag("Other"); }, &deep},
+      {"Late tagged back and put first",
+       [&] {
+         late.SetTag("Cam");
+         deep.GetTransform().SetParent(nullptr, false);  // now a root after B
+       },
+       &late},
+      {"Late destroyed", [&] { world.Destroy(late), world.FlushDestroyed(); }, &deep},
+      {"Deep untagged", [&] { deep.SetTag(std::string(SceneObject::kUntagged)); }, nullptr},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(world.FindWithTag("Cam"), step.found);
+  }
+  EXPECT_EQ(world.FindWithTag("Untagged"), &b) << "the untagged are found by the walk";
+}
+
 TEST_F(SceneTest, UnloadKeepsMarkedRoots) {
   SceneObject& keep = world.CreateObject("Global");
   keep.MarkSurvivesSceneLoads();

@@ -241,6 +241,15 @@ class World {
     return kind;
   }
   std::vector<Component*> slots_;
+  /// The objects of each tag but kUntagged, in no order (SceneObject keeps them up to date
+  /// through Retag): FindWithTag's candidates, so that it walks the tree only when more than
+  /// one of them is active.
+  struct TagList {
+    std::string tag;
+    std::vector<SceneObject*> objects;
+  };
+  std::vector<TagList> tagged_;
+  void Retag(SceneObject& o, std::string_view from, std::string_view to);
 };
 
 template <class T>
