@@ -163,18 +163,21 @@ void World::Forget(Component* c) {
   ++nullComponents_;
   startable_.erase(c->serial_);
   updatable_.erase(c->serial_);
+  ++passErasures_;
   StructureChanged();
 }
 
 void World::DropFromUpdates(Component& c) {
   c.lacksUpdate_ = true;
   updatable_.erase(c.serial_);
+  ++passErasures_;
 }
 
 void World::EnableChanged(Component& c) {
   if (!c.enableNotified_) {
     startable_.erase(c.serial_);
     updatable_.erase(c.serial_);
+    ++passErasures_;
   } else if (!c.started_) {
     startable_.emplace(c.serial_, &c);
   } else if (!c.lacksUpdate_) {
@@ -420,9 +423,14 @@ void World::UpdateComponents() {
   for (auto it = updatable_.begin(); it != updatable_.end() && it->first < limit;) {
     Component* c = it->second;
     const std::uint64_t next = it->first + 1;
+    const std::uint64_t erasures = passErasures_;
     if (c->started_ && c->IsActiveAndEnabled())
       Guard("Update", c->Owner().Name(), [&] { c->Update(); });
-    it = updatable_.lower_bound(next);
+    // Nothing left the list: the next entry is the next serial (one added since sorts in).
+    if (erasures == passErasures_)
+      ++it;
+    else
+      it = updatable_.lower_bound(next);
   }
 }
 

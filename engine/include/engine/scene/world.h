@@ -201,6 +201,9 @@ class World {
   // startable_ until it starts, then updatable_ unless its class has no Update.
   std::map<std::uint64_t, Component*> startable_;
   std::map<std::uint64_t, Component*> updatable_;
+  // Entries taken out of either list so far: a pass whose iterator may have gone looks the
+  // next serial up again.
+  std::uint64_t passErasures_ = 0;
   std::uint64_t nextSerial_ = 0;
   std::uint64_t structureVersion_ = 0;
   std::vector<Handle> pendingObjects_;
