@@ -399,7 +399,9 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   engine::vec2 local(0.0f);
   LocalPoint(mousePosition, local);
   // Every tap makes a ripple: a gone one is taken from the pool (parked at the root, inactive)
-  // rather than built anew.
+  // rather than built anew. The gone ones leave the list first: the one taken shows again.
+  std::erase_if(ripples_,
+                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
   ObjectPool* pool = ObjectPool::Instance();
   engine::SceneObject& ripple =
       pool ? pool->Allocate(*clickEffect) : SceneExtensions::InstantiateSelf(*clickEffect, false);
@@ -409,8 +411,6 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   ripple.SetActive(true);
   ripple.GetTransform().MoveToFirst();  // under the gains floating at the cut
   engine::Ref<engine::SceneObject> ref(ripple);
-  std::erase_if(ripples_,
-                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
   ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
     engine::SceneObject* o = ref.Get();
