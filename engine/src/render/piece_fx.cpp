@@ -54,7 +54,7 @@ void PieceFx::Step(float seconds) {
   // that does not draw a shadow without a patch would only work out bounds to make none.
   const bool draws = render_.GetRenderer() != nullptr;
   ForEachAlive<BlobShadow>(world_.Objects(), shadows_, [draws](BlobShadow& s) {
-    if (draws || s.Patch()) s.Place();
+    if (draws || !s.patch_.IsNull()) s.Place();
   });
 }
 

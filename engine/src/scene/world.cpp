@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <mutex>
+#include <string_view>
 
 #include "engine/platform/log.h"
 
@@ -36,9 +37,9 @@ std::atomic<std::size_t> gSlots{0};
 // kind the same number in every world.
 std::atomic<std::size_t> gSystemKinds{0};
 
-const char* PhaseName(FramePhase phase) {
-  static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
-                                                "animation"};
+std::string_view PhaseName(FramePhase phase) {
+  static constexpr std::string_view kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
+                                                     "animation"};
   static_assert(std::size(kPhaseNames) == static_cast<std::size_t>(FramePhase::kCount));
   return kPhaseNames[static_cast<int>(phase)];
 }
@@ -353,7 +354,10 @@ World::HookId World::AddHook(FramePhase phase, std::function<void()> hook) {
 
 void World::RemoveHook(HookId id) {
   auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
-  if (it != hooks_.end()) hooks_.erase(it);
+  if (it != hooks_.end()) {
+    hooks_.erase(it);
+    ++hookRemovals_;
+  }
 }
 
 void World::RunHooks(FramePhase phase) {
@@ -363,8 +367,11 @@ void World::RunHooks(FramePhase phase) {
   for (const Hook& h : hooks_)
     if (h.phase == phase) runningHooks_.push_back(h);
   const auto snapshot = std::move(runningHooks_);
+  const std::uint64_t removals = hookRemovals_;
   for (const Hook& h : snapshot) {
-    const bool live = std::any_of(hooks_.begin(), hooks_.end(),
+    // Every hook of the snapshot is still there unless one was removed since it was taken.
+    const bool live = removals == hookRemovals_ ||
+                      std::any_of(hooks_.begin(), hooks_.end(),
                                   [&](const Hook& other) { return other.id == h.id; });
     if (live) Guard("frame hook", PhaseName(phase), [&] { (*h.fn)(); });
   }

@@ -221,6 +221,7 @@ class World {
   std::vector<Hook> hooks_;
   std::vector<Hook> runningHooks_;  // scratch snapshot of one phase, reused every frame
   HookId nextHook_ = 1;
+  std::uint64_t hookRemovals_ = 0;  // hooks removed so far (RunHooks' snapshot check)
 
   std::mutex messageMutex_;
   std::deque<std::unique_ptr<Message>> messages_;
