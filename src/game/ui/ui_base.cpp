@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
 #include "game/core/scene_extensions.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -69,7 +70,8 @@ constexpr float kDropDistance = 20.0f;  // world units: off the screen
 
 void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && withSound)
+    audio->OpenUISound();
   engine::FadeGroup& group = Group();
   group.alpha = 0.0f;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
@@ -79,7 +81,8 @@ void UIBase::PopIn(bool withSound) {
 }
 
 void UIBase::DropOut(std::function<void()> done, bool withSound) {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->CloseUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && withSound)
+    audio->CloseUISound();
   auto& tweens = GetWorld().System<engine::TweenSystem>();
   engine::Ref<engine::SceneObject> self(Owner());
   const float y = Owner().GetTransform().Position().y;

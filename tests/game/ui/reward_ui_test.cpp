@@ -427,9 +427,9 @@ TEST_F(RewardUi, InTheLimitedSceneTheTrialReadsTheMainScenesKnives) {
     Tap(std::string(paths::StageReward) + "TryItemView/TryItemAdsButton");
     Run(0.6f);
   }
-  EXPECT_EQ(SceneHelper::TrialKnives(Record()), std::vector<std::int32_t>{missing});
+  EXPECT_EQ(SceneHelper::TrialKnives(world, Record()), std::vector<std::int32_t>{missing});
   Player().AddKnife(0, missing);
-  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty());
+  EXPECT_TRUE(SceneHelper::TrialKnives(world, Record()).empty());
   Show(UIReward::kTrial);
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
   EXPECT_TRUE(Visible(std::string(paths::StageReward) + "GoldView"));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
@@ -87,6 +89,51 @@ TEST_F(Screens, RegistriesHoldOnePanelPerClassAndLogWhatTheyLack) {
   manager.Add(Tip());  // a second registration of a class is refused
   EXPECT_TRUE(log.Contains("已存在UITip"));
   EXPECT_EQ(manager.Registry().Count(), 3u);
+}
+
+// The panels' step refuses a world the start-up has not furnished, in every build: the error
+// names each /Global part that is missing and no panel's OnInit runs.
+TEST(PanelContext, ThePanelsStepNamesWhatTheWorldLacks) {
+  struct Case {
+    const char* name;
+    bool player, bus, tasks;
+    std::vector<std::string> named, notNamed;
+  };
+  const Case cases[] = {
+      {"nothing", false, false, false, {"PlayerComponent", "event bus", "scheduler"}, {}},
+      {"a player whose Init has not run",
+       true,
+       true,
+       true,
+       {"PlayerComponent's record"},
+       {"event bus", "scheduler"}},
+      {"no player", false, true, true, {"a PlayerComponent"}, {"event bus", "scheduler"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::log::SetStderr(false);
+    engine::World world{1};
+    engine::SceneObject& global = world.CreateObject("Global");
+    if (c.player) global.AddComponent<PlayerComponent>();
+    if (c.bus) global.AddComponent<EventComponent>();
+    if (c.tasks) global.AddComponent<TaskComponent>();
+    engine::SceneObject& root = world.CreateObject("UIRoot");
+    SceneExtensions::SetParent(root, &global, false);
+    UITip& tip = world.CreateObject("UITip").AddComponent<UITip>();
+    SceneExtensions::SetParent(tip.Owner(), &root, false);
+    UIManager& manager = global.AddComponent<UIManager>();
+    try {
+      manager.Init();
+      ADD_FAILURE() << "Init accepted the world";
+    } catch (const std::logic_error& e) {
+      const std::string what = e.what();
+      for (const std::string& part : c.named) EXPECT_NE(what.find(part), std::string::npos) << what;
+      for (const std::string& part : c.notNamed)
+        EXPECT_EQ(what.find(part), std::string::npos) << what;
+    }
+    EXPECT_EQ(manager.Registry().Count(), 0u);  // nothing registered, no OnInit run
+    engine::log::SetStderr(true);
+  }
 }
 
 TEST_F(Screens, TwoToastsInQuickSuccessionShareTheFirstClose) {

@@ -208,7 +208,7 @@ void UIRewardTip::Pay() {
   if (!payMode_ || paid_) return;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   // A shortage shows "钻石不足" and the pop-up stays; otherwise the price is taken.
-  if (!ProhitHelper::CheckDiamond(static_cast<float>(price_), true)) return;
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Diamond, static_cast<float>(price_))) return;
   paid_ = true;
   const Action paid = onPaid_;
   if (paid) paid();
