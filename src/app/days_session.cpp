@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -190,13 +192,21 @@ void Reached(game::UserData& record, engine::DateTime now, std::vector<std::stri
     if (limitedLv >= i + 1) out.push_back(kMissions[i - 1]);
 }
 
+/// The resident memory from /proc/self/statm (its second figure, in pages), read with plain
+/// system calls: a stdio stream per played minute cost more than the reading.
 std::int64_t RssKb() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  long pages = 0, resident = 0;
-  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  char* end = nullptr;
+  std::strtol(text, &end, 10);  // the size
+  const char* at = end;
+  const long resident = std::strtol(at, &end, 10);
+  return end != at ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 }  // namespace
