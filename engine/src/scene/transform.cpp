@@ -148,9 +148,19 @@ const mat4& Transform::LocalToWorld() const {
     local[3] = vec4(localPosition_, 1.0f);
     localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
+    inverseStale_ = true;
     ++worldVersion_;
   }
   return localToWorld_;
+}
+
+const mat4& Transform::WorldToLocal() const {
+  const mat4& m = LocalToWorld();
+  if (inverseStale_) {
+    worldToLocal_ = glm::inverse(m);
+    inverseStale_ = false;
+  }
+  return worldToLocal_;
 }
 
 vec3 Transform::Position() const { return parent_ ? vec3(LocalToWorld()[3]) : localPosition_; }

@@ -282,6 +282,42 @@ TEST_F(SceneTest, WorldAndLocalTransformsAgree) {
   EXPECT_NEAR(glm::distance(c.GetTransform().Position(), before), 0, 1e-5);
   c.GetTransform().SetParent(&p.GetTransform(), false);
   EXPECT_NEAR(glm::distance(c.GetTransform().LocalPosition(), before), 0, 1e-5);
+
+  // A world position set under a parent lands where asked after every change above it (the
+  // parent's inverse is kept between moves).
+  SceneObject& g = world.CreateObject("g");
+  p.GetTransform().SetParent(&g.GetTransform(), true);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"the grandparent moved",
+       [&] {
+         g.GetTransform().SetLocalPosition({0, 4, -2});
+       }},
+      {"the grandparent turned",
+       [&] {
+         g.GetTransform().SetLocalEulerAngles({30, 0, 10});
+       }},
+      {"the parent scaled",
+       [&] {
+         p.GetTransform().SetLocalScale({1, 3, 0.5f});
+       }},
+      {"the parent moved",
+       [&] {
+         p.GetTransform().SetPosition({-1, 0, 7});
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.change();
+    c.GetTransform().SetPosition({5, 5, 5});
+    EXPECT_NEAR(glm::distance(c.GetTransform().Position(), vec3(5, 5, 5)), 0, 1e-4);
+    const mat4 inverse = glm::inverse(p.GetTransform().LocalToWorld());
+    const mat4& kept = p.GetTransform().WorldToLocal();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kept[i], inverse[i]);
+  }
 }
 
 TEST(EulerTest, RoundTripsAndWraps) {
