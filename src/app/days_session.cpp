@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,27 +171,40 @@ class ReportingStore final : public game::RecordStore {
   bool armed_ = false;
 };
 
-/// The milestone names that hold for `record` at `now` (asked every frame: the names are
-/// views of the constants below, nothing is formatted, one name always the same view).
-void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string_view>& out) {
+/// The milestones, in the order a frame reports those first held together.
+constexpr std::string_view kMilestones[] = {"slice line 10",
+                                            "slice line 25",
+                                            "slice line 50",
+                                            "slice line 100",
+                                            "first reincarnation",
+                                            "limited scene opened",
+                                            "limited scene closed",
+                                            "limited scene joined",
+                                            "mission 1",
+                                            "mission 2",
+                                            "mission 3",
+                                            "mission 4",
+                                            "mission 5",
+                                            "mission 6",
+                                            "mission 7",
+                                            "mission 8"};
+static_assert(std::size(kMilestones) <= 32);
+
+/// The milestones (bit i: kMilestones[i]) that hold for `record` at `now`; asked every frame.
+std::uint32_t Reached(game::UserData& record, engine::DateTime now) {
+  std::uint32_t held = 0;
+  const auto set = [&held](int i, bool holds) { held |= holds ? 1u << i : 0u; };
   const game::PlayerData& main = record[0];
-  static constexpr std::pair<int, std::string_view> kSliceLines[] = {
-      {10, "slice line 10"}, {25, "slice line 25"}, {50, "slice line 50"}, {100, "slice line 100"}};
-  for (const auto& [lv, name] : kSliceLines)
-    if (main.sliceProhitLv >= lv) out.push_back(name);
-  if (main.transLifeLv >= 2) out.push_back("first reincarnation");
-  if (!record.limitEndTime.IsUnset()) {
-    out.push_back("limited scene opened");
-    if (now >= record.limitEndTime) out.push_back("limited scene closed");
-  }
-  if (record.isOpenLitmit) out.push_back("limited scene joined");
+  constexpr int kSliceLines[] = {10, 25, 50, 100};
+  for (int i = 0; i < 4; ++i) set(i, main.sliceProhitLv >= kSliceLines[i]);
+  set(4, main.transLifeLv >= 2);
+  set(5, !record.limitEndTime.IsUnset());
+  set(6, !record.limitEndTime.IsUnset() && now >= record.limitEndTime);
+  set(7, record.isOpenLitmit);
   // The limited scene's missions: mission i is passed at its reincarnation level i + 1.
-  static constexpr std::string_view kMissions[] = {"mission 1", "mission 2", "mission 3",
-                                                   "mission 4", "mission 5", "mission 6",
-                                                   "mission 7", "mission 8"};
   const int limitedLv = record[1].transLifeLv;
-  for (int i = 1; i <= 8; ++i)
-    if (limitedLv >= i + 1) out.push_back(kMissions[i - 1]);
+  for (int i = 1; i <= 8; ++i) set(7 + i, limitedLv >= i + 1);
+  return held;
 }
 
 /// The resident memory from /proc/self/statm (its second figure, in pages), read with plain
@@ -231,10 +246,7 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
     player.SetRecordStore(store);
     Autoplay autoplay(world, opt.tapEvery);
-    // By the name's literal (Reached hands out views of its own constants): asked every frame,
-    // so no string is compared.
-    std::vector<const char*> reported;
-    std::vector<std::string_view> reached;
+    std::uint32_t reported = 0;  // the milestones said so far (bits of kMilestones)
     auto played = [&](std::int64_t frame) {
       return static_cast<double>(spec.playedBase + frame) / 60.0;
     };
@@ -246,13 +258,12 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
       if (!player.HasUserData()) continue;
       game::UserData& record = player.GetUserData();
       const engine::DateTime now = world.GetClock().Now();
-      reached.clear();
-      Reached(record, now, reached);
-      for (std::string_view name : reached)
-        if (std::find(reported.begin(), reported.end(), name.data()) == reported.end()) {
-          reported.push_back(name.data());
-          out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
-        }
+      if (const std::uint32_t fresh = Reached(record, now) & ~reported; fresh != 0) {
+        reported |= fresh;
+        for (std::size_t i = 0; i < std::size(kMilestones); ++i)
+          if (fresh & (1u << i))
+            out.Line("M {:.17g} {} {}", played(f), now.Ticks(), kMilestones[i]);
+      }
       if ((spec.playedBase + f) % kFramesPerMinute == 0) {  // a whole played minute
         const game::PlayerData& scene = record.Current();
         const game::PlayerData& main = record[0];

@@ -149,6 +149,7 @@ const mat4& Transform::LocalToWorld() const {
     localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
     inverseStale_ = true;
+    rotationStale_ = true;
     ++worldVersion_;
   }
   return localToWorld_;
@@ -170,7 +171,15 @@ void Transform::SetPosition(vec3 p) {
 }
 
 quat Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  // Kept with the world matrix: brought up to date first, so that any change from here on
+  // (this transform's or an ancestor's) marks this one dirty and so the rotation stale.
+  LocalToWorld();
+  if (rotationStale_) {
+    rotation_ = parent_->Rotation() * localRotation_;
+    rotationStale_ = false;
+  }
+  return rotation_;
 }
 
 void Transform::SetRotation(quat q) {

@@ -308,6 +308,11 @@ TEST_F(SceneTest, WorldAndLocalTransformsAgree) {
        [&] {
          p.GetTransform().SetPosition({-1, 0, 7});
        }},
+      {"the parent turned",
+       [&] {
+         p.GetTransform().SetLocalEulerAngles({0, 45, 90});
+       }},
+      {"the grandparent turned back", [&] { g.GetTransform().SetRotation(quat(1, 0, 0, 0)); }},
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.what);
@@ -317,6 +322,10 @@ TEST_F(SceneTest, WorldAndLocalTransformsAgree) {
     const mat4 inverse = glm::inverse(p.GetTransform().LocalToWorld());
     const mat4& kept = p.GetTransform().WorldToLocal();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(kept[i], inverse[i]);
+    // The world rotation, kept the same way, is the product down from the root.
+    const quat down = (g.GetTransform().LocalRotation() * p.GetTransform().LocalRotation()) *
+                      c.GetTransform().LocalRotation();
+    EXPECT_EQ(c.GetTransform().Rotation(), down);
   }
 }
 

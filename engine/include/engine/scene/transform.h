@@ -100,6 +100,8 @@ class Transform {
   mutable std::uint32_t worldVersion_ = 0;
   mutable mat4 worldToLocal_{1.0f};
   mutable bool inverseStale_ = true;  // localToWorld_ was recomputed since worldToLocal_
+  mutable quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};  // Rotation() under a parent, kept likewise
+  mutable bool rotationStale_ = true;
 };
 
 }  // namespace engine
