@@ -94,6 +94,10 @@ void UIStart::OfferOfflineIncome() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
+  // A record saved ahead of this clock had its calendar moved to end at this start
+  // (onLineTime): it was never away, whatever time the start screen and the loading take. A
+  // record saved in an earlier run is always stamped before this start.
+  if (record.offLineTime == record.onLineTime) return;
   // One reading of the clock: the offer shows and pays this count of seconds.
   const double away = std::max(0.0, GetWorld().GetClock().Now().SecondsSince(record.offLineTime));
   if (away <= 0.0 || record.limitHours <= 0) return;  // nothing earned: no offer

@@ -11,6 +11,8 @@ namespace game {
 
 /// The icon of item `id` of `kind` in `world`'s catalogue; null when there is no catalogue or
 /// no such item.
-engine::SpritePtr ItemIcon(engine::World& world, ShopType kind, std::int32_t id);
+/// `large`: the picture at a dialog's size (the trial offer), where the catalogue has one.
+engine::SpritePtr ItemIcon(engine::World& world, ShopType kind, std::int32_t id,
+                           bool large = false);
 
 }  // namespace game

@@ -217,6 +217,12 @@ void UIReward::OnShow(const UiArg& arg) {
   closing_ = false;
   taken_ = false;
   Owner().SetActive(true);
+  // The panel's own image is the dim layer: it fades in where it lies while the stage slides.
+  engine::FadeGroup& group = Group();
+  GetWorld().System<engine::TweenSystem>().StopAll(group);
+  group.alpha = 0.0f;
+  group.blocksRaycasts = true;
+  engine::FadeTo(group, 1.0f, kSlideSeconds);
   if (engine::SceneObject* stage = stageReward.Get()) {
     auto& tweens = GetWorld().System<engine::TweenSystem>();
     tweens.StopAll(*stage);
@@ -287,7 +293,7 @@ void UIReward::ShowTryItemReward() {
   const int pick = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
   tryResult = candidates[static_cast<std::size_t>(pick)];
   if (engine::Image* icon = tryItemIcon.Get())
-    icon->sprite = ItemIcon(GetWorld(), ShopType::Knife, tryResult);
+    icon->sprite = ItemIcon(GetWorld(), ShopType::Knife, tryResult, true);
 }
 
 void UIReward::GetItemReward() {
@@ -425,11 +431,21 @@ void UIReward::OnClose() {
   closing_ = true;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   SetKnifePaused(false);
+  // The dim fades out where it lies while the stage slides away; what is under it takes taps
+  // from now on.
+  engine::FadeGroup& group = Group();
+  GetWorld().System<engine::TweenSystem>().StopAll(group);
+  group.blocksRaycasts = false;
+  engine::FadeTo(group, 0.0f, kSlideSeconds);
   engine::SceneObject* stage = stageReward.Get();
   const engine::Ref<UIReward> self(this);
   auto done = [self, showing = showing_] {
     UIReward* r = self.Get();
     if (!r || r->showing_ != showing) return;  // a new showing began meanwhile
+    if (auto* g = r->Owner().GetComponent<engine::FadeGroup>()) {
+      g->alpha = 1.0f;
+      g->blocksRaycasts = true;
+    }
     if (engine::SceneObject* s = r->stageReward.Get())
       s->GetTransform().SetLocalPosition(r->stageRest_);
     r->open_ = false;

@@ -93,6 +93,9 @@ void UIRewardTip::Bind(Binder& b) {
 
 void UIRewardTip::OnInit() {
   UIBase::OnInit();
+  // The root button is the dim layer: while a price is offered it takes no tap, and stays as
+  // dark (a disabled button's tint would halve it).
+  if (engine::Button* root = rootButton.Get()) root->disabledColor = root->normalColor;
   OnClick(rootButton.Get(), &UIRewardTip::OnClose);
   OnClick(exitButton.Get(), &UIRewardTip::OnClose);
   OnClick(diamondButton.Get(), &UIRewardTip::Pay);
