@@ -153,6 +153,7 @@ const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
   cachedRich_ = richText;
   cachedSpacing_ = lineSpacing;
   cachedColor_ = color;
+  ++layoutVersion_;
 
   layout_.glyphs.clear();
   layout_.size = vec2(0.0f);
@@ -213,6 +214,13 @@ vec2 Text::PreferredSize(float width, float pixelScale) {
   wrap = keepWrap;
   return size;
 }
+
+bool Text::SameLook(const Rect& rect, float pixelScale) {
+  Layout(rect, pixelScale);  // made again (a new version) when its inputs changed
+  return CurrentLook() == look_;
+}
+
+void Text::KeepLook() { look_ = CurrentLook(); }
 
 void Text::Populate(const Rect& rect, float pixelScale, GraphicMesh& out) {
   const TextLayout& l = Layout(rect, pixelScale);

@@ -225,7 +225,8 @@ class Canvas : public Component {
 /// Something drawn on a canvas: colour, and whether the UI ray cast can hit it.
 class Graphic : public Component {
  public:
-  Graphic() { MarkFamily(this); }
+  Graphic();
+  ~Graphic() override;
   vec4 color{1.0f};
   bool raycastTarget = true;
 
@@ -238,9 +239,19 @@ class Graphic : public Component {
   /// Appends this graphic's triangles in its local space (reference pixels); `rect` is its
   /// rectangle. Positions are mapped to the screen by the caller.
   virtual void Populate(const Rect& rect, float pixelScale, struct GraphicMesh& out) = 0;
+  /// Whether Populate(rect, pixelScale) would append what it appended right before the last
+  /// KeepLook: every input it reads compared with the copy KeepLook made. The draw list then
+  /// reuses the screen triangles it kept for the graphic (it compares the rectangle, the
+  /// scale, the placement and the groups' alpha itself). The default answers no, so a graphic
+  /// that keeps no copy is populated every frame.
+  virtual bool SameLook(const Rect& rect, float pixelScale);
+  /// Copies what SameLook compares; called right after a Populate.
+  virtual void KeepLook() {}
 
  private:
   vec4 tint_{1.0f};
+  struct Drawn;  // the draw list's copy of this graphic's last screen triangles
+  std::unique_ptr<Drawn> drawn_;
 };
 
 struct GraphicVertex {
@@ -287,9 +298,30 @@ class Image : public Graphic {
 
  protected:
   void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+  bool SameLook(const Rect& rect, float pixelScale) override;
+  void KeepLook() override;
 
  private:
   float fillAmount_ = 1.0f;
+  // What Populate read when the draw list last kept the triangles: the sprite's fields (not
+  // only its address, since a Sprite the caller still holds may be changed in place) and the
+  // texture's size, which map it to texture coordinates. The texture is compared by address,
+  // kept alive by lookTexture_ so that no other texture can come to have it.
+  struct Look {
+    bool sprite = false;
+    const Texture* texture = nullptr;
+    int x = 0, y = 0, width = 0, height = 0, textureWidth = 0, textureHeight = 0;
+    vec4 border{0.0f}, color{1.0f}, tint{1.0f};
+    Type type = Type::kSimple;
+    FillMethod fillMethod = FillMethod::kHorizontal;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.0f;
+    bool operator==(const Look&) const = default;
+  };
+  Look CurrentLook() const;
+  Look look_;
+  std::shared_ptr<const Texture> lookTexture_;
 };
 
 /// The laid-out glyphs of a text, in the text's local space (reference pixels).
@@ -342,8 +374,24 @@ class Text : public Graphic {
 
  protected:
   void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+  bool SameLook(const Rect& rect, float pixelScale) override;
+  void KeepLook() override;
 
  private:
+  // What Populate reads besides the layout (the glyphs' atlas pages only grow, so a glyph's
+  // page stays its texture).
+  struct Look {
+    std::uint64_t layout = 0;  // layoutVersion_
+    vec4 tint{1.0f}, outlineColor{0.0f}, shadowColor{0.0f};
+    float outlineWidth = 0.0f;
+    vec2 shadowOffset{0.0f};
+    bool operator==(const Look&) const = default;
+  };
+  Look CurrentLook() const {
+    return {layoutVersion_, Tint(), outlineColor, shadowColor, outlineWidth, shadowOffset};
+  }
+  Look look_;
+  std::uint64_t layoutVersion_ = 0;  // grows each time layout_ is made again; 0: never kept
   std::string text_;
   TextLayout layout_;
   std::string cachedText_;
