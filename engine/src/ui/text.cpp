@@ -139,13 +139,13 @@ void Text::PrepareGlyphs(float pixelScale) {
 }
 
 const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
-  if (cachedScale_ == pixelScale && cachedText_ == text_ && cachedBox_.min == box.min &&
-      cachedBox_.max == box.max && cachedSize_ == fontSize && cachedAlign_ == alignment &&
-      cachedWrap_ == wrap && cachedRich_ == richText && cachedSpacing_ == lineSpacing &&
-      cachedColor_ == color)
+  if (cachedScale_ == pixelScale && cachedTextVersion_ == textVersion_ &&
+      cachedBox_.min == box.min && cachedBox_.max == box.max && cachedSize_ == fontSize &&
+      cachedAlign_ == alignment && cachedWrap_ == wrap && cachedRich_ == richText &&
+      cachedSpacing_ == lineSpacing && cachedColor_ == color)
     return layout_;
   cachedScale_ = pixelScale;
-  cachedText_ = text_;
+  cachedTextVersion_ = textVersion_;
   cachedBox_ = box;
   cachedSize_ = fontSize;
   cachedAlign_ = alignment;

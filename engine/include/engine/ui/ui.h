@@ -35,6 +35,11 @@
 // a handler becomes hittable from the next frame on, as it becomes visible. Code outside the
 // frame (tests, tools) that changed the tree calls Layout() to refresh the cache.
 //
+// The draw list is kept from frame to frame: a graphic whose placement, rectangle, groups'
+// alpha and own look (every field its triangles are made from, see Graphic::SameLook) are
+// what they were keeps its screen triangles, and the list keeps what it held up to the first
+// graphic that differs. Fields are read, not watched: changing them directly is fine.
+//
 // Layout, hit testing and the draw list need no window: headless runs and tests use them as is.
 
 #include <cstdint>
@@ -358,7 +363,12 @@ class Text : public Graphic {
   vec2 shadowOffset{0.0f, -3.0f};
 
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  /// The same text again changes nothing (the layout stays cached).
+  void SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ++textVersion_;
+  }
   /// The size the text needs (reference pixels) when wrapped at `width` (0: no wrapping).
   vec2 PreferredSize(float width, float pixelScale = 1.0f);
 
@@ -393,8 +403,11 @@ class Text : public Graphic {
   Look look_;
   std::uint64_t layoutVersion_ = 0;  // grows each time layout_ is made again; 0: never kept
   std::string text_;
+  // Grows with every change of text_ (SetText is its only writer): the layout's cache compares
+  // it instead of the strings, which live apart from the Text in memory.
+  std::uint64_t textVersion_ = 0;
   TextLayout layout_;
-  std::string cachedText_;
+  std::uint64_t cachedTextVersion_ = 0;
   Rect cachedBox_;
   float cachedScale_ = -1.0f;
   int cachedSize_ = 0;
