@@ -82,7 +82,7 @@ void BM_LoadRecord(benchmark::State& state) {
   }
   engine::SettingsStore store("/bench", disk);
   for (auto _ : state)
-    benchmark::DoNotOptimize(game::DecodeStoredRecord(*store.Get(game::kUserDataKey)));
+    benchmark::DoNotOptimize(game::DecodeStoredRecord(*store.Find(game::kUserDataKey)));
 }
 BENCHMARK(BM_LoadRecord);
 

@@ -180,6 +180,23 @@ void BM_PaintUiKit(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintUiKit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Painting the start screen's picture at a window's size (the first frame waits for it with the
+// start atlas); 360 x 640 is the size the start atlas once held it at, stretched over the screen.
+void BM_PaintSplash(benchmark::State& state) {
+  for (auto _ : state) {
+    const engine::SpritePtr splash = content::art::SplashAtSize(static_cast<int>(state.range(0)),
+                                                                static_cast<int>(state.range(1)));
+    splash->texture->EnsurePainted();
+    benchmark::DoNotOptimize(splash->texture->rgba.data());
+  }
+}
+BENCHMARK(BM_PaintSplash)
+    ->Args({360, 640})
+    ->Args({720, 1280})
+    ->Args({1080, 1920})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // The store: opening it with all three lists built (71 cells) and every cell's state refreshed

@@ -14,6 +14,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/play/box.h"
+#include "game/play/carrot_fly.h"
 #include "game/play/game_scene.h"
 #include "game/ui/panels/ui_free_level_up.h"
 #include "game/ui/panels/ui_offline_prohit.h"
@@ -108,6 +109,16 @@ void Autoplay::ShowPanel(std::string_view spec) {
   if (main && name == "UIReward") panel = main->Get<game::UIReward>();
   if (main && name == "UIOfflineProhit") panel = main->Get<game::UIOfflineProhit>();
   if (main && name == "UIFreeLevelUp") panel = main->Get<game::UIFreeLevelUp>();
+  // The flying carrot, as a box's end shows it: +CarrotFly (gold) or +CarrotFly:1 (diamonds).
+  if (engine::Button* button = main ? main->carrotFlyButton.Get() : nullptr;
+      button && name == "CarrotFly") {
+    if (auto* carrot = button->Owner().GetComponent<game::CarrotFly>()) {
+      const bool diamonds = colon != std::string_view::npos && spec.substr(colon + 1) == "1";
+      carrot->rewardType = diamonds ? game::RewardType::Diamond : game::RewardType::Gold;
+      button->Owner().SetActive(true);
+      return;
+    }
+  }
   if (!panel) {
     engine::log::Error("--tap +{}: the main screen has no panel {}", spec, name);
     return;

@@ -108,7 +108,8 @@ void AddPlayField(nlohmann::json& summary, const engine::World& world, std::size
 
 constexpr const char* kScratchPrefix = "idlechop-headless-";
 
-/// Set by SIGTERM and SIGINT: the run ends after the current frame, as a quit.
+/// Set by SIGTERM and SIGINT: the run ends after the current frame, as a quit. Process-wide
+/// as the signals are; the one headless run of the process reads it.
 volatile sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }

@@ -17,6 +17,8 @@ namespace {
 
 const char* TypeName(const nlohmann::json& j) { return j.type_name(); }
 
+// The program's data directory: process-wide like the command line that sets it (main, before
+// any world exists); a world given its own directory reads that instead.
 std::filesystem::path& DataDirSlot() {
   static std::filesystem::path dir = ProgramDataDir();
   return dir;

@@ -118,7 +118,7 @@ void BuildPlayField(engine::World& world, SceneObject& global, const Sounds& sou
        {game::ShopType::Fruit, game::ShopType::Knife, game::ShopType::Board})
     for (const game::CatalogueItem& item : items->List(kind))
       world.System<engine::PaintAhead>().Add(item.Icon());
-  game::SceneHelper::SetCatalogue(items);
+  game::SceneHelper::SetCatalogue(world, items);
 
   SceneObject& stationObj = world.CreateObject("Station");
   auto& station = stationObj.AddComponent<game::PlayerScene>();

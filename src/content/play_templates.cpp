@@ -150,12 +150,16 @@ engine::TemplatePtr KnifeTemplate(const KnifeRecipe& recipe, PieceShadows shadow
     AddMesh(world.CreateObject("Blade", &root.GetTransform()), a.blade);
     AddMesh(world.CreateObject("Handle", &root.GetTransform()), a.handle);
     AddShadow(root, shadows, 0.35f, 1.0f);
-    // A chop leaves a streaked sheet over the blade, the colour of its edge.
+    // A chop leaves a streaked sheet over the blade, the colour of its edge cooled towards a
+    // steel blue: a white one vanished against the cream counter and the pale woods.
     auto& smear = root.AddComponent<engine::MotionSmear>();
     smear.from = a.blade->bounds.Min().x;
     smear.to = a.blade->bounds.Max().x;
     smear.top = a.blade->bounds.Max().y;
-    smear.color = glm::mix(vec3(r->edgeColor), vec3(1.0f), 0.5f);
+    smear.color = glm::mix(vec3(r->edgeColor), vec3(0.62f, 0.76f, 0.98f), 0.6f);
+    smear.strength = 0.8f;
+    smear.trail = 0.07f;
+    smear.maxLength = 0.3f;
   };
   return t;
 }
@@ -204,6 +208,8 @@ std::shared_ptr<game::Catalogue> MakeCatalogue(const CatalogueData& data, vec3 b
     fill(item, k.store, game::ShopType::Knife);
     item.itemTemplate = KnifeTemplate(k, shadows);
     item.drawIcon = [k] { return art::KnifeIconWhenDrawn(k); };
+    // The trial offer shows a knife at 260 px: drawn at twice the store's size.
+    item.drawLargeIcon = [k] { return art::KnifeIconWhenDrawn(k, 2 * art::kIconSize); };
   }
   for (const BoardRecipe& b : data.boards) {
     auto& item = catalogue->List(game::ShopType::Board).emplace_back();

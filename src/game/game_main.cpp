@@ -33,7 +33,7 @@ void GameMain::StartUp() {
   // 2. The host bridge finds the running host activity, before anything asks a switch.
   if (auto* sdk = global.GetComponent<SDKManager>()) sdk->InitSDK();
   // 3–4. The build variant from the host's switches; later steps read it.
-  Game::SwitchVerssion(ChooseVariantIndex(Switches()));
+  Game::SwitchVerssion(GetWorld(), ChooseVariantIndex(Switches()));
   // 5. The player component loads or creates the record and registers its listeners first.
   if (auto* player = global.GetComponent<PlayerComponent>()) player->Init();
   // 6–7. The scheduler and the bus need no set-up beyond their creation.

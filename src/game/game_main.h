@@ -1,8 +1,9 @@
 #pragma once
 // The start-up sequence of the root object. GameMain does nothing at creation and nothing per
 // frame; when it starts (after the engine has run the creation step of every component of the
-// scene, so every Instance() is set) it brings the game up in a fixed order. That order is also
-// the registration order of event listeners, and so their call order on shared events.
+// scene, so every component's slot in its world is set) it brings the game up in a fixed
+// order. That order is also the registration order of event listeners, and so their call order
+// on shared events.
 
 #include <functional>
 

@@ -1,7 +1,8 @@
 // Every screen a player meets, drawn by the program at the three window sizes it is made for and
 // checked from its layout report (--layout-report): no two texts overlap, no text leaves its box
 // or the screen, no text is under 20 px, no button under 88 × 88 px, every text reads against
-// what is behind it (contrast 4.5 : 1, or a dark outline that gives it). Only what the player
+// what is behind it (contrast 4.5 : 1, or a dark outline that gives it), no picture is cut by
+// the screen's edge or drawn over a text other than its own. Only what the player
 // can see on top counts: what lies under a dim layer or a full-screen picture is not checked.
 // The pictures and reports stay in the test's directory (kept with IDLECHOP_SHOT_DIR).
 
@@ -31,15 +32,13 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 /// The records some screens start from, made once per test program.
-enum class Record { kNone, kTenMinutes, kRich, kLimitedOpen, kLimitedJoined };
+enum class Record { kNone, kTenMinutes, kRich, kLimitedOpen, kLimitedJoined, kEveryButton };
 
 struct Screen {
   const char* name;
   std::string args;
   Record record = Record::kNone;
 };
-
-const std::string kReward = "UIMain/UIReward/StageReward/";
 
 std::vector<Screen> Screens() {
   return {
@@ -60,14 +59,18 @@ std::vector<Screen> Screens() {
       {"reward-gold", "--tap +UIReward:2 --frames 300"},
       {"reward-wheel", "--tap +UIReward:3 --frames 300"},
       {"reward-cards", "--tap +UIReward:4 --frames 300"},
-      {"reward-tip", "--tap +UIReward:2 --tap " + kReward + "GoldView/GoldAdsButton --frames 340",
+      // The flying carrot's gold, offered for diamonds.
+      {"reward-tip", "--tap +CarrotFly --tap - --tap UIMain/CarrotFlyButton --frames 260",
        Record::kRich},
       {"offline", "--tap +UIOfflineProhit:123456 --frames 260"},
       {"free-level-up", "--tap +UIFreeLevelUp:0 --frames 300"},
       {"limited-scene", "--tap UIMain/RightColumn/LimitButton --frames 400",
        Record::kLimitedJoined},
       {"missions", "--tap UIMain/RightColumn/LimitButton --frames 300", Record::kLimitedOpen},
-      {"quick-taps", "--autoplay --tap-every 0.04 --frames 330"},
+      {"quick-taps", "--autoplay --tap-every 0.04 --frames 540"},
+      // Five round buttons (the host sells, the limited scene is open) and three automatic
+      // lines owned: the right column at its longest over the upper row of cards.
+      {"every-button", "--host sim --tap - --frames 200", Record::kEveryButton},
   };
 }
 
@@ -79,7 +82,12 @@ struct Allowed {
   const char* path;
   const char* why;
 };
-const std::vector<Allowed> kAllowed = {};
+const std::vector<Allowed> kAllowed = {
+    // A perfect slice's mark pops in from 0.4 of its size over a quarter second (its outline
+    // with it); quick taps keep one popping in most frames.
+    {"text-size", "quick-taps", "UIRoot/UIMain/SliceGoldTip/Perfect", "mid-pop"},
+    {"contrast", "quick-taps", "UIRoot/UIMain/SliceGoldTip/Perfect", "mid-pop, its outline too"},
+};
 
 bool IsAllowed(const std::string& rule, const std::string& screen, const std::string& path) {
   return std::any_of(kAllowed.begin(), kAllowed.end(), [&](const Allowed& a) {
@@ -146,6 +154,20 @@ std::vector<std::string> Check(const std::string& screen, const json& report) {
     const json& e = all[i];
     const std::string path = e["path"];
     const Box r = Box::Of(e["rect"]);
+    if (e["kind"] == "image" && !e.value("clipped", false) && e.value("alpha", 0.0) >= 0.05) {
+      // A picture cut by the screen's edge (a button, a badge, a picture stretched past it).
+      if (r.x < -2 || r.y < -2 || r.Right() > width + 2 || r.Bottom() > height + 2)
+        fault("image-leaves-screen", path, "rect " + e["rect"].dump());
+      // A picture drawn over a text that is not its own (a badge, an icon beside a label).
+      for (const json* t : texts) {
+        const std::string textPath = (*t)["path"];
+        if (textPath.rfind(path + "/", 0) == 0) continue;
+        const Box ink = Box::Of((*t)["ink"]);
+        const double ox = std::min(r.Right(), ink.Right()) - std::max(r.x, ink.x);
+        const double oy = std::min(r.Bottom(), ink.Bottom()) - std::max(r.y, ink.y);
+        if (ox > 2 && oy > 2) fault("covers-text", path, "covers " + textPath);
+      }
+    }
     // A button a scroll list's mask cuts is scrolled partly out of view: its size shows once
     // it is scrolled in.
     if (e["kind"] == "button" && !e.value("clipped", false) && (r.w < 87.5 || r.h < 87.5))
@@ -217,6 +239,8 @@ class LayoutReport : public ::testing::TestWithParam<const char*> {
     } else {
       // The limited scene opened an hour ago, for two days.
       d[0].sliceProhitLv = 60;
+      if (r == Record::kEveryButton)
+        d[0].autoProhit1Lv = d[0].autoProhit2Lv = d[0].autoProhit3Lv = 1;
       d.litmitTime = now.AddSeconds(-3600.0);
       d.limitEndTime = d.litmitTime.AddDays(2);
       d.isOpenLitmit = r == Record::kLimitedJoined;

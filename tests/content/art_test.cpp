@@ -3,10 +3,12 @@
 #include "content/art/art.h"
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -221,18 +223,82 @@ TEST(Art, TheUiKitDrawsEverySpriteIntoItsOwnRegionOfOneOfItsAtlases) {
     }
   }
   // ... and the start atlas is that layout cut down by powers of two (place / size scales
-  // exactly), to half its width here.
+  // exactly), to a fraction of its width here.
   const engine::Texture &start = *kit.start.texture, &main = *kit.main.texture;
   for (auto [part, whole] :
        {std::pair{start.width, main.width}, std::pair{start.height, main.height}}) {
     EXPECT_EQ(whole % part, 0);
     EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(whole / part))) << whole << " / " << part;
   }
-  EXPECT_EQ(start.width * 2, main.width) << "the start atlas keeps the layout's whole width";
+  EXPECT_LT(start.width * start.height, main.width * main.height)
+      << "the start atlas holds only the first frame's sprites: " << start.width << "x"
+      << start.height << " of " << main.width << "x" << main.height;
   for (const char* needed : {"card", "btn_green", "plate_on", "plate_off", "card_owned",
                              "card_locked", "bar_fill", "icon_gold", "icon_diamond", "icon_wheel",
-                             "icon_boost_gold", "digit_0", "digit_9", "splash", "close"})
+                             "icon_boost_gold", "digit_0", "digit_9", "close"})
     EXPECT_TRUE(names.contains(needed)) << needed;
+}
+
+// A knife's large icon (the trial offer's) is its store icon drawn at twice the size: each
+// 2 x 2 block averages to the store icon's pixel, within antialiasing.
+TEST(Art, AKnifesLargeIconIsItsStoreIconAtTwiceTheSize) {
+  const content::KnifeRecipe& k = Catalogue().knives[1];
+  const auto small = content::art::DrawKnifeIcon(k);
+  const auto large = content::art::KnifeIconWhenDrawn(k, 2 * content::art::kIconSize);
+  EXPECT_NE(large->name, small->name);
+  large->EnsurePainted();
+  ASSERT_EQ(large->width, 2 * small->width);
+  ASSERT_EQ(large->height, 2 * small->height);
+  double error = 0;
+  for (int y = 0; y < small->height; ++y)
+    for (int x = 0; x < small->width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        double block = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) block += large->Pixel(2 * x + dx, 2 * y + dy)[c];
+        error += std::abs(block / 4 - small->Pixel(x, y)[c]);
+      }
+  EXPECT_LT(error / (small->width * small->height * 4), 6.0) << "a mean error in levels";
+}
+
+// The start screen's picture is painted at the size it is asked for, portrait or landscape, and
+// fills all of it: a window shows it pixel for pixel, with no transparent or stretched edge.
+TEST(Art, TheSplashIsPaintedAtTheSizeItIsShownAndFillsIt) {
+  for (const auto& [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const engine::SpritePtr splash = content::art::SplashAtSize(w, h);
+    ASSERT_TRUE(splash && splash->texture);
+    EXPECT_EQ(splash->name, "splash");
+    EXPECT_EQ(std::pair(splash->width, splash->height), std::pair(w, h));
+    const engine::Texture& t = *splash->texture;
+    EXPECT_TRUE(t.rgba.empty()) << "painted before anyone draws it";
+    t.EnsurePainted();
+    ASSERT_EQ(std::pair(t.width, t.height), std::pair(w, h));
+    int seeThrough = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) seeThrough += t.Alpha(x, y) < 255;
+    EXPECT_EQ(seeThrough, 0);
+  }
+}
+
+// The prize pictures are the kit's coin and gem at a prize's size: each a square of its own,
+// painted when drawn, the picture in its middle and nothing in its corners.
+TEST(Art, ThePrizePicturesAreTheCoinAndTheGemAtAPrizesSize) {
+  const std::vector<engine::SpritePtr> prizes = content::art::PrizePictures();
+  ASSERT_EQ(prizes.size(), 2u);
+  for (const engine::SpritePtr& prize : prizes) {
+    SCOPED_TRACE(prize->name);
+    EXPECT_TRUE(prize->name == "prize_gold" || prize->name == "prize_diamond");
+    const engine::Texture& t = *prize->texture;
+    EXPECT_TRUE(t.rgba.empty()) << "painted before anyone draws it";
+    t.EnsurePainted();
+    ASSERT_EQ(std::pair(t.width, t.height),
+              std::pair(content::art::kPrizeSize, content::art::kPrizeSize));
+    EXPECT_EQ(t.Alpha(t.width / 2, t.height / 2), 255);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{t.width - 1, t.height - 1}})
+      EXPECT_EQ(t.Alpha(x, y), 0);
+  }
+  EXPECT_NE(prizes[0]->texture->rgba, prizes[1]->texture->rgba);
 }
 
 }  // namespace

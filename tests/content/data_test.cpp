@@ -142,7 +142,7 @@ TEST(CatalogueData, AShortListIsRefused) {
 TEST(StationData, BrokenCopiesNameTheFileAndTheField) {
   const std::string good = ReadText("station.json");
   const Breakage cases[] = {
-      {"short vector", "\"knifePoint\": [0, 0.27, -0.47]", "\"knifePoint\": [0, 0.27]",
+      {"short vector", "\"knifePoint\": [-0.03, 0.27, -0.47]", "\"knifePoint\": [-0.03, 0.27]",
        "station.json: station.knifePoint: expected an array of 3 numbers"},
       {"stroke upside down", "\"downPoint\": [0, 0.004, 0]", "\"downPoint\": [0, 0.5, 0]",
        "knife.downPoint: downPoint must not lie above upPoint"},

@@ -109,6 +109,34 @@ TEST_F(UiData, TheFirstFrameDrawsAllOfTheStartAtlasAndNothingOfTheMainOne) {
   EXPECT_EQ(start, held) << "the start atlas holds what the first frame does not draw";
 }
 
+// The splash is shown pixel for pixel: its painting has the size it takes on the screen, from
+// the first frame on, and is made anew when the window changes size or turns.
+TEST_F(UiData, TheSplashIsPaintedAtTheSizeItShowsAndFollowsTheWindow) {
+  engine::World world;
+  world.SetScreen({720, 1280});
+  BuildGlobal(world);
+  engine::UiDriver driver(world, world.Find("Global/UIRoot"));
+  const auto* image = driver.Find("UIStart/Splash/StartImage")->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr);
+  for (const engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}, engine::World::ScreenSize{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    world.SetScreen(size);
+    auto& ui = world.System<engine::UiSystem>();
+    world.Frame(1.0f / 60.0f);  // drawn as laid out for the new size
+    ui.BuildDrawList();
+    world.Frame(1.0f / 60.0f);  // and painted for it
+    ui.BuildDrawList();
+    ASSERT_TRUE(image->sprite && image->sprite->texture);
+    EXPECT_EQ(image->sprite->texture->width, size.width);
+    EXPECT_EQ(image->sprite->texture->height, size.height);
+    const engine::Rect shown = ui.ScreenRect(image->Owner());
+    EXPECT_NEAR(shown.Size().x, size.width, 0.5f);
+    EXPECT_NEAR(shown.Size().y, size.height, 0.5f);
+  }
+}
+
 // Broken layouts, each refused with the file and the path in it.
 TEST_F(UiData, BrokenLayoutsAreRefusedWithTheFileAndThePath) {
   engine::World world;

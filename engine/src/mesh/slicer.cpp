@@ -392,6 +392,8 @@ std::optional<SliceResult> MeshSlicer::Slice(const Mesh& mesh, const mat4& local
 std::optional<SliceResult> SliceMesh(const Mesh& mesh, const mat4& localToWorld,
                                      const SlicePlane& plane, const TextureRegion& region,
                                      const MaterialPtr& capMaterial) {
+  // Per thread, shared by every world on it: the slicer holds only scratch buffers, reused so
+  // that a cut allocates nothing after the first; no cut reads what the one before left there.
   thread_local MeshSlicer slicer;
   return slicer.Slice(mesh, localToWorld, plane, region, capMaterial);
 }

@@ -40,6 +40,21 @@ std::uint32_t UpdateTables(std::uint32_t c, const unsigned char* p, std::size_t 
 }
 
 #ifdef IDLECHOP_CRC_PCLMUL
+/// x^bits mod P, bit-reflected and shifted left by one: a fold over D bits multiplies a lane's
+/// low half by FoldConstant(D + 32) and its high half by FoldConstant(D - 32).
+constexpr long long FoldConstant(int bits) {
+  std::uint64_t r = 1;  // x^0, then x^1 … modulo P = 0x104c11db7
+  for (int i = 0; i < bits; ++i) {
+    r <<= 1;
+    if (r >> 32 & 1) r ^= 0x104c11db7u;
+  }
+  std::uint64_t reflected = 0;
+  for (int i = 0; i < 32; ++i) reflected |= (r >> i & 1) << (31 - i);
+  return static_cast<long long>(reflected << 1);
+}
+static_assert(FoldConstant(512 + 32) == 0x154442bd4 && FoldConstant(512 - 32) == 0x1c6e41596 &&
+              FoldConstant(128 + 32) == 0x1751997d0 && FoldConstant(128 - 32) == 0x0ccaa009e);
+
 #define IDLECHOP_PCLMUL __attribute__((target("pclmul,sse2")))
 
 IDLECHOP_PCLMUL inline __m128i Load(const unsigned char* at) {
@@ -51,6 +66,22 @@ IDLECHOP_PCLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
   const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
   const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
   return _mm_xor_si128(_mm_xor_si128(lo, hi), next);
+}
+
+/// The folded 128 bits reduced to the 32-bit register.
+IDLECHOP_PCLMUL inline std::uint32_t Reduce(__m128i x0) {
+  // 128 → 64 bits (also appending the 32 zero bits of the division), then → 32.
+  const __m128i k128 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+  x0 = _mm_xor_si128(_mm_clmulepi64_si128(k128, x0, 0x01), _mm_srli_si128(x0, 8));
+  const __m128i k64 = _mm_set_epi64x(0, 0x163cd6124);
+  x0 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x0, mask32), k64, 0x00),
+                     _mm_srli_si128(x0, 4));
+  const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);  // μ, P'
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x0, mask32), poly, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+  x0 = _mm_xor_si128(x0, t);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x0, 4)));
 }
 
 /// Folds n bytes (n ≥ 64, a multiple of 16) into the register `c`: four 128-bit lanes folded
@@ -74,18 +105,56 @@ IDLECHOP_PCLMUL std::uint32_t UpdateFolded(std::uint32_t c, const unsigned char*
   x0 = Fold(x0, k128, x2);
   x0 = Fold(x0, k128, x3);
   for (; n >= 16; n -= 16, p += 16) x0 = Fold(x0, k128, Load(p));
+  return Reduce(x0);
+}
 
-  // 128 → 64 bits (also appending the 32 zero bits of the division), then → 32.
-  const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
-  x0 = _mm_xor_si128(_mm_clmulepi64_si128(k128, x0, 0x01), _mm_srli_si128(x0, 8));
-  const __m128i k64 = _mm_set_epi64x(0, 0x163cd6124);
-  x0 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x0, mask32), k64, 0x00),
-                     _mm_srli_si128(x0, 4));
-  const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);  // μ, P'
-  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x0, mask32), poly, 0x10);
-  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
-  x0 = _mm_xor_si128(x0, t);
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x0, 4)));
+#define IDLECHOP_VPCLMUL __attribute__((target("avx2,vpclmulqdq,pclmul,sse2")))
+
+/// Fold on both 128-bit lanes of a 256-bit register at once.
+IDLECHOP_VPCLMUL inline __m256i Fold2(__m256i x, __m256i k, __m256i next) {
+  const __m256i lo = _mm256_clmulepi64_epi128(x, k, 0x00);
+  const __m256i hi = _mm256_clmulepi64_epi128(x, k, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(lo, hi), next);
+}
+
+IDLECHOP_VPCLMUL inline __m256i Load2(const unsigned char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+/// UpdateFolded with eight 128-bit lanes in four 256-bit registers, 128 bytes a step (n ≥ 128,
+/// a multiple of 16); the lanes are folded together 256 bits at a time, the last pair of lanes
+/// into one, and the rest is UpdateFolded's.
+IDLECHOP_VPCLMUL std::uint32_t UpdateFoldedWide(std::uint32_t c, const unsigned char* p,
+                                                std::size_t n) {
+  __m256i y0 =
+      _mm256_xor_si256(Load2(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(c))));
+  __m256i y1 = Load2(p + 32), y2 = Load2(p + 64), y3 = Load2(p + 96);
+  p += 128;
+  n -= 128;
+  constexpr long long k1024lo = FoldConstant(1024 + 32), k1024hi = FoldConstant(1024 - 32);
+  const __m256i k1024 = _mm256_set_epi64x(k1024hi, k1024lo, k1024hi, k1024lo);
+  for (; n >= 128; n -= 128, p += 128) {
+    y0 = Fold2(y0, k1024, Load2(p));
+    y1 = Fold2(y1, k1024, Load2(p + 32));
+    y2 = Fold2(y2, k1024, Load2(p + 64));
+    y3 = Fold2(y3, k1024, Load2(p + 96));
+  }
+  constexpr long long k256lo = FoldConstant(256 + 32), k256hi = FoldConstant(256 - 32);
+  const __m256i k256 = _mm256_set_epi64x(k256hi, k256lo, k256hi, k256lo);
+  y0 = Fold2(y0, k256, y1);
+  y0 = Fold2(y0, k256, y2);
+  y0 = Fold2(y0, k256, y3);
+  for (; n >= 32; n -= 32, p += 32) y0 = Fold2(y0, k256, Load2(p));
+  const __m128i k128 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  __m128i x0 = Fold(_mm256_castsi256_si128(y0), k128, _mm256_extracti128_si256(y0, 1));
+  for (; n >= 16; n -= 16, p += 16) x0 = Fold(x0, k128, Load(p));
+  return Reduce(x0);
+}
+
+bool HasVpclmul() {
+  // Facts of the machine.
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+  return has;
 }
 
 bool HasPclmul() {
@@ -109,7 +178,7 @@ std::uint32_t Crc32(std::string_view data) {
 #ifdef IDLECHOP_CRC_PCLMUL
   if (n >= 64 && HasPclmul()) {
     const std::size_t whole = n & ~std::size_t{15};
-    c = UpdateFolded(c, p, whole);
+    c = whole >= 256 && HasVpclmul() ? UpdateFoldedWide(c, p, whole) : UpdateFolded(c, p, whole);
     p += whole;
     n -= whole;
   }

@@ -14,8 +14,7 @@
 namespace engine {
 namespace {
 
-/// Whether the process's one game exists (see embed.h: the game's helpers read the
-/// process-wide current world, so a second game would share the first one's state).
+/// Whether the process's one game exists (see embed.h for why a process has one).
 std::atomic<bool> gClaimed{false};
 
 constexpr float kFirstStep = 1.0f / 60.0f;

@@ -25,7 +25,8 @@ struct AttachedThread {
 };
 thread_local AttachedThread t_attached;
 
-/// The mailbox of the running game; sendMessage posts to it.
+/// The mailbox of the running game; sendMessage posts to it. Process-wide: the host's static
+/// native method carries no game, and a process runs one game (the embedding's claim).
 struct Receiver {
   std::mutex mutex;
   std::weak_ptr<HostMailbox> mailbox;

@@ -28,20 +28,44 @@ std::optional<std::size_t> ReadLength(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
+namespace {
+
+void AppendNumber(std::string& out, std::size_t n) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, r.ptr);
+}
+
+/// The checksum line: eight lower-case hex digits and a line break.
+std::array<char, 9> CrcLine(std::string_view body) {
+  std::uint32_t crc = Crc32(body);
+  std::array<char, 9> line;
+  for (int i = 7; i >= 0; --i, crc >>= 4) line[i] = "0123456789abcdef"[crc & 15];
+  line[8] = '\n';
+  return line;
+}
+
+}  // namespace
+
 std::string SettingsStore::Serialize(const std::map<std::string, std::string>& entries) {
   std::size_t size = kMagic.size() + 32;
   for (const auto& [k, v] : entries) size += k.size() + v.size() + 32;
   std::string out;
   out.reserve(size);
   out += kMagic;
-  out += std::to_string(entries.size()) + "\n";
+  AppendNumber(out, entries.size());
+  out += '\n';
   for (const auto& [k, v] : entries) {
-    out += std::to_string(k.size()) + ":" + k;
-    out += std::to_string(v.size()) + ":" + v + "\n";
+    AppendNumber(out, k.size());
+    out += ':';
+    out += k;
+    AppendNumber(out, v.size());
+    out += ':';
+    out += v;
+    out += '\n';
   }
-  char crc[16];
-  std::snprintf(crc, sizeof crc, "%08x\n", Crc32(out));
-  out += crc;
+  const auto crc = CrcLine(out);
+  out.append(crc.data(), crc.size());
   return out;
 }
 
@@ -49,9 +73,8 @@ std::optional<std::map<std::string, std::string>> SettingsStore::Parse(std::stri
   if (text.size() < kMagic.size() + 9 || text.substr(0, kMagic.size()) != kMagic)
     return std::nullopt;
   const std::string_view body = text.substr(0, text.size() - 9);
-  char crc[16];
-  std::snprintf(crc, sizeof crc, "%08x\n", Crc32(body));
-  if (text.substr(body.size()) != crc) return std::nullopt;
+  const auto crc = CrcLine(body);
+  if (text.substr(body.size()) != std::string_view(crc.data(), crc.size())) return std::nullopt;
   std::size_t pos = kMagic.size();
   const std::size_t eol = body.find('\n', pos);
   if (eol == std::string_view::npos) return std::nullopt;
@@ -85,15 +108,13 @@ std::string StoreProblem::Describe() const {
 }
 
 SettingsStore::SettingsStore(std::filesystem::path dir, FileSystem& fs, Access access)
-    : dir_(std::move(dir)), fs_(fs), access_(access) {
+    : dir_(std::move(dir)),
+      file_(dir_ / kFileName),
+      backup_(dir_ / (std::string(kFileName) + ".bak")),
+      temp_(dir_ / (std::string(kFileName) + ".tmp")),
+      fs_(fs),
+      access_(access) {
   Open();
-}
-
-std::filesystem::path SettingsStore::BackupPath() const {
-  return dir_ / (std::string(kFileName) + ".bak");
-}
-std::filesystem::path SettingsStore::TempPath() const {
-  return dir_ / (std::string(kFileName) + ".tmp");
 }
 
 SettingsStore::Found SettingsStore::ReadStoreFile(const std::filesystem::path& file,
@@ -187,10 +208,14 @@ void SettingsStore::FinishInterruptedSave(Found main, Found backup) {
   if (fs_.Rename(TempPath(), FilePath())) fs_.SyncDir(dir_);
 }
 
-std::optional<std::string> SettingsStore::Get(std::string_view key) const {
+const std::string* SettingsStore::Find(std::string_view key) const {
   auto it = entries_.find(std::string(key));
-  if (it == entries_.end()) return std::nullopt;
-  return it->second;
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> SettingsStore::Get(std::string_view key) const {
+  if (const std::string* v = Find(key)) return *v;
+  return std::nullopt;
 }
 
 SettingsStore::Source SettingsStore::LoadedFrom() const {
@@ -236,7 +261,7 @@ bool SettingsStore::Writable(const char* what) const {
 }
 
 bool SettingsStore::Persist() {
-  const std::filesystem::path tmp = TempPath(), main = FilePath();
+  const std::filesystem::path &tmp = TempPath(), &main = FilePath();
   if (!fs_.CreateDirs(dir_)) return false;
   // A stale temporary file (or a link planted there) goes first: the new one is created
   // exclusively, so nothing outside the store is ever written through it.
@@ -253,7 +278,9 @@ bool SettingsStore::Persist() {
     return false;
   }
   // The entries now come from the main file; what was loaded before is history.
-  candidates_.assign(1, Candidate{Source::kMain, main, {}});
+  if (candidates_.size() != 1 || candidates_.front().source != Source::kMain ||
+      !candidates_.front().entries.empty() || candidates_.front().path.native() != main.native())
+    candidates_.assign(1, Candidate{Source::kMain, main, {}});
   return fs_.SyncDir(dir_);
 }
 

@@ -92,7 +92,10 @@ bool Window::ShowError(const std::string& title, const std::string& text, const 
 }
 
 namespace {
-bool gDisplayConnected = false;  // by ConnectDisplay, and not yet taken over by a window
+// Whether ConnectDisplay holds a reference to SDL's video not yet taken over by a window.
+// Process-wide because SDL's video subsystem is: one display connection per process, counted
+// by SDL itself; this only says whether that count includes ConnectDisplay's reference.
+bool gDisplayConnected = false;
 
 bool OnlyThread() {
 #if __has_include(<sys/single_threaded.h>)

@@ -11,8 +11,9 @@ namespace engine {
 namespace {
 
 // Process-wide on purpose, the three below: World::Current() must find the world whose code
-// runs from code that holds no world (the game's Instance() forwards, static helpers), and the
-// slot numbers are one per component kind for every world.
+// runs from code that holds no world (the forwards the game keeps for its tests and simulated
+// player, such as Instance()), and the slot numbers are one per component kind for every
+// world.
 // Every world alive, oldest first; the last one is current where no world's code runs on the
 // thread. Guarded, since worlds may be made and ended on several threads (a host's, tests).
 struct LiveList {

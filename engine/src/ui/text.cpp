@@ -125,6 +125,7 @@ void Text::PrepareGlyphs(float pixelScale) {
   FontCache& fonts = GetWorld().System<UiSystem>().Fonts();
   const float scale = pixelScale > 0.0f ? pixelScale : 1.0f;
   const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  // Per thread, as in Layout: scratch, cleared before use.
   thread_local std::vector<Item> items;
   items.clear();
   Parse(text_, richText, color, items);
@@ -163,6 +164,8 @@ const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
   const int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
   const float inv = 1.0f / scale;
 
+  // Per thread and shared by every text on it: scratch buffers that keep their capacity from
+  // one layout to the next, cleared before use, so nothing of one text reaches another.
   thread_local std::vector<Item> items;
   thread_local std::vector<Line> lines;
   items.clear();

@@ -41,12 +41,13 @@ std::shared_ptr<engine::Texture> SkinTextureWhenDrawn(const FruitRecipe& fruit);
 
 /// The store icons, kIconSize square, named "FruitIcon_<id>", "KnifeIcon_<id>", "BoardIcon_<id>".
 std::shared_ptr<engine::Texture> DrawFruitIcon(const FruitRecipe& fruit);
-std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife);
+/// `size` other than kIconSize draws the same picture at that size ("KnifeIcon_<id>@<size>").
+std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife, int size = kIconSize);
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board);
 /// The same icons, painted when the renderer first draws them: the store holds an icon for
 /// every entry, and a headless run draws none.
 std::shared_ptr<engine::Texture> FruitIconWhenDrawn(const FruitRecipe& fruit);
-std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife);
+std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife, int size = kIconSize);
 std::shared_ptr<engine::Texture> BoardIconWhenDrawn(const BoardRecipe& board);
 
 /// A `width` × `height` texture named `name` whose pixels are those `draw` returns, painted

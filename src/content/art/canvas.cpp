@@ -49,11 +49,18 @@ std::shared_ptr<engine::Texture> Canvas::ToTexture(std::string name) const {
     for (int x = 0; x < width_; ++x) {
       const std::uint32_t p = row[x];  // premultiplied ARGB in native order
       const std::uint32_t a = p >> 24;
+      std::uint8_t* out = tex->Pixel(x, y);
+      if (a == 255) {  // opaque: nothing to divide (most of a filled picture)
+        out[0] = static_cast<std::uint8_t>(p >> 16);
+        out[1] = static_cast<std::uint8_t>(p >> 8);
+        out[2] = static_cast<std::uint8_t>(p);
+        out[3] = 255;
+        continue;
+      }
       auto un = [a](std::uint32_t c) {
         return static_cast<std::uint8_t>(
             a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
       };
-      std::uint8_t* out = tex->Pixel(x, y);
       out[0] = un((p >> 16) & 0xff);
       out[1] = un((p >> 8) & 0xff);
       out[2] = un(p & 0xff);

@@ -16,6 +16,10 @@ namespace {
 constexpr double kS = kIconSize;
 
 std::string IconName(const char* kind, int id) { return kind + std::to_string(id); }
+std::string KnifeIconName(const KnifeRecipe& knife, int size) {
+  const std::string name = IconName("KnifeIcon_", knife.store.id);
+  return size == kIconSize ? name : name + "@" + std::to_string(size);
+}
 
 void Tile(cairo_t* cr, engine::vec4 background) {
   RoundedRect(cr, 3, 3, kS - 6, kS - 6, 22);
@@ -267,9 +271,10 @@ void PaintKnife(cairo_t* cr, const KnifeRecipe& knife, double pixel) {
   cairo_stroke(cr);
 }
 
-std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
-  Canvas canvas(kIconSize, kIconSize);
+std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife, int size) {
+  Canvas canvas(size, size);
   cairo_t* cr = canvas.Cr();
+  cairo_scale(cr, size / kS, size / kS);  // drawn in the icon's units
   Tile(cr, knife.store.iconBackground);
   // Fit blade and handle (x from the blade's tip to the handle's end) into the tile.
   double minX = 0, maxX = 0, maxY = 0;
@@ -288,7 +293,7 @@ std::shared_ptr<engine::Texture> DrawKnifeIcon(const KnifeRecipe& knife) {
   PaintKnife(cr, knife, 1.0 / scale);
   cairo_restore(cr);
   if (knife.store.priceType == game::PriceType::Random) QuestionMark(cr);
-  return canvas.ToTexture(IconName("KnifeIcon_", knife.store.id));
+  return canvas.ToTexture(KnifeIconName(knife, size));
 }
 
 std::shared_ptr<engine::Texture> DrawBoardIcon(const BoardRecipe& board) {
@@ -318,9 +323,9 @@ std::shared_ptr<engine::Texture> FruitIconWhenDrawn(const FruitRecipe& fruit) {
                    [fruit] { return DrawFruitIcon(fruit); });
 }
 
-std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife) {
-  return WhenDrawn(IconName("KnifeIcon_", knife.store.id), kIconSize, kIconSize,
-                   [knife] { return DrawKnifeIcon(knife); });
+std::shared_ptr<engine::Texture> KnifeIconWhenDrawn(const KnifeRecipe& knife, int size) {
+  return WhenDrawn(KnifeIconName(knife, size), size, size,
+                   [knife, size] { return DrawKnifeIcon(knife, size); });
 }
 
 std::shared_ptr<engine::Texture> BoardIconWhenDrawn(const BoardRecipe& board) {

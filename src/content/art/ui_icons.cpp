@@ -391,110 +391,146 @@ void AddDigits(AtlasBuilder& a) {
   }
 }
 
-void AddSplash(AtlasBuilder& a) {
-  // Drawn at half the reference size; the start screen stretches it over the canvas.
-  a.AddFilled("splash", 360, 640, [](cairo_t* cr, double w, double h) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.74, 0.36);
-    cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.89, 0.66);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.95, 0.86);
-    cairo_set_source(cr, sky);
-    cairo_paint(cr);
-    cairo_pattern_destroy(sky);
-    // Rays from the centre.
-    for (int i = 0; i < 16; ++i) {
-      const double a0 = i * kTwoPi / 16, a1 = a0 + kTwoPi / 32;
-      cairo_move_to(cr, w / 2, h * 0.42);
-      cairo_line_to(cr, w / 2 + 800 * std::cos(a0), h * 0.42 + 800 * std::sin(a0));
-      cairo_line_to(cr, w / 2 + 800 * std::cos(a1), h * 0.42 + 800 * std::sin(a1));
-      cairo_close_path(cr);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.13);
-      cairo_fill(cr);
-    }
-    // A board with a watermelon slice, an orange and a cleaver: pine as the play field's first
-    // board, its front edge showing the end grain, its top the long grain and a juice groove.
-    const double edge = h * 0.03, bx = w * 0.12, by = h * 0.5, bw = w * 0.76, bh = h * 0.2 - edge;
-    RoundedRect(cr, bx, by + edge, bw, bh, 18);
-    Fill(cr, 0xB07A40, 0x6A3A14, 4);
-    cairo_save(cr);
-    RoundedRect(cr, bx, by + edge, bw, bh, 18);
-    cairo_clip(cr);
-    cairo_set_source_rgba(cr, 0.45, 0.28, 0.12, 0.45);
-    cairo_set_line_width(cr, 1.2);
-    for (int i = 1; i <= 7; ++i) {  // growth rings on the end, their centre below the board
-      cairo_save(cr);
-      cairo_translate(cr, bx + bw * 0.45, by + bh + edge * 3.5);
-      cairo_scale(cr, 3.5, 1.0);
-      cairo_arc(cr, 0, 0, edge * (2.2 + 0.32 * i), kHalfPi * 2, kTwoPi);
-      cairo_restore(cr);
-      cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-    RoundedRect(cr, bx, by, bw, bh, 18);
-    cairo_pattern_t* top = cairo_pattern_create_linear(0, by, 0, by + bh);
-    cairo_pattern_add_color_stop_rgb(top, 0, 0.93, 0.78, 0.53);
-    cairo_pattern_add_color_stop_rgb(top, 1, 0.84, 0.66, 0.42);
-    cairo_set_source(cr, top);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(top);
-    SetColor(cr, Hex(0x6A3A14));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    cairo_save(cr);
-    RoundedRect(cr, bx, by, bw, bh, 18);
-    cairo_clip(cr);
-    for (int i = 0; i < 16; ++i) {  // long grain, wavering along the board
-      const double y = by + bh * (i + 0.5) / 16;
-      cairo_move_to(cr, bx, y);
-      for (int k = 1; k <= 8; ++k)
-        cairo_line_to(cr, bx + bw * k / 8, y + 1.6 * std::sin(k * 0.8 + i * 1.7));
-      cairo_set_source_rgba(cr, 0.62, 0.42, 0.2, 0.16 + 0.12 * (i % 3));
-      cairo_set_line_width(cr, 0.8 + 0.4 * (i % 2));
-      cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-    RoundedRect(cr, bx + bw * 0.04, by + bh * 0.12, bw * 0.92, bh * 0.76, 12);
-    cairo_set_source_rgba(cr, 0.5, 0.3, 0.12, 0.45);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_arc(cr, w * 0.36, h * 0.58, w * 0.17, kHalfPi * 2, kTwoPi);
+namespace {
+
+/// The sky: a warm gradient from the top and rays from (cx, cy), over the whole w × h.
+void PaintSplashSky(cairo_t* cr, double w, double h, double cx, double cy) {
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.74, 0.36);
+  cairo_pattern_add_color_stop_rgb(sky, 0.55, 1.0, 0.89, 0.66);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.95, 0.86);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  // The rays as one path, filled once: the picture is composited once, not once a ray.
+  const double reach = 2.0 * std::hypot(w, h);
+  for (int i = 0; i < 16; ++i) {
+    const double a0 = i * kTwoPi / 16, a1 = a0 + kTwoPi / 32;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + reach * std::cos(a0), cy + reach * std::sin(a0));
+    cairo_line_to(cr, cx + reach * std::cos(a1), cy + reach * std::sin(a1));
     cairo_close_path(cr);
-    Fill(cr, 0x3E9A2A, 0x1E5A12, 3);
-    cairo_arc(cr, w * 0.36, h * 0.58, w * 0.14, kHalfPi * 2, kTwoPi);
-    cairo_close_path(cr);
-    Fill(cr, 0xF0503C, 0xC02A1E, 2);
-    for (int i = 0; i < 5; ++i) {
-      cairo_arc(cr, w * (0.27 + i * 0.045), h * (0.56 - (i % 2) * 0.015), 2.5, 0, kTwoPi);
-      cairo_set_source_rgb(cr, 0.15, 0.08, 0.05);
-      cairo_fill(cr);
-    }
-    cairo_arc(cr, w * 0.66, h * 0.56, w * 0.11, 0, kTwoPi);
-    Fill(cr, 0xFF9A2E, 0xA8500A, 3);
-    cairo_arc(cr, w * 0.66, h * 0.56, w * 0.07, 0, kTwoPi);
-    cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
+  }
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.13);
+  cairo_fill(cr);
+}
+
+/// The scene in a portrait frame of 360 × 640 units (its strokes and radii in those units):
+/// the board, the fruit, the cleaver and the coins, between 0.33 h and 0.73 h.
+void PaintSplashScene(cairo_t* cr) {
+  constexpr double w = 360, h = 640;
+  // A board with a watermelon slice, an orange and a cleaver: pine as the play field's first
+  // board, its front edge showing the end grain, its top the long grain and a juice groove.
+  const double edge = h * 0.03, bx = w * 0.12, by = h * 0.5, bw = w * 0.76, bh = h * 0.2 - edge;
+  RoundedRect(cr, bx, by + edge, bw, bh, 18);
+  Fill(cr, 0xB07A40, 0x6A3A14, 4);
+  cairo_save(cr);
+  RoundedRect(cr, bx, by + edge, bw, bh, 18);
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, 0.45, 0.28, 0.12, 0.45);
+  cairo_set_line_width(cr, 1.2);
+  for (int i = 1; i <= 7; ++i) {  // growth rings on the end, their centre below the board
+    cairo_save(cr);
+    cairo_translate(cr, bx + bw * 0.45, by + bh + edge * 3.5);
+    cairo_scale(cr, 3.5, 1.0);
+    cairo_arc(cr, 0, 0, edge * (2.2 + 0.32 * i), kHalfPi * 2, kTwoPi);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  RoundedRect(cr, bx, by, bw, bh, 18);
+  cairo_pattern_t* top = cairo_pattern_create_linear(0, by, 0, by + bh);
+  cairo_pattern_add_color_stop_rgb(top, 0, 0.93, 0.78, 0.53);
+  cairo_pattern_add_color_stop_rgb(top, 1, 0.84, 0.66, 0.42);
+  cairo_set_source(cr, top);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(top);
+  SetColor(cr, Hex(0x6A3A14));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  RoundedRect(cr, bx, by, bw, bh, 18);
+  cairo_clip(cr);
+  for (int i = 0; i < 16; ++i) {  // long grain, wavering along the board
+    const double y = by + bh * (i + 0.5) / 16;
+    cairo_move_to(cr, bx, y);
+    for (int k = 1; k <= 8; ++k)
+      cairo_line_to(cr, bx + bw * k / 8, y + 1.6 * std::sin(k * 0.8 + i * 1.7));
+    cairo_set_source_rgba(cr, 0.62, 0.42, 0.2, 0.16 + 0.12 * (i % 3));
+    cairo_set_line_width(cr, 0.8 + 0.4 * (i % 2));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  RoundedRect(cr, bx + bw * 0.04, by + bh * 0.12, bw * 0.92, bh * 0.76, 12);
+  cairo_set_source_rgba(cr, 0.5, 0.3, 0.12, 0.45);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_arc(cr, w * 0.36, h * 0.58, w * 0.17, kHalfPi * 2, kTwoPi);
+  cairo_close_path(cr);
+  Fill(cr, 0x3E9A2A, 0x1E5A12, 3);
+  cairo_arc(cr, w * 0.36, h * 0.58, w * 0.14, kHalfPi * 2, kTwoPi);
+  cairo_close_path(cr);
+  Fill(cr, 0xF0503C, 0xC02A1E, 2);
+  for (int i = 0; i < 5; ++i) {
+    cairo_arc(cr, w * (0.27 + i * 0.045), h * (0.56 - (i % 2) * 0.015), 2.5, 0, kTwoPi);
+    cairo_set_source_rgb(cr, 0.15, 0.08, 0.05);
     cairo_fill(cr);
-    // The cleaver as the play field models it (the catalogue's first one), chopping down.
-    KnifeRecipe cleaver;
-    cleaver.outline = {{-0.26f, 0.0f}, {0.12f, 0.0f}, {0.12f, 0.17f}, {-0.26f, 0.17f}};
-    cleaver.hole = BladeHole{{-0.215f, 0.135f}, 0.014f};
-    cleaver.bladeColor = {0.73f, 0.76f, 0.8f, 1.0f};
-    cleaver.edgeColor = {0.93f, 0.95f, 0.97f, 1.0f};
-    cleaver.handleLength = 0.22f;
-    cleaver.handleRadius = 0.022f;
-    cleaver.handleColor = {0.42f, 0.24f, 0.12f, 1.0f};
-    cleaver.bandColor = {0.78f, 0.8f, 0.82f, 1.0f};
-    const double scale = w * 0.62 / 0.6;
-    cairo_save(cr);
-    cairo_translate(cr, w * 0.54, h * 0.445);
-    cairo_rotate(cr, -0.35);
-    cairo_scale(cr, scale, -scale);
-    cairo_translate(cr, -0.04, -0.085);
-    PaintKnife(cr, cleaver, 1.0 / scale);
-    cairo_restore(cr);
-    // Coins flying up from the board.
-    for (int i = 0; i < 5; ++i)
-      Coin(cr, w * (0.16 + i * 0.17), h * (0.36 + (i % 2) * 0.04), 11 + (i % 3) * 2);
-  });
+  }
+  cairo_arc(cr, w * 0.66, h * 0.56, w * 0.11, 0, kTwoPi);
+  Fill(cr, 0xFF9A2E, 0xA8500A, 3);
+  cairo_arc(cr, w * 0.66, h * 0.56, w * 0.07, 0, kTwoPi);
+  cairo_set_source_rgba(cr, 1, 0.85, 0.5, 0.7);
+  cairo_fill(cr);
+  // The cleaver as the play field models it (the catalogue's first one), chopping down.
+  KnifeRecipe cleaver;
+  cleaver.outline = {{-0.26f, 0.0f}, {0.12f, 0.0f}, {0.12f, 0.17f}, {-0.26f, 0.17f}};
+  cleaver.hole = BladeHole{{-0.215f, 0.135f}, 0.014f};
+  cleaver.bladeColor = {0.73f, 0.76f, 0.8f, 1.0f};
+  cleaver.edgeColor = {0.93f, 0.95f, 0.97f, 1.0f};
+  cleaver.handleLength = 0.22f;
+  cleaver.handleRadius = 0.022f;
+  cleaver.handleColor = {0.42f, 0.24f, 0.12f, 1.0f};
+  cleaver.bandColor = {0.78f, 0.8f, 0.82f, 1.0f};
+  const double scale = w * 0.62 / 0.6;
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.54, h * 0.445);
+  cairo_rotate(cr, -0.35);
+  cairo_scale(cr, scale, -scale);
+  cairo_translate(cr, -0.04, -0.085);
+  PaintKnife(cr, cleaver, 1.0 / scale);
+  cairo_restore(cr);
+  // Coins flying up from the board.
+  for (int i = 0; i < 5; ++i)
+    Coin(cr, w * (0.16 + i * 0.17), h * (0.36 + (i % 2) * 0.04), 11 + (i % 3) * 2);
+}
+
+}  // namespace
+
+void PaintPrize(cairo_t* cr, double w, bool diamond) {
+  // The kit's icon drawn on a larger canvas: the same picture, crisp at a prize's size.
+  cairo_save(cr);
+  cairo_scale(cr, w / kIcon, w / kIcon);
+  if (diamond)
+    Diamond(cr, kIcon / 2.0, kIcon / 2.0, kIcon * 0.4);
+  else
+    Coin(cr, kIcon / 2.0, kIcon / 2.0 - 2, kIcon * 0.38);
+  cairo_restore(cr);
+}
+
+void PaintSplash(cairo_t* cr, double w, double h) {
+  // Portrait: the scene's frame is the picture (the title and the login button lie above and
+  // below the board). Landscape: the sky fills the picture and the scene's band (0.33 … 0.73 of
+  // a portrait frame) is 0.46 of its height, in the middle between the title at the top and the
+  // login button at the bottom.
+  const double frameH = w <= h ? h : h * 0.46 / 0.40;
+  const double frameW = w <= h ? w : frameH * 9.0 / 16.0;
+  const double left = (w - frameW) / 2, top = w <= h ? 0.0 : h * 0.33 - 0.33 * frameH;
+  PaintSplashSky(cr, w, h, w / 2, top + 0.42 * frameH);
+  cairo_save(cr);
+  cairo_translate(cr, left, top);
+  cairo_scale(cr, frameW / 360.0, frameH / 640.0);
+  PaintSplashScene(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace content::art

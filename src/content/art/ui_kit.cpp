@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include <cairo.h>
 
@@ -81,10 +83,17 @@ UiAtlas AtlasBuilder::MakeAtlas(std::string name, int width, int height,
 }
 
 UiKitAtlases AtlasBuilder::Build(int width, std::span<const std::string_view> start) const {
-  // Shelves, tallest first.
+  // Shelves: the start atlas's sprites first, so that they lie in the layout's top-left
+  // corner and the start atlas is a small fraction of it; then the rest, tallest first.
+  const auto inStart = [&](const Entry* e) {
+    return std::find(start.begin(), start.end(), e->name) != start.end();
+  };
   std::vector<const Entry*> order;
   for (const Entry& e : entries_) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->h > b->h; });
+  std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
+    if (inStart(a) != inStart(b)) return inStart(a);
+    return a->h > b->h;
+  });
   std::vector<Placed> first, rest;
   int x = kGap, y = kGap, shelf = 0;
   for (const Entry* e : order) {
@@ -93,8 +102,7 @@ UiKitAtlases AtlasBuilder::Build(int width, std::span<const std::string_view> st
       y += shelf + kGap;
       shelf = 0;
     }
-    const bool inStart = std::find(start.begin(), start.end(), e->name) != start.end();
-    (inStart ? first : rest).push_back({e, x, y});
+    (inStart(e) ? first : rest).push_back({e, x, y});
     x += e->w + kGap;
     shelf = std::max(shelf, e->h);
   }
@@ -447,14 +455,50 @@ UiKitAtlases DrawUiKit() {
   Plates(atlas);
   AddIcons(atlas);
   AddDigits(atlas);
-  AddSplash(atlas);
-  // What the first frame draws: the start screen's tinted backdrop, its picture and its login
-  // button. (The start screen's loading bar shows only after the login tap, from the main
-  // atlas, which is painted from the end of the first frame on.) Both atlases are painted when
-  // first drawn (or ahead), so cairo's caches stay until the end of the process, where Canvas
-  // hands them back.
-  constexpr std::string_view kFirstFrame[] = {"dim", "splash", "btn_orange"};
+  // What the first frame draws: the start screen's tinted backdrop and its login button (its
+  // picture is a texture of its own, SplashAtSize). (The start screen's loading bar shows only
+  // after the login tap, from the main atlas, which is painted from the end of the first frame on.)
+  // Both atlases are painted when first drawn (or ahead), so cairo's caches stay until the end of
+  // the process, where Canvas hands them back.
+  constexpr std::string_view kFirstFrame[] = {"dim", "btn_orange"};
   return atlas.Build(1024, kFirstFrame);
+}
+
+namespace {
+
+/// A sprite over a whole texture of its own, which `paint` fills when it is first drawn.
+engine::SpritePtr PictureWhenDrawn(std::string sprite, std::string texture, int width, int height,
+                                   AtlasBuilder::Painter paint) {
+  auto out = std::make_shared<engine::Sprite>();
+  out->name = std::move(sprite);
+  out->texture = engine::Texture::WhenDrawn(std::move(texture), width, height,
+                                            [paint = std::move(paint)](engine::Texture& t) {
+                                              Canvas canvas(t.width, t.height);
+                                              paint(canvas.Cr(), t.width, t.height);
+                                              t.rgba = std::move(canvas.ToTexture(t.name)->rgba);
+                                            });
+  out->width = width;
+  out->height = height;
+  return out;
+}
+
+}  // namespace
+
+std::vector<engine::SpritePtr> PrizePictures() {
+  std::vector<engine::SpritePtr> out;
+  for (const bool diamond : {false, true}) {
+    const std::string name = diamond ? "prize_diamond" : "prize_gold";
+    out.push_back(
+        PictureWhenDrawn(name, name, kPrizeSize, kPrizeSize,
+                         [diamond](cairo_t* cr, double w, double) { PaintPrize(cr, w, diamond); }));
+  }
+  return out;
+}
+
+engine::SpritePtr SplashAtSize(int width, int height) {
+  return PictureWhenDrawn("splash",
+                          "Splash " + std::to_string(width) + "x" + std::to_string(height), width,
+                          height, &PaintSplash);
 }
 
 }  // namespace content::art

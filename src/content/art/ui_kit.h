@@ -17,7 +17,9 @@
 //            icon_video, icon_star
 //   digits   digit_0 … digit_9 (the gold multiple's faces), digit_x (the "×" before them)
 //   effects  ripple (touch ring), sparkle
-//   splash   splash (the start screen's picture; the title is a text over it)
+//   prizes   not in the atlases: prize_gold, prize_diamond (PrizePictures)
+//   splash   not in the atlases: SplashAtSize (the start screen's picture; the title is a text
+//            over it)
 
 #include <memory>
 #include <vector>
@@ -43,5 +45,16 @@ struct UiKitAtlases {
 /// Places the kit's sprites; the atlases are painted when first drawn (tens of milliseconds
 /// for the main one; once per run).
 UiKitAtlases DrawUiKit();
+
+/// The coin and the gem of the kit's icons at a prize's size (kPrizeSize square, each a texture
+/// of its own, painted when first drawn): the reward panel's and the reward tip's big pictures,
+/// which the 96 px icons showed blurred at 180 to 360 screen pixels.
+inline constexpr int kPrizeSize = 256;
+std::vector<engine::SpritePtr> PrizePictures();
+
+/// The start screen's picture ("splash") as a texture of its own, `width` × `height` pixels
+/// (a window's picture is painted at the size it shows, portrait or landscape by its shape),
+/// painted when first drawn.
+engine::SpritePtr SplashAtSize(int width, int height);
 
 }  // namespace content::art

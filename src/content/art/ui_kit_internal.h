@@ -69,6 +69,9 @@ void StrokedGlyphs(cairo_t* cr, const char* text, double x, double y, double w, 
 // The icon painters (ui_icons.cpp), each into a w × h box.
 void AddIcons(AtlasBuilder& atlas);
 void AddDigits(AtlasBuilder& atlas);
-void AddSplash(AtlasBuilder& atlas);
+/// The coin (or the gem) of icon_gold (icon_diamond) into a w × w square.
+void PaintPrize(cairo_t* cr, double w, bool diamond);
+/// The start screen's picture into w × h: portrait or landscape by its shape.
+void PaintSplash(cairo_t* cr, double w, double h);
 
 }  // namespace content::art

@@ -5,6 +5,7 @@
 #include "content/ui/reward_ui.h"
 #include "content/ui/ui_build.h"
 #include "content/ui/ui_reader.h"
+#include "content/ui/window_picture.h"
 #include "engine/render/paint_ahead.h"
 #include "game/economy/economy_texts.h"
 #include "game/ui/binder.h"
@@ -29,6 +30,11 @@ void FillLibrary(game::UiLibrary& library, const Sounds& sounds,
                  const std::filesystem::path& dataDir) {
   for (const art::UiAtlas* atlas : {&UiKit().start, &UiKit().main})
     for (const engine::SpritePtr& s : atlas->sprites) library.AddSprite(s);
+  // The layouts' reference size; a window shows one painted at its own (PaintAtWindowSize).
+  library.AddSprite(art::SplashAtSize(720, 1280));
+  // Painted once for the run, ahead after the first frame (a dialog shows them).
+  static const std::vector<engine::SpritePtr> kPrizes = art::PrizePictures();
+  for (const engine::SpritePtr& s : kPrizes) library.AddSprite(s);
   library.AddSound("chop", sounds.chop);
   library.AddSound("coin", sounds.coin);
   library.AddSound("panelOpen", sounds.panelOpen);
@@ -83,6 +89,9 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
   // The start screen's atlas is all the first frame waits for; the main one is painted after it.
   world.System<engine::PaintAhead>().AddForFirstFrame(UiKit().start.texture);
   world.System<engine::PaintAhead>().Add(UiKit().main.texture);
+  for (const char* prize : {"prize_gold", "prize_diamond"})
+    if (const engine::SpritePtr s = library.FindSprite(prize))
+      world.System<engine::PaintAhead>().Add(s->texture);
   UiReader reader(dataDir / "ui", library, &IsPanel);
   reader.LoadTemplates("templates");
   for (const auto& [name, spec] : reader.Templates()) library.AddTemplate(MakeTemplate(name, spec));
@@ -92,6 +101,8 @@ UiBuildReport BuildUi(engine::World& world, engine::SceneObject& uiRoot, const S
     BuildNode(world, spec, &uiRoot.GetTransform(), &AddPanel, &panels);
   UiBuildReport report;
   BindPanels(panels, library, report);
+  // The splash fills the window: it is painted at the window's size, not stretched.
+  PaintAtWindowSize(uiRoot, "splash", &art::SplashAtSize);
   report.files = reader.Files();
   return report;
 }

@@ -9,8 +9,8 @@
 namespace game {
 
 void AudioComponent::PlaySound(const engine::AudioClipPtr& audioClip) {
-  ObjectPool* pool = ObjectPool::Instance();
-  TaskComponent* tasks = TaskComponent::Instance();
+  ObjectPool* pool = ObjectPool::In(GetWorld());
+  TaskComponent* tasks = TaskComponent::In(GetWorld());
   assert(pool && tasks && audioTemplate && "sound needs the pool, the scheduler and a template");
   engine::SceneObject& player = pool->Allocate(*audioTemplate);
   auto* source = player.GetComponent<engine::AudioSource>();
@@ -26,8 +26,8 @@ void AudioComponent::PlaySound(const engine::AudioClipPtr& audioClip) {
       [src = engine::Ref<engine::AudioSource>(source)] { return !src || !src->IsPlaying(); },
       [obj = engine::Ref<engine::SceneObject>(player)] {
         engine::SceneObject* p = obj.Get();
-        ObjectPool* pool = ObjectPool::Instance();
-        if (p && pool) pool->Recycle(*p);
+        ObjectPool* pool = p ? ObjectPool::In(p->GetWorld()) : nullptr;
+        if (pool) pool->Recycle(*p);
       });
 }
 

@@ -8,6 +8,10 @@
 // again, never reaches the components of another world; the slot is cleared when its component
 // is deleted, so Instance() never points at a destroyed component.
 //
+// The game's own code asks its world (In(GetWorld()), or a panel's GameContext); Instance(), the
+// name of the game's design, is kept for the code that holds no world: the tests, the
+// benchmarks and the simulated player of app/.
+//
 // Awake is final here so that no derived class can forget to register; derived classes put
 // their own creation work in OnAwake, which runs after registration.
 

@@ -2,23 +2,29 @@
 
 namespace game {
 namespace {
-detail::GameState& State() { return engine::World::Current().System<detail::GameState>(); }
+detail::GameState& State(engine::World& world) { return world.System<detail::GameState>(); }
 }  // namespace
 
-engine::SceneObject* Game::Global() {
-  detail::GameState& s = State();
+engine::SceneObject* Game::Global() { return Global(engine::World::Current()); }
+
+engine::SceneObject* Game::Global(engine::World& world) {
+  detail::GameState& s = State(world);
   if (engine::SceneObject* g = s.global.Get()) return g;
   s.global = s.world.Find("/Global");
   return s.global.Get();
 }
 
-const std::string& Game::Verssion() { return State().verssion; }
+const std::string& Game::Verssion() { return Verssion(engine::World::Current()); }
 
-void Game::SwitchVerssion(int index) {
+const std::string& Game::Verssion(engine::World& world) { return State(world).verssion; }
+
+void Game::SwitchVerssion(int index) { SwitchVerssion(engine::World::Current(), index); }
+
+void Game::SwitchVerssion(engine::World& world, int index) {
   static constexpr std::string_view kNames[] = {
       VersionDefine::CostVersion, VersionDefine::AdsAndCosVersion, VersionDefine::AdsVersion};
   if (index < 0 || index >= static_cast<int>(std::size(kNames))) return;
-  State().verssion = std::string(kNames[index]);
+  State(world).verssion = std::string(kNames[index]);
 }
 
 }  // namespace game

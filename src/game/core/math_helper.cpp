@@ -165,9 +165,9 @@ std::string MathHelper::ToOneDecimalStr(float value) {
   return (std::signbit(value) && !zero ? "-" : "") + shown;
 }
 
-bool MathHelper::GetRandom(float rate) { return Source().Value() <= rate; }
+bool MathHelper::GetRandom(engine::Random& random, float rate) { return random.Value() <= rate; }
 
-int MathHelper::GetRandom(std::span<const float> rates) {
+int MathHelper::GetRandom(engine::Random& random, std::span<const float> rates) {
   float sum = 0.0f;
   for (float r : rates) sum += r;
   const float scaled = sum * 1000.0f;
@@ -176,7 +176,7 @@ int MathHelper::GetRandom(std::span<const float> rates) {
     n = INT_MAX;
   else if (scaled > 0.0f)  // false for NaN
     n = static_cast<int>(scaled);
-  const int draw = n > 0 ? Source().Range(0, n) : 0;
+  const int draw = n > 0 ? random.Range(0, n) : 0;
   const float d = static_cast<float>(draw) / 1000.0f;
   float lower = 0.0f;
   for (std::size_t i = 0; i < rates.size(); ++i) {

@@ -35,26 +35,34 @@ class MathHelper {
   /// 0.25f, "-1.5" for -1.45f). +∞ "∞", −∞ "-∞", NaN "NaN".
   static std::string ToOneDecimalStr(float value);
 
+  // The draws take the random source of the world they serve (World::GetRandom); the forms
+  // without one, the names of the game's design, draw from the current world's.
+
   /// True when a uniform draw from [0, 1] (both ends included) is <= rate.
-  static bool GetRandom(float rate);
+  static bool GetRandom(engine::Random& random, float rate);
+  static bool GetRandom(float rate) { return GetRandom(Source(), rate); }
   /// A weighted random index in steps of 1/1000 (32-bit float arithmetic); 0 when no index
   /// matches (all rates 0, an empty list).
-  static int GetRandom(std::span<const float> rates);
+  static int GetRandom(engine::Random& random, std::span<const float> rates);
+  static int GetRandom(std::span<const float> rates) { return GetRandom(Source(), rates); }
 
   /// The elements of `list` in random order; `list` is left empty. The last element of `list`
   /// is never drawn while two or more remain, so it always ends up last.
   template <class T>
-  static std::vector<T> RandomSort(std::vector<T>& list);
+  static std::vector<T> RandomSort(engine::Random& random, std::vector<T>& list);
+  template <class T>
+  static std::vector<T> RandomSort(std::vector<T>& list) {
+    return RandomSort(Source(), list);
+  }
 
   /// The random source of the current world.
   static engine::Random& Source() { return engine::World::Current().GetRandom(); }
 };
 
 template <class T>
-std::vector<T> MathHelper::RandomSort(std::vector<T>& list) {
+std::vector<T> MathHelper::RandomSort(engine::Random& random, std::vector<T>& list) {
   std::vector<T> result;
   result.reserve(list.size());
-  engine::Random& random = Source();
   while (!list.empty()) {
     // Range(0, 0) gives 0 when one element is left.
     const int index = random.Range(0, static_cast<int>(list.size()) - 1);

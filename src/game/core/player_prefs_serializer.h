@@ -49,6 +49,10 @@ class PlayerPrefsSerializer {
   }
 
   static nrbf::Graph ReadGraph(std::string_view text);
+  /// The stream of a stored text (its size checked first); throws nrbf::FormatError.
+  static std::string ReadStream(std::string_view text);
+  /// Throws nrbf::FormatError when a stored text is longer than kMaxValueBytes.
+  static void CheckSize(std::string_view text);
 };
 
 /// General helpers of the same kind, on byte strings.

@@ -16,9 +16,10 @@ class UiQueriesSlot : public engine::WorldSystem {
   std::shared_ptr<const UiQueries> queries;
 };
 
-const UiQueries& Queries() {
-  static const UiQueries kNoUi;
-  auto* slot = engine::World::Current().FindSystem<UiQueriesSlot>();
+/// The UI answers of the world `rect` lives in.
+const UiQueries& Queries(const engine::Transform& rect) {
+  static const UiQueries kNoUi;  // immutable: the answers of a world without UI
+  auto* slot = rect.Owner().GetWorld().FindSystem<UiQueriesSlot>();
   return slot && slot->queries ? *slot->queries : kNoUi;
 }
 
@@ -126,14 +127,14 @@ bool SceneExtensions::ScreenPointToLocalPointInRectangle(const engine::Transform
                                                          engine::vec2 screenPoint,
                                                          const engine::Camera* cam,
                                                          engine::vec2& localPoint) {
-  return Queries().ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, localPoint);
+  return Queries(rect).ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, localPoint);
 }
 
 bool SceneExtensions::ScreenPointToWorldPointInRectangle(const engine::Transform& rect,
                                                          engine::vec2 screenPoint,
                                                          const engine::Camera* cam,
                                                          engine::vec3& worldPoint) {
-  return Queries().ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, worldPoint);
+  return Queries(rect).ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, worldPoint);
 }
 
 void SceneExtensions::SetUiQueries(engine::World& world, std::shared_ptr<const UiQueries> queries) {

@@ -80,7 +80,9 @@ class SceneExtensions {
   }
 
   /// A new copy of the template `obj` in the current world. isClone false: named exactly like
-  /// the template (the object pool groups by it); true: the engine's name for copies.
+  /// the template (the object pool groups by it); true: the engine's name for copies. The
+  /// game's code makes its copies in its own world (engine::World::Instantiate); this form, the
+  /// name of the game's design, is kept for the tests.
   static engine::SceneObject& InstantiateSelf(const engine::Template& obj, bool isClone);
   /// The same, returning the copy's T (null when the copy has none).
   template <class T>

@@ -2,12 +2,8 @@
 
 #include <cmath>
 
-#include "engine/scene/world.h"
-
 namespace game {
 namespace {
-
-thread_local const engine::Time* gPassTime = nullptr;
 
 Action Required(Action action) {
   if (!action) throw NullReferenceError("action cant be null");
@@ -23,7 +19,7 @@ float PositiveTime(float time) {
 
 Task::Task(Action action) : action_(Required(std::move(action))) {}
 
-bool Task::Tick() {
+bool Task::Tick(const engine::Time& /*time*/) {
   Fire();
   return true;
 }
@@ -38,7 +34,7 @@ ConditionTask::ConditionTask(std::function<bool()> condition, Action action)
   if (!condition_) throw NullReferenceError("condition cant be null");
 }
 
-bool ConditionTask::Tick() {
+bool ConditionTask::Tick(const engine::Time& /*time*/) {
   if (!condition_()) return false;
   Fire();
   return true;
@@ -49,24 +45,17 @@ TimeTask::TimeTask(float time, Action action, bool ignoreTimeScale)
       leftTriggerTime_(PositiveTime(time)),
       ignoreTimeScale_(ignoreTimeScale) {}
 
-detail::ScopedTaskTime::ScopedTaskTime(const engine::Time& time) : previous_(gPassTime) {
-  gPassTime = &time;
+float TimeTask::GetDeltaTime(const engine::Time& time) const {
+  return ignoreTimeScale_ ? time.unscaledDeltaTime : time.deltaTime;
 }
 
-detail::ScopedTaskTime::~ScopedTaskTime() { gPassTime = previous_; }
-
-float TimeTask::GetDeltaTime() const {
-  const engine::Time& t = gPassTime ? *gPassTime : engine::World::Current().GetTime();
-  return ignoreTimeScale_ ? t.unscaledDeltaTime : t.deltaTime;
-}
-
-bool TimeTask::Elapse() {
-  leftTriggerTime_ -= GetDeltaTime();
+bool TimeTask::Elapse(const engine::Time& time) {
+  leftTriggerTime_ -= GetDeltaTime(time);
   return leftTriggerTime_ <= 0.0f;
 }
 
-bool TimeTask::Tick() {
-  if (!Elapse()) return false;
+bool TimeTask::Tick(const engine::Time& time) {
+  if (!Elapse(time)) return false;
   Fire();
   return true;
 }
@@ -74,8 +63,8 @@ bool TimeTask::Tick() {
 RepeatTask::RepeatTask(float interval, Action action, bool ignoreTimeScale)
     : TimeTask(interval, std::move(action), ignoreTimeScale), interval_(interval) {}
 
-bool RepeatTask::Tick() {
-  if (Elapse()) {
+bool RepeatTask::Tick(const engine::Time& time) {
+  if (Elapse(time)) {
     // The next deadline is set before the action runs, so an action that fails does not leave
     // the task firing every frame.
     leftTriggerTime_ += interval_;

@@ -38,8 +38,9 @@ class Task {
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
 
-  /// One tick of the scheduler's pass; true when the task is finished.
-  virtual bool Tick();
+  /// One tick of the scheduler's pass over the frame `time` of the scheduler's world; true
+  /// when the task is finished.
+  virtual bool Tick(const engine::Time& time);
 
   /// True when this task's action is the same callback (same target, same operation).
   bool IsTask(const Action& action) const { return action_ == action; }
@@ -63,7 +64,7 @@ class Task {
 class ConditionTask : public Task {
  public:
   ConditionTask(std::function<bool()> condition, Action action);
-  bool Tick() override;
+  bool Tick(const engine::Time& time) override;
 
  private:
   std::function<bool()> condition_;
@@ -72,17 +73,16 @@ class ConditionTask : public Task {
 class TimeTask : public Task {
  public:
   TimeTask(float time, Action action, bool ignoreTimeScale = false);
-  bool Tick() override;
+  bool Tick(const engine::Time& time) override;
 
   float LeftTriggerTime() const { return leftTriggerTime_; }
   bool IgnoreTimeScale() const { return ignoreTimeScale_; }
 
  protected:
-  /// This frame's step: the world's scaled frame time, or the unscaled one (the world of the
-  /// scheduler running the pass; the current world outside a pass).
-  float GetDeltaTime() const;
+  /// This frame's step in `time`: the scaled frame time, or the unscaled one.
+  float GetDeltaTime(const engine::Time& time) const;
   /// Subtracts this frame's step; true when the remainder reached 0 or less.
-  bool Elapse();
+  bool Elapse(const engine::Time& time);
   float leftTriggerTime_;
 
  private:
@@ -93,7 +93,7 @@ class RepeatTask : public TimeTask {
  public:
   RepeatTask(float interval, Action action, bool ignoreTimeScale = false);
   /// Never finished: always false.
-  bool Tick() override;
+  bool Tick(const engine::Time& time) override;
 
   float Interval() const { return interval_; }
 
@@ -102,20 +102,5 @@ class RepeatTask : public TimeTask {
 };
 
 using TaskPtr = std::shared_ptr<Task>;
-
-namespace detail {
-/// While alive, time tasks read their frame step from `time` (the scheduler's own world)
-/// instead of the current world's.
-class ScopedTaskTime {
- public:
-  explicit ScopedTaskTime(const engine::Time& time);
-  ~ScopedTaskTime();
-  ScopedTaskTime(const ScopedTaskTime&) = delete;
-  ScopedTaskTime& operator=(const ScopedTaskTime&) = delete;
-
- private:
-  const engine::Time* previous_;
-};
-}  // namespace detail
 
 }  // namespace game

@@ -82,13 +82,13 @@ void TaskComponent::Pass() {
     }
   } endPass{*this};
 
-  const detail::ScopedTaskTime time(GetWorld().GetTime());
+  const engine::Time& time = GetWorld().GetTime();
   for (const TaskPtr& t : tasks_) tasksRunning_.push_back(t.get());
   for (std::size_t i = 0; i < tasksRunning_.size(); ++i) {
     Task* task = tasksRunning_[i];
     bool finished = false;
     try {
-      finished = task->Tick();
+      finished = task->Tick(time);
     } catch (...) {
       finished = task->HasFired();
       if (finished) RemoveFirst(task);

@@ -59,7 +59,7 @@ const LimitMission* LimitSceneHelper::GrantMission(PlayerComponent& player, std:
     player.AddBoard(0, it->id);
   else
     player.AddFruit(0, it->id);
-  EventComponent::Instance()->SendEvent(EventID::GetItem, it->kind, it->id);
+  EventComponent::In(player.GetWorld())->SendEvent(EventID::GetItem, it->kind, it->id);
   return &*it;
 }
 

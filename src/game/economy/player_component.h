@@ -27,6 +27,9 @@
 
 namespace game {
 
+class EventComponent;
+class TaskComponent;
+
 class PlayerComponent : public ComponentSingleton<PlayerComponent> {
  public:
   /// Seconds between two payouts of the automatic income, and between two periodic saves.
@@ -171,6 +174,11 @@ class PlayerComponent : public ComponentSingleton<PlayerComponent> {
     return GetUserData().GetPlayerDataPtr(sceneID);
   }
   engine::DateTime Now() const;
+  /// The bus and the scheduler of this component's world, which its Init and the ledger need
+  /// (the start-up makes them before the record's step); a missing one throws
+  /// std::logic_error naming it.
+  EventComponent& Bus() const;
+  TaskComponent& Tasks() const;
   void RegisterListeners();
   /// One firing of the automatic income for the state it was started with.
   void PayAutoProhit(const PlayerDataPtr& playerData);

@@ -11,15 +11,16 @@
 
 namespace game {
 
-/// Sends `event` with the scene state. The pointer is copied first: a listener that replaces
-/// the scene's state does not change what the remaining listeners receive.
-inline void SendSceneEvent(const EventID::Scene& event, const PlayerDataPtr& playerData) {
+/// Sends `event` on `bus` with the scene state. The pointer is copied first: a listener that
+/// replaces the scene's state does not change what the remaining listeners receive.
+inline void SendSceneEvent(EventComponent& bus, const EventID::Scene& event,
+                           const PlayerDataPtr& playerData) {
   PlayerDataPtr arg = playerData;
-  EventComponent::Instance()->SendEvent(event, arg);
+  bus.SendEvent(event, arg);
 }
 
-inline void SendUserEvent(const EventID::User& event, UserData& userData) {
-  EventComponent::Instance()->SendEvent(event, userData);
+inline void SendUserEvent(EventComponent& bus, const EventID::User& event, UserData& userData) {
+  bus.SendEvent(event, userData);
 }
 
 }  // namespace game

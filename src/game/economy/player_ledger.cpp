@@ -36,7 +36,7 @@ void PlayerComponent::ChangeGold(std::int32_t sceneID, double value) {
   // (∞ − ∞, 0 × ∞); the balance is kept rather than turned into a value that compares false
   // with every price.
   if (!std::isnan(value)) pd.goldNumber = ProhitHelper::Saturated(value);
-  SendSceneEvent(EventID::GoldChange, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::GoldChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t value) {
@@ -44,7 +44,7 @@ void PlayerComponent::ChangeSliceProhitLv(std::int32_t sceneID, std::int32_t val
   pd.sliceProhitLv = std::min(value, PlayerData::kMaxLevel);
   pd.sliceProhit =
       ProhitHelper::Saturated(ProhitHelper::GetSliceProhit(pd.sliceProhitLv) * pd.goldMultiple);
-  SendSceneEvent(EventID::SliceProhitLvChange, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::SliceProhitLvChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, std::int32_t lv) {
@@ -71,20 +71,20 @@ void PlayerComponent::ChangeAutoProhitLv(std::int32_t sceneID, std::int32_t id, 
     *level = std::min(lv, PlayerData::kMaxLevel);
     *income = ProhitHelper::Saturated(ProhitHelper::GetAutoProhit(id, *level) * pd.goldMultiple);
   }
-  SendSceneEvent(EventID::AutoProhitLvChange, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::AutoProhitLvChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeGoldMultiple(std::int32_t sceneID, std::int32_t value) {
   // The cached incomes keep the multiplier of their last level change.
   Scene(sceneID).goldMultiple = value;
-  SendSceneEvent(EventID::GoldMultipleChange, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::GoldMultipleChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeBoxNumber(std::int32_t sceneID, std::int32_t value) {
   PlayerData& pd = Scene(sceneID);
   pd.boxNumber = value;
   if (value == 100 || value == 200 || value == 300) pd.curBoxStage = value / 100;
-  SendSceneEvent(EventID::BoxNumberChange, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::BoxNumberChange, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangePerfectSliceRate(std::int32_t sceneId, float rate) {
@@ -93,12 +93,12 @@ void PlayerComponent::ChangePerfectSliceRate(std::int32_t sceneId, float rate) {
 
 void PlayerComponent::ChangeSliceNumber(std::int32_t sceneID, std::int32_t value) {
   Scene(sceneID).sliceNumber = value;
-  SendSceneEvent(EventID::ChangeSliceNumForScene, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::ChangeSliceNumForScene, ScenePtr(sceneID));
 }
 
 void PlayerComponent::ChangeSliceFruitNumber(std::int32_t sceneID, std::int32_t value) {
   Scene(sceneID).sliceFruitNumber = value;
-  SendSceneEvent(EventID::ChangeSliceFruitNumForScene, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::ChangeSliceFruitNumForScene, ScenePtr(sceneID));
 }
 
 // --- Items of a scene.
@@ -119,12 +119,12 @@ void PlayerComponent::ChangeCur(ShopType kind, std::int32_t sceneID, std::int32_
   std::int32_t& current = Scene(sceneID).Current(kind);
   if (current == value) return;
   current = value;
-  SendSceneEvent(ItemsEvent(kind), ScenePtr(sceneID));
+  SendSceneEvent(Bus(), ItemsEvent(kind), ScenePtr(sceneID));
 }
 
 void PlayerComponent::AddItem(ShopType kind, std::int32_t sceneID, std::int32_t id) {
   if (AppendOwned(Scene(sceneID).Owned(kind), id))
-    SendSceneEvent(ItemsEvent(kind), ScenePtr(sceneID));
+    SendSceneEvent(Bus(), ItemsEvent(kind), ScenePtr(sceneID));
 }
 
 // --- Game-wide values.
@@ -133,22 +133,22 @@ void PlayerComponent::ChangeDiamond(float value) {
   // Diamonds are a 32-bit float: a sum past its range keeps the largest one (see ChangeGold).
   constexpr float kMax = std::numeric_limits<float>::max();
   if (!std::isnan(value)) GetUserData().SetDiamondNumber(std::clamp(value, -kMax, kMax));
-  SendUserEvent(EventID::DiamondChange, GetUserData());
+  SendUserEvent(Bus(), EventID::DiamondChange, GetUserData());
 }
 
 void PlayerComponent::ChangeSliceNum(std::int32_t value) {
   GetUserData().sliceNum = value;
-  SendUserEvent(EventID::ChangeSliceNum, GetUserData());
+  SendUserEvent(Bus(), EventID::ChangeSliceNum, GetUserData());
 }
 
 void PlayerComponent::ChangeSliceFoodNum(std::int32_t value) {
   GetUserData().sliceFruitNum = value;
-  SendUserEvent(EventID::ChangeSliceFruitNum, GetUserData());
+  SendUserEvent(Bus(), EventID::ChangeSliceFruitNum, GetUserData());
 }
 
 void PlayerComponent::ChangeSlicePerfectNum(std::int32_t value) {
   GetUserData().slicePerfectNum = value;
-  SendUserEvent(EventID::ChangePerfectSliceNum, GetUserData());
+  SendUserEvent(Bus(), EventID::ChangePerfectSliceNum, GetUserData());
 }
 
 void PlayerComponent::ChangeWatchAds(std::int32_t value) { GetUserData().watchAdsNum = value; }
@@ -162,24 +162,24 @@ void PlayerComponent::WatchItemAds(std::int32_t index, std::int32_t id) {
 
 void PlayerComponent::ChangeWatchFruitAds(std::int32_t id, std::int32_t value) {
   GetUserData().FruitAdsNum[id] = value;
-  SendUserEvent(EventID::FruitsChangeForUser, GetUserData());
+  SendUserEvent(Bus(), EventID::FruitsChangeForUser, GetUserData());
 }
 
 void PlayerComponent::ChangeWatchKnifeAds(std::int32_t id, std::int32_t value) {
   GetUserData().KnifeAdsNum[id] = value;
-  SendUserEvent(EventID::KnifesChangeForUser, GetUserData());
+  SendUserEvent(Bus(), EventID::KnifesChangeForUser, GetUserData());
 }
 
 void PlayerComponent::ChangeWatchBoardAds(std::int32_t id, std::int32_t value) {
   GetUserData().BoardAdsNum[id] = value;
-  SendUserEvent(EventID::BoardsChangeForUser, GetUserData());
+  SendUserEvent(Bus(), EventID::BoardsChangeForUser, GetUserData());
 }
 
 // --- Reincarnation.
 
 void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value, bool isSuper) {
   if (ScenePtr(sceneID)->transLifeLv == value) return;
-  SendSceneEvent(EventID::SceneLeave, ScenePtr(sceneID));
+  SendSceneEvent(Bus(), EventID::SceneLeave, ScenePtr(sceneID));
   // Read after the leave: a boost ending there restores the values it had raised.
   const PlayerDataPtr old = ScenePtr(sceneID);
   auto fresh = std::make_shared<PlayerData>();
@@ -194,8 +194,8 @@ void PlayerComponent::ChangeTransLifeLv(std::int32_t sceneID, std::int32_t value
   GetUserData().SetPlayerData(sceneID, fresh);
   // "InitScene" rebuilds what is played: the field, the income task and the panels follow the
   // current scene. A scene not being played takes its new state at the next switch to it.
-  if (sceneID == GetUserData().currentScene) SendSceneEvent(EventID::InitScene, fresh);
-  SendSceneEvent(EventID::TransLifeLvChange, fresh);
+  if (sceneID == GetUserData().currentScene) SendSceneEvent(Bus(), EventID::InitScene, fresh);
+  SendSceneEvent(Bus(), EventID::TransLifeLvChange, fresh);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/platform/log.h"
 #include "engine/scene/world.h"
@@ -19,22 +20,34 @@
 namespace game {
 engine::DateTime PlayerComponent::Now() const { return GetWorld().GetClock().Now(); }
 
+EventComponent& PlayerComponent::Bus() const {
+  EventComponent* bus = EventComponent::In(GetWorld());
+  if (!bus) throw std::logic_error("the record's owner needs the event bus on /Global");
+  return *bus;
+}
+
+TaskComponent& PlayerComponent::Tasks() const {
+  TaskComponent* tasks = TaskComponent::In(GetWorld());
+  if (!tasks) throw std::logic_error("the record's owner needs the scheduler on /Global");
+  return *tasks;
+}
+
 void PlayerComponent::Init() {
   InitGameData();
   RegisterListeners();
   // Besides pause, focus loss and quit, so that a killed process loses at most 30 s of play.
-  saveTask_ = TaskComponent::Instance()->RunRepeatTask(
-      kSaveInterval, Action(this, &PlayerComponent::SaveRecord), false);
+  saveTask_ =
+      Tasks().RunRepeatTask(kSaveInterval, Action(this, &PlayerComponent::SaveRecord), false);
 }
 
 void PlayerComponent::InitGameData() {
   std::unique_ptr<UserData> loaded = store_ ? store_->Load() : nullptr;
   userData_ = loaded ? std::move(loaded) : std::make_unique<UserData>(InitData());
-  AdjustForNewRun(*userData_, Now(), Game::Verssion());
+  AdjustForNewRun(*userData_, Now(), Game::Verssion(GetWorld()));
 }
 
 void PlayerComponent::RegisterListeners() {
-  EventComponent& bus = *EventComponent::Instance();
+  EventComponent& bus = Bus();
   bus.RegisterEvent(EventID::SliceProhit, this, &PlayerComponent::SliceProhit);
   bus.RegisterEvent(EventID::SliceProhitLvChange, this, &PlayerComponent::SliceLvChange);
   bus.RegisterEvent(EventID::OpenBoxEnd, this, &PlayerComponent::OpenBoxEnd);
@@ -53,7 +66,7 @@ void PlayerComponent::InitScene(const PlayerDataPtr& playerData) {
 }
 
 void PlayerComponent::AutoProhit(const PlayerDataPtr& playerData) {
-  TaskComponent& tasks = *TaskComponent::Instance();
+  TaskComponent& tasks = Tasks();
   tasks.CancelTask(autoProhitTask);
   // The task pays into the state it was started for; a reincarnation's "InitScene" replaces it.
   autoProhitTask = tasks.RunRepeatTask(
@@ -71,7 +84,7 @@ void PlayerComponent::PayAutoProhit(const PlayerDataPtr& playerData) {
     if (income >= 1)
       ChangeGold(GetUserData().currentScene, playerData->goldNumber + income * kAutoProhitInterval);
   }
-  SendSceneEvent(EventID::AutoProhit, playerData);
+  SendSceneEvent(Bus(), EventID::AutoProhit, playerData);
 }
 
 void PlayerComponent::SliceProhit(std::int32_t i, engine::vec3 /*scrennPoint*/) {
@@ -94,13 +107,13 @@ void PlayerComponent::OpenLimitScene() {
   UserData& ud = GetUserData();
   ud.litmitTime = Now();
   ud.limitEndTime = ud.litmitTime.AddDays(2);
-  SendUserEvent(EventID::ChangeLimitSceneOpen, ud);
+  SendUserEvent(Bus(), EventID::ChangeLimitSceneOpen, ud);
 }
 
 void PlayerComponent::CloseLimitScene() {
   UserData& ud = GetUserData();
   ud.isOpenLitmit = false;  // limitEndTime stays set: the scene never unlocks again
-  SendUserEvent(EventID::ChangeLimitSceneOpen, ud);
+  SendUserEvent(Bus(), EventID::ChangeLimitSceneOpen, ud);
 }
 
 void PlayerComponent::OpenBoxEnd() { GetUserData().Current().curBoxStage = 0; }
@@ -109,7 +122,7 @@ void PlayerComponent::TryItem(std::int32_t i) {
   const std::int32_t previous = GetUserData().Current().currentKnife;
   ChangeCurKnife(GetUserData().currentScene, i);
   // Never cancelled: a second trial within the minute restores the first trial knife.
-  TaskComponent::Instance()->RunDelayTask(
+  Tasks().RunDelayTask(
       kTryItemSeconds,
       [self = engine::Ref<PlayerComponent>(this), previous] {
         if (self) self->ChangeCurKnife(self->GetUserData().currentScene, previous);
@@ -120,10 +133,10 @@ void PlayerComponent::TryItem(std::int32_t i) {
 void PlayerComponent::ChangeScene(std::int32_t id) {
   UserData& ud = GetUserData();
   if (id == ud.currentScene) return;
-  SendSceneEvent(EventID::SceneLeave, ud.GetPlayerDataPtr(ud.currentScene));
+  SendSceneEvent(Bus(), EventID::SceneLeave, ud.GetPlayerDataPtr(ud.currentScene));
   ud.currentScene = id;
   ud[1].currentKnife = ud[0].currentKnife;  // the limited scene uses the main scene's knife
-  SendSceneEvent(EventID::InitScene, ud.GetPlayerDataPtr(id));
+  SendSceneEvent(Bus(), EventID::InitScene, ud.GetPlayerDataPtr(id));
 }
 
 // --- Saving.
@@ -171,16 +184,15 @@ bool PlayerComponent::ReplaceRecord(UserData record) {
   SaveRecord();
   if (savesFailed_ != failed) return false;
   userData_ = std::make_unique<UserData>(std::move(record));
-  AdjustForNewRun(*userData_, Now(), Game::Verssion());
+  AdjustForNewRun(*userData_, Now(), Game::Verssion(GetWorld()));
   SaveRecord();
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return true;
+  EventComponent& bus = Bus();
   UserData& d = *userData_;
-  bus->SendEvent(EventID::InitScene, d.GetPlayerDataPtr(d.currentScene));
-  bus->SendEvent(EventID::DiamondChange, d);
-  bus->SendEvent(EventID::ChangeSliceNum, d);
-  bus->SendEvent(EventID::ChangeSliceFruitNum, d);
-  bus->SendEvent(EventID::ChangePerfectSliceNum, d);
+  bus.SendEvent(EventID::InitScene, d.GetPlayerDataPtr(d.currentScene));
+  bus.SendEvent(EventID::DiamondChange, d);
+  bus.SendEvent(EventID::ChangeSliceNum, d);
+  bus.SendEvent(EventID::ChangeSliceFruitNum, d);
+  bus.SendEvent(EventID::ChangePerfectSliceNum, d);
   return true;
 }
 

@@ -60,7 +60,9 @@ double AutoRise(std::int32_t id, std::int64_t k) {
   }
 }
 
-/// The sums of the first n terms of a level series, kept as they are first asked for. Each is
+/// The sums of the first n terms of a level series, kept as they are first asked for (per
+/// thread, shared by every world on it: the memo of a pure function of the level, so what one
+/// world asked for never changes what another gets, only how soon). Each is
 /// the previous one plus the next term, saturated: the additions of a loop from the first term,
 /// in the same order, so the same bits. A series reaches the largest amount within about ten
 /// thousand levels; from there every sum is kMaxAmount and nothing more is kept. The panels ask

@@ -12,6 +12,7 @@
 namespace game {
 namespace {
 
+// The forwards' record owner: the current world's.
 PlayerComponent& Player() {
   PlayerComponent* player = PlayerComponent::Instance();
   assert(player && player->HasUserData() && "ProhitHelper needs an initialised PlayerComponent");
@@ -20,29 +21,37 @@ PlayerComponent& Player() {
 
 }  // namespace
 
-double ProhitHelper::GetProhitPreSec() {
-  const PlayerData& pd = Player().GetUserData().Current();
+double ProhitHelper::GetProhitPreSec(UserData& record) {
+  const PlayerData& pd = record.Current();
   return Saturated(pd.autoProhit4 +
                    (pd.autoProhit3 + (pd.autoProhit2 + (pd.autoProhit1 + pd.sliceProhit / 3))));
 }
 
-double ProhitHelper::GetGoldProhit(std::int32_t /*boxNumber*/) { return GetProhitPreSec() * 3600; }
-
-double ProhitHelper::GetGoldProhitStage(std::int32_t /*stage*/) { return GetProhitPreSec() * 3600; }
-
-void ProhitHelper::GetGoldProhit(float multi) {
-  PlayerComponent& player = Player();
+void ProhitHelper::GetGoldProhit(PlayerComponent& player, float multi) {
   UserData& ud = player.GetUserData();
-  player.ChangeGold(ud.currentScene, GetProhitPreSec() * 3600 * multi + ud.Current().goldNumber);
+  player.ChangeGold(ud.currentScene, GetProhitPreSec(ud) * 3600 * multi + ud.Current().goldNumber);
 }
 
-void ProhitHelper::GetSliceLvProhit(std::int32_t value) {
-  PlayerComponent& player = Player();
+void ProhitHelper::GetSliceLvProhit(PlayerComponent& player, std::int32_t value) {
   UserData& ud = player.GetUserData();
   const std::int64_t lv = static_cast<std::int64_t>(value) + ud.Current().sliceProhitLv;
   const std::int64_t clamped = std::clamp<std::int64_t>(lv, INT32_MIN, INT32_MAX);
   player.ChangeSliceProhitLv(ud.currentScene, static_cast<std::int32_t>(clamped));
 }
+
+double ProhitHelper::GetProhitPreSec() { return GetProhitPreSec(Player().GetUserData()); }
+
+double ProhitHelper::GetGoldProhit(std::int32_t /*boxNumber*/) {
+  return HourOfProhit(Player().GetUserData());
+}
+
+double ProhitHelper::GetGoldProhitStage(std::int32_t /*stage*/) {
+  return HourOfProhit(Player().GetUserData());
+}
+
+void ProhitHelper::GetGoldProhit(float multi) { GetGoldProhit(Player(), multi); }
+
+void ProhitHelper::GetSliceLvProhit(std::int32_t value) { GetSliceLvProhit(Player(), value); }
 
 bool ProhitHelper::CheckDiamond(float diamond, bool isConsume) {
   Wallet& wallet = Wallet::Of(Player().GetWorld());

@@ -8,7 +8,9 @@
 // implementation is compiled without floating-point contraction.
 //
 // The level formulas are pure. The state-reading operations (GetProhitPreSec onwards) read and
-// change PlayerComponent::Instance()'s record and must only run once that component exists.
+// change the record they are handed (or its owner's); the forms without one, the names of the
+// game's design, forward with the current world's PlayerComponent and are kept for the
+// simulated player and the tests.
 //
 // Incomes are finite at every level: a rise or a sum past the double range saturates at
 // kMaxAmount, and the sums stop there (every term is positive, so they would stay there), which
@@ -23,6 +25,9 @@
 #include <limits>
 
 namespace game {
+
+class PlayerComponent;
+class UserData;
 
 /// `Prohit` (profit), here and in every name: the record's stored member names (sliceProhit,
 /// autoProhit1 …) spell it so, and the code's names follow the record's.
@@ -58,19 +63,26 @@ class ProhitHelper {
   /// (x / 3 + y1 + y2 + y3 + y4) × second.
   static double GetOffLineGold(double second, double x, double y1, double y2, double y3, double y4);
 
-  // --- Operations on the live record (PlayerComponent::Instance()).
+  // --- Operations on a live record.
 
-  /// Income per second of the current scene: the cached line incomes plus one slice per 3 s
-  /// (at most kMaxAmount).
+  /// Income per second of the record's current scene: the cached line incomes plus one slice
+  /// per 3 s (at most kMaxAmount).
+  static double GetProhitPreSec(UserData& record);
+  /// One hour of that income.
+  static double HourOfProhit(UserData& record) { return GetProhitPreSec(record) * 3600; }
+  /// Credits `multi` hours of income to the current scene (through the ledger).
+  static void GetGoldProhit(PlayerComponent& player, float multi);
+  /// Raises the current scene's slice level by `value` (through the ledger; saturates at the
+  /// int32 range).
+  static void GetSliceLvProhit(PlayerComponent& player, std::int32_t value);
+
+  // The same on the current world's record (PlayerComponent::Instance()).
   static double GetProhitPreSec();
   /// One hour of income; the argument is not used.
   static double GetGoldProhit(std::int32_t boxNumber);
   /// One hour of income; the argument is not used.
   static double GetGoldProhitStage(std::int32_t stage);
-  /// Credits `multi` hours of income to the current scene (through the ledger).
   static void GetGoldProhit(float multi);
-  /// Raises the current scene's slice level by `value` (through the ledger; saturates at the
-  /// int32 range).
   static void GetSliceLvProhit(std::int32_t value);
 
   /// Whether the player has `diamond` diamonds; pays them when `isConsume`. A shortage shows

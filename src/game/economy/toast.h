@@ -1,6 +1,7 @@
 #pragma once
-// The short message toast ("金币不足", "钻石不足" …), one per world. Game code calls Toast(text);
-// the panel that shows toasts installs itself as its world's handler when it initialises.
+// The short message toast ("金币不足", "钻石不足" …), one per world. Game code calls
+// Toasts::Of(world).Show(text); the panel that shows toasts installs itself as its world's
+// handler when it initialises.
 // Without a handler the text goes to the log, so headless runs and tests still see it.
 
 #include <functional>
@@ -28,6 +29,8 @@ class Toasts : public engine::WorldSystem {
 };
 
 /// Shows `text` through the toasts of the world whose code is running (the log when none is).
+/// The game's code shows its toasts on its own world's Toasts; this form, the name of the
+/// game's design, is kept for the tests.
 void Toast(std::string_view text);
 
 }  // namespace game

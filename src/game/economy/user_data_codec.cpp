@@ -9,6 +9,7 @@
 #include "game/core/nrbf/dotnet.h"
 #include "game/core/player_prefs_serializer.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/user_data_codec_layout.h"
 
 namespace game {
 namespace {
@@ -18,9 +19,6 @@ using nrbf::ClassShape;
 using nrbf::PrimitiveType;
 using nrbf::TypeInfo;
 using nrbf::Value;
-
-constexpr const char* kPlayerDataQualified =
-    "PlayerData, idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 TypeInfo Prim(PrimitiveType t) { return {BinaryType::kPrimitive, t, {}, 0}; }
 TypeInfo SystemClass(std::string name) {
@@ -40,7 +38,12 @@ const std::vector<std::string_view> kPlayerDataMembers = {
     "boxNumber",     "currentFruit",  "currentKnife",  "currentBoard",     "perfectSliceRate",
     "curBoxStage",   "FruitIds",      "KnifeIds",      "BoardIds"};
 
-nrbf::ShapePtr PlayerDataShape() {
+}  // namespace
+
+const char* const detail::kPlayerDataQualified =
+    "PlayerData, idlechop, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+const nrbf::ShapePtr& detail::PlayerDataShape() {
   static const nrbf::ShapePtr shape = [] {
     auto s = std::make_shared<ClassShape>();
     s->name = "PlayerData";
@@ -60,7 +63,7 @@ nrbf::ShapePtr PlayerDataShape() {
   return shape;
 }
 
-nrbf::ShapePtr UserDataShape() {
+const nrbf::ShapePtr& detail::UserDataShape() {
   static const nrbf::ShapePtr shape = [] {
     auto s = std::make_shared<ClassShape>();
     s->name = "UserData";
@@ -81,6 +84,12 @@ nrbf::ShapePtr UserDataShape() {
   return shape;
 }
 
+namespace {
+
+using detail::kPlayerDataQualified;
+using detail::PlayerDataShape;
+using detail::UserDataShape;
+
 std::vector<std::pair<std::int32_t, Value>> IntEntries(
     const std::map<std::int32_t, std::int32_t>& m) {
   std::vector<std::pair<std::int32_t, Value>> out;
@@ -89,20 +98,25 @@ std::vector<std::pair<std::int32_t, Value>> IntEntries(
   return out;
 }
 
+Value ValueOf(bool b) { return Value::Bool(b); }
+Value ValueOf(std::int32_t i) { return Value::Int32(i); }
+Value ValueOf(double x) { return Value::Double(x); }
+Value ValueOf(const engine::DateTime& t) { return nrbf::DateTimeValue(t); }
+
+/// Member `name` of `c` into `v`; throws when it holds a value of another type.
+void ReadMember(const nrbf::ClassView& c, std::string_view name, bool& v) { v = c.Bool(name); }
+void ReadMember(const nrbf::ClassView& c, std::string_view name, std::int32_t& v) {
+  v = c.Int(name);
+}
+void ReadMember(const nrbf::ClassView& c, std::string_view name, double& v) { v = c.Double(name); }
+void ReadMember(const nrbf::ClassView& c, std::string_view name, engine::DateTime& v) {
+  v = nrbf::ReadDateTime(c.Get(name), name);
+}
+
 Value PlayerDataValue(nrbf::GraphBuilder& b, std::int32_t library, const PlayerData& p) {
   std::vector<Value> v;
   v.reserve(kPlayerDataMembers.size());
-  v.push_back(Value::Double(p.goldNumber));
-  for (std::int32_t i : {p.goldMultiple, p.sliceProhitLv, p.autoProhit1Lv, p.autoProhit2Lv,
-                         p.autoProhit3Lv, p.autoProhit4Lv})
-    v.push_back(Value::Int32(i));
-  for (double d : {p.sliceProhit, p.autoProhit1, p.autoProhit2, p.autoProhit3, p.autoProhit4})
-    v.push_back(Value::Double(d));
-  for (std::int32_t i : {p.sliceNumber, p.sliceFruitNumber, p.transLifeLv, p.boxNumber,
-                         p.currentFruit, p.currentKnife, p.currentBoard})
-    v.push_back(Value::Int32(i));
-  v.push_back(Value::Double(p.perfectSliceRate));
-  v.push_back(Value::Int32(p.curBoxStage));
+  detail::EachValue(p, [&](const auto& x) { v.push_back(ValueOf(x)); });
   const nrbf::ObjectId id = b.AddClass(PlayerDataShape(), library, {}).id;
   for (const auto* list : {&p.FruitIds, &p.KnifeIds, &p.BoardIds}) v.push_back(b.IntList(*list));
   b.Peek().objects.at(id).values = std::move(v);
@@ -123,27 +137,8 @@ std::map<std::int32_t, std::int32_t> ReadIntMap(const nrbf::Graph& g, const Valu
 PlayerDataPtr ReadPlayerData(const nrbf::Graph& g, const Value& ref, std::string_view what) {
   const nrbf::ClassView c(g, ref, "PlayerData", true, kPlayerDataMembers, what);
   auto p = std::make_shared<PlayerData>();
-  p->goldNumber = c.Double("goldNumber");
-  p->goldMultiple = c.Int("goldMultiple");
-  p->sliceProhitLv = c.Int("sliceProhitLv");
-  p->autoProhit1Lv = c.Int("autoProhit1Lv");
-  p->autoProhit2Lv = c.Int("autoProhit2Lv");
-  p->autoProhit3Lv = c.Int("autoProhit3Lv");
-  p->autoProhit4Lv = c.Int("autoProhit4Lv");
-  p->sliceProhit = c.Double("sliceProhit");
-  p->autoProhit1 = c.Double("autoProhit1");
-  p->autoProhit2 = c.Double("autoProhit2");
-  p->autoProhit3 = c.Double("autoProhit3");
-  p->autoProhit4 = c.Double("autoProhit4");
-  p->sliceNumber = c.Int("sliceNumber");
-  p->sliceFruitNumber = c.Int("sliceFruitNumber");
-  p->transLifeLv = c.Int("transLifeLv");
-  p->boxNumber = c.Int("boxNumber");
-  p->currentFruit = c.Int("currentFruit");
-  p->currentKnife = c.Int("currentKnife");
-  p->currentBoard = c.Int("currentBoard");
-  p->perfectSliceRate = c.Double("perfectSliceRate");
-  p->curBoxStage = c.Int("curBoxStage");
+  std::size_t member = 0;
+  detail::EachValue(*p, [&](auto& x) { ReadMember(c, kPlayerDataMembers[member++], x); });
   p->FruitIds = nrbf::ReadIntList(g, c.Get("FruitIds"), "FruitIds");
   p->KnifeIds = nrbf::ReadIntList(g, c.Get("KnifeIds"), "KnifeIds");
   p->BoardIds = nrbf::ReadIntList(g, c.Get("BoardIds"), "BoardIds");
@@ -234,11 +229,20 @@ std::string UnreachableValue(const UserData& d) {
   return c.Take();
 }
 
-UserData DecodeStoredRecord(std::string_view text) {
-  UserData d = PlayerPrefsSerializer::Decode<UserData>(text);
+namespace {
+
+/// The record of a stored stream, refused when a value lies outside the game's reach.
+UserData DecodeReachable(std::string_view bytes) {
+  UserData d = DecodeUserData(bytes);
   if (std::string why = UnreachableValue(d); !why.empty())
     throw nrbf::FormatError("a value the game cannot reach: " + why);
   return d;
+}
+
+}  // namespace
+
+UserData DecodeStoredRecord(std::string_view text) {
+  return DecodeReachable(PlayerPrefsSerializer::ReadStream(text));
 }
 
 nrbf::Graph ToNrbf(const UserData& d) {
@@ -248,22 +252,13 @@ nrbf::Graph ToNrbf(const UserData& d) {
   b.Peek().objects.at(root).libraryId = library;
   std::vector<Value> v;
   v.reserve(kUserDataMembers.size());
-  v.push_back(Value::Bool(d.isOpenLitmit));
-  v.push_back(Value::Bool(d.isLimitShop));
-  for (std::int32_t i : {d.currentScene, d.sliceNum, d.sliceFruitNum, d.slicePerfectNum})
-    v.push_back(Value::Int32(i));
-  v.push_back(Value::Double(d.diamondNumber));
-  v.push_back(Value::Int32(d.watchAdsNum));
-  v.push_back(Value::Int32(d.limitHours));
-  for (const auto& t : {d.onLineTime, d.offLineTime, d.litmitTime, d.limitEndTime})
-    v.push_back(nrbf::DateTimeValue(t));
+  detail::EachValue(d, [&](const auto& x) { v.push_back(ValueOf(x)); });
   const TypeInfo intType = Prim(PrimitiveType::kInt32);
   v.push_back(b.IntDictionary(intType, nrbf::kInt32Qualified, IntEntries(d.adsItemTime)));
 
   // The scene map first, its states after it, in the order the reference writer queues them.
   std::vector<std::pair<std::int32_t, Value>> scenes;
   std::map<const PlayerData*, Value> written;
-  std::vector<std::pair<const PlayerData*, nrbf::ObjectId>> pending;
   for (const auto& [id, pd] : d.playerDatas) {
     if (!pd) {
       scenes.emplace_back(id, Value::Null());
@@ -284,19 +279,8 @@ nrbf::Graph ToNrbf(const UserData& d) {
 void FromNrbf(const nrbf::Graph& g, UserData* out) {
   const nrbf::ClassView c(g, Value::Ref(g.root), "UserData", true, kUserDataMembers, "the record");
   UserData d;
-  d.isOpenLitmit = c.Bool("isOpenLitmit");
-  d.isLimitShop = c.Bool("isLimitShop");
-  d.currentScene = c.Int("currentScene");
-  d.sliceNum = c.Int("sliceNum");
-  d.sliceFruitNum = c.Int("sliceFruitNum");
-  d.slicePerfectNum = c.Int("slicePerfectNum");
-  d.diamondNumber = c.Double("diamondNumber");
-  d.watchAdsNum = c.Int("watchAdsNum");
-  d.limitHours = c.Int("limitHours");
-  d.onLineTime = nrbf::ReadDateTime(c.Get("onLineTime"), "onLineTime");
-  d.offLineTime = nrbf::ReadDateTime(c.Get("offLineTime"), "offLineTime");
-  d.litmitTime = nrbf::ReadDateTime(c.Get("litmitTime"), "litmitTime");
-  d.limitEndTime = nrbf::ReadDateTime(c.Get("limitEndTime"), "limitEndTime");
+  std::size_t member = 0;
+  detail::EachValue(d, [&](auto& x) { ReadMember(c, kUserDataMembers[member++], x); });
   d.adsItemTime = ReadIntMap(g, c.Get("adsItemTime"), "adsItemTime");
   d.FruitAdsNum = ReadIntMap(g, c.Get("FruitAdsNum"), "FruitAdsNum");
   d.KnifeAdsNum = ReadIntMap(g, c.Get("KnifeAdsNum"), "KnifeAdsNum");
@@ -315,7 +299,10 @@ void FromNrbf(const nrbf::Graph& g, UserData* out) {
   *out = std::move(d);
 }
 
-std::string EncodeUserData(const UserData& data) { return nrbf::Write(ToNrbf(data)); }
+std::string EncodeUserData(const UserData& data) {
+  if (std::optional<std::string> bytes = detail::WriteRecordStream(data)) return std::move(*bytes);
+  return nrbf::Write(ToNrbf(data));
+}
 
 UserData DecodeImportedRecord(std::string_view text) {
   UserData d = DecodeStoredRecord(text);
@@ -336,12 +323,16 @@ std::string EncodeStoredRecord(const UserData& data) {
     throw nrbf::FormatError(fmt::format(
         "the record would take more than {} bytes stored (the limit a start reads is {})",
         least / 3 * 4, kLimit));
-  std::string text = nrbf::Base64Encode(EncodeUserData(data));
-  DecodeStoredRecord(text);  // what the next start does with it
+  const std::string bytes = EncodeUserData(data);
+  std::string text = nrbf::Base64Encode(bytes);
+  // What the next start does with the text, but for decoding the base64 just encoded.
+  PlayerPrefsSerializer::CheckSize(text);
+  DecodeReachable(bytes);
   return text;
 }
 
 UserData DecodeUserData(std::string_view bytes) {
+  if (std::optional<UserData> d = detail::ReadRecordStream(bytes)) return std::move(*d);
   UserData d;
   FromNrbf(nrbf::Read(bytes), &d);
   return d;

@@ -32,7 +32,7 @@ StartRecord LoadUserDataForStart(engine::SettingsStore& store) {
   while (store.LoadedFrom() != SettingsStore::Source::kNone) {
     const SettingsStore::Source from = store.LoadedFrom();
     std::string why = "it holds no \"UserData\"";
-    if (const auto text = store.Get(kUserDataKey)) {
+    if (const std::string* text = store.Find(kUserDataKey)) {
       try {
         start.data = DecodeStoredRecord(*text);
         start.source = from == SettingsStore::Source::kBackup ? StartRecord::Source::kBackup

@@ -44,7 +44,7 @@ bool SDKManager::Guarded(std::string_view method, F&& call) {
 }
 
 void SDKManager::OnAwake() {
-  engine::World& world = engine::World::Current();
+  engine::World& world = GetWorld();
   auto& channel = world.System<engine::HostChannel>();
   const std::string& object = Owner().Name();
   engine::Ref<SDKManager> self(*this);
@@ -63,12 +63,12 @@ void SDKManager::OnAwake() {
 }
 
 void SDKManager::OnDestroy() {
-  if (auto* channel = engine::World::Current().FindSystem<engine::HostChannel>())
+  if (auto* channel = GetWorld().FindSystem<engine::HostChannel>())
     for (std::string_view method : kCallbacks) channel->StopReceiving(Owner().Name(), method);
 }
 
 void SDKManager::InitSDK() {
-  playerClass = engine::World::Current().System<engine::HostChannel>().PlayerClass();
+  playerClass = GetWorld().System<engine::HostChannel>().PlayerClass();
   ReadActivity();
 }
 
@@ -253,7 +253,8 @@ void SDKManager::PayOrderAttach(const std::string& goodsId) {
     return;
   }
   const std::size_t index = static_cast<std::size_t>(*n - 1);
-  const bool granted = orderGrant ? orderGrant(index) : GrantDiamondOffer(diamondOffers[index]);
+  const bool granted =
+      orderGrant ? orderGrant(index) : GrantDiamondOffer(GetWorld(), diamondOffers[index]);
   if (!granted) {  // not confirmed: the host keeps the order and offers it again
     engine::log::Error("host: paid order {} could not be granted; not confirmed", *n);
     return;
@@ -265,7 +266,7 @@ void SDKManager::PayOrderAttach(const std::string& goodsId) {
 }
 
 void SDKManager::Update() {
-  engine::World& world = engine::World::Current();
+  engine::World& world = GetWorld();
   auto* input = world.FindSystem<engine::Input>();
   if (!input || !input->BackPressed()) return;
   if (!OnAndroid()) {

@@ -5,8 +5,8 @@
 
 namespace game {
 
-bool GrantDiamondOffer(const DiamondOffer& offer) {
-  PlayerComponent* player = PlayerComponent::Instance();
+bool GrantDiamondOffer(engine::World& world, const DiamondOffer& offer) {
+  PlayerComponent* player = PlayerComponent::In(world);
   if (!player || !player->HasUserData()) {
     engine::log::Error("a diamond offer cannot be granted before the record exists");
     return false;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/scene/world.h"
+
 namespace game {
 
 struct DiamondOffer {
@@ -24,7 +26,8 @@ inline constexpr std::size_t kMaxDiamondOffers = 6;
 
 /// What a delivered diamond offer grants when no shop panel handles it: a limited offer is
 /// marked bought, the offer's diamonds are added, and the grant is announced (to the log while
-/// no reward tip exists). Needs the player's record: false, logged, without one.
-bool GrantDiamondOffer(const DiamondOffer& offer);
+/// no reward tip exists). Needs the record of `world`'s player: false, logged, without one (an
+/// order the host delivers before the record's step of the start-up).
+bool GrantDiamondOffer(engine::World& world, const DiamondOffer& offer);
 
 }  // namespace game

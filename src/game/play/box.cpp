@@ -46,8 +46,12 @@ bool RayHitsBounds(engine::vec3 origin, engine::vec3 dir, const engine::Bounds& 
 
 }  // namespace
 
+void Box::SetRewardPanel(engine::World& world, std::function<void(int)> show) {
+  world.System<RewardPanelSlot>().show = std::move(show);
+}
+
 void Box::SetRewardPanel(std::function<void(int)> show) {
-  engine::World::Current().System<RewardPanelSlot>().show = std::move(show);
+  SetRewardPanel(engine::World::Current(), std::move(show));
 }
 
 int Box::ChooseReward(int stage, bool knifeToTry, engine::Random& random) {
@@ -107,8 +111,8 @@ void Box::Reward() {
   if (player) {
     UserData& record = player->GetUserData();
     const int kind =
-        ChooseReward(record.Current().curBoxStage, !SceneHelper::TrialKnives(record).empty(),
-                     GetWorld().GetRandom());
+        ChooseReward(record.Current().curBoxStage,
+                     !SceneHelper::TrialKnives(GetWorld(), record).empty(), GetWorld().GetRandom());
     const RewardPanelSlot* panel = GetWorld().FindSystem<RewardPanelSlot>();
     if (kind != 0) {
       if (panel && panel->show)

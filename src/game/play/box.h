@@ -11,6 +11,7 @@
 #include "engine/math/bounds.h"
 #include "engine/platform/random.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 #include "game/core/task.h"
 #include "game/economy/user_data.h"
 
@@ -27,8 +28,10 @@ class Box : public engine::Component {
   /// The tappable volume in the box's own space (its collider).
   engine::Bounds tapBounds;
 
-  /// Shows the current world's reward panel with a kind; until the panel is set the kind is
-  /// written to the log. Kept per world: a box shows its own world's panel.
+  /// Shows `world`'s reward panel with a kind; until the panel is set the kind is written to
+  /// the log. Kept per world: a box shows its own world's panel.
+  static void SetRewardPanel(engine::World& world, std::function<void(int kind)> show);
+  /// The same for the current world (the tests').
   static void SetRewardPanel(std::function<void(int kind)> show);
 
   /// A tap by finger `fingerId` (0: the mouse on the desktop): opens the box when enabled, not

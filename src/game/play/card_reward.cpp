@@ -58,28 +58,28 @@ void CardReward::Open() {
   if (!keys || IsOpen() || !keys->TakeKey()) return;
   Child("NotOpen")->SetActive(false);
 
+  PlayerComponent& player = *PlayerComponent::In(GetWorld());
   std::string text;
   switch (rewardType) {
     case RewardType::SliceLv: {
       const auto n = static_cast<std::int32_t>(value);
       keys->AddWon(RewardType::SliceLv, n);
       text = std::to_string(n);
-      RewardGrant::SliceLv(n);
+      RewardGrant::SliceLv(player, n);
       break;
     }
     case RewardType::Diamond:
       keys->AddWon(RewardType::Diamond, value);
       text = std::to_string(static_cast<std::int32_t>(value));
-      RewardGrant::Diamond(value);
+      RewardGrant::Diamond(player, value);
       break;
     default: {
-      const std::int32_t stage =
-          PlayerComponent::In(GetWorld())->GetUserData().Current().curBoxStage;
-      const double stageGold = ProhitHelper::GetGoldProhitStage(stage);
+      // One hour of income, whatever the box's stage.
+      const double stageGold = ProhitHelper::HourOfProhit(player.GetUserData());
       const double gold = stageGold * value;
       keys->AddWon(RewardType::Gold, gold);
       text = MathHelper::ToGoldUnitStr(gold);  // the face shows what is granted
-      RewardGrant::Gold(gold);
+      RewardGrant::Gold(player, gold);
       break;
     }
   }

@@ -22,12 +22,16 @@ struct CatalogueItem {
   engine::TemplatePtr itemTemplate;
   /// Draws the icon; called once, on the first Icon().
   std::function<std::shared_ptr<engine::Texture>()> drawIcon;
+  /// Draws the same picture at a prize's size (a dialog's big picture); none: Icon() serves.
+  std::function<std::shared_ptr<engine::Texture>()> drawLargeIcon;
 
   /// The entry's icon (`iconSprite`), drawn on first use and shared afterwards.
   const std::shared_ptr<engine::Texture>& Icon() const;
+  /// The large icon, drawn on first use and shared afterwards; the icon when there is none.
+  const std::shared_ptr<engine::Texture>& LargeIcon() const;
 
  private:
-  mutable std::shared_ptr<engine::Texture> icon_;
+  mutable std::shared_ptr<engine::Texture> icon_, largeIcon_;
 };
 
 class Catalogue {

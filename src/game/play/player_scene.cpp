@@ -24,12 +24,13 @@ void DeactivateAndDestroy(SceneObject* obj) {
   SceneExtensions::DestroySelf(obj);
 }
 
-SceneObject& NewInstance(const engine::Template& t) {
-  return SceneExtensions::InstantiateSelf(t, false);
+/// A new instance in `world` of the catalogue's entry `id` of `kind`.
+SceneObject& NewItem(engine::World& world, ShopType kind, int id) {
+  return world.Instantiate(SceneHelper::GetItem(world, kind, id));
 }
 
-void SetInputEnabled(bool enabled) {
-  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(enabled);
+void SetInputEnabled(engine::World& world, bool enabled) {
+  if (PlayerInput* input = PlayerInput::In(world)) input->SetEnabled(enabled);
 }
 
 }  // namespace
@@ -150,13 +151,14 @@ void PlayerScene::InitScene(const PlayerData& playerData) {
   StopTweens(curPreFruit);
   StopTweens(curFruit);
   StopTweens(curKnife);
-  const engine::Template& fruit = SceneHelper::GetFruit(playerData.currentFruit);
-  SceneObject& onBoard = NewInstance(fruit);
+  const engine::Template& fruit =
+      SceneHelper::GetItem(GetWorld(), ShopType::Fruit, playerData.currentFruit);
+  SceneObject& onBoard = GetWorld().Instantiate(fruit);
   SetFruit(&onBoard);
   onBoard.GetTransform().DetachChildren();
-  SetPreFruit(NewInstance(fruit));
-  SetKnife(NewInstance(SceneHelper::GetKnife(playerData.currentKnife)));
-  SetBoard(NewInstance(SceneHelper::GetBoard(playerData.currentBoard)));
+  SetPreFruit(GetWorld().Instantiate(fruit));
+  SetKnife(NewItem(GetWorld(), ShopType::Knife, playerData.currentKnife));
+  SetBoard(NewItem(GetWorld(), ShopType::Board, playerData.currentBoard));
   if (SceneObject* holder = curKnife.Get()) {
     holder->GetTransform().SetPosition(knifePoint);
     StopTweens(curKnife);
@@ -166,7 +168,7 @@ void PlayerScene::InitScene(const PlayerData& playerData) {
 
 void PlayerScene::DrawKnife(UserData& record) {
   if (const auto id = SceneHelper::DrawOwned(record.OwnedKnives(), GetWorld().GetRandom()))
-    SetKnife(NewInstance(SceneHelper::GetKnife(*id)));
+    SetKnife(NewItem(GetWorld(), ShopType::Knife, *id));
 }
 
 void PlayerScene::DrawFruit(PlayerData& scene) {
@@ -180,7 +182,7 @@ void PlayerScene::ToNextFruit() {
     if (!player) throw std::logic_error("ToNextFruit needs the player component");
     UserData& record = player->GetUserData();
     if (record.Current().currentKnife == 0) DrawKnife(record);
-    SetInputEnabled(false);
+    SetInputEnabled(GetWorld(), false);
     if (KnifeCtrl* knife = Knife()) knife->SetEnabled(false);
   } catch (const std::exception& e) {
     engine::log::Error("ToNextFruit: {}", e.what());
@@ -207,7 +209,7 @@ void PlayerScene::AfterFruitIn() {
     UserData& record = player->GetUserData();
     PlayerData& scene = record.Current();
     if (scene.currentFruit == 0 || record.currentScene == 1) DrawFruit(scene);
-    SetPreFruit(NewInstance(SceneHelper::GetFruit(scene.currentFruit)));
+    SetPreFruit(NewItem(GetWorld(), ShopType::Fruit, scene.currentFruit));
   }
   SceneObject* fruit = curFruit.Get();
   if (fruit && fruit->CompareTag(Box::kTag)) {
@@ -219,7 +221,7 @@ void PlayerScene::AfterFruitIn() {
   KnifeIn().OnComplete([self] {
     PlayerScene* s = self.Get();
     if (!s) return;
-    SetInputEnabled(true);
+    SetInputEnabled(s->GetWorld(), true);
     if (KnifeCtrl* knife = s->Knife()) {
       knife->SetEnabled(true);
       knife->Auto();

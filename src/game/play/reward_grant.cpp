@@ -6,42 +6,41 @@
 
 namespace game {
 
-void RewardGrant::Gold(double amount) {
-  PlayerComponent& player = *PlayerComponent::Instance();
+void RewardGrant::Gold(PlayerComponent& player, double amount) {
   UserData& ud = player.GetUserData();
   player.ChangeGold(ud.currentScene, ud.Current().goldNumber + amount);
 }
 
-void RewardGrant::Diamond(float amount) {
-  PlayerComponent& player = *PlayerComponent::Instance();
+void RewardGrant::Diamond(PlayerComponent& player, float amount) {
   player.ChangeDiamond(player.GetUserData().DiamondNumber() + amount);
 }
 
-void RewardGrant::SliceLv(std::int32_t levels) { ProhitHelper::GetSliceLvProhit(levels); }
+void RewardGrant::SliceLv(PlayerComponent& player, std::int32_t levels) {
+  ProhitHelper::GetSliceLvProhit(player, levels);
+}
 
-int RewardGrant::DrawSector(const std::vector<WheelSector>& sectors) {
+int RewardGrant::DrawSector(engine::Random& random, const std::vector<WheelSector>& sectors) {
   std::vector<float> weights;
   weights.reserve(sectors.size());
   for (const WheelSector& s : sectors) weights.push_back(s.weight);
-  return MathHelper::GetRandom(weights);
+  return MathHelper::GetRandom(random, weights);
 }
 
-RewardTipArgs RewardGrant::GrantSector(const WheelSector& sector) {
+RewardTipArgs RewardGrant::GrantSector(PlayerComponent& player, const WheelSector& sector) {
   switch (sector.prize) {
     case RewardType::SliceLv: {
       const auto n = static_cast<std::int32_t>(sector.value);
-      SliceLv(n);
+      SliceLv(player, n);
       return RewardTipArgs::Announce(RewardType::SliceLv, n);
     }
     case RewardType::Diamond: {
       const auto n = static_cast<std::int32_t>(sector.value);
-      Diamond(static_cast<float>(n));
+      Diamond(player, static_cast<float>(n));
       return RewardTipArgs::Announce(RewardType::Diamond, n);
     }
     default: {
-      const PlayerData& scene = PlayerComponent::Instance()->GetUserData().Current();
-      const double gold = ProhitHelper::GetGoldProhit(scene.boxNumber) / sector.value;
-      Gold(gold);
+      const double gold = ProhitHelper::HourOfProhit(player.GetUserData()) / sector.value;
+      Gold(player, gold);
       return RewardTipArgs::Announce(RewardType::Gold, gold);
     }
   }

@@ -19,8 +19,8 @@ class CatalogueSlot : public engine::WorldSystem {
   std::shared_ptr<const Catalogue> catalogue;
 };
 
-std::shared_ptr<const Catalogue>& Slot() {
-  return engine::World::Current().System<CatalogueSlot>().catalogue;
+std::shared_ptr<const Catalogue>& Slot(engine::World& world) {
+  return world.System<CatalogueSlot>().catalogue;
 }
 
 const char* KindName(ShopType kind) {
@@ -37,26 +37,38 @@ const char* KindName(ShopType kind) {
 
 }  // namespace
 
-void SceneHelper::SetCatalogue(std::shared_ptr<const Catalogue> catalogue) {
-  Slot() = std::move(catalogue);
+void SceneHelper::SetCatalogue(engine::World& world, std::shared_ptr<const Catalogue> catalogue) {
+  Slot(world) = std::move(catalogue);
 }
 
-bool SceneHelper::HasCatalogue() { return Slot() != nullptr; }
+const Catalogue* SceneHelper::CatalogueOf(engine::World& world) { return Slot(world).get(); }
 
-const Catalogue& SceneHelper::GetCatalogue() {
-  assert(Slot() && "SceneHelper::SetCatalogue must run before the catalogue is read");
-  return *Slot();
-}
-
-const engine::Template& SceneHelper::GetItem(ShopType kind, int id) {
-  const Catalogue& c = GetCatalogue();
-  const CatalogueItem* item = c.Find(kind, id);
+const engine::Template& SceneHelper::GetItem(engine::World& world, ShopType kind, int id) {
+  const Catalogue* c = CatalogueOf(world);
+  assert(c && "SceneHelper::SetCatalogue must run before the catalogue is read");
+  const CatalogueItem* item = c->Find(kind, id);
   if (!item || !item->itemTemplate) {
     engine::log::Error("找不到{}:{}，改用{}:0", KindName(kind), id, KindName(kind));
-    item = c.Find(kind, 0);
+    item = c->Find(kind, 0);
   }
   assert(item && item->itemTemplate && "every catalogue list has a usable entry 0");
   return *item->itemTemplate;
+}
+
+void SceneHelper::SetCatalogue(std::shared_ptr<const Catalogue> catalogue) {
+  SetCatalogue(engine::World::Current(), std::move(catalogue));
+}
+
+bool SceneHelper::HasCatalogue() { return CatalogueOf(engine::World::Current()) != nullptr; }
+
+const Catalogue& SceneHelper::GetCatalogue() {
+  const Catalogue* c = CatalogueOf(engine::World::Current());
+  assert(c && "SceneHelper::SetCatalogue must run before the catalogue is read");
+  return *c;
+}
+
+const engine::Template& SceneHelper::GetItem(ShopType kind, int id) {
+  return GetItem(engine::World::Current(), kind, id);
 }
 
 const engine::Template& SceneHelper::GetFruit(int id) { return GetItem(ShopType::Fruit, id); }
@@ -70,31 +82,38 @@ std::optional<std::int32_t> SceneHelper::DrawOwned(const std::vector<std::int32_
   return ids[static_cast<std::size_t>(r)];
 }
 
-std::vector<std::int32_t> SceneHelper::TrialKnives(UserData& record) {
+std::vector<std::int32_t> SceneHelper::TrialKnives(engine::World& world, UserData& record) {
   std::vector<std::int32_t> ids;
-  if (!HasCatalogue()) return ids;
+  const Catalogue* catalogue = CatalogueOf(world);
+  if (!catalogue) return ids;
   const std::vector<std::int32_t>& owned = record.OwnedKnives();
-  const auto n = static_cast<std::int32_t>(GetCatalogue().List(ShopType::Knife).size());
+  const auto n = static_cast<std::int32_t>(catalogue->List(ShopType::Knife).size());
   for (std::int32_t id = 1; id < n; ++id)
     if (std::find(owned.begin(), owned.end(), id) == owned.end()) ids.push_back(id);
   return ids;
 }
 
-engine::SceneObject* SceneHelper::RandomInstance(ShopType kind) {
-  PlayerComponent* player = PlayerComponent::Instance();
+engine::SceneObject* SceneHelper::RandomInstance(engine::World& world, ShopType kind) {
+  PlayerComponent* player = PlayerComponent::In(world);
   assert(player && "the random draws read the player's record");
   UserData& record = player->GetUserData();
   PlayerData& scene = record.Current();
   const std::vector<std::int32_t>& ids = kind == ShopType::Fruit   ? scene.FruitIds
                                          : kind == ShopType::Knife ? record.OwnedKnives()
                                                                    : scene.BoardIds;
-  const auto id = DrawOwned(ids, engine::World::Current().GetRandom());
+  const auto id = DrawOwned(ids, world.GetRandom());
   if (!id) return nullptr;
-  return &SceneExtensions::InstantiateSelf(GetItem(kind, *id), false);
+  return &world.Instantiate(GetItem(world, kind, *id), false);
 }
 
-engine::SceneObject* SceneHelper::GetRandomFruit() { return RandomInstance(ShopType::Fruit); }
-engine::SceneObject* SceneHelper::GetRandomKnife() { return RandomInstance(ShopType::Knife); }
-engine::SceneObject* SceneHelper::GetRandomBoard() { return RandomInstance(ShopType::Board); }
+engine::SceneObject* SceneHelper::GetRandomFruit() {
+  return RandomInstance(engine::World::Current(), ShopType::Fruit);
+}
+engine::SceneObject* SceneHelper::GetRandomKnife() {
+  return RandomInstance(engine::World::Current(), ShopType::Knife);
+}
+engine::SceneObject* SceneHelper::GetRandomBoard() {
+  return RandomInstance(engine::World::Current(), ShopType::Board);
+}
 
 }  // namespace game

@@ -29,7 +29,7 @@ std::int32_t Doubled(std::int32_t m) {
 int SkillBoost::DrawOffer() const {
   std::vector<float> weights;
   for (const BoostKind& b : boosts) weights.push_back(b.weight);
-  return MathHelper::GetRandom(weights);
+  return MathHelper::GetRandom(GetWorld().GetRandom(), weights);
 }
 
 void SkillBoost::Hook() {

@@ -20,8 +20,8 @@
 
 namespace game {
 
-void PauseKnife(bool paused) {
-  GameScene* scene = GameScene::Instance();
+void PauseKnife(engine::World& world, bool paused) {
+  GameScene* scene = GameScene::In(world);
   PlayerScene* station = scene ? scene->CurrentScene.Get() : nullptr;
   engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
   if (!knife) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
 
 namespace game {
@@ -19,9 +20,9 @@ class Binder;
 class PlayerData;
 class UserData;
 
-/// Pauses (or resumes) every tween of the current station's knife holder: the shops stop the
+/// Pauses (or resumes) every tween of the knife holder of `world`'s station: the shops stop the
 /// knife while they are open.
-void PauseKnife(bool paused);
+void PauseKnife(engine::World& world, bool paused);
 
 /// The gold of a scene on a balance text (MathHelper::ToGoldUnitStr); nothing for nulls.
 void ShowGold(engine::Text* text, const std::shared_ptr<PlayerData>& scene);

@@ -1,6 +1,6 @@
 #include "game/ui/game_context.h"
 
-#include <cassert>
+#include <stdexcept>
 
 #include "game/core/audio_component.h"
 #include "game/core/event_component.h"
@@ -9,18 +9,38 @@
 #include "game/host/sdk_manager.h"
 
 namespace game {
+namespace {
+
+[[noreturn]] void Fail(const std::string& missing) {
+  throw std::logic_error("the panels' world lacks " + missing +
+                         " (panels run from the record's step of the start-up on)");
+}
+
+}  // namespace
+
+std::string GameContext::Missing() const {
+  std::string missing;
+  auto add = [&missing](const char* part) {
+    if (!missing.empty()) missing += ", ";
+    missing += part;
+  };
+  const PlayerComponent* player = PlayerComponent::In(world_);
+  if (!player)
+    add("a PlayerComponent on /Global");
+  else if (!player->HasUserData())
+    add("the PlayerComponent's record (its Init has not run)");
+  if (!EventComponent::In(world_)) add("the event bus (an EventComponent on /Global)");
+  if (!TaskComponent::In(world_)) add("the scheduler (a TaskComponent on /Global)");
+  return missing;
+}
 
 void GameContext::Check() const {
-  Player();
-  Bus();
-  Tasks();
+  if (const std::string missing = Missing(); !missing.empty()) Fail(missing);
 }
 
 PlayerComponent& GameContext::Player() const {
   PlayerComponent* player = PlayerComponent::In(world_);
-  assert(player && player->HasUserData() &&
-         "panels run from the record's step of the start-up on: /Global needs a PlayerComponent "
-         "whose Init has run");
+  if (!player || !player->HasUserData()) Fail(Missing());
   return *player;
 }
 
@@ -28,13 +48,13 @@ UserData& GameContext::Record() const { return Player().GetUserData(); }
 
 EventComponent& GameContext::Bus() const {
   EventComponent* bus = EventComponent::In(world_);
-  assert(bus && "panels need the event bus on /Global");
+  if (!bus) Fail(Missing());
   return *bus;
 }
 
 TaskComponent& GameContext::Tasks() const {
   TaskComponent* tasks = TaskComponent::In(world_);
-  assert(tasks && "panels need the scheduler on /Global");
+  if (!tasks) Fail(Missing());
   return *tasks;
 }
 

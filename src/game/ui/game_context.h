@@ -2,9 +2,12 @@
 // What a panel works with besides its own tree: the /Global components of its world (the record's
 // owner, the bus, the scheduler, the sound and the host bridge). The start-up makes them before
 // the panels' step, so from a panel's OnInit on they exist: the panel manager checks that once,
-// and each accessor asserts it, a missing one being a programmer error (a world built without
-// the start-up), not a state to skip over. Looked up in the panel's own world, never through
+// and each accessor checks its own part, a missing one being a programmer error (a world built
+// without the start-up), not a state to skip over. The checks stay in every build and throw
+// std::logic_error naming what is missing. Looked up in the panel's own world, never through
 // the current one.
+
+#include <string>
 
 #include "engine/scene/world.h"
 
@@ -24,11 +27,13 @@ class GameContext : public engine::WorldSystem {
   /// The context of `world`.
   static GameContext& Of(engine::World& world) { return world.System<GameContext>(); }
 
-  /// Asserts what every panel needs: the record's owner with its record, the bus and the
-  /// scheduler. The panel manager calls it before the panels' OnInit.
+  /// Checks what every panel needs: the record's owner with its record, the bus and the
+  /// scheduler; throws std::logic_error naming each part that is missing. The panel manager
+  /// calls it before the panels' OnInit.
   void Check() const;
 
-  /// The record's owner, its record loaded.
+  /// The record's owner, its record loaded. These throw as Check does when their part is
+  /// missing.
   PlayerComponent& Player() const;
   UserData& Record() const;
   EventComponent& Bus() const;
@@ -39,6 +44,9 @@ class GameContext : public engine::WorldSystem {
   SDKManager* Sdk() const;
 
  private:
+  /// What is missing of the parts Check requires, "" when nothing is.
+  std::string Missing() const;
+
   engine::World& world_;
 };
 

@@ -6,8 +6,8 @@
 
 namespace game::reward {
 
-void Announce(UiArgs args) {
-  UIManager* ui = UIManager::Instance();
+void Announce(engine::World& world, UiArgs args) {
+  UIManager* ui = UIManager::In(world);
   UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
   if (UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr)
     tip->OnShow(UiArg(std::move(args)));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/scene/world.h"
 #include "game/play/reward_types.h"
 #include "game/ui/ui_arg.h"
 
@@ -13,7 +14,7 @@ namespace game::reward {
 /// [0] of the announcement: the RewardType as the tip reads it.
 inline UiArg Kind(RewardType type) { return UiArg(static_cast<std::int32_t>(type)); }
 
-/// Shows the reward tip with `args` (nothing without one: the grant stands).
-void Announce(UiArgs args);
+/// Shows `world`'s reward tip with `args` (nothing without one: the grant stands).
+void Announce(engine::World& world, UiArgs args);
 
 }  // namespace game::reward

@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/audio_component.h"
 #include "game/core/scene_extensions.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -69,25 +70,46 @@ constexpr float kDropDistance = 20.0f;  // world units: off the screen
 
 void UIBase::PopIn(bool withSound) {
   UIBase::OnShow({});
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && withSound)
+    audio->OpenUISound();
   engine::FadeGroup& group = Group();
-  group.alpha = 0.0f;
-  engine::FadeTo(group, 1.0f, kTransitionSeconds);
   auto& tweens = GetWorld().System<engine::TweenSystem>();
-  Owner().GetTransform().SetLocalScale(engine::vec3(1.2f));
-  tweens.Scale(Owner(), 1.0f, kTransitionSeconds);
+  tweens.StopAll(group);
+  group.alpha = 0.0f;
+  group.blocksRaycasts = true;
+  engine::FadeTo(group, 1.0f, kTransitionSeconds);
+  // The card pops; a dim layer only fades, where it lies.
+  engine::SceneObject& popping = Sliding();
+  popping.GetTransform().SetLocalScale(engine::vec3(1.2f));
+  tweens.Scale(popping, 1.0f, kTransitionSeconds);
 }
 
 void UIBase::DropOut(std::function<void()> done, bool withSound) {
-  if (AudioComponent* audio = AudioComponent::Instance(); audio && withSound) audio->CloseUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && withSound)
+    audio->CloseUISound();
   auto& tweens = GetWorld().System<engine::TweenSystem>();
+  // A closing dialog takes no more taps: what lies under its fading dim layer is reachable at
+  // once, and its buttons cannot be pressed a second time on the way out.
+  engine::FadeGroup& group = Group();
+  tweens.StopAll(group);
+  group.blocksRaycasts = false;
+  engine::FadeTo(group, 0.0f, kTransitionSeconds);
+  // The card drops; a dim layer fades where it lies.
+  engine::SceneObject& dropping = Sliding();
   engine::Ref<engine::SceneObject> self(Owner());
-  const float y = Owner().GetTransform().Position().y;
-  tweens.MoveY(Owner(), y - kDropDistance, kTransitionSeconds)
-      .OnComplete([self, done = std::move(done)] {
+  engine::Ref<engine::SceneObject> moved(dropping);
+  engine::Ref<engine::FadeGroup> fade(group);
+  const float y = dropping.GetTransform().Position().y;
+  tweens.MoveY(dropping, y - kDropDistance, kTransitionSeconds)
+      .OnComplete([self, moved, fade, done = std::move(done)] {
         engine::SceneObject* o = self.Get();
         if (!o) return;
-        o->GetWorld().System<engine::TweenSystem>().RewindAll(*o);
+        if (engine::SceneObject* m = moved.Get())
+          m->GetWorld().System<engine::TweenSystem>().RewindAll(*m);
+        if (engine::FadeGroup* g = fade.Get()) {
+          g->alpha = 1.0f;
+          g->blocksRaycasts = true;
+        }
         o->SetActive(false);
         if (done) done();
       });
@@ -106,7 +128,9 @@ engine::SceneObject& UIBase::Sliding() {
 void UIBase::SlideIn() {
   Owner().SetActive(true);
   engine::FadeGroup& group = Group();
+  GetWorld().System<engine::TweenSystem>().StopAll(group);
   group.alpha = 0.0f;
+  group.blocksRaycasts = true;
   engine::FadeTo(group, 1.0f, kTransitionSeconds);
   engine::SceneObject& moving = Sliding();
   engine::Transform& t = moving.GetTransform();

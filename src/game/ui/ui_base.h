@@ -102,18 +102,21 @@ class UIBase : public engine::Component {
 
  protected:
   // The shared transitions (0.5 s each).
-  /// Activate, open sound (unless `withSound` is false), alpha 0 → 1 and scale 1.2 → 1.
+  /// Activate, open sound (unless `withSound` is false), alpha 0 → 1 and scale 1.2 → 1 (of
+  /// the card when the dialog has a dim layer, which fades in where it is).
   void PopIn(bool withSound = true);
-  /// Close sound (unless `withSound` is false), 20 world units down; at the end the position is
-  /// restored and the panel is deactivated; `done` runs then.
+  /// Close sound (unless `withSound` is false), alpha 1 → 0 and 20 world units down (the card
+  /// of a dialog with a dim layer, which fades out where it is); the panel takes no taps from
+  /// the start. At the end the position and alpha are restored and the panel is deactivated;
+  /// `done` runs then.
   void DropOut(std::function<void()> done = {}, bool withSound = true);
   /// Activate, alpha 0 → 1, 20 world units up into place (a dialog's card; its dim layer
   /// fades in where it is). No sound.
   void SlideIn();
   /// The panel's fade group (added when the layout has none).
   engine::FadeGroup& Group();
-  /// What SlideIn moves: the card ("Card") of a dialog that has a dim layer ("Dim"), which
-  /// stays where it is; otherwise the whole panel.
+  /// What the transitions move and scale: the card ("Card") of a dialog that has a dim layer
+  /// ("Dim"), which stays where it is; otherwise the whole panel.
   engine::SceneObject& Sliding();
 
   /// Wires a click of `button` to a member of this panel (held weakly: a destroyed panel's

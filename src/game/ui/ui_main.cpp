@@ -29,8 +29,8 @@
 namespace game {
 namespace {
 
-bool PaySwitch() {
-  SDKManager* sdk = SDKManager::Instance();
+bool PaySwitch(engine::World& world) {
+  SDKManager* sdk = GameContext::Of(world).Sdk();
   return sdk && sdk->GetPaySwitch();
 }
 
@@ -65,7 +65,7 @@ void UIMain::Bind(Binder& b) {
 
 void UIMain::OnInit() {
   RegisterSubPanels();
-  SetActive(superShopButton, PaySwitch());
+  SetActive(superShopButton, PaySwitch(GetWorld()));
   WireButtons();
   SubscribeEvents();
 }
@@ -92,8 +92,7 @@ void UIMain::WireButtons() {
 }
 
 void UIMain::SubscribeEvents() {
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   // The bar's listeners come first, as the balances did in this panel's own: the gold count
   // starts before the fingers are placed.
   balance.showGold = [this](const PlayerDataPtr& scene) { ShowGoldCount(scene); };
@@ -141,24 +140,23 @@ void UIMain::ShowSceneButtons(std::int32_t sceneId) {
   SetActive(shopButton, !limited);
   if (limited)
     SetActive(superShopButton, false);
-  else if (PaySwitch())
+  else if (PaySwitch(GetWorld()))
     SetActive(superShopButton, true);
 }
 
 void UIMain::GoldChange(const PlayerDataPtr& playerData) {
   if (!playerData) return;
   const PlayerData& scene = *playerData;
-  TaskComponent* tasks = TaskComponent::Instance();
+  TaskComponent& tasks = GameContext::Of(GetWorld()).Tasks();
   engine::Ref<UIMain> self(this);
   if (scene.goldNumber >= ProhitHelper::GetTransLifeGold(scene.transLifeLv) && !isTransFinger) {
     isTransFinger = true;
     SetTransLifePulse(true);
     if (engine::Button* b = transLifeButton.Get())
       ShowFinger(b->Owner(), b->GetTransform().ChildIndex() + 1);
-    if (tasks)
-      tasks->RunDelayTask(kFingerCoolDown, Action([self] {
-                            if (UIMain* m = self.Get()) m->isTransFinger = false;
-                          }));
+    tasks.RunDelayTask(kFingerCoolDown, Action([self] {
+                         if (UIMain* m = self.Get()) m->isTransFinger = false;
+                       }));
   }
   if (scene.goldNumber >= ProhitHelper::GetSliceLvGold(scene.sliceProhitLv) && !isGoldFinger) {
     isGoldFinger = true;
@@ -167,10 +165,9 @@ void UIMain::GoldChange(const PlayerDataPtr& playerData) {
       engine::SceneObject* card = SceneExtensions::FindInChild(&prohit->Owner(), "SliceProhit");
       ShowFinger(card ? *card : prohit->Owner(), prohit->GetTransform().ChildIndex() + 1);
     }
-    if (tasks)
-      tasks->RunDelayTask(kFingerCoolDown, Action([self] {
-                            if (UIMain* m = self.Get()) m->isGoldFinger = false;
-                          }));
+    tasks.RunDelayTask(kFingerCoolDown, Action([self] {
+                         if (UIMain* m = self.Get()) m->isGoldFinger = false;
+                       }));
   }
 }
 
@@ -191,15 +188,16 @@ class FollowTarget : public engine::Component {
 void UIMain::ShowFinger(engine::SceneObject& target, int siblingIndex) {
   if (!fingerEffect) return;
   GetWorld().System<engine::UiSystem>().Layout();  // where the target is now
-  engine::SceneObject& finger = SceneExtensions::InstantiateSelf(*fingerEffect, false);
+  engine::SceneObject& finger = GetWorld().Instantiate(*fingerEffect, false);
   SceneExtensions::SetParent(finger, &Owner(), false);
   finger.GetTransform().SetPosition(target.GetTransform().Position());
   finger.AddComponent<FollowTarget>().target = engine::Ref<engine::SceneObject>(target);
   finger.SetActive(true);
   finger.GetTransform().SetChildIndex(siblingIndex);
   engine::Ref<engine::SceneObject> ref(finger);
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kFingerSeconds, Action([ref] { SceneExtensions::DestroySelf(ref.Get()); }));
+  GameContext::Of(GetWorld()).Tasks().RunDelayTask(kFingerSeconds, Action([ref] {
+                                                     SceneExtensions::DestroySelf(ref.Get());
+                                                   }));
 }
 
 void UIMain::SetTransLifePulse(bool on) {
@@ -296,7 +294,7 @@ void UIMain::BurstCoins() {
   const engine::vec3 to = icon->Position();
   const engine::vec3 centre = Owner().GetTransform().Position();
   for (int k = 0; k < kBurstCoins; ++k) {
-    engine::SceneObject& coin = SceneExtensions::InstantiateSelf(*flyCoin, false);
+    engine::SceneObject& coin = GetWorld().Instantiate(*flyCoin, false);
     SceneExtensions::SetParent(coin, &Owner(), false);  // last sibling: over the dialogs
     // A ring around the middle, each coin leaving a little after the one before.
     const float a = static_cast<float>(k) * (6.2831853f / kBurstCoins);
@@ -314,8 +312,8 @@ void UIMain::BurstCoins() {
 // ---- Floats and ripples -------------------------------------------------------------------------
 
 bool UIMain::LocalPoint(engine::vec2 screen, engine::vec2& local) const {
-  const engine::Camera* cam =
-      UIManager::Instance() ? UIManager::Instance()->UICamera.Get() : nullptr;
+  const UIManager* manager = UIManager::In(GetWorld());
+  const engine::Camera* cam = manager ? manager->UICamera.Get() : nullptr;
   return SceneExtensions::ScreenPointToLocalPointInRectangle(Owner().GetTransform(), screen, cam,
                                                              local);
 }
@@ -361,7 +359,7 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
     GetWorld().System<engine::TweenSystem>().StopAll(*gain->tip.Get());
     gain->tip->GetTransform().SetLocalScale(engine::vec3(1.0f));
   } else {
-    engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*sliceGoldTip, false);
+    engine::SceneObject& tip = GetWorld().Instantiate(*sliceGoldTip, false);
     SceneExtensions::SetParent(tip, &Owner(), false);
     gains_.push_back({engine::Ref<engine::SceneObject>(tip), 0.0});
     gain = &gains_.back();
@@ -393,7 +391,7 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   if (!clickEffect) return;
   engine::vec2 local(0.0f);
   LocalPoint(mousePosition, local);
-  engine::SceneObject& ripple = SceneExtensions::InstantiateSelf(*clickEffect, false);
+  engine::SceneObject& ripple = GetWorld().Instantiate(*clickEffect, false);
   SceneExtensions::SetParent(ripple, &Owner(), false);
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
@@ -412,20 +410,18 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
 // ---- The limited scene --------------------------------------------------------------------------
 
 void UIMain::ChangeLimitSceneOpen(UserData& userData) {
-  TaskComponent* tasks = TaskComponent::Instance();
+  TaskComponent& tasks = GameContext::Of(GetWorld()).Tasks();
   const engine::DateTime now = GetWorld().GetClock().Now();
   if (userData.limitEndTime > now) {
     SetActive(limitButton, true);
-    if (tasks) {
-      if (litmitTask) tasks->CancelTask(litmitTask);
-      engine::Ref<UIMain> self(this);
-      litmitTask = tasks->RunRepeatTask(1.0f, Action([self] {
-                                          if (UIMain* m = self.Get()) m->LimitTick();
-                                        }));
-    }
+    if (litmitTask) tasks.CancelTask(litmitTask);
+    engine::Ref<UIMain> self(this);
+    litmitTask = tasks.RunRepeatTask(1.0f, Action([self] {
+                                       if (UIMain* m = self.Get()) m->LimitTick();
+                                     }));
     return;
   }
-  if (tasks && litmitTask) tasks->CancelTask(litmitTask);
+  if (litmitTask) tasks.CancelTask(litmitTask);
   litmitTask.reset();
   SetActive(limitButton, false);
   if (userData.currentScene == 1) ExitLimitScene();
@@ -435,8 +431,7 @@ void UIMain::LimitTick() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const engine::DateTime end = player->GetUserData().limitEndTime;
   const engine::DateTime now = GetWorld().GetClock().Now();
-  if (now >= end)
-    if (EventComponent* bus = EventComponent::Instance()) bus->SendEvent(EventID::CloseLimitScene);
+  if (now >= end) GameContext::Of(GetWorld()).Bus().SendEvent(EventID::CloseLimitScene);
   // Past the end the countdown reads zero (the event above has stopped it).
   const LimitSceneHelper::Clock left =
       LimitSceneHelper::Split(LimitSceneHelper::RemainingSeconds(player->GetUserData(), now));
@@ -461,14 +456,14 @@ void UIMain::ToLimitScene() {
 void UIMain::ExitLimitScene() { SwitchScene(0, false); }
 
 void UIMain::SwitchScene(std::int32_t sceneId, bool toLimit) {
-  UIStart* start = UIStart::Get();
+  UIStart* start = UIStart::Of(GetWorld());
   if (!start) return;
   start->OnShow({});
   engine::Ref<UIMain> self(this);
   start->Loading(UIStart::kSceneLoadSeconds).OnComplete([self, sceneId, toLimit] {
     UIMain* m = self.Get();
     if (!m) return;
-    if (UIStart* s = UIStart::Get()) s->OnClose();
+    if (UIStart* s = UIStart::Of(m->GetWorld())) s->OnClose();
     // The limited scene may have ended while the bar ran: then the player stays in the main
     // scene, which the end has already put back in order.
     PlayerComponent& player = GameContext::Of(m->GetWorld()).Player();

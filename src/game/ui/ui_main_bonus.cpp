@@ -16,6 +16,7 @@
 #include "game/play/effects.h"
 #include "game/play/reward_grant.h"
 #include "game/play/skill_boost.h"
+#include "game/ui/game_context.h"
 #include "game/ui/panels/item_icon.h"
 #include "game/ui/panels/ui_reward_tip.h"
 #include "game/ui/ui_main.h"
@@ -24,7 +25,9 @@ namespace game {
 
 namespace {
 
-bool IsAdsVersion() { return Game::Verssion() == VersionDefine::AdsVersion; }
+bool IsAdsVersion(engine::World& world) {
+  return Game::Verssion(world) == VersionDefine::AdsVersion;
+}
 
 /// A success action that runs `f` at most once, however often the host reports success.
 template <class F>
@@ -40,6 +43,7 @@ Action Once(F f) {
 }  // namespace
 
 void UIMainBonus::Bind(Binder& b) {
+  showVideo = RewardVideoOf(GetWorld());
   tables = RewardConfig::Of(GetWorld()).tables;
   skillTips = {b.Text("boost.perfect"), b.Text("boost.speed"), b.Text("boost.gold")};
   secondsFormat_ = b.Text("boost.seconds");
@@ -101,7 +105,7 @@ void UIMainBonus::OnInit() {
       beat.time = 0.15f;
     }
   }
-  EventComponent& bus = *EventComponent::Instance();
+  EventComponent& bus = GameContext::Of(GetWorld()).Bus();
   bus.RegisterEvent(EventID::OpenBoxEnd, this, &UIMainBonus::OpenBoxEnd);
   bus.RegisterEvent(EventID::TryItem, this, &UIMainBonus::TryItem);
 }
@@ -150,10 +154,12 @@ void UIMainBonus::OpenBoxEnd() {
   if (engine::Button* offered = curUseSkillBtn.Get()) offered->Owner().SetActive(false);
   curUseSkillBtn = {};
   if (SkillBoost* boost = Boost()) GetSKill(boost->DrawOffer());
-  if (IsAdsVersion() && MathHelper::GetRandom(tables.carrotChance)) {
+  if (IsAdsVersion(GetWorld()) &&
+      MathHelper::GetRandom(GetWorld().GetRandom(), tables.carrotChance)) {
     if (CarrotFly* carrot = Carrot()) {
-      carrot->rewardType =
-          MathHelper::GetRandom(tables.carrotGoldChance) ? RewardType::Gold : RewardType::Diamond;
+      carrot->rewardType = MathHelper::GetRandom(GetWorld().GetRandom(), tables.carrotGoldChance)
+                               ? RewardType::Gold
+                               : RewardType::Diamond;
       carrot->Owner().SetActive(true);
     }
   }
@@ -176,7 +182,7 @@ void UIMainBonus::ClickSkills(int i) {
   if (!offered || &offered->Owner() != SkillButton(i)) return;
   offered->Owner().SetActive(false);
   curUseSkillBtn = {};
-  if (!IsAdsVersion()) {
+  if (!IsAdsVersion(GetWorld())) {
     ShowSkillTip(i, true);
     return;
   }
@@ -224,7 +230,7 @@ void UIMainBonus::ClickCarrotReward() {
   if (!carrot || !carrot->Owner().ActiveSelf()) return;
   const bool gold = carrot->rewardType == RewardType::Gold;
   const engine::Ref<UIMainBonus> self(this);
-  if (Game::Verssion() == VersionDefine::CostVersion) {
+  if (Game::Verssion(GetWorld()) == VersionDefine::CostVersion) {
     gold ? ShowCarrotGold(true) : GetCarrotDiamond();
   } else if (gold) {
     showVideo(VideoID::BonusIncome, Once([self] {
@@ -242,7 +248,9 @@ void UIMainBonus::ClickCarrotReward() {
 }
 
 void UIMainBonus::GetCarrotGold() {
-  RewardGrant::Gold(ProhitHelper::GetProhitPreSec() * tables.carrotGoldSeconds);
+  const GameContext& game = GameContext::Of(GetWorld());
+  RewardGrant::Gold(game.Player(),
+                    ProhitHelper::GetProhitPreSec(game.Record()) * tables.carrotGoldSeconds);
   ++carrotsTaken_;
 }
 
@@ -252,7 +260,8 @@ void UIMainBonus::ShowCarrotGold(bool isDiamond) {
   if (!tip) return;
   RewardTipArgs a =
       RewardTipArgs::Announce(carrot ? carrot->rewardType : RewardType::Gold,
-                              ProhitHelper::GetProhitPreSec() * tables.carrotGoldSeconds);
+                              ProhitHelper::GetProhitPreSec(GameContext::Of(GetWorld()).Record()) *
+                                  tables.carrotGoldSeconds);
   if (isDiamond) {
     a.price = tables.carrotGoldPrice;
     const engine::Ref<UIMainBonus> self(this);
@@ -266,7 +275,7 @@ void UIMainBonus::ShowCarrotGold(bool isDiamond) {
 void UIMainBonus::GetCarrotDiamond() {
   const int n =
       GetWorld().GetRandom().Range(tables.carrotDiamondsMin, tables.carrotDiamondsMax + 1);
-  RewardGrant::Diamond(static_cast<float>(n));
+  RewardGrant::Diamond(GameContext::Of(GetWorld()).Player(), static_cast<float>(n));
   ++carrotsTaken_;
   CarrotFly* carrot = Carrot();
   if (UIRewardTip* tip = Tip())
@@ -279,9 +288,9 @@ void UIMainBonus::GetCarrotDiamond() {
 void UIMainBonus::TryItem(std::int32_t id) {
   engine::SceneObject* badge = main_ ? main_->tryItem.Get() : nullptr;
   if (!badge) return;
-  SetBadge(badge, ItemIcon(ShopType::Knife, id), -1);
+  SetBadge(badge, ItemIcon(GetWorld(), ShopType::Knife, id), -1);
   tryTime_ = kTrySeconds;
-  TaskComponent& tasks = *TaskComponent::Instance();
+  TaskComponent& tasks = GameContext::Of(GetWorld()).Tasks();
   tasks.CancelTask(timeTask);
   const engine::Ref<UIMainBonus> self(this);
   timeTask = tasks.RunRepeatTask(1.0f, [self] {
@@ -291,7 +300,7 @@ void UIMainBonus::TryItem(std::int32_t id) {
     b->tryTime_ -= 1;
     if (b->tryTime_ <= 0) {
       tryBadge->SetActive(false);
-      TaskComponent::Instance()->CancelTask(b->timeTask);
+      GameContext::Of(b->GetWorld()).Tasks().CancelTask(b->timeTask);
       b->timeTask.reset();
       b->tryTime_ = 0;
     }

@@ -41,8 +41,9 @@ class UIMainBonus : public UIBase {
   static constexpr float kPulseSeconds = 0.5f;
 
   RewardTables tables;  // the world's RewardConfig, read at Bind
-  /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
-  VideoRequest showVideo = &ShowRewardVideo;
+  /// How a video is asked for: the world's host bridge from Bind on (tests put a stand-in of
+  /// the host here).
+  VideoRequest showVideo;
   std::vector<std::string> skillTips;  // the three boosts' descriptions
 
   void Bind(Binder& b) override;

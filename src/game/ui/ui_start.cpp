@@ -18,9 +18,12 @@
 
 namespace game {
 
-UIStart* UIStart::Get() {
-  return UIManager::Instance() ? UIManager::Instance()->Get<UIStart>() : nullptr;
+UIStart* UIStart::Of(engine::World& world) {
+  UIManager* manager = UIManager::In(world);
+  return manager ? manager->Get<UIStart>() : nullptr;
 }
+
+UIStart* UIStart::Get() { return Of(engine::World::Current()); }
 
 void UIStart::Bind(Binder& b) {
   progress = b.Object("Progress");
@@ -35,19 +38,20 @@ void UIStart::OnInit() {
   SetActive(progress.Get(), false);
   SetActive(startImage, true);
   engine::Ref<engine::Image> splash = startImage;
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kSplashSeconds, Action([splash] { SetActive(splash, false); }));
+  GameContext::Of(GetWorld()).Tasks().RunDelayTask(kSplashSeconds, Action([splash] {
+                                                     SetActive(splash, false);
+                                                   }));
   OnClick(loginButton.Get(), &UIStart::Login);
 }
 
 void UIStart::OnShow(const UiArg&) {
   Owner().SetActive(true);
-  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(false);
+  if (PlayerInput* input = PlayerInput::In(GetWorld())) input->SetEnabled(false);
 }
 
 void UIStart::OnClose() {
   Owner().SetActive(false);
-  if (PlayerInput* input = PlayerInput::Instance()) input->SetEnabled(true);
+  if (PlayerInput* input = PlayerInput::In(GetWorld())) input->SetEnabled(true);
 }
 
 engine::Tween UIStart::Loading(float time) {
@@ -59,7 +63,7 @@ engine::Tween UIStart::Loading(float time) {
 }
 
 void UIStart::Login() {
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   SetActive(loginButton, false);
   engine::Ref<UIStart> self(this);
   Loading(kLoginLoadSeconds).SetEase(engine::Ease::kLinear).OnComplete([self] {
@@ -90,10 +94,15 @@ void UIStart::OfferOfflineIncome() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   if (record.offLineTime.IsUnset() || record.currentScene == 1) return;
+  // A record saved ahead of this clock had its calendar moved to end at this start
+  // (onLineTime): it was never away, whatever time the start screen and the loading take. A
+  // record saved in an earlier run is always stamped before this start.
+  if (record.offLineTime == record.onLineTime) return;
   // One reading of the clock: the offer shows and pays this count of seconds.
   const double away = std::max(0.0, GetWorld().GetClock().Now().SecondsSince(record.offLineTime));
   if (away <= 0.0 || record.limitHours <= 0) return;  // nothing earned: no offer
-  UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr;
+  UIManager* manager = UIManager::In(GetWorld());
+  UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
   if (UIBase* offline = main ? main->Get<UIOfflineProhit>() : nullptr) offline->OnShow(UiArg(away));
 }
 
@@ -102,12 +111,13 @@ void UIStart::InitGame() {
   UserData& record = game.Record();
   PlayerDataPtr scene = record.GetPlayerDataPtr(record.currentScene);
   game.Bus().SendEvent(EventID::InitScene, scene);
-  if (UIMain* main = UIManager::Instance() ? UIManager::Instance()->Get<UIMain>() : nullptr) {
+  UIManager* manager = UIManager::In(GetWorld());
+  if (UIMain* main = manager ? manager->Get<UIMain>() : nullptr) {
     main->OnShow({});
     if (UIBase* p = main->Get<UIProhit>()) p->OnShow({});
     if (UIBase* p = main->Get<UIAutoProhit>()) p->OnShow({});
   }
-  if (SDKManager* sdk = SDKManager::Instance()) sdk->PayOrderAttachStart();
+  if (SDKManager* sdk = game.Sdk()) sdk->PayOrderAttachStart();
 }
 
 }  // namespace game

@@ -26,7 +26,9 @@ class UIStart : public UIBase {
   engine::Ref<engine::SceneObject> splash;       // the start's picture and title
   engine::Ref<engine::SceneObject> loadingIcon;  // the loading screen's coin
 
-  /// The start screen of the panel manager, or null before it is registered.
+  /// The start screen of `world`'s panel manager, or null before it is registered.
+  static UIStart* Of(engine::World& world);
+  /// The same in the current world (the tests').
   static UIStart* Get();
 
   void Bind(Binder& b) override;

@@ -2,6 +2,8 @@
 
 #include "game/core/audio_component.h"
 #include "game/core/task_component.h"
+#include "game/economy/toast.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -25,11 +27,11 @@ void UITip::OnDestroy() {
 }
 
 void UITip::OnShow(const UiArg& arg) {
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(goldLessClip);
+  const GameContext& game = GameContext::Of(GetWorld());
+  if (AudioComponent* audio = game.Audio()) audio->PlaySound(goldLessClip);
   Owner().SetActive(true);
   if (engine::Text* t = text.Get()) t->SetText(arg.ToString());
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kShowSeconds, Action(this, &UITip::OnClose));
+  game.Tasks().RunDelayTask(kShowSeconds, Action(this, &UITip::OnClose));
 }
 
 void UITip::OnClose() { Owner().SetActive(false); }

@@ -1,6 +1,7 @@
-// The settings store's CRC-32 against a bit-at-a-time reference: the folded path (PCLMULQDQ)
-// and the table path must agree with it at every length and alignment, the folding's lane
-// boundaries (16, 64 bytes) and the tail left to the tables included.
+// The settings store's CRC-32 against a bit-at-a-time reference: the folded paths (PCLMULQDQ,
+// and from 256 bytes VPCLMULQDQ where the CPU has it) and the table path must agree with it at
+// every length and alignment, the folding's lane boundaries (16, 32, 64, 128 bytes) and the
+// tail left to the tables included.
 
 #include "platform/internal/crc32.h"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,29 @@ TEST_F(LifecycleTest, InitCreatesOrLoadsTheRecordAndAdjustsItForTheRun) {
   EXPECT_EQ(Scene(0).boxNumber, 0);
   EXPECT_EQ(Scene(1).boxNumber, 0);
   EXPECT_EQ(Record().currentScene, 0);
+}
+
+// The record's step needs the bus and the scheduler of its world: a world without one is told
+// so by name instead of the step running on into a null scheduler.
+TEST(LifecycleNeeds, InitNamesTheMissingBusOrScheduler) {
+  struct Case {
+    bool bus, tasks;
+    const char* named;
+  };
+  for (const Case& c : {Case{false, true, "event bus"}, Case{true, false, "scheduler"}}) {
+    SCOPED_TRACE(c.named);
+    engine::World world{1};
+    engine::SceneObject& global = world.CreateObject("Global");
+    if (c.bus) global.AddComponent<EventComponent>();
+    if (c.tasks) global.AddComponent<TaskComponent>();
+    PlayerComponent& player = global.AddComponent<PlayerComponent>();
+    try {
+      player.Init();
+      ADD_FAILURE() << "Init ran without its " << c.named;
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(LifecycleTest, NoIncomeRunsBeforeTheFirstInitScene) {

@@ -35,7 +35,7 @@ TEST_F(PlayField, TheWheelDrawsBySectorWeight) {
   ASSERT_EQ(sectors.size(), 6u);
   std::map<int, int> seen;
   const int n = 20000;
-  for (int i = 0; i < n; ++i) ++seen[RewardGrant::DrawSector(sectors)];
+  for (int i = 0; i < n; ++i) ++seen[RewardGrant::DrawSector(world.GetRandom(), sectors)];
   for (int i = 0; i < 6; ++i)
     EXPECT_NEAR(seen[i] / double(n), sectors[static_cast<std::size_t>(i)].weight, 0.015) << i;
 }
@@ -58,7 +58,7 @@ TEST_F(PlayField, WheelPrizesGrantAndAnnounceByIndex) {
     const double gold = Scene().goldNumber;
     const float diamonds = Record().DiamondNumber();
     const double hour = ProhitHelper::GetGoldProhit(Scene().boxNumber);
-    const RewardTipArgs tip = RewardGrant::GrantSector(s);
+    const RewardTipArgs tip = RewardGrant::GrantSector(player, s);
     EXPECT_EQ(std::get<RewardType>(tip.kind), c.type) << c.index;
     EXPECT_FALSE(tip.PayMode());
     switch (c.type) {

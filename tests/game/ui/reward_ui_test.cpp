@@ -293,6 +293,44 @@ TEST_F(RewardUi, ATakePressedTwiceGrantsOnceAndShortDiamondsGrantNothing) {
   EXPECT_FALSE(Reward().Owner().ActiveSelf());
 }
 
+// The panel's dim layer covers the screen while the stage slides in and out, and only fades;
+// once the close has begun, a tap goes through to what is under it.
+TEST_F(RewardUi, TheDimLayerFadesWhereItLiesWhileTheStageSlides) {
+  auto& uiSystem = world.System<engine::UiSystem>();
+  const engine::SceneObject& panel = Reward().Owner();
+  auto dimAlpha = [&] {
+    for (const engine::UiElement& e : uiSystem.VisibleElements())
+      if (e.object == &panel && e.kind == engine::UiElement::Kind::kImage) {
+        EXPECT_LE(e.rect.min.y, 0.5f);
+        EXPECT_GE(e.rect.max.y, world.Screen().height - 0.5f);
+        return e.alpha;
+      }
+    return 0.0f;
+  };
+  Reward().OnShow(UiArg(static_cast<std::int32_t>(UIReward::kGold)));
+  Run(0.25f);
+  const float opening = dimAlpha();
+  Run(0.35f);
+  const float shown = dimAlpha();
+  EXPECT_GT(opening, 0.0f);
+  EXPECT_LT(opening, shown) << "the dim fades in";
+  GiveDiamonds(50);
+  Tap(std::string(paths::StageReward) + "GoldView/GoldAdsButton");
+  Run(0.25f);
+  ASSERT_TRUE(panel.ActiveSelf()) << "still closing";
+  const float closing = dimAlpha();
+  EXPECT_GT(closing, 0.0f);
+  EXPECT_LT(closing, shown) << "the dim fades out";
+  const engine::SceneObject* under =
+      uiSystem.Raycast(engine::vec2(world.Screen().width, world.Screen().height) * 0.5f);
+  const std::string hit = under ? engine::UiDriver::PathOf(*under) : "the play field";
+  EXPECT_EQ(hit.find("UIReward"), std::string::npos) << hit;
+  Run(0.35f);
+  EXPECT_FALSE(panel.ActiveSelf());
+  Show(UIReward::kGold);
+  EXPECT_NEAR(dimAlpha(), shown, 0.01f) << "opened again, as dark as before";
+}
+
 TEST_F(RewardUi, PayingButtonsGreyWhileTheirPriceCannotBePaid) {
   const auto face = [&](const std::string& path) {
     return ui.Find(path)->GetComponent<engine::Image>()->sprite->name;
@@ -427,9 +465,9 @@ TEST_F(RewardUi, InTheLimitedSceneTheTrialReadsTheMainScenesKnives) {
     Tap(std::string(paths::StageReward) + "TryItemView/TryItemAdsButton");
     Run(0.6f);
   }
-  EXPECT_EQ(SceneHelper::TrialKnives(Record()), std::vector<std::int32_t>{missing});
+  EXPECT_EQ(SceneHelper::TrialKnives(world, Record()), std::vector<std::int32_t>{missing});
   Player().AddKnife(0, missing);
-  EXPECT_TRUE(SceneHelper::TrialKnives(Record()).empty());
+  EXPECT_TRUE(SceneHelper::TrialKnives(world, Record()).empty());
   Show(UIReward::kTrial);
   EXPECT_EQ(Reward().currentReward, UIReward::kGold);
   EXPECT_TRUE(Visible(std::string(paths::StageReward) + "GoldView"));
@@ -617,6 +655,33 @@ TEST_F(RewardUi, ADiamondCarrotInTheCostVersionGrantsAtOnceWithoutVideoOrPrice) 
   EXPECT_GE(got, 5);
   EXPECT_LE(got, 19);
   EXPECT_FALSE(carrot.Owner().ActiveSelf());
+}
+
+// The carrot is tapped where it flies: all of it stays on the screen over its whole path, both
+// ways, at each window size the game is made for (its path's ends used to lie past the edges).
+TEST_F(RewardUi, TheCarrotFliesItsWholePathInsideTheScreenAtEverySize) {
+  engine::SceneObject& carrot = Main().carrotFlyButton->Owner();
+  auto& uiSystem = world.System<engine::UiSystem>();
+  for (const engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    world.SetScreen(size);
+    for (int way = 0; way < 2; ++way) {
+      carrot.SetActive(true);
+      for (float t = 0.0f; t < 2 * CarrotFly::kLegSeconds + 0.5f && carrot.ActiveSelf();
+           t += 0.25f) {
+        uiSystem.Layout();
+        const engine::Rect r = uiSystem.ScreenRect(carrot);
+        EXPECT_GE(r.min.x, 0.0f) << t;
+        EXPECT_LE(r.max.x, static_cast<float>(size.width)) << t;
+        EXPECT_GE(r.min.y, 0.0f) << t;
+        EXPECT_LE(r.max.y, static_cast<float>(size.height)) << t;
+        Run(0.25f);
+      }
+      EXPECT_FALSE(carrot.ActiveSelf()) << "the flight ends hidden";
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,22 @@
 #include "content/ui/ui_paths.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
 #include "game/economy/limit_scene.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/record_store.h"
 #include "game/economy/toast.h"
+#include "game/play/game_scene.h"
 #include "game/play/player_input.h"
+#include "game/play/player_scene.h"
 #include "game/ui/panels/ui_offline_prohit.h"
 #include "game/ui/panels/ui_store.h"
 #include "game/ui/ui_main.h"
@@ -85,6 +91,51 @@ TEST_F(Screens, RegistriesHoldOnePanelPerClassAndLogWhatTheyLack) {
   manager.Add(Tip());  // a second registration of a class is refused
   EXPECT_TRUE(log.Contains("已存在UITip"));
   EXPECT_EQ(manager.Registry().Count(), 3u);
+}
+
+// The panels' step refuses a world the start-up has not furnished, in every build: the error
+// names each /Global part that is missing and no panel's OnInit runs.
+TEST(PanelContext, ThePanelsStepNamesWhatTheWorldLacks) {
+  struct Case {
+    const char* name;
+    bool player, bus, tasks;
+    std::vector<std::string> named, notNamed;
+  };
+  const Case cases[] = {
+      {"nothing", false, false, false, {"PlayerComponent", "event bus", "scheduler"}, {}},
+      {"a player whose Init has not run",
+       true,
+       true,
+       true,
+       {"PlayerComponent's record"},
+       {"event bus", "scheduler"}},
+      {"no player", false, true, true, {"a PlayerComponent"}, {"event bus", "scheduler"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::log::SetStderr(false);
+    engine::World world{1};
+    engine::SceneObject& global = world.CreateObject("Global");
+    if (c.player) global.AddComponent<PlayerComponent>();
+    if (c.bus) global.AddComponent<EventComponent>();
+    if (c.tasks) global.AddComponent<TaskComponent>();
+    engine::SceneObject& root = world.CreateObject("UIRoot");
+    SceneExtensions::SetParent(root, &global, false);
+    UITip& tip = world.CreateObject("UITip").AddComponent<UITip>();
+    SceneExtensions::SetParent(tip.Owner(), &root, false);
+    UIManager& manager = global.AddComponent<UIManager>();
+    try {
+      manager.Init();
+      ADD_FAILURE() << "Init accepted the world";
+    } catch (const std::logic_error& e) {
+      const std::string what = e.what();
+      for (const std::string& part : c.named) EXPECT_NE(what.find(part), std::string::npos) << what;
+      for (const std::string& part : c.notNamed)
+        EXPECT_EQ(what.find(part), std::string::npos) << what;
+    }
+    EXPECT_EQ(manager.Registry().Count(), 0u);  // nothing registered, no OnInit run
+    engine::log::SetStderr(true);
+  }
 }
 
 TEST_F(Screens, TwoToastsInQuickSuccessionShareTheFirstClose) {
@@ -154,6 +205,65 @@ TEST_F(Screens, AFirstRunOpensNoOfflinePanelAndALaterRunAsksForOne) {
   const engine::Rect card =
       ui.ScreenRect(*second.Find("Global/UIRoot/UIMain/UIOfflineProhit/Card"));
   EXPECT_LT(card.max.y, second.Screen().height * 0.5f) << "the card starts below its place";
+}
+
+// A dialog's dim layer covers the screen for the whole of its opening and its closing and only
+// fades; the card alone pops in and drops out. Once the close has begun the dialog takes no tap.
+TEST_F(Screens, ADialogsDimLayerFadesWhereItIsWhileItsCardComesAndGoes) {
+  LogIn();
+  struct Case {
+    const char* open;
+    const char* panel;
+    const char* close;
+  };
+  for (const Case& c : {Case{paths::SettingButton, "UIMain/UISetting", "Card/CloseButton"},
+                        Case{paths::TransLifeButton, paths::TransLife, "Card/CloseButton"}}) {
+    SCOPED_TRACE(c.panel);
+    auto& uiSystem = world.System<engine::UiSystem>();
+    const engine::SceneObject* panel = ui.Find(c.panel);
+    const engine::SceneObject* dim = ui.Find(std::string(c.panel) + "/Dim");
+    const engine::SceneObject* card = ui.Find(std::string(c.panel) + "/Card");
+    ASSERT_TRUE(panel && dim && card);
+    // The dim layer's drawn alpha, and whether it covers the whole screen where it is drawn.
+    auto dimAlpha = [&] {
+      for (const engine::UiElement& e : uiSystem.VisibleElements())
+        if (e.object == dim) {
+          EXPECT_LE(e.rect.min.y, 0.5f);
+          EXPECT_GE(e.rect.max.y, world.Screen().height - 0.5f);
+          EXPECT_LE(e.rect.min.x, 0.5f);
+          EXPECT_GE(e.rect.max.x, world.Screen().width - 0.5f);
+          return e.alpha;
+        }
+      return 0.0f;
+    };
+    ui.Tap(c.open);
+    Run(0.5f);
+    ASSERT_TRUE(panel->ActiveSelf());
+    uiSystem.Layout();
+    const float shown = dimAlpha();
+    const engine::Rect rest = uiSystem.ScreenRect(*card);
+    EXPECT_GT(shown, 0.3f);
+    ui.Tap((std::string(c.panel) + "/" + c.close).c_str());
+    Run(0.25f);
+    ASSERT_TRUE(panel->ActiveSelf()) << "still closing";
+    const float closing = dimAlpha();
+    EXPECT_GT(closing, 0.0f);
+    EXPECT_LT(closing, shown);
+    EXPECT_LT(uiSystem.ScreenRect(*card).max.y, rest.max.y - 1.0f) << "the card drops";
+    const engine::SceneObject* under = uiSystem.Raycast(uiSystem.ScreenRect(*card).Center());
+    const std::string hit = under ? engine::UiDriver::PathOf(*under) : "the play field";
+    EXPECT_EQ(hit.find(c.panel), std::string::npos) << hit;
+    Run(0.3f);
+    EXPECT_FALSE(panel->ActiveSelf());
+    // Opened again, it comes up whole: its card at its place, its dim as dark as before.
+    ui.Tap(c.open);
+    Run(0.5f);
+    uiSystem.Layout();
+    EXPECT_NEAR(dimAlpha(), shown, 0.01f);
+    EXPECT_NEAR(uiSystem.ScreenRect(*card).Center().y, rest.Center().y, 0.5f);
+    ui.Tap((std::string(c.panel) + "/" + c.close).c_str());
+    Run(0.6f);
+  }
 }
 
 // ---- Main screen -----------------------------------------------------------------------------
@@ -487,7 +597,74 @@ TEST(StampsAhead, AStartFromARecordSavedLaterThanNowIsRepeatable) {
   engine::log::SetStderr(true);
 }
 
+// The same record under a clock that runs, as a window's does: the seconds on the start screen
+// and under the loading bar are not time away either, since the record's calendar ends at this
+// start.
+TEST(StampsAhead, ARecordSavedLaterThanNowOffersNoOfflineIncomeWhileTheClockRuns) {
+  engine::log::SetStderr(false);
+  UserData record;
+  record.offLineTime = engine::DateTime::FromCivil(2026, 3, 1, 15, 0, 0);
+  record.limitHours = 2;
+  engine::World world{7};
+  world.GetClock().FollowFrames(engine::DateTime::FromCivil(2026, 3, 1, 12, 0, 0));
+  content::BuildGlobal(world);
+  PlayerComponent::Instance()->SetRecordStore(std::make_shared<GivenRecord>(record));
+  for (int i = 0; i < 120; ++i) world.Frame(kStep);  // two seconds on the start screen
+  testing_support::LogIn(world, kStep);
+  UIMain& main = *UIManager::Instance()->Get<UIMain>();
+  EXPECT_FALSE(main.Get<UIOfflineProhit>()->Owner().ActiveSelf()) << "no time away";
+  engine::log::SetStderr(true);
+}
+
 // ---- Window sizes ---------------------------------------------------------------------------
+
+// The knife walks along the fruit in front of the right column: wherever it is on its way, at
+// each window size, its handle stays clear of the column's labels (it ran under "设置" and the
+// labels below it), with all five buttons shown.
+TEST_F(Screens, TheKnifeStaysClearOfTheRightColumnsLabelsAtEverySize) {
+  LogIn();
+  SetActive(Main().superShopButton, true);
+  SetActive(Main().limitButton, true);
+  auto& uiSystem = world.System<engine::UiSystem>();
+  GameScene* play = GameScene::In(world);
+  ASSERT_NE(play, nullptr);
+  for (const engine::World::ScreenSize size :
+       {engine::World::ScreenSize{720, 1280}, engine::World::ScreenSize{1080, 1920},
+        engine::World::ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    world.SetScreen(size);
+    const engine::Camera& camera = *engine::Camera::Main(world);
+    for (int step = 0; step < 40; ++step) {  // four seconds: the knife's walk and its chops
+      Run(0.1f);
+      PlayerScene* station = play->CurrentScene.Get();
+      engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
+      ASSERT_NE(knife, nullptr);
+      // The knife's screen box: its meshes' bounds, every corner projected.
+      engine::Rect box{engine::vec2(1e9f), engine::vec2(-1e9f)};
+      for (engine::MeshRenderer* r : knife->ComponentsInTree<engine::MeshRenderer>()) {
+        if (!r->mesh || !r->Owner().ActiveInHierarchy()) continue;
+        const engine::Bounds& b = r->mesh->bounds;
+        for (int c = 0; c < 8; ++c) {
+          const engine::vec3 corner =
+              b.center + b.extents * engine::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+          const engine::vec2 p(
+              camera.WorldToScreenPoint(r->Owner().GetTransform().TransformPoint(corner)));
+          box.min = glm::min(box.min, p);
+          box.max = glm::max(box.max, p);
+        }
+      }
+      for (const engine::UiElement& e : uiSystem.VisibleElements()) {
+        if (e.kind != engine::UiElement::Kind::kText) continue;
+        const std::string path = engine::UiDriver::PathOf(*e.object);
+        if (path.find("RightColumn") == std::string::npos) continue;
+        const bool meet = e.ink.min.x < box.max.x && box.min.x < e.ink.max.x &&
+                          e.ink.min.y < box.max.y && box.min.y < e.ink.max.y;
+        EXPECT_FALSE(meet) << path << " at " << step * 0.1f << " s: knife to x " << box.max.x
+                           << ", label from x " << e.ink.min.x;
+      }
+    }
+  }
+}
 
 // At each window size every visible graphic of the start and main screens is on the screen,
 // every text fits its box, and every button is big enough for a thumb.

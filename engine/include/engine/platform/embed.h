@@ -10,10 +10,12 @@
 // need the surface's context current on it). Host callbacks into the game (the host bridge's
 // mailbox) may come from any thread, as before.
 //
-// One game per process: the game's helpers find their world through the process-wide current
-// world, so two games at once in one process would read each other's state. A second create
-// while one game lives is refused with a clear error; destroying the game releases the process
-// (nothing of the game is left running: its world, renderer and log sink are gone).
+// One game per process: the host's entry points (the C face, the JNI mailbox), the log and the
+// font and data paths are the process's, and what still finds its world through the
+// process-wide current world (the simulated player, the game's forwards kept for it) would read
+// the other game's state. A second create while one game lives is refused with a clear error;
+// destroying the game releases the process (nothing of the game is left running: its world,
+// renderer and log sink are gone).
 //
 // The surface: in this mode the renderer draws into the host's current context (desktop GL 3.3
 // or GLES 3.0) and never opens a window. A surface that is destroyed takes the renderer's GPU

@@ -76,6 +76,9 @@ class SettingsStore {
   const std::optional<StoreProblem>& Problem() const { return problem_; }
 
   std::optional<std::string> Get(std::string_view key) const;
+  /// The value in place (null when absent): valid until the store next changes (Set, Remove,
+  /// SetAside). A start reads the record through it without copying it first.
+  const std::string* Find(std::string_view key) const;
   bool Has(std::string_view key) const { return entries_.count(std::string(key)) != 0; }
   /// Sets the value and persists the store. On a write failure (logged, returns false) the
   /// file on disk is left as it was and no temporary file stays behind; the value stays set
@@ -96,9 +99,9 @@ class SettingsStore {
   bool SetAside(std::string_view why);
 
   const std::filesystem::path& Dir() const { return dir_; }
-  std::filesystem::path FilePath() const { return dir_ / kFileName; }
-  std::filesystem::path BackupPath() const;
-  std::filesystem::path TempPath() const;
+  const std::filesystem::path& FilePath() const { return file_; }
+  const std::filesystem::path& BackupPath() const { return backup_; }
+  const std::filesystem::path& TempPath() const { return temp_; }
   std::filesystem::path LockPath() const { return dir_ / kLockName; }
 
   /// The text form of a file (exposed for tests) and its parser (empty when malformed).
@@ -123,6 +126,7 @@ class SettingsStore {
   bool Writable(const char* what) const;
 
   std::filesystem::path dir_;
+  std::filesystem::path file_, backup_, temp_;  // put together once: every save names them
   FileSystem& fs_;
   Access access_;
   std::shared_ptr<void> lock_;

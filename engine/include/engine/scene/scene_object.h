@@ -15,7 +15,10 @@
 namespace engine {
 
 namespace detail {
-// The owner handed to a Component under construction (set only inside AddComponent).
+// The owner handed to a Component under construction (set only inside AddComponent). Per
+// thread: a constructor cannot be given it as an argument (components are constructed from
+// their own parameters), and AddComponent restores the previous value, so nested additions
+// and other threads' worlds never see another's owner.
 SceneObject*& ConstructingOwner();
 }  // namespace detail
 

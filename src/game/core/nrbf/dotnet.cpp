@@ -91,16 +91,10 @@ Object& GraphBuilder::AddClass(ShapePtr shape, std::int32_t libraryId, std::vect
   return Add(std::move(o));
 }
 
-namespace {
-
-/// The shapes of a Dictionary<int, V>, its comparer and its pairs: built once per value type
-/// and shared, so a save neither formats the long type names again nor compares them deeply.
-struct DictionaryShapes {
-  ShapePtr empty, withPairs, pair, comparer;
-  std::string pairName;
-};
-
-const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& valueQualified) {
+// Built once per value type and shared, so a save neither formats the long type names again
+// nor compares them deeply.
+const DictionaryShapes& IntDictionaryShapes(const TypeInfo& valueType,
+                                            const std::string& valueQualified) {
   // Process-wide: a cache of constant shapes, keyed by everything they are built from. A
   // handful of value types in a program: a list searched under the lock, entries never removed
   // (a deque keeps them in place).
@@ -133,11 +127,9 @@ const DictionaryShapes& ShapesOf(const TypeInfo& valueType, const std::string& v
   return d;
 }
 
-}  // namespace
-
 Value GraphBuilder::IntDictionary(const TypeInfo& valueType, const std::string& valueQualified,
                                   const std::vector<std::pair<std::int32_t, Value>>& entries) {
-  const DictionaryShapes& shapes = ShapesOf(valueType, valueQualified);
+  const DictionaryShapes& shapes = IntDictionaryShapes(valueType, valueQualified);
   const ShapePtr& shape = entries.empty() ? shapes.empty : shapes.withPairs;
   const std::string& pairName = shapes.pairName;
   Object& dict = AddClass(shape, 0, {});
@@ -167,23 +159,30 @@ Value GraphBuilder::IntDictionary(const TypeInfo& valueType, const std::string& 
   return Value::Ref(dictId);
 }
 
-Value GraphBuilder::IntList(const std::vector<std::int32_t>& items) {
+const ShapePtr& IntListShape() {
   static const ShapePtr shape = std::make_shared<ClassShape>(
       ClassShape{ListName(kInt32Qualified),
                  {{"_items", {BinaryType::kPrimitiveArray, PrimitiveType::kInt32, {}, 0}},
                   {"_size", Prim(PrimitiveType::kInt32)},
                   {"_version", Prim(PrimitiveType::kInt32)}},
                  true});
-  const ObjectId listId = AddClass(shape, 0, {}).id;
+  return shape;
+}
+
+std::size_t IntListCapacity(std::size_t count) {
+  if (count == 0) return 0;
+  std::size_t capacity = 4;
+  while (capacity < count) capacity *= 2;
+  return capacity;
+}
+
+Value GraphBuilder::IntList(const std::vector<std::int32_t>& items) {
+  const ObjectId listId = AddClass(IntListShape(), 0, {}).id;
   ObjectId itemsId;
   if (items.empty() && emptyItems_ != 0) {
     itemsId = emptyItems_;
   } else {
-    std::size_t capacity = 0;
-    if (!items.empty()) {
-      capacity = 4;
-      while (capacity < items.size()) capacity *= 2;
-    }
+    const std::size_t capacity = IntListCapacity(items.size());
     Object array;
     array.kind = Object::Kind::kArray;
     array.element = Prim(PrimitiveType::kInt32);

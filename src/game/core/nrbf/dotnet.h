@@ -19,6 +19,19 @@ extern const char* const kInt32Qualified;
 std::string DictionaryName(const std::string& keyQualified, const std::string& valueQualified);
 std::string ListName(const std::string& itemQualified);
 
+/// The shapes of a Dictionary<int, V> (without pairs: one that never held an entry), of its
+/// comparer and of its pairs, as the builder gives them; built once per value type and shared.
+struct DictionaryShapes {
+  ShapePtr empty, withPairs, pair, comparer;
+  std::string pairName;
+};
+const DictionaryShapes& IntDictionaryShapes(const TypeInfo& valueType,
+                                            const std::string& valueQualified);
+/// The shape of a List<int>.
+const ShapePtr& IntListShape();
+/// The capacity of a List<int> grown by appending `count` items to an empty one.
+std::size_t IntListCapacity(std::size_t count);
+
 /// Builds a graph with fresh object ids 1, 2, … (libraries draw from the same counter).
 class GraphBuilder {
  public:

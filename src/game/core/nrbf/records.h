@@ -1,5 +1,6 @@
 #pragma once
-// Record type bytes of the stream (RecordTypeEnumeration). Internal to the reader and writer.
+// Record type bytes of the stream (RecordTypeEnumeration). Internal to the format's readers and
+// writers: the graph's and the record's own codec.
 
 #include <cstdint>
 

@@ -5,10 +5,30 @@
 #include <set>
 #include <vector>
 
+#include "game/core/nrbf/bytes.h"
 #include "game/core/nrbf/nrbf.h"
 #include "game/core/nrbf/records.h"
 
 namespace game::nrbf {
+
+bytes::ClassHead bytes::ClassMetadata(const ClassShape& shape, std::int32_t libraryId) {
+  const bool lib = libraryId != 0;
+  ClassHead head;
+  head.recordType = shape.hasTypes
+                        ? (lib ? kClassWithMembersAndTypes : kSystemClassWithMembersAndTypes)
+                        : (lib ? kClassWithMembers : kSystemClassWithMembers);
+  std::string& out = head.afterId;
+  String(out, shape.name);
+  I32(out, static_cast<std::int32_t>(shape.members.size()));
+  for (const MemberInfo& m : shape.members) String(out, m.name);
+  if (shape.hasTypes) {
+    for (const MemberInfo& m : shape.members) U8(out, static_cast<std::uint8_t>(m.type.type));
+    for (const MemberInfo& m : shape.members) TypeExtra(out, m.type);
+  }
+  if (lib) I32(out, libraryId);
+  return head;
+}
+
 namespace {
 
 /// The ids already written: flags indexed by id when the graph's ids are small positive
@@ -111,18 +131,10 @@ class Writer {
       I32(o.id);
       I32(meta);
     } else {
-      const bool lib = o.libraryId != 0;
-      U8(shape.hasTypes ? (lib ? kClassWithMembersAndTypes : kSystemClassWithMembersAndTypes)
-                        : (lib ? kClassWithMembers : kSystemClassWithMembers));
+      const bytes::ClassHead head = bytes::ClassMetadata(shape, o.libraryId);
+      U8(head.recordType);
       I32(o.id);
-      String(shape.name);
-      I32(static_cast<std::int32_t>(shape.members.size()));
-      for (const MemberInfo& m : shape.members) String(m.name);
-      if (shape.hasTypes) {
-        for (const MemberInfo& m : shape.members) U8(static_cast<std::uint8_t>(m.type.type));
-        for (const MemberInfo& m : shape.members) TypeExtra(m.type);
-      }
-      if (lib) I32(o.libraryId);
+      out_ += head.afterId;
       metadata_.push_back(&o);
     }
     for (std::size_t i = 0; i < shape.members.size(); ++i) {
@@ -188,23 +200,7 @@ class Writer {
     }
   }
 
-  void TypeExtra(const TypeInfo& t) {
-    switch (t.type) {
-      case BinaryType::kPrimitive:
-      case BinaryType::kPrimitiveArray:
-        U8(static_cast<std::uint8_t>(t.primitive));
-        break;
-      case BinaryType::kSystemClass:
-        String(t.className);
-        break;
-      case BinaryType::kClass:
-        String(t.className);
-        I32(t.libraryId);
-        break;
-      default:
-        break;
-    }
-  }
+  void TypeExtra(const TypeInfo& t) { bytes::TypeExtra(out_, t); }
 
   void ValueRecord(const Value& v) {
     switch (v.kind) {
@@ -283,23 +279,10 @@ class Writer {
     }
   }
 
-  void U8(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
-  void Uint(std::uint64_t v, int size) {
-    char bytes[8];
-    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(v >> (8 * i));
-    out_.append(bytes, static_cast<std::size_t>(size));
-  }
-  void I32(std::int32_t v) { Uint(static_cast<std::uint32_t>(v), 4); }
-  void String(const std::string& s) {
-    std::uint32_t len = static_cast<std::uint32_t>(s.size());
-    do {
-      std::uint8_t b = len & 0x7f;
-      len >>= 7;
-      if (len) b |= 0x80;
-      U8(b);
-    } while (len);
-    out_.append(s);
-  }
+  void U8(std::uint8_t b) { bytes::U8(out_, b); }
+  void Uint(std::uint64_t v, int size) { bytes::Uint(out_, v, size); }
+  void I32(std::int32_t v) { bytes::I32(out_, v); }
+  void String(const std::string& s) { bytes::String(out_, s); }
 
   const Graph& g_;
   std::string out_;

@@ -77,7 +77,7 @@ void ShopItem::Init() {
   if (auto* icon = SceneExtensions::FindInChild<engine::Image>(&Owner(), "Icon"))
     icon->sprite = iconSprite;
   // The variant's price change, once: afterwards the entry is a Diamond entry.
-  const std::string& v = Game::Verssion();
+  const std::string& v = Game::Verssion(GetWorld());
   if (v == VersionDefine::CostVersion && priceType == PriceType::Ads) {
     priceType = PriceType::Diamond;
     price *= kAdsToDiamond;
@@ -184,7 +184,7 @@ void ShopItem::NoHaveState() {
 }
 
 void ShopItem::ClickItem() {
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (hasState != 0 || priceType == PriceType::Random)
     UseItem();
   else
@@ -202,7 +202,7 @@ void ShopItem::PayPrice() {
       }
       break;
     case PriceType::Ads:
-      if (SDKManager* sdk = SDKManager::Instance()) {
+      if (SDKManager* sdk = GameContext::Of(GetWorld()).Sdk()) {
         engine::Ref<ShopItem> self(this);
         sdk->ShowVideo(kVideoId, [self] {
           if (ShopItem* item = self.Get()) item->WatchAds();
@@ -231,7 +231,8 @@ void ShopItem::GetItem() {
 
 void ShopItem::ShowGranted() {
   UIStore* s = store.Get();
-  reward::Announce({reward::Kind(RewardType::GetItem),
+  reward::Announce(GetWorld(),
+                   {reward::Kind(RewardType::GetItem),
                     UiArg(s ? s->texts.gotHeading[static_cast<int>(shopType)] : std::string()),
                     UiArg(iconSprite), UiArg(std::string())});
 }

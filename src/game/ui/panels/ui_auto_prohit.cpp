@@ -8,6 +8,7 @@
 #include "game/core/math_helper.h"
 #include "game/core/scene_extensions.h"
 #include "game/economy/player_component.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -18,8 +19,7 @@ void UIAutoProhit::Bind(Binder& b) {
 
 void UIAutoProhit::OnInit() {
   UIBase::OnInit();
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   bus->RegisterEvent(EventID::AutoProhitLvChange, this, &UIAutoProhit::AutoProhitLvChange);
   bus->RegisterEvent(EventID::AutoProhit, this, &UIAutoProhit::AutoProhit);
   bus->RegisterEvent(EventID::InitScene, this, &UIAutoProhit::InitScene);
@@ -42,7 +42,7 @@ void UIAutoProhit::AutoProhit(const PlayerDataPtr& playerData) {
 
 void UIAutoProhit::GoldTip(engine::SceneObject& autoObj, double value) {
   if (!goldTemplate || !Owner().GetTransform().Parent()) return;
-  engine::SceneObject& tip = SceneExtensions::InstantiateSelf(*goldTemplate, false);
+  engine::SceneObject& tip = GetWorld().Instantiate(*goldTemplate, false);
   SceneExtensions::SetParent(tip, &Owner().GetTransform().Parent()->Owner(), false);
   tip.GetTransform().SetPosition(autoObj.GetTransform().Position());
   tip.GetTransform().SetLocalScale(engine::vec3(kTipScale));

@@ -46,13 +46,12 @@ void UIFreeLevelUp::Bind(Binder& b) {
 }
 
 void UIFreeLevelUp::OnInit() {
-  if (EventComponent* bus = EventComponent::Instance()) {
-    bus->RegisterEvent(EventID::VersionChange, this, &UIFreeLevelUp::VerssionChange);
-    bus->RegisterEvent(EventID::DiamondChange, this, &UIFreeLevelUp::DiamondChange);
-  }
+  EventComponent& bus = GameContext::Of(GetWorld()).Bus();
+  bus.RegisterEvent(EventID::VersionChange, this, &UIFreeLevelUp::VerssionChange);
+  bus.RegisterEvent(EventID::DiamondChange, this, &UIFreeLevelUp::DiamondChange);
   OnClick(adsButton.Get(), &UIFreeLevelUp::ClickItem);
   OnClick(exitButton.Get(), &UIFreeLevelUp::OnClose);
-  VerssionChange(Game::Verssion());
+  VerssionChange(Game::Verssion(GetWorld()));
 }
 
 void UIFreeLevelUp::VerssionChange(const std::string& verssion) {
@@ -70,7 +69,7 @@ void UIFreeLevelUp::DiamondChange(UserData&) { ShowPayFace(); }
 
 void UIFreeLevelUp::ShowPayFace() {
   if (!Owner().ActiveInHierarchy()) return;
-  payFace_.Show(Game::Verssion() != VersionDefine::CostVersion ||
+  payFace_.Show(Game::Verssion(GetWorld()) != VersionDefine::CostVersion ||
                 Wallet::Of(GetWorld()).Reaches(Currency::Diamond, price));
 }
 
@@ -79,9 +78,10 @@ void UIFreeLevelUp::OnShow(const UiArg& arg) {
   currentIndex = static_cast<std::int32_t>(arg.Number(-1));
   opening_.Open(currentIndex >= 0 && currentIndex < 5);
   SetActive(exitButton, false);
-  if (TaskComponent* tasks = TaskComponent::Instance())
-    tasks->RunDelayTask(kExitDelaySeconds,
-                        Action(opening_.Within(this, &UIFreeLevelUp::ShowExitButton)));
+  GameContext::Of(GetWorld())
+      .Tasks()
+      .RunDelayTask(kExitDelaySeconds,
+                    Action(opening_.Within(this, &UIFreeLevelUp::ShowExitButton)));
   SlideIn();
   ShowPayFace();
   if (!opening_.Claimable()) return;
@@ -93,14 +93,15 @@ void UIFreeLevelUp::ShowExitButton() { SetActive(exitButton, true); }
 
 void UIFreeLevelUp::ClickItem() {
   if (!opening_.Claimable()) return;
-  const std::string& verssion = Game::Verssion();
+  const std::string& verssion = Game::Verssion(GetWorld());
   if (verssion == VersionDefine::AdsVersion || verssion == VersionDefine::AdsAndCosVersion) {
-    if (SDKManager* sdk = SDKManager::Instance())
+    if (SDKManager* sdk = GameContext::Of(GetWorld()).Sdk())
       sdk->ShowVideo(VideoID::FreeLevelUp, opening_.Within(this, &UIFreeLevelUp::GetReward));
     return;
   }
   if (verssion != VersionDefine::CostVersion) return;
-  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足"; the offer stays
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Diamond, price))
+    return;  // "钻石不足"; the offer stays
   GetReward();
 }
 
@@ -120,11 +121,11 @@ void UIFreeLevelUp::GetReward() {
 
 void UIFreeLevelUp::Announce() {
   const std::string done = FormatText(doneFormat_, {std::to_string(kFreeLevels)});
-  UIManager* manager = UIManager::Instance();
+  UIManager* manager = UIManager::In(GetWorld());
   UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
   UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr;
   if (!tip) {
-    Toast(done);
+    Toasts::Of(GetWorld()).Show(done);
     return;
   }
   RewardTipArgs args;

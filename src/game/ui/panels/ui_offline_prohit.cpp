@@ -8,6 +8,7 @@
 #include "game/core/math_helper.h"
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
+#include "game/economy/wallet.h"
 #include "game/host/sdk_manager.h"
 #include "game/host/video_id.h"
 #include "game/ui/game_context.h"
@@ -31,7 +32,7 @@ void UIOfflineProhit::OnInit() {
   UIBase::OnInit();
   if (engine::Text* t = diamondText.Get())
     t->SetText(std::to_string(static_cast<long long>(std::trunc(price))));
-  VersionChange(Game::Verssion());
+  VersionChange(Game::Verssion(GetWorld()));
   // Wired once: listeners added at every opening would pay a second opening's claim twice.
   OnClick(diamondButton.Get(), &UIOfflineProhit::GetReward1);
   OnClick(adsButtons.Get(), &UIOfflineProhit::WatchVideo);
@@ -65,7 +66,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
   opening_.Open();
   // The time shown, the time counted and the amount all come from this one count of seconds.
   const double counted = std::min(away, static_cast<double>(record.limitHours) * 3600.0);
-  const double perSecond = ProhitHelper::GetProhitPreSec();
+  const double perSecond = ProhitHelper::GetProhitPreSec(GameContext::Of(GetWorld()).Record());
   // At the top of the economy hours of income exceed the double range: the largest amount.
   goldNum = ProhitHelper::Saturated(counted * perSecond);
   if (engine::Text* t = goldText.Get()) t->SetText(MathHelper::ToGoldUnitStr(goldNum));
@@ -75,15 +76,15 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
   if (engine::Text* t = detailText.Get())
     t->SetText(FormatText(detailFormat_,
                           {HoursText(timeFormat_, counted), MathHelper::ToGoldUnitStr(perSecond)}));
-  if (Game::Verssion() == VersionDefine::CostVersion) {
+  if (Game::Verssion(GetWorld()) == VersionDefine::CostVersion) {
     if (engine::SceneObject* b = diamondButton ? &diamondButton->Owner() : nullptr) {
       if (auto* rt = b->GetComponent<engine::UiRect>())
         rt->SetAnchoredPosition({0.0f, rt->AnchoredPosition().y});
       b->SetActive(true);
     }
     SetActive(adsButtons, false);
-  } else if (Game::Verssion() == VersionDefine::AdsAndCosVersion ||
-             Game::Verssion() == VersionDefine::AdsVersion) {
+  } else if (Game::Verssion(GetWorld()) == VersionDefine::AdsAndCosVersion ||
+             Game::Verssion(GetWorld()) == VersionDefine::AdsVersion) {
     SetActive(diamondButton, true);
     SetActive(adsButtons, true);
   }
@@ -91,7 +92,7 @@ void UIOfflineProhit::OnShow(const UiArg& arg) {
 
 void UIOfflineProhit::Credit(double times) {
   if (!opening_.Claim()) return;
-  PlayerComponent& player = *PlayerComponent::Instance();
+  PlayerComponent& player = GameContext::Of(GetWorld()).Player();
   UserData& record = player.GetUserData();
   const std::int32_t sceneID = record.currentScene;
   player.ChangeGold(sceneID, record[sceneID].goldNumber + times * goldNum);
@@ -100,7 +101,8 @@ void UIOfflineProhit::Credit(double times) {
 
 void UIOfflineProhit::GetReward1() {
   if (!opening_.Claimable()) return;
-  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足"; the offer stays open
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Diamond, price))
+    return;  // "钻石不足"; the offer stays open
   Credit(3.0);
 }
 
@@ -108,7 +110,7 @@ void UIOfflineProhit::GetReward2() { Credit(2.0); }
 
 void UIOfflineProhit::WatchVideo() {
   if (!opening_.Claimable()) return;
-  if (SDKManager* sdk = SDKManager::Instance())
+  if (SDKManager* sdk = GameContext::Of(GetWorld()).Sdk())
     sdk->ShowVideo(VideoID::OfflineDouble, opening_.Within(this, &UIOfflineProhit::GetReward2));
 }
 

@@ -62,8 +62,7 @@ void UIProhit::OnInit() {
     });
     cards_[i].hold = &trigger;
   }
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   bus->RegisterEvent(EventID::SliceProhitLvChange, this, &UIProhit::SliceProhitLvChange);
   bus->RegisterEvent(EventID::AutoProhitLvChange, this, &UIProhit::AutoProhitLvChange);
   bus->RegisterEvent(EventID::InitScene, this, &UIProhit::InitScene);
@@ -139,7 +138,7 @@ void UIProhit::HoldStep(int i) {
 
 bool UIProhit::ProhitLevelUp(int i) {
   if (i < 0 || i >= kLines) return false;
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->PlaySound(lvClip);
+  if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->PlaySound(lvClip);
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   UserData& record = player->GetUserData();
   const std::int32_t sceneID = record.currentScene;
@@ -158,15 +157,17 @@ bool UIProhit::ProhitLevelUp(int i) {
 
 void UIProhit::CloseShortageSoon() {
   // The wallet has shown the shortage on the toast panel (UITip).
-  UIManager* manager = UIManager::Instance();
+  UIManager* manager = UIManager::In(GetWorld());
   UITip* tip = manager ? manager->Get<UITip>() : nullptr;
-  TaskComponent* tasks = TaskComponent::Instance();
-  if (tip && tasks) tasks->RunDelayTask(kShortageToastSeconds, Action(tip, &UITip::OnClose));
+  if (tip)
+    GameContext::Of(GetWorld())
+        .Tasks()
+        .RunDelayTask(kShortageToastSeconds, Action(tip, &UITip::OnClose));
 }
 
 void UIProhit::OfferFreeLevelUp(int i) {
-  if (!MathHelper::GetRandom(i == 0 ? sliceFreeRate : autoFreeRate)) return;
-  UIManager* manager = UIManager::Instance();
+  if (!MathHelper::GetRandom(GetWorld().GetRandom(), i == 0 ? sliceFreeRate : autoFreeRate)) return;
+  UIManager* manager = UIManager::In(GetWorld());
   UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
   UIFreeLevelUp* offer = main ? main->Get<UIFreeLevelUp>() : nullptr;
   // Never twice at once: a purchase while the offer is up (a hold behind it) leaves it alone.

@@ -32,11 +32,14 @@ namespace game {
 
 namespace {
 
-bool IsAdsVersion() { return Game::Verssion() == VersionDefine::AdsVersion; }
+bool IsAdsVersion(engine::World& world) {
+  return Game::Verssion(world) == VersionDefine::AdsVersion;
+}
 
 }  // namespace
 
 void UIReward::Bind(Binder& b) {
+  showVideo = RewardVideoOf(GetWorld());
   tables = RewardConfig::Of(GetWorld()).tables;
   stageReward = b.Object("StageReward");
   turnTable = b.Object("TurnTableView");
@@ -120,13 +123,13 @@ void UIReward::OnInit() {
   OnClick(turnTalbleExitButton.Get(), &UIReward::OnClose);
   OnClick(cardExitButton.Get(), &UIReward::CloseCardBox);
   // The treasure box opens this panel with the kind by its stage.
-  Box::SetRewardPanel([self = engine::Ref<UIReward>(this)](int kind) {
+  Box::SetRewardPanel(GetWorld(), [self = engine::Ref<UIReward>(this)](int kind) {
     if (UIReward* r = self.Get()) r->OnShow(UiArg(static_cast<std::int32_t>(kind)));
   });
   EventComponent& bus = GameContext::Of(GetWorld()).Bus();
   bus.RegisterEvent(EventID::VersionChange, this, &UIReward::VersionChange);
   bus.RegisterEvent(EventID::DiamondChange, this, &UIReward::DiamondChange);
-  VersionChange(Game::Verssion());
+  VersionChange(Game::Verssion(GetWorld()));
 }
 
 void UIReward::VersionChange(const std::string& version) {
@@ -176,8 +179,9 @@ void UIReward::WireTake(engine::Button* button, std::int32_t price, const char* 
   button->onClick.AddListener([self, price, id, kind, grant] {
     UIReward* r = self.Get();
     if (!r || !r->CanTake(kind)) return;
-    if (!IsAdsVersion()) {
-      if (ProhitHelper::CheckDiamond(static_cast<float>(price), true)) (r->*grant)();
+    if (!IsAdsVersion(r->GetWorld())) {
+      if (Wallet::Of(r->GetWorld()).TryPay(Currency::Diamond, static_cast<float>(price)))
+        (r->*grant)();
       return;
     }
     const std::int64_t showing = r->showing_;
@@ -213,6 +217,12 @@ void UIReward::OnShow(const UiArg& arg) {
   closing_ = false;
   taken_ = false;
   Owner().SetActive(true);
+  // The panel's own image is the dim layer: it fades in where it lies while the stage slides.
+  engine::FadeGroup& group = Group();
+  GetWorld().System<engine::TweenSystem>().StopAll(group);
+  group.alpha = 0.0f;
+  group.blocksRaycasts = true;
+  engine::FadeTo(group, 1.0f, kSlideSeconds);
   if (engine::SceneObject* stage = stageReward.Get()) {
     auto& tweens = GetWorld().System<engine::TweenSystem>();
     tweens.StopAll(*stage);
@@ -248,7 +258,7 @@ void UIReward::DiamondChange(UserData&) {
   if (!open_) return;
   const std::int32_t prices[] = {tables.trialPrice, tables.goldPrice, tables.wheelPrice,
                                  tables.keysPrice};
-  const bool video = IsAdsVersion();
+  const bool video = IsAdsVersion(GetWorld());
   const Wallet& wallet = Wallet::Of(GetWorld());
   for (std::size_t i = 0; i < 4; ++i)
     takeFaces_[i].Show(video || wallet.Reaches(Currency::Diamond, prices[i]));
@@ -270,7 +280,7 @@ void UIReward::HideExitFor(engine::Button* exit) {
 void UIReward::ShowTryItemReward() {
   // The knives of the store not owned; id 0 (the random choice) is never offered.
   const std::vector<std::int32_t> candidates =
-      SceneHelper::TrialKnives(GameContext::Of(GetWorld()).Record());
+      SceneHelper::TrialKnives(GetWorld(), GameContext::Of(GetWorld()).Record());
   if (candidates.empty()) {
     // Every knife owned: there is nothing to try, so the panel offers the gold instead.
     engine::log::Info("no knife to try: the gold is offered instead");
@@ -282,7 +292,8 @@ void UIReward::ShowTryItemReward() {
   HideExitFor(tryItemExitButton.Get());
   const int pick = GetWorld().GetRandom().Range(0, static_cast<int>(candidates.size()));
   tryResult = candidates[static_cast<std::size_t>(pick)];
-  if (engine::Image* icon = tryItemIcon.Get()) icon->sprite = ItemIcon(ShopType::Knife, tryResult);
+  if (engine::Image* icon = tryItemIcon.Get())
+    icon->sprite = ItemIcon(GetWorld(), ShopType::Knife, tryResult, true);
 }
 
 void UIReward::GetItemReward() {
@@ -294,7 +305,8 @@ void UIReward::GetItemReward() {
 void UIReward::ShowGold() {
   SetActive(gold.Get(), true);
   if (engine::Text* t = goldText.Get())
-    t->SetText(MathHelper::ToGoldUnitStr(ProhitHelper::GetProhitPreSec() * 3600));
+    t->SetText(MathHelper::ToGoldUnitStr(
+        ProhitHelper::GetProhitPreSec(GameContext::Of(GetWorld()).Record()) * 3600));
   HideExitFor(goldExitButton.Get());
 }
 
@@ -302,7 +314,8 @@ void UIReward::GetGold() {
   taken_ = true;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && getColdClip)
     audio->PlaySound(getColdClip);
-  RewardGrant::Gold(ProhitHelper::GetProhitPreSec() * 3600);
+  const GameContext& game = GameContext::Of(GetWorld());
+  RewardGrant::Gold(game.Player(), ProhitHelper::GetProhitPreSec(game.Record()) * 3600);
   OnClose();
 }
 
@@ -335,14 +348,15 @@ void UIReward::GetTurnTable() {
     tasks->CancelTask(spin);
     UIReward* r = self.Get();
     if (!r || r->tables.wheel.empty()) return;
-    const int index = RewardGrant::DrawSector(r->tables.wheel);
+    const int index = RewardGrant::DrawSector(r->GetWorld().GetRandom(), r->tables.wheel);
     const WheelSector& sector = r->tables.wheel[static_cast<std::size_t>(index)];
     r->OnClose();
     if (engine::SceneObject* p = pointer.Get()) {
       engine::vec3 e = p->GetTransform().LocalEulerAngles();
       p->GetTransform().SetLocalEulerAngles({e.x, e.y, sector.angle});
     }
-    const RewardTipArgs tip = RewardGrant::GrantSector(sector);
+    const RewardTipArgs tip =
+        RewardGrant::GrantSector(GameContext::Of(r->GetWorld()).Player(), sector);
     tasks->RunDelayTask(kTipDelay, [self, tip] {
       if (UIReward* q = self.Get())
         if (UIRewardTip* t = q->Tip()) t->Show(tip);
@@ -417,11 +431,21 @@ void UIReward::OnClose() {
   closing_ = true;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   SetKnifePaused(false);
+  // The dim fades out where it lies while the stage slides away; what is under it takes taps
+  // from now on.
+  engine::FadeGroup& group = Group();
+  GetWorld().System<engine::TweenSystem>().StopAll(group);
+  group.blocksRaycasts = false;
+  engine::FadeTo(group, 0.0f, kSlideSeconds);
   engine::SceneObject* stage = stageReward.Get();
   const engine::Ref<UIReward> self(this);
   auto done = [self, showing = showing_] {
     UIReward* r = self.Get();
     if (!r || r->showing_ != showing) return;  // a new showing began meanwhile
+    if (auto* g = r->Owner().GetComponent<engine::FadeGroup>()) {
+      g->alpha = 1.0f;
+      g->blocksRaycasts = true;
+    }
     if (engine::SceneObject* s = r->stageReward.Get())
       s->GetTransform().SetLocalPosition(r->stageRest_);
     r->open_ = false;

@@ -70,8 +70,9 @@ class UIReward : public UIBase {
 
   /// Prices, wheel sectors and keys (the world's RewardConfig, read at Bind).
   RewardTables tables;
-  /// How a video is asked for: the host bridge (tests put a stand-in of the host here).
-  VideoRequest showVideo = &ShowRewardVideo;
+  /// How a video is asked for: the world's host bridge from Bind on (tests put a stand-in of
+  /// the host here).
+  VideoRequest showVideo;
 
   void Bind(Binder& b) override;
   void OnInit() override;

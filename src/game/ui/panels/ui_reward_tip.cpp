@@ -93,6 +93,9 @@ void UIRewardTip::Bind(Binder& b) {
 
 void UIRewardTip::OnInit() {
   UIBase::OnInit();
+  // The root button is the dim layer: while a price is offered it takes no tap, and stays as
+  // dark (a disabled button's tint would halve it).
+  if (engine::Button* root = rootButton.Get()) root->disabledColor = root->normalColor;
   OnClick(rootButton.Get(), &UIRewardTip::OnClose);
   OnClick(exitButton.Get(), &UIRewardTip::OnClose);
   OnClick(diamondButton.Get(), &UIRewardTip::Pay);
@@ -208,7 +211,7 @@ void UIRewardTip::Pay() {
   if (!payMode_ || paid_) return;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   // A shortage shows "钻石不足" and the pop-up stays; otherwise the price is taken.
-  if (!ProhitHelper::CheckDiamond(static_cast<float>(price_), true)) return;
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Diamond, static_cast<float>(price_))) return;
   paid_ = true;
   const Action paid = onPaid_;
   if (paid) paid();

@@ -60,8 +60,7 @@ void UISetting::OnInit() {
   OnClick(importButton.Get(), &UISetting::ImportSave);
   OnClick(confirmOk.Get(), &UISetting::ConfirmImport);
   OnClick(confirmCancel.Get(), &UISetting::CancelImport);
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   bus->RegisterEvent(EventID::InitScene, this, &UISetting::InitScene);
   bus->RegisterEvent(EventID::GoldChange, this, &UISetting::GoldChange);
   bus->RegisterEvent(EventID::DiamondChange, this, &UISetting::DiamondChange);
@@ -109,27 +108,28 @@ void UISetting::ShowOwned(engine::Text* text, engine::Image* bar, std::size_t ow
 }
 
 namespace {
-std::size_t ListSize(ShopType kind) {
-  return SceneHelper::HasCatalogue() ? SceneHelper::GetCatalogue().List(kind).size() : 0;
+std::size_t ListSize(engine::World& world, ShopType kind) {
+  const Catalogue* catalogue = SceneHelper::CatalogueOf(world);
+  return catalogue ? catalogue->List(kind).size() : 0;
 }
 }  // namespace
 
 void UISetting::FruitsChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(fruitNumText.Get(), fruitNumSlider.Get(), playerData->FruitIds.size(),
-              ListSize(ShopType::Fruit), true);
+              ListSize(GetWorld(), ShopType::Fruit), true);
 }
 
 void UISetting::KnifeChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(knifeNumText.Get(), knifeNumSlider.Get(), playerData->KnifeIds.size(),
-              ListSize(ShopType::Knife), true);
+              ListSize(GetWorld(), ShopType::Knife), true);
 }
 
 void UISetting::BoardChange(const PlayerDataPtr& playerData) {
   if (playerData)
     ShowOwned(boardNumText.Get(), boardNumSlider.Get(), playerData->BoardIds.size(),
-              ListSize(ShopType::Board), false);
+              ListSize(GetWorld(), ShopType::Board), false);
 }
 
 void UISetting::SliceNumChange(UserData& userData) {
@@ -153,12 +153,12 @@ void UISetting::Switch(engine::AudioSource* source, engine::Image* hand) {
 }
 
 void UISetting::SwitchAudio() {
-  AudioComponent* audio = AudioComponent::Instance();
+  AudioComponent* audio = GameContext::Of(GetWorld()).Audio();
   Switch(audio ? audio->audioEffectSource.Get() : nullptr, audioHnad.Get());
 }
 
 void UISetting::SwitchMusic() {
-  AudioComponent* audio = AudioComponent::Instance();
+  AudioComponent* audio = GameContext::Of(GetWorld()).Audio();
   Switch(audio ? audio->musicSource.Get() : nullptr, musicHnad.Get());
 }
 
@@ -166,7 +166,7 @@ void UISetting::ExportSave() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
   const std::string text = nrbf::Base64Encode(EncodeUserData(player->GetUserData()));
   const bool ok = GetWorld().System<engine::Clipboard>().SetText(text);
-  Toast(ok ? texts.exported : texts.exportFail);
+  Toasts::Of(GetWorld()).Show(ok ? texts.exported : texts.exportFail);
 }
 
 void UISetting::ImportSave() {
@@ -178,7 +178,7 @@ void UISetting::ImportSave() {
   } catch (const nrbf::FormatError& e) {
     engine::log::Info("save import refused: {}", e.what());
     pending_.reset();
-    Toast(texts.importBad);
+    Toasts::Of(GetWorld()).Show(texts.importBad);
     return;
   }
   SetActive(confirmImport.Get(), true);
@@ -190,7 +190,8 @@ void UISetting::ConfirmImport() {
   UserData record = std::move(*pending_);
   pending_.reset();
   PlayerComponent& player = GameContext::Of(GetWorld()).Player();
-  Toast(player.ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
+  Toasts::Of(GetWorld())
+      .Show(player.ReplaceRecord(std::move(record)) ? texts.imported : texts.importFail);
 }
 
 void UISetting::CancelImport() {

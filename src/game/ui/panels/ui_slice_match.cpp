@@ -43,11 +43,11 @@ void UISliceMatch::OnInit() {
   const auto& missions = LimitSceneHelper::Missions();
   // The reward icons: the diamond, or the store's icon of the item won.
   rewardSprites.clear();
+  const Catalogue* const catalogue = SceneHelper::CatalogueOf(GetWorld());
   for (const LimitMission& m : missions) {
-    const CatalogueItem* item =
-        m.reward == LimitMission::Reward::Item && SceneHelper::HasCatalogue()
-            ? SceneHelper::GetCatalogue().Find(m.kind, m.id)
-            : nullptr;
+    const CatalogueItem* item = m.reward == LimitMission::Reward::Item && catalogue
+                                    ? catalogue->Find(m.kind, m.id)
+                                    : nullptr;
     rewardSprites.push_back(item ? engine::Sprite::FromTexture(item->Icon()) : diamondSprite_);
   }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -58,11 +58,10 @@ void UISliceMatch::OnInit() {
     if (engine::Text* t = r.needLvText.Get())
       t->SetText(FormatText(needLvFormat_, {std::to_string(missions[i].level)}));
   }
-  if (EventComponent* bus = EventComponent::Instance()) {
-    bus->RegisterEvent(EventID::InitScene, this, &UISliceMatch::InitScene);
-    bus->RegisterEvent(EventID::TransLifeLvChange, this, &UISliceMatch::TransLifeLvChange);
-    bus->RegisterEvent(EventID::ChangeLimitSceneOpen, this, &UISliceMatch::ChangeLimitSceneOpen);
-  }
+  EventComponent& bus = GameContext::Of(GetWorld()).Bus();
+  bus.RegisterEvent(EventID::InitScene, this, &UISliceMatch::InitScene);
+  bus.RegisterEvent(EventID::TransLifeLvChange, this, &UISliceMatch::TransLifeLvChange);
+  bus.RegisterEvent(EventID::ChangeLimitSceneOpen, this, &UISliceMatch::ChangeLimitSceneOpen);
 }
 
 void UISliceMatch::OnShow(const UiArg&) {
@@ -83,7 +82,7 @@ void UISliceMatch::JoinLimit() {
   // Joining needs an open mode: a panel left open past the end joins nothing.
   if (!record.isOpenLitmit && LimitSceneHelper::IsOpen(record, GetWorld().GetClock().Now())) {
     record.isOpenLitmit = true;
-    if (UIManager* ui = UIManager::Instance())
+    if (UIManager* ui = UIManager::In(GetWorld()))
       if (UIMain* main = ui->Get<UIMain>()) main->ToLimitScene();
   }
   OnClose();

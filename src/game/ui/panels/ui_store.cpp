@@ -6,6 +6,7 @@
 #include "game/core/event_id.h"
 #include "game/core/scene_extensions.h"
 #include "game/play/scene_helper.h"
+#include "game/ui/game_context.h"
 
 namespace game {
 
@@ -47,15 +48,14 @@ void UIStore::OnInit() {
   OnClick(closeButton.Get(), &UIStore::OnClose);
   const auto tab = [this](ShopType kind) {
     return [this, kind] {
-      if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+      if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
       OpenTab(kind);
     };
   };
   OnClickDo(fruitButton.Get(), tab(ShopType::Fruit));
   OnClickDo(knifeButton.Get(), tab(ShopType::Knife));
   OnClickDo(boardButton.Get(), tab(ShopType::Board));
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   balance.Subscribe(*this);
   bus->RegisterEvent(EventID::GoldChange, this, &UIStore::GoldChange);
   bus->RegisterEvent(EventID::DiamondChange, this, &UIStore::DiamondChange);
@@ -80,16 +80,16 @@ engine::SceneObject* UIStore::View(ShopType kind) const {
 }
 
 void UIStore::BuildCells() {
-  if (!cellTemplate || !SceneHelper::HasCatalogue()) return;
-  const Catalogue& catalogue = SceneHelper::GetCatalogue();
+  const Catalogue* const catalogue = SceneHelper::CatalogueOf(GetWorld());
+  if (!cellTemplate || !catalogue) return;
   for (ShopType kind : {ShopType::Fruit, ShopType::Knife, ShopType::Board}) {
     engine::SceneObject* view = View(kind);
     if (!view) continue;
     auto& cells = items_[static_cast<int>(kind)];
-    const auto& list = catalogue.List(kind);
+    const auto& list = catalogue->List(kind);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const CatalogueItem& entry = list[i];
-      engine::SceneObject& cell = SceneExtensions::InstantiateSelf(*cellTemplate, false);
+      engine::SceneObject& cell = GetWorld().Instantiate(*cellTemplate, false);
       cell.SetName("Item" + std::to_string(i));
       SceneExtensions::SetParent(cell, view, false);
       auto& item = cell.AddComponent<ShopItem>();
@@ -126,12 +126,12 @@ void UIStore::OpenTab(ShopType tab) {
 void UIStore::OnShow(const UiArg&) {
   PopIn();
   if (priceFacesStale_) RefreshPriceFaces();
-  game::PauseKnife(true);
+  game::PauseKnife(GetWorld(), true);
 }
 
 void UIStore::OnClose() {
   DropOut();
-  game::PauseKnife(false);
+  game::PauseKnife(GetWorld(), false);
 }
 
 void UIStore::InitScene(const PlayerDataPtr&) {

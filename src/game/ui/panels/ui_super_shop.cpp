@@ -13,6 +13,7 @@
 #include "game/economy/player_component.h"
 #include "game/economy/prohit_helper.h"
 #include "game/economy/toast.h"
+#include "game/economy/wallet.h"
 #include "game/host/sdk_manager.h"
 #include "game/ui/game_context.h"
 #include "game/ui/reward_seam.h"
@@ -102,29 +103,32 @@ void SuperShopItem::ShowPriceFace() {
 }
 
 void SuperShopItem::BuyItem() {
-  if (AudioComponent* audio = AudioComponent::Instance()) audio->OpenUISound();
+  const GameContext& game = GameContext::Of(GetWorld());
+  if (AudioComponent* audio = game.Audio()) audio->OpenUISound();
   if (SuperItemType == game::SuperItemType::Gold) {
     GetGold();
     return;
   }
   if (!CanBuy()) return;  // the limited pack, bought today
-  SDKManager* sdk = SDKManager::Instance();
+  SDKManager* sdk = game.Sdk();
   UISuperShop* s = shop.Get();
   if (!sdk || !s) return;
   engine::Ref<SuperShopItem> self(this);
   const std::string success = s->texts.paySuccess, fail = s->texts.payFail;
+  Toasts* const toasts = &Toasts::Of(GetWorld());  // the world's, which outlives its bridge
   sdk->Pay(
       std::to_string(index + 1), "",
-      [self, success](const std::string&) {
+      [self, success, toasts](const std::string&) {
         if (SuperShopItem* item = self.Get()) item->GetDiamond();
-        Toast(success);
+        toasts->Show(success);
       },
-      [fail](const std::string&) { Toast(fail); });
+      [fail, toasts](const std::string&) { toasts->Show(fail); });
 }
 
 bool SuperShopItem::GetDiamond() {
-  PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
-  if (!player->HasUserData()) return false;  // an order delivered before the record is loaded
+  PlayerComponent* const player = PlayerComponent::In(GetWorld());
+  // An order the host delivers before the record is loaded.
+  if (!player || !player->HasUserData()) return false;
   UserData& record = player->GetUserData();
   if (IsLimited()) {
     record.isLimitShop = true;
@@ -133,18 +137,20 @@ bool SuperShopItem::GetDiamond() {
   }
   const float diamonds = value * static_cast<float>(multi);
   player->ChangeDiamond(record.DiamondNumber() + diamonds);
-  reward::Announce({reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
+  reward::Announce(GetWorld(),
+                   {reward::Kind(RewardType::Diamond), UiArg(), UiArg(), UiArg(diamonds)});
   return true;
 }
 
 void SuperShopItem::GetGold() {
   PlayerComponent* const player = &GameContext::Of(GetWorld()).Player();
-  if (!ProhitHelper::CheckDiamond(price, true)) return;  // "钻石不足" shown, nothing taken
+  // "钻石不足" shown on a shortage, nothing taken.
+  if (!Wallet::Of(GetWorld()).TryPay(Currency::Diamond, price)) return;
   UserData& record = player->GetUserData();
   const std::int32_t scene = record.currentScene;
-  const double gain = ProhitHelper::GetProhitPreSec() * static_cast<double>(value) * 3600.0;
+  const double gain = ProhitHelper::GetProhitPreSec(record) * static_cast<double>(value) * 3600.0;
   player->ChangeGold(scene, record[scene].goldNumber + gain);
-  reward::Announce({reward::Kind(RewardType::Gold), UiArg(), UiArg(), UiArg(gain)});
+  reward::Announce(GetWorld(), {reward::Kind(RewardType::Gold), UiArg(), UiArg(), UiArg(gain)});
 }
 
 // --- UISuperShop ---------------------------------------------------------------------------
@@ -176,7 +182,7 @@ void UISuperShop::Bind(Binder& b) {
 
 SuperShopItem& UISuperShop::AddItem(const engine::TemplatePtr& cell, engine::SceneObject& parent,
                                     int index) {
-  engine::SceneObject& o = SceneExtensions::InstantiateSelf(*cell, false);
+  engine::SceneObject& o = GetWorld().Instantiate(*cell, false);
   o.SetName("Offer" + std::to_string(index + 1));
   SceneExtensions::SetParent(o, &parent, false);
   auto& item = o.AddComponent<SuperShopItem>();
@@ -193,7 +199,7 @@ SuperShopItem& UISuperShop::AddItem(const engine::TemplatePtr& cell, engine::Sce
 }
 
 void UISuperShop::BuildOffers() {
-  if (SDKManager* sdk = SDKManager::Instance(); sdk && diamondCell && diamondContent) {
+  if (SDKManager* sdk = GameContext::Of(GetWorld()).Sdk(); sdk && diamondCell && diamondContent) {
     for (std::size_t i = 0; i < sdk->diamondOffers.size(); ++i) {
       SuperShopItem& item = AddItem(diamondCell, *diamondContent, static_cast<int>(i));
       item.SuperItemType = SuperItemType::Diamond;
@@ -230,8 +236,7 @@ void UISuperShop::OnInit() {
   if (engine::Text* t = nightPriceText.Get()) t->SetText(fmt::format("￥{}", nightPrice));
   OnClick(closeButton.Get(), &UISuperShop::OnClose);
   OnClick(nightButton.Get(), &UISuperShop::BuyNigthMgr);
-  EventComponent* bus = EventComponent::Instance();
-  if (!bus) return;
+  EventComponent* bus = &GameContext::Of(GetWorld()).Bus();
   bus->RegisterEvent(EventID::InitScene, this, &UISuperShop::InitScene);
   balance.Subscribe(*this);
   bus->RegisterEvent(EventID::DiamondChange, this, &UISuperShop::DiamondChange);
@@ -239,12 +244,12 @@ void UISuperShop::OnInit() {
 
 void UISuperShop::OnShow(const UiArg&) {
   PopIn();
-  PauseKnife(true);
+  PauseKnife(GetWorld(), true);
 }
 
 void UISuperShop::OnClose() {
   DropOut();
-  PauseKnife(false);
+  PauseKnife(GetWorld(), false);
 }
 
 void UISuperShop::InitScene(const PlayerDataPtr&) {
@@ -261,20 +266,21 @@ void UISuperShop::DiamondChange(UserData&) {
 }
 
 void UISuperShop::BuyNigthMgr() {
-  SDKManager* sdk = SDKManager::Instance();
+  SDKManager* sdk = GameContext::Of(GetWorld()).Sdk();
   if (!sdk) return;
   engine::Ref<UISuperShop> self(this);
   const std::string success = texts.paySuccess, fail = texts.payFail;
+  Toasts* const toasts = &Toasts::Of(GetWorld());  // the world's, which outlives its bridge
   sdk->Pay(
       kNightProductId, "",
-      [self, success](const std::string&) {
+      [self, success, toasts](const std::string&) {
         UISuperShop* s = self.Get();
         if (!s) return;
         SetActive(s->nightMgr.Get(), false);
         GameContext::Of(s->GetWorld()).Record().limitHours = kNightHours;
-        Toast(success);
+        toasts->Show(success);
       },
-      [fail](const std::string&) { Toast(fail); });
+      [fail, toasts](const std::string&) { toasts->Show(fail); });
 }
 
 }  // namespace game

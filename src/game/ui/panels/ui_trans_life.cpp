@@ -15,6 +15,7 @@
 namespace game {
 
 void UITransLife::Bind(Binder& b) {
+  showVideo = RewardVideoOf(GetWorld());
   normalTrans = b.Get<engine::Button>("NormalTrans");
   superTrans = b.Get<engine::Button>("SuperTrans");
   closeButton = b.Get<engine::Button>("CloseButton");
@@ -45,7 +46,7 @@ void UITransLife::OnInit() {
   bus.RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
   bus.RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
   bus.RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
-  const bool adsOnly = Game::Verssion() == VersionDefine::AdsVersion;
+  const bool adsOnly = Game::Verssion(GetWorld()) == VersionDefine::AdsVersion;
   if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
     icon->sprite = buttonSprites[adsOnly ? 1 : 0];
   if (engine::Text* t = superText_.Get()) t->SetText(adsOnly ? superTextAds_ : superTextSales_);
@@ -76,7 +77,7 @@ void UITransLife::ShowPayFaces() {
   const bool gold =
       wallet.Reaches(Currency::Gold, ProhitHelper::GetTransLifeGold(scene.transLifeLv));
   normalFace_.Show(gold);
-  superFace_.Show(gold && (Game::Verssion() == VersionDefine::AdsVersion ||
+  superFace_.Show(gold && (Game::Verssion(GetWorld()) == VersionDefine::AdsVersion ||
                            wallet.Reaches(Currency::Diamond, kSuperDiamonds)));
 }
 
@@ -105,8 +106,8 @@ void UITransLife::SuperTrans() {
   if (transforming_) return;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (!CanAfford()) return;
-  if (Game::Verssion() != VersionDefine::AdsVersion) {
-    if (ProhitHelper::CheckDiamond(kSuperDiamonds, true)) StartTrans(true);
+  if (Game::Verssion(GetWorld()) != VersionDefine::AdsVersion) {
+    if (Wallet::Of(GetWorld()).TryPay(Currency::Diamond, kSuperDiamonds)) StartTrans(true);
     return;
   }
   // A failed or cancelled video does nothing; a host that allows no ads runs this at once.
@@ -122,7 +123,7 @@ void UITransLife::StartTrans(bool isSuper) {
   transforming_ = true;
   const std::int32_t sceneID = GameContext::Of(GetWorld()).Record().currentScene;
   OnClose();
-  UIStart* start = UIStart::Get();
+  UIStart* start = UIStart::Of(GetWorld());
   if (!start) {
     Finish(sceneID, isSuper);
     return;
@@ -135,7 +136,7 @@ void UITransLife::StartTrans(bool isSuper) {
 }
 
 void UITransLife::Finish(std::int32_t sceneID, bool isSuper) {
-  if (UIStart* start = UIStart::Get()) start->OnClose();
+  if (UIStart* start = UIStart::Of(GetWorld())) start->OnClose();
   transforming_ = false;
   // The scene pressed in reincarnates (its price is paid): the normal reincarnation starts from
   // no gold, the super one keeps half.

@@ -34,8 +34,9 @@ class UITransLife : public UIBase {
   engine::Ref<engine::Text> currentMulti;
   engine::Ref<engine::Text> nextMulti;
   std::vector<engine::SpritePtr> buttonSprites;  // [0] variants with sales, [1] ads-only
-  /// How the super reincarnation's video is asked for (tests put a stand-in host here).
-  VideoRequest showVideo = ShowRewardVideo;
+  /// How the super reincarnation's video is asked for: the world's host bridge from Bind on
+  /// (tests put a stand-in host here).
+  VideoRequest showVideo;
 
   void Bind(Binder& b) override;
   /// Wires the buttons, registers "InitScene" and "GoldMultipleChange", and sets the super
