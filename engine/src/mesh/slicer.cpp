@@ -1,15 +1,26 @@
 #include "engine/mesh/slicer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <glm/gtx/component_wise.hpp>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define IDLECHOP_SLICER_AVX2 1
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define IDLECHOP_HOT_LOOP __attribute__((aligned(64)))
+#else
+#define IDLECHOP_HOT_LOOP
 #endif
 
 #include "mesh/internal/slicer_parts.h"
@@ -25,6 +36,66 @@ constexpr std::uint32_t kNone = kSliceNone;
 
 /// Relative distance below which a vertex counts as lying on the plane.
 constexpr double kPlaneTolerance = 1e-6;
+
+#ifdef IDLECHOP_SLICER_AVX2
+#define IDLECHOP_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");  // a fact of the machine
+  return has;
+}
+
+/// Bytes of a four-lane mask: 1 (kUp) or −1 (kDown) in byte k for lane k.
+constexpr std::array<std::uint32_t, 16> LaneBytes(std::uint32_t value) {
+  std::array<std::uint32_t, 16> out{};
+  for (std::uint32_t m = 0; m < 16; ++m)
+    for (std::uint32_t k = 0; k < 4; ++k)
+      if (m & (1u << k)) out[m] |= value << (8 * k);
+  return out;
+}
+constexpr auto kUpBytes = LaneBytes(0x01), kDownBytes = LaneBytes(0xff);
+constexpr unsigned char kLanes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+/// Classify's loop four vertices a step, for the vertices before `count` rounded down to four:
+/// each lane computes the scalar expression in double precision (no fused multiply-add), so the
+/// distances and sides are the scalar ones. Returns how many vertices it did.
+IDLECHOP_AVX2 std::size_t ClassifyAvx2(const vec3* pos, std::size_t count, glm::dvec4 plane,
+                                       double tolerance, double* dist, signed char* sides,
+                                       std::size_t& above, std::size_t& below) {
+  const __m256d nx = _mm256_set1_pd(plane.x), ny = _mm256_set1_pd(plane.y);
+  const __m256d nz = _mm256_set1_pd(plane.z), off = _mm256_set1_pd(plane.w);
+  const __m256d tol = _mm256_set1_pd(tolerance), neg = _mm256_set1_pd(-tolerance);
+  std::size_t i = 0, up = 0, down = 0;
+  for (; i + 4 <= count; i += 4) {
+    // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3 into x, y and z of the four.
+    const float* f = &pos[i].x;
+    const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+    const __m128 x =
+        _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y =
+        _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 z =
+        _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                       _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256d d =
+        _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, _mm256_cvtps_pd(x)),
+                                                  _mm256_mul_pd(ny, _mm256_cvtps_pd(y))),
+                                    _mm256_mul_pd(nz, _mm256_cvtps_pd(z))),
+                      off);
+    _mm256_storeu_pd(dist + i, d);
+    const int u = _mm256_movemask_pd(_mm256_cmp_pd(d, tol, _CMP_GT_OQ));
+    const int w = _mm256_movemask_pd(_mm256_cmp_pd(d, neg, _CMP_LT_OQ));
+    const std::uint32_t bytes = kUpBytes[u] | kDownBytes[w];
+    std::memcpy(sides + i, &bytes, 4);
+    up += kLanes[u];
+    down += kLanes[w];
+  }
+  above += up;
+  below += down;
+  return i;
+}
+#endif
 
 }  // namespace
 
@@ -55,6 +126,10 @@ bool MeshSlicer::Impl::Classify(const Mesh& mesh, const mat4& localToWorld,
   signed char* sides = side.data();
   const double nx = normal.x, ny = normal.y, nz = normal.z, off = offset;
   std::size_t above = 0, below = 0, i = 0;
+#ifdef IDLECHOP_SLICER_AVX2
+  if (HasAvx2())
+    i = ClassifyAvx2(pos, count, {nx, ny, nz, off}, tolerance, dist, sides, above, below);
+#endif
 #ifdef __SSE2__
   // Two vertices a step, each lane computing exactly the scalar expression below.
   const __m128d vnx = _mm_set1_pd(nx), vny = _mm_set1_pd(ny), vnz = _mm_set1_pd(nz);
@@ -99,7 +174,10 @@ void MeshSlicer::Impl::Prepare(Mesh& hull, const MaterialPtr& capMaterial) {
   hull.subMeshes.resize(from.size() + (merge ? 0 : 1));
   for (std::size_t s = 0; s < hull.subMeshes.size(); ++s) {
     hull.subMeshes[s].indices.clear();
-    hull.subMeshes[s].material = s < from.size() ? from[s].material : capMaterial;
+    // Assigned only when it changes: a reused hull mostly has its materials already, and each
+    // assignment is two atomic count changes.
+    const MaterialPtr& material = s < from.size() ? from[s].material : capMaterial;
+    if (hull.subMeshes[s].material != material) hull.subMeshes[s].material = material;
   }
 }
 
@@ -108,10 +186,9 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
   // all do, so no lookups are needed while splitting. Vertices come in runs on one side (the
   // meshes are built ring by ring), copied a run at a time into both hulls at once.
   const std::size_t count = src->positions.size();
-  upperRemap.resize(count);
-  lowerRemap.resize(count);
+  keys.resize(count);
+  planar.clear();
   Mesh* hulls[2] = {&upper, &lower};
-  std::uint32_t* maps[2] = {upperRemap.data(), lowerRemap.data()};
   const std::size_t kept[2] = {upperCount, lowerCount};
   for (int h = 0; h < 2; ++h) {
     Mesh& m = *hulls[h];
@@ -137,15 +214,22 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
     }
     while (j < count && sides[j] == s) ++j;
     const std::size_t n = j - i;
-    for (int h = 0; h < 2; ++h) {
-      std::uint32_t* map = maps[h] + i;
-      if (s * (h == 0 ? 1 : -1) < 0) {
-        std::fill_n(map, n, kNone);
-        continue;
+    std::uint32_t* key = keys.data() + i;
+    if (s == 0) {
+      auto at = static_cast<std::uint32_t>(planar.size());
+      for (std::size_t r = 0; r < n; ++r, ++at) {
+        key[r] = at;
+        planar.push_back(
+            {next[0] + static_cast<std::uint32_t>(r), next[1] + static_cast<std::uint32_t>(r)});
       }
+    } else {
+      const std::uint32_t flag = (s > 0 ? kAbove : kBelow) | next[s > 0 ? 0 : 1];
+      for (std::size_t r = 0; r < n; ++r) key[r] = flag + static_cast<std::uint32_t>(r);
+    }
+    for (int h = 0; h < 2; ++h) {
+      if (s * (h == 0 ? 1 : -1) < 0) continue;
       Mesh& m = *hulls[h];
       const std::uint32_t k = next[h];
-      for (std::size_t r = 0; r < n; ++r) map[r] = k + static_cast<std::uint32_t>(r);
       std::copy_n(inP + i, n, m.positions.data() + k);
       if (inN)
         std::copy_n(inN + i, n, m.normals.data() + k);
@@ -163,35 +247,62 @@ void MeshSlicer::Impl::CopyVertices(Mesh& upper, Mesh& lower) {
   }
 }
 
-vec3 MeshSlicer::Impl::CutPoint(std::uint32_t a, std::uint32_t b, float& t) const {
+std::uint32_t MeshSlicer::Impl::Cut(std::uint32_t a, std::uint32_t b) {
   // Always from the vertex above to the one below, so that the two triangles sharing an edge
   // (also across a seam of duplicated vertices) compute the very same point.
   if (side[a] < 0) std::swap(a, b);
+  const auto cut = static_cast<std::uint32_t>(cuts.size());
+  std::uint32_t& recent = recentCuts[(a * 0x9E3779B1u + b * 0x85EBCA77u) >> 25];
+  static_assert(kRecentCuts == 1u << (32 - 25));
+  const std::uint32_t seen = recent;
+  recent = cut;
+  if (seen < cut && cuts[seen].above == a && cuts[seen].below == b) {
+    // The same edge cut for another triangle: the same vertex once more.
+    const CutEdge copy = cuts[seen];
+    const vec3 p = cutPositions[seen];
+    cuts.push_back(copy);
+    cutPositions.push_back(p);
+    return cut;
+  }
   const double td = distance[a] / (distance[a] - distance[b]);
-  t = static_cast<float>(td);
   const dvec3 pa(src->positions[a]), pb(src->positions[b]);
-  return vec3(pa + (pb - pa) * td);
+  cuts.push_back({static_cast<float>(td), a, b, cut});
+  cutPositions.push_back(vec3(pa + (pb - pa) * td));
+  return cut;
 }
 
-void MeshSlicer::Impl::AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p,
-                              float t, std::uint32_t& upIndex, std::uint32_t& lowIndex) {
-  // The same vertex goes into both hulls: its attributes are interpolated once.
-  if (side[a] < 0) std::swap(a, b);
-  vec3 n(0.0f);
-  if (hasNormals) {
-    n = glm::mix(src->normals[a], src->normals[b], t);
-    const float len = glm::length(n);
-    n = len > 0 ? n / len : src->normals[a];
+void MeshSlicer::Impl::AppendCuts(Mesh& upper, Mesh& lower) {
+  // The attributes of independent cuts one after another, so that their divisions and square
+  // roots overlap; then one copy into each hull.
+  const std::size_t count = cuts.size();
+  cutNormals.resize(count);
+  cutUvs.resize(count);
+  cutColors.resize(hasColors ? count : 0);
+  for (std::size_t c = 0; c < count; ++c) {
+    const CutEdge& cut = cuts[c];
+    if (cut.first != c) {  // a copy of an earlier cut of the same edge
+      cutNormals[c] = cutNormals[cut.first];
+      cutUvs[c] = cutUvs[cut.first];
+      if (hasColors) cutColors[c] = cutColors[cut.first];
+      continue;
+    }
+    const std::uint32_t a = cut.above, b = cut.below;
+    const float t = cut.t;
+    vec3 n(0.0f);
+    if (hasNormals) {
+      n = glm::mix(src->normals[a], src->normals[b], t);
+      const float len = glm::length(n);
+      n = len > 0 ? n / len : src->normals[a];
+    }
+    cutNormals[c] = n;
+    cutUvs[c] = hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f);
+    if (hasColors) cutColors[c] = glm::mix(src->colors[a], src->colors[b], t);
   }
-  const vec2 uv = hasUvs ? glm::mix(src->uvs[a], src->uvs[b], t) : vec2(0.0f);
-  const vec4 color = hasColors ? glm::mix(src->colors[a], src->colors[b], t) : vec4(0.0f);
-  for (Hull* h : {&up, &low}) {
-    Mesh& m = *h->mesh;
-    (h == &up ? upIndex : lowIndex) = static_cast<std::uint32_t>(m.positions.size());
-    m.positions.push_back(p);
-    m.normals.push_back(n);
-    m.uvs.push_back(uv);
-    if (hasColors) m.colors.push_back(color);
+  for (Mesh* m : {&upper, &lower}) {
+    m->positions.insert(m->positions.end(), cutPositions.begin(), cutPositions.end());
+    m->normals.insert(m->normals.end(), cutNormals.begin(), cutNormals.end());
+    m->uvs.insert(m->uvs.end(), cutUvs.begin(), cutUvs.end());
+    if (hasColors) m->colors.insert(m->colors.end(), cutColors.begin(), cutColors.end());
   }
 }
 
@@ -223,10 +334,9 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
     // One vertex in the plane: rotate it first; the opposite edge is cut.
     int r = s[0] == 0 ? 0 : s[1] == 0 ? 1 : 2;
     const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
-    float t;
-    const vec3 cp = CutPoint(v1, v2, t);
-    std::uint32_t cu, cl;
-    AddCut(up, low, v1, v2, cp, t, cu, cl);
+    const std::uint32_t cut = Cut(v1, v2);
+    const vec3& cp = cutPositions[cut];
+    const std::uint32_t cu = UpperCut(cut), cl = LowerCut(cut);
     if (side[v1] > 0) {
       Emit(up, Keep(up, v0), Keep(up, v1), cu);
       Emit(low, Keep(low, v0), cl, Keep(low, v2));
@@ -244,20 +354,19 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   // No vertex in the plane: rotate the lone vertex first; both its edges are cut.
   const int r = s[0] * s[1] > 0 ? 2 : s[0] * s[2] > 0 ? 1 : 0;
   const std::uint32_t v0 = tri[r], v1 = tri[(r + 1) % 3], v2 = tri[(r + 2) % 3];
-  float t1, t2;
-  const vec3 c1 = CutPoint(v0, v1, t1), c2 = CutPoint(v0, v2, t2);
+  const std::uint32_t cut1 = Cut(v0, v1), cut2 = Cut(v0, v2);
+  const vec3 &c1 = cutPositions[cut1], &c2 = cutPositions[cut2];
   Hull& lone = side[v0] > 0 ? up : low;
   Hull& pair = side[v0] > 0 ? low : up;
-  std::uint32_t u1, d1, u2, d2;
-  AddCut(up, low, v0, v1, c1, t1, u1, d1);
-  AddCut(up, low, v0, v2, c2, t2, u2, d2);
+  const std::uint32_t u1 = UpperCut(cut1), d1 = LowerCut(cut1);
+  const std::uint32_t u2 = UpperCut(cut2), d2 = LowerCut(cut2);
   const bool loneUp = side[v0] > 0;
   const std::uint32_t l1 = loneUp ? u1 : d1, l2 = loneUp ? u2 : d2;
   const std::uint32_t q1 = loneUp ? d1 : u1, q2 = loneUp ? d2 : u2;
   Emit(lone, Keep(lone, v0), l1, l2);
   const std::uint32_t k1 = Keep(pair, v1), k2 = Keep(pair, v2);
   // The quad (c1, v1, v2, c2) is split along its shorter diagonal.
-  const vec3 pv1 = p[v1], pv2 = p[v2];
+  const vec3 &pv1 = p[v1], &pv2 = p[v2];
   if (glm::dot(pv2 - c1, pv2 - c1) <= glm::dot(pv1 - c2, pv1 - c2)) {
     Emit(pair, q1, k1, k2);
     Emit(pair, q1, k2, q2);
@@ -269,11 +378,40 @@ void MeshSlicer::Impl::SplitTriangle(const std::uint32_t tri[3], Hull& up, Hull&
   AddSegment(pair, c2, c1);
 }
 
+// Its own function, aligned, so that the speed of the loops nearly every triangle goes through
+// does not shift with the code placed before them (moving SplitSides' start by other changes in
+// this file made it 5-8 % slower at 50k triangles).
+IDLECHOP_HOT_LOOP const std::uint32_t* MeshSlicer::Impl::CopyWhole(const std::uint32_t* in,
+                                                                   const std::uint32_t* end,
+                                                                   const std::uint32_t* key,
+                                                                   std::uint32_t*& upCursor,
+                                                                   std::uint32_t*& lowCursor) {
+  // Runs on one side, each through its own tight loop.
+  std::uint32_t* upAt = upCursor;  // in registers through the loops
+  std::uint32_t* lowAt = lowCursor;
+  auto run = [&in, end, key](std::uint32_t flag, std::uint32_t*& at) {
+    for (; in != end; in += 3) {
+      const std::uint32_t ka = key[in[0]], kb = key[in[1]], kc = key[in[2]];
+      if (!(ka & kb & kc & flag)) break;
+      at[0] = ka & kIndex;
+      at[1] = kb & kIndex;
+      at[2] = kc & kIndex;
+      at += 3;
+    }
+  };
+  for (;;) {
+    run(kAbove, upAt);
+    const std::uint32_t* const stop = in;
+    run(kBelow, lowAt);
+    if (in == stop) break;  // the end, or a triangle on neither side alone
+  }
+  upCursor = upAt;
+  lowCursor = lowAt;
+  return in;
+}
+
 void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
   const auto& subs = src->subMeshes;
-  const signed char* sides = side.data();
-  const std::uint32_t* upMap = upperRemap.data();
-  const std::uint32_t* lowMap = lowerRemap.data();
   for (std::uint32_t s = 0; s < subs.size(); ++s) {
     const auto& idx = subs[s].indices;
     // A split triangle gives one hull at most two triangles.
@@ -282,35 +420,14 @@ void MeshSlicer::Impl::SplitSides(Hull& up, Hull& low) {
       if (h->scratch->size() < worst) h->scratch->resize(worst);
       h->cursor = h->scratch->data();
     }
-    // The cursors live in registers through the common cases.
-    std::uint32_t* upAt = up.cursor;
-    std::uint32_t* lowAt = low.cursor;
     const std::uint32_t* in = idx.data();
     const std::uint32_t* end = in + idx.size() / 3 * 3;
-    for (; in != end; in += 3) {
-      const std::uint32_t a = in[0], b = in[1], c = in[2];
-      const int sum = sides[a] + sides[b] + sides[c];
-      if (sum == 3) {  // the common cases first
-        upAt[0] = upMap[a];
-        upAt[1] = upMap[b];
-        upAt[2] = upMap[c];
-        upAt += 3;
-      } else if (sum == -3) {
-        lowAt[0] = lowMap[a];
-        lowAt[1] = lowMap[b];
-        lowAt[2] = lowMap[c];
-        lowAt += 3;
-      } else {
-        up.cursor = upAt;
-        low.cursor = lowAt;
-        const std::uint32_t tri[3] = {a, b, c};
-        SplitTriangle(tri, up, low);
-        upAt = up.cursor;
-        lowAt = low.cursor;
-      }
+    while (in != end) {
+      in = CopyWhole(in, end, keys.data(), up.cursor, low.cursor);
+      if (in == end) break;
+      SplitTriangle(in, up, low);
+      in += 3;
     }
-    up.cursor = upAt;
-    low.cursor = lowAt;
     for (Hull* h : {&up, &low}) h->mesh->subMeshes[s].indices.assign(h->scratch->data(), h->cursor);
   }
 }
@@ -324,6 +441,7 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   hasUvs = mesh.uvs.size() == count;
   hasColors = mesh.colors.size() == count;
   if (count == 0 || !Classify(mesh, localToWorld, plane)) return false;
+  if (count > kIndex) throw std::length_error("MeshSlicer: more than 2^30 vertices");
 
   Prepare(out.upper, capMaterial);
   Prepare(out.lower, capMaterial);
@@ -332,9 +450,12 @@ bool MeshSlicer::Impl::Run(const Mesh& mesh, const mat4& localToWorld, const Sli
   upperSegments.clear();
   lowerSegments.clear();
   planarEdges = false;
-  Hull up{&out.upper, &upperRemap, &upperSegments, &upperScratch};
-  Hull low{&out.lower, &lowerRemap, &lowerSegments, &lowerScratch};
+  cuts.clear();
+  cutPositions.clear();
+  Hull up{&out.upper, true, &upperSegments, &upperScratch};
+  Hull low{&out.lower, false, &lowerSegments, &lowerScratch};
   SplitSides(up, low);
+  AppendCuts(out.upper, out.lower);
   auto hasTriangles = [](const Mesh& m) {
     for (const SubMesh& sm : m.subMeshes)
       if (!sm.indices.empty()) return true;

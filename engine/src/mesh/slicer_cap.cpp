@@ -15,14 +15,13 @@ using glm::dvec3;
 
 constexpr std::uint32_t kNone = kSliceNone;
 
-std::uint64_t HashPosition(vec3 p) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (float f : {p.x, p.y, p.z}) {
-    h ^= std::bit_cast<std::uint32_t>(f);
-    h *= 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  return h;
+/// Where a point's probe starts. The table only finds points; their ids follow the order of
+/// first use whatever the hash, so any spread of the bits does.
+std::uint32_t HashPosition(vec3 p) {
+  const std::uint64_t h = std::bit_cast<std::uint32_t>(p.x) * 0x9E3779B97F4A7C15ull ^
+                          std::bit_cast<std::uint32_t>(p.y) * 0xC2B2AE3D27D4EB4Full ^
+                          std::bit_cast<std::uint32_t>(p.z) * 0x165667B19E3779F9ull;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ std::uint64_t HashPosition(vec3 p) {
 std::uint32_t MeshSlicer::Impl::PointId(vec3 p) {
   p += vec3(0.0f);  // −0 and +0 are one point
   const auto mask = static_cast<std::uint32_t>(hashTable.size() - 1);
-  for (auto h = static_cast<std::uint32_t>(HashPosition(p)) & mask;; h = (h + 1) & mask) {
+  for (std::uint32_t h = HashPosition(p) & mask;; h = (h + 1) & mask) {
     std::uint32_t& slot = hashTable[h];
     if (slot == kNone) {
       slot = static_cast<std::uint32_t>(points.size());
@@ -173,14 +172,18 @@ void MeshSlicer::Impl::EmitCap(Mesh& hull, bool upper, const TextureRegion& regi
   const auto base = static_cast<std::uint32_t>(hull.positions.size());
   const std::size_t count = capPoints.size();
   hull.positions.insert(hull.positions.end(), capPoints.begin(), capPoints.end());
-  hull.normals.resize(base + count, n);
-  hull.uvs.resize(base + count);
-  vec2* uv = hull.uvs.data() + base;
+  // Appended element by element: resize(size, value) kept the value in memory and reloaded it
+  // for every element, stalling on the store it had just made, and resize(size) and then
+  // writing goes over the new elements twice.
+  hull.normals.reserve(base + count);
+  for (std::size_t i = 0; i < count; ++i) hull.normals.push_back(n);
+  const vec2 from = region.start, to = region.end;  // not reloaded after every store
+  hull.uvs.reserve(base + count);
   for (std::size_t i = 0; i < count; ++i) {
     dvec2 st = capSt[i];
     if (upper) st.x = 1.0 - st.x;  // seen from its own side the upper cap is mirrored
     st = glm::clamp(st, 0.0, 1.0);
-    uv[i] = glm::mix(region.start, region.end, vec2(st));
+    hull.uvs.push_back(glm::mix(from, to, vec2(st)));
   }
   if (hasColors) hull.colors.resize(base + count, vec4(1.0f));
   auto& idx = hull.subMeshes.back().indices;

@@ -193,8 +193,15 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
   const auto n = static_cast<std::uint32_t>(polygon_.size());
   if (n < 3) return;
   nodes_.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) nodes_[i] = {polygon_[i], (i + n - 1) % n, (i + 1) % n};
-  auto pos = [&](std::uint32_t node) { return pts[nodes_[node].point]; };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    // Field by field: a whole Node built on the stack was reloaded across its parts' stores.
+    Node& node = nodes_[i];
+    node.at = pts[polygon_[i]];
+    node.point = polygon_[i];
+    node.prev = i == 0 ? n - 1 : i - 1;
+    node.next = i + 1 == n ? 0 : i + 1;
+  }
+  auto pos = [&](std::uint32_t node) { return nodes_[node].at; };
   // The turn at a corner: +1 convex, −1 reflex, 0 flat. Points come from single precision, so
   // a corner within rounding of a straight line counts as flat; it is clipped at once, which
   // keeps it in the cap (no crack against the sides) at the cost of a sliver.
@@ -206,10 +213,14 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
     if (cr * cr <= tol2 * e) return 0;
     return cr > 0 ? 1 : -1;
   };
-  // Only reflex corners can lie inside an ear; they are the ones checked.
+  // Each corner's turn, kept up to date: it changes only when a neighbour is clipped. Only
+  // reflex corners can lie inside an ear; they are the ones checked.
+  turns_.resize(n);
   scratch_.clear();
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (turn(i) < 0) scratch_.push_back(i);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    turns_[i] = static_cast<signed char>(turn(i));
+    if (turns_[i] < 0) scratch_.push_back(i);
+  }
 
   auto emit = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const std::uint32_t pa = nodes_[a].point, pb = nodes_[b].point, pc = nodes_[c].point;
@@ -220,13 +231,13 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
   };
   auto isEar = [&](std::uint32_t cur, int pass) {
     const std::uint32_t p = nodes_[cur].prev, q = nodes_[cur].next;
-    const int t = turn(cur);
+    const int t = turns_[cur];
     if (pass >= 2 || t == 0) return true;
     if (t < 0) return false;
     if (pass == 1) return true;
     const dvec2 a = pos(p), b = pos(cur), c = pos(q);
     for (std::uint32_t r : scratch_) {
-      if (nodes_[r].next == kRemoved || r == p || r == cur || r == q || turn(r) >= 0) continue;
+      if (nodes_[r].next == kRemoved || r == p || r == cur || r == q || turns_[r] >= 0) continue;
       const dvec2 x = pos(r);
       if (x == a || x == b || x == c) continue;
       if (InTriangle(a, b, c, x)) return false;
@@ -244,8 +255,10 @@ void PolygonTriangulator::ClipEars(std::span<const dvec2> pts, std::vector<std::
       nodes_[q].prev = p;
       nodes_[cur].next = kRemoved;
       --remaining;
-      for (std::uint32_t nb : {p, q})
-        if (turn(nb) < 0) scratch_.push_back(nb);
+      for (std::uint32_t nb : {p, q}) {
+        turns_[nb] = static_cast<signed char>(turn(nb));
+        if (turns_[nb] < 0) scratch_.push_back(nb);
+      }
       cur = q;
       stall = 0;
       pass = 0;

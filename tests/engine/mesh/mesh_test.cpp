@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -358,6 +359,57 @@ TEST(MeshSlicer, RandomPlanesKeepEveryInvariant) {
       if (HasFailure()) return;
     }
   }
+}
+
+/// Bit for bit: −0 and +0 differ, as do NaNs of other payloads.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void ExpectSameHull(const Mesh& got, const Mesh& want) {
+  EXPECT_TRUE(SameBits(got.positions, want.positions));
+  EXPECT_TRUE(SameBits(got.normals, want.normals));
+  EXPECT_TRUE(SameBits(got.uvs, want.uvs));
+  EXPECT_TRUE(SameBits(got.colors, want.colors));
+  ASSERT_EQ(got.subMeshes.size(), want.subMeshes.size());
+  for (std::size_t s = 0; s < got.subMeshes.size(); ++s) {
+    EXPECT_EQ(got.subMeshes[s].indices, want.subMeshes[s].indices) << "sub-mesh " << s;
+    EXPECT_EQ(got.subMeshes[s].material, want.subMeshes[s].material) << "sub-mesh " << s;
+  }
+  EXPECT_EQ(got.bounds.Min(), want.bounds.Min());
+  EXPECT_EQ(got.bounds.Max(), want.bounds.Max());
+}
+
+TEST(MeshSlicer, AReusedSlicerCutsAsAFreshOne) {
+  // The slicer keeps tables between cuts (recent cuts by edge, scratch sized for earlier meshes)
+  // and writes into a result that holds the last cut's hulls: consecutive cuts of different
+  // meshes, colours included, must give what a fresh slicer gives, to the bit.
+  std::vector<Mesh> meshes;
+  for (const MeshCase& mc : Meshes()) meshes.push_back(mc.build());
+  meshes[0].colors.assign(meshes[0].positions.size(), vec4(0.1f, 0.2f, 0.3f, 1.0f));
+  MeshSlicer reused;
+  SliceResult out;
+  int cuts = 0;
+  for (std::size_t k = 0; k < Planes().size(); ++k) {
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+      SCOPED_TRACE(std::string(Meshes()[m].name) + ", plane " + std::to_string(k));
+      const Placement place = (k + m) % 2 ? Skewed() : Identity();
+      const SlicePlane world = place.ToWorld(Planes()[k]);
+      const MaterialPtr cap = m % 3 == 0 ? nullptr : kCap;
+      MeshSlicer fresh;
+      SliceResult want;
+      const bool cut = fresh.Slice(meshes[m], place.localToWorld, world, kRegion, cap, want);
+      ASSERT_EQ(reused.Slice(meshes[m], place.localToWorld, world, kRegion, cap, out), cut);
+      if (!cut) continue;
+      ++cuts;
+      ExpectSameHull(out.upper, want.upper);
+      ExpectSameHull(out.lower, want.lower);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(cuts, 40);
 }
 
 TEST(MeshSlicer, RingCrossSectionKeepsItsHole) {

@@ -49,7 +49,8 @@ class MeshSlicer {
 
   /// Cuts `mesh`, placed in the world by `localToWorld`, by `plane`. Returns false, leaving
   /// `out` unspecified, when the plane does not cut the mesh (all of it lies on one side,
-  /// touching allowed). Reuses the storage of `out`.
+  /// touching allowed). Reuses the storage of `out`. Throws std::length_error for a mesh of
+  /// more than 2^30 vertices.
   bool Slice(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane,
              const TextureRegion& region, const MaterialPtr& capMaterial, SliceResult& out);
   std::optional<SliceResult> Slice(const Mesh& mesh, const mat4& localToWorld,

@@ -92,7 +92,7 @@ struct MeshSlicer::Impl {
   /// One output hull while the sides are split.
   struct Hull {
     Mesh* mesh;
-    std::vector<std::uint32_t>* remap;    // source vertex → hull vertex, kSliceNone when absent
+    bool upper;
     std::vector<Segment>* segments;       // open boundary edges in the plane, as wound in the hull
     std::vector<std::uint32_t>* scratch;  // the current sub-mesh's indices, sized for the worst
     std::uint32_t* cursor = nullptr;      // next free index in scratch
@@ -105,10 +105,39 @@ struct MeshSlicer::Impl {
   std::size_t upperCount = 0, lowerCount = 0;  // source vertices each hull keeps
   std::vector<double> distance;
   std::vector<signed char> side;  // −1, 0 or +1 per source vertex
-  std::vector<std::uint32_t> upperRemap, lowerRemap, upperScratch, lowerScratch;
+  /// Each source vertex's place in the hulls that keep it: its index in the upper hull with
+  /// kAbove set, in the lower hull with kBelow set, or for a vertex in the plane (kept by both)
+  /// neither flag and an index into `planar`. One load tells a triangle's side and its indices.
+  static constexpr std::uint32_t kAbove = 1u << 31, kBelow = 1u << 30, kIndex = kBelow - 1;
+  struct Planar {
+    std::uint32_t upper, lower;
+  };
+  std::vector<std::uint32_t> keys;
+  std::vector<Planar> planar;
+  std::vector<std::uint32_t> upperScratch, lowerScratch;
   std::vector<Segment> upperSegments, lowerSegments;
   bool planarEdges = false;         // a boundary edge came from a source edge lying in the plane
   BoundsAccumulator hullBounds[2];  // upper, lower
+
+  // The cut vertices in the order they are made. Each goes into both hulls, after the kept
+  // vertices: cut c is vertex upperCount + c of the upper hull and lowerCount + c of the lower.
+  // A source edge is cut once per triangle using it, and every use gets its own vertex. The
+  // position is made while splitting (the split needs it); the other attributes afterwards, in
+  // one pass over the cuts that writes both hulls.
+  struct CutEdge {
+    float t;  // along the edge from `above` to `below`
+    std::uint32_t above, below;
+    std::uint32_t first;  // the first cut of this edge (itself when none came before)
+  };
+  std::vector<CutEdge> cuts;
+  std::vector<vec3> cutPositions, cutNormals;
+  std::vector<vec2> cutUvs;
+  std::vector<vec4> cutColors;
+  /// Recent cuts by edge, so that the second triangle on an edge copies the first one's vertex
+  /// instead of interpolating it again. An entry counts only while it names a cut of this call
+  /// made on that edge, so stale entries from earlier calls need no clearing.
+  static constexpr std::size_t kRecentCuts = 128;
+  std::uint32_t recentCuts[kRecentCuts] = {};
 
   // Cap building.
   std::vector<std::uint32_t> hashTable;
@@ -127,22 +156,36 @@ struct MeshSlicer::Impl {
   bool Classify(const Mesh& mesh, const mat4& localToWorld, const SlicePlane& plane);
   void Prepare(Mesh& hull, const MaterialPtr& capMaterial);
   void SplitSides(Hull& up, Hull& low);
+  /// Copies the triangles wholly above or below from `in` on; stops at the first other one.
+  static const std::uint32_t* CopyWhole(const std::uint32_t* in, const std::uint32_t* end,
+                                        const std::uint32_t* key, std::uint32_t*& upCursor,
+                                        std::uint32_t*& lowCursor);
   void SplitTriangle(const std::uint32_t v[3], Hull& up, Hull& low);
 
   void CopyVertices(Mesh& upper, Mesh& lower);
+  void AppendCuts(Mesh& upper, Mesh& lower);
   void FinishBounds(Mesh& hull, BoundsAccumulator& bounds, std::size_t kept);
-  static std::uint32_t Keep(const Hull& h, std::uint32_t v) { return (*h.remap)[v]; }
-  /// Adds the cut point p = mix(a, b, t) of edge (a, b) to both hulls.
-  void AddCut(Hull& up, Hull& low, std::uint32_t a, std::uint32_t b, vec3 p, float t,
-              std::uint32_t& upIndex, std::uint32_t& lowIndex);
-  vec3 CutPoint(std::uint32_t a, std::uint32_t b, float& t) const;
+  /// Vertex v's index in hull h, which keeps it.
+  std::uint32_t Keep(const Hull& h, std::uint32_t v) const {
+    const std::uint32_t k = keys[v];
+    if (k & (kAbove | kBelow)) return k & kIndex;
+    return h.upper ? planar[k].upper : planar[k].lower;
+  }
+  /// Cuts edge (a, b), whose ends lie on opposite sides: the index of the new cut vertex.
+  std::uint32_t Cut(std::uint32_t a, std::uint32_t b);
+  std::uint32_t UpperCut(std::uint32_t cut) const {
+    return static_cast<std::uint32_t>(upperCount) + cut;
+  }
+  std::uint32_t LowerCut(std::uint32_t cut) const {
+    return static_cast<std::uint32_t>(lowerCount) + cut;
+  }
   static void Emit(Hull& h, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     h.cursor[0] = a;
     h.cursor[1] = b;
     h.cursor[2] = c;
     h.cursor += 3;
   }
-  static void AddSegment(Hull& h, vec3 a, vec3 b) {
+  static void AddSegment(Hull& h, const vec3& a, const vec3& b) {
     if (a != b) h.segments->push_back({a, b});
   }
 

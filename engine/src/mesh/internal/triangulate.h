@@ -36,6 +36,7 @@ class PolygonTriangulator {
     int parent;                // innermost containing loop, or -1
   };
   struct Node {
+    glm::dvec2 at;  // points[point], held here for the corner tests
     std::uint32_t point;
     std::uint32_t prev, next;
   };
@@ -53,6 +54,7 @@ class PolygonTriangulator {
   std::vector<std::uint32_t> polygon_;  // point indices of the polygon being built
   std::vector<std::uint32_t> scratch_;
   std::vector<Node> nodes_;
+  std::vector<signed char> turns_;  // per node: +1 convex, −1 reflex, 0 flat
 };
 
 }  // namespace engine::detail
