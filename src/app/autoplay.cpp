@@ -127,8 +127,20 @@ void Autoplay::ShowPanel(std::string_view spec) {
   panel->OnShow(game::UiArg(std::atof(std::string(spec.substr(colon + 1)).c_str())));
 }
 
-bool Autoplay::Visible(std::string_view path) const {
+engine::SceneObject* Autoplay::Found(std::string_view path) const {
+  auto it = std::find_if(found_.begin(), found_.end(),
+                         [path](const FoundPath& f) { return f.path == path; });
+  if (it != found_.end())
+    if (engine::SceneObject* o = it->object.Get(); o && !o->IsDestroyPending()) return o;
   engine::SceneObject* o = ui_.Find(path);
+  if (!o) return nullptr;
+  if (it == found_.end()) it = found_.insert(found_.end(), {std::string(path), {}});
+  it->object = engine::Ref<engine::SceneObject>(o);
+  return o;
+}
+
+bool Autoplay::Visible(std::string_view path) const {
+  engine::SceneObject* o = Found(path);
   return o && o->ActiveInHierarchy();
 }
 
@@ -171,11 +183,11 @@ bool Autoplay::AnswerDialog() {
   }
   const bool claim = videos && !videoTried_;
   const char* answer = claim ? paths::FreeClaim : paths::FreeClose;
-  if (!ui_.Check(answer).empty()) return true;
-  if (holdLine_ >= 0)
-    Release();  // the release first, the tap after it
-  else if (Press(answer) && claim)
-    videoTried_ = true;
+  if (holdLine_ < 0) {
+    if (Press(answer) && claim) videoTried_ = true;  // Press checks, as below
+    return true;
+  }
+  if (ui_.Check(answer).empty()) Release();  // the release first, the tap after it
   return true;
 }
 

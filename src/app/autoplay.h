@@ -86,6 +86,9 @@ class Autoplay {
   /// Presses `path` when a finger could; false otherwise.
   bool Press(std::string_view path);
   bool Visible(std::string_view path) const;
+  /// ui_.Find(path), kept per path while the object lives: the dialogs are looked for every
+  /// frame, and a screen's panels are made once and stay where they are until destroyed.
+  engine::SceneObject* Found(std::string_view path) const;
   /// A waiting box's screen point, if one waits.
   bool BoxWaiting(engine::vec3& screen) const;
   /// Whether a box is on the board or on its way there.
@@ -111,6 +114,11 @@ class Autoplay {
   std::int64_t dialogSince_ = -1;  // the frame an open dialog was first seen
   bool videoTried_ = false;  // the open dialog's video was asked for (a failed one stays open)
   engine::vec2 holdPoint_{0.0f};
+  struct FoundPath {
+    std::string path;
+    engine::Ref<engine::SceneObject> object;
+  };
+  mutable std::vector<FoundPath> found_;
 };
 
 }  // namespace app

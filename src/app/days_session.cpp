@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -87,6 +90,11 @@ std::string Fingerprint(const game::UserData& record) {
 
 /// The real file system, with a stop before a chosen step of a save: the parent's SIGKILL then
 /// lands inside the save (a temporary file half made, a rename done and the next not).
+///
+/// The syncs are steps (a kill may land before one) but do not wait for the disk: what a
+/// session must survive is its process being killed, and a killed process's writes are in the
+/// kernel's page cache, which the next session reads. Waiting for the disk (two fsyncs a save)
+/// is what a machine that loses power needs, not a simulation.
 class StoppingFileSystem final : public engine::FileSystem {
  public:
   /// Stops the process (after `report`) before the `step`-th file operation from now.
@@ -101,12 +109,12 @@ class StoppingFileSystem final : public engine::FileSystem {
   bool Create(const std::filesystem::path& f, std::string_view data) override {
     return Step(), real_.Create(f, data);
   }
-  bool Sync(const std::filesystem::path& f) override { return Step(), real_.Sync(f); }
+  bool Sync(const std::filesystem::path& f) override { return Step(), real_.Exists(f); }
   bool Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
     return Step(), real_.Rename(a, b);
   }
   bool Remove(const std::filesystem::path& f) override { return Step(), real_.Remove(f); }
-  bool SyncDir(const std::filesystem::path& d) override { return Step(), real_.SyncDir(d); }
+  bool SyncDir(const std::filesystem::path& d) override { return Step(), real_.Exists(d); }
   bool CreateDirs(const std::filesystem::path& d) override { return real_.CreateDirs(d); }
   engine::FileLockResult Lock(const std::filesystem::path& f) override { return real_.Lock(f); }
 
@@ -163,36 +171,57 @@ class ReportingStore final : public game::RecordStore {
   bool armed_ = false;
 };
 
-/// The milestone names that hold for `record` at `now` (asked every frame: the names are
-/// literals, nothing is formatted).
-void Reached(game::UserData& record, engine::DateTime now, std::vector<std::string_view>& out) {
+/// The milestones, in the order a frame reports those first held together.
+constexpr std::string_view kMilestones[] = {"slice line 10",
+                                            "slice line 25",
+                                            "slice line 50",
+                                            "slice line 100",
+                                            "first reincarnation",
+                                            "limited scene opened",
+                                            "limited scene closed",
+                                            "limited scene joined",
+                                            "mission 1",
+                                            "mission 2",
+                                            "mission 3",
+                                            "mission 4",
+                                            "mission 5",
+                                            "mission 6",
+                                            "mission 7",
+                                            "mission 8"};
+static_assert(std::size(kMilestones) <= 32);
+
+/// The milestones (bit i: kMilestones[i]) that hold for `record` at `now`; asked every frame.
+std::uint32_t Reached(game::UserData& record, engine::DateTime now) {
+  std::uint32_t held = 0;
+  const auto set = [&held](int i, bool holds) { held |= holds ? 1u << i : 0u; };
   const game::PlayerData& main = record[0];
-  static constexpr std::pair<int, std::string_view> kSliceLines[] = {
-      {10, "slice line 10"}, {25, "slice line 25"}, {50, "slice line 50"}, {100, "slice line 100"}};
-  for (const auto& [lv, name] : kSliceLines)
-    if (main.sliceProhitLv >= lv) out.push_back(name);
-  if (main.transLifeLv >= 2) out.push_back("first reincarnation");
-  if (!record.limitEndTime.IsUnset()) {
-    out.push_back("limited scene opened");
-    if (now >= record.limitEndTime) out.push_back("limited scene closed");
-  }
-  if (record.isOpenLitmit) out.push_back("limited scene joined");
+  constexpr int kSliceLines[] = {10, 25, 50, 100};
+  for (int i = 0; i < 4; ++i) set(i, main.sliceProhitLv >= kSliceLines[i]);
+  set(4, main.transLifeLv >= 2);
+  set(5, !record.limitEndTime.IsUnset());
+  set(6, !record.limitEndTime.IsUnset() && now >= record.limitEndTime);
+  set(7, record.isOpenLitmit);
   // The limited scene's missions: mission i is passed at its reincarnation level i + 1.
-  static constexpr std::string_view kMissions[] = {"mission 1", "mission 2", "mission 3",
-                                                   "mission 4", "mission 5", "mission 6",
-                                                   "mission 7", "mission 8"};
   const int limitedLv = record[1].transLifeLv;
-  for (int i = 1; i <= 8; ++i)
-    if (limitedLv >= i + 1) out.push_back(kMissions[i - 1]);
+  for (int i = 1; i <= 8; ++i) set(7 + i, limitedLv >= i + 1);
+  return held;
 }
 
+/// The resident memory from /proc/self/statm (its second figure, in pages), read with plain
+/// system calls: a stdio stream per played minute cost more than the reading.
 std::int64_t RssKb() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  long pages = 0, resident = 0;
-  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  char* end = nullptr;
+  std::strtol(text, &end, 10);  // the size
+  const char* at = end;
+  const long resident = std::strtol(at, &end, 10);
+  return end != at ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 }  // namespace
@@ -217,8 +246,7 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
     game::PlayerComponent& player = *game::PlayerComponent::Instance();
     player.SetRecordStore(store);
     Autoplay autoplay(world, opt.tapEvery);
-    std::set<std::string, std::less<>> reported;
-    std::vector<std::string_view> reached;
+    std::uint32_t reported = 0;  // the milestones said so far (bits of kMilestones)
     auto played = [&](std::int64_t frame) {
       return static_cast<double>(spec.playedBase + frame) / 60.0;
     };
@@ -230,13 +258,12 @@ void PlaySession(const Options& opt, const SessionSpec& spec, int fd) {
       if (!player.HasUserData()) continue;
       game::UserData& record = player.GetUserData();
       const engine::DateTime now = world.GetClock().Now();
-      reached.clear();
-      Reached(record, now, reached);
-      for (std::string_view name : reached)
-        if (reported.find(name) == reported.end()) {
-          reported.emplace(name);
-          out.Line("M {:.17g} {} {}", played(f), now.Ticks(), name);
-        }
+      if (const std::uint32_t fresh = Reached(record, now) & ~reported; fresh != 0) {
+        reported |= fresh;
+        for (std::size_t i = 0; i < std::size(kMilestones); ++i)
+          if (fresh & (1u << i))
+            out.Line("M {:.17g} {} {}", played(f), now.Ticks(), kMilestones[i]);
+      }
       if ((spec.playedBase + f) % kFramesPerMinute == 0) {  // a whole played minute
         const game::PlayerData& scene = record.Current();
         const game::PlayerData& main = record[0];

@@ -18,6 +18,17 @@ namespace app {
 namespace {
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+/// The panel `find` names, kept while it lives: a panel registry holds one panel per class
+/// until that panel is gone (none is ever taken out), so a live kept panel is the one `find`
+/// would give. Asked every frame, which otherwise looks the type up by name four times.
+template <class T, class F>
+T* Kept(engine::Ref<T>& kept, F&& find) {
+  if (T* p = kept.Get()) return p;
+  T* p = find();
+  if (p) kept = engine::Ref<T>(p);
+  return p;
+}
 template <class T>
 bool Shown(const engine::Ref<T>& c) {
   return c && Shown(&c->Owner());
@@ -41,13 +52,17 @@ void RewardAutoplay::TapScreen(float x, float y) {
 bool RewardAutoplay::Frame() {
   game::UIManager* ui = game::UIManager::Instance();
   game::UIMain* main =
-      ui && ui->Registry().Peek<game::UIMain>() ? ui->Get<game::UIMain>() : nullptr;
+      ui ? Kept(main_,
+                [ui]() -> game::UIMain* {
+                  return ui->Registry().Peek<game::UIMain>() ? ui->Get<game::UIMain>() : nullptr;
+                })
+         : nullptr;
   game::PlayerComponent* player = game::PlayerComponent::Instance();
   if (!main || !player || !player->HasUserData() || !main->Owner().ActiveInHierarchy())
     return false;
-  game::UIReward* reward = main->Get<game::UIReward>();
-  game::UIRewardTip* tip = main->Get<game::UIRewardTip>();
-  game::UIMainBonus* bonus = main->Get<game::UIMainBonus>();
+  game::UIReward* reward = Kept(reward_, [main] { return main->Get<game::UIReward>(); });
+  game::UIRewardTip* tip = Kept(tip_, [main] { return main->Get<game::UIRewardTip>(); });
+  game::UIMainBonus* bonus = Kept(bonus_, [main] { return main->Get<game::UIMainBonus>(); });
   const bool tipUp = tip && tip->Owner().ActiveSelf();
   const bool rewardUp = reward && reward->IsOpen();
   if (wait_ > 0) {

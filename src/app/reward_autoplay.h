@@ -16,6 +16,13 @@
 #include "engine/scene/world.h"
 #include "engine/ui/ui_driver.h"
 
+namespace game {
+class UIMain;
+class UIMainBonus;
+class UIReward;
+class UIRewardTip;
+}  // namespace game
+
 namespace app {
 
 class RewardAutoplay {
@@ -32,6 +39,11 @@ class RewardAutoplay {
 
   engine::World& world_;
   engine::UiDriver driver_;
+  // The panels asked for every frame (see Kept in the .cpp).
+  engine::Ref<game::UIMain> main_;
+  engine::Ref<game::UIReward> reward_;
+  engine::Ref<game::UIRewardTip> tip_;
+  engine::Ref<game::UIMainBonus> bonus_;
   int wait_ = 0;
   std::int64_t showing_ = 0;       // the reward panel's showing last answered
   std::int64_t videosBefore_ = 0;  // the host bridge's video requests before that showing

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-PieceFx::PieceFx(World& world) : world_(world) {
+PieceFx::PieceFx(World& world) : world_(world), render_(world.System<RenderSystem>()) {
   hook_ = world_.AddHook(FramePhase::kAnimation, [this] { Step(world_.GetTime().deltaTime); });
 }
 
@@ -50,8 +50,12 @@ std::unique_ptr<Material> Translucent(const char* name, std::shared_ptr<Texture>
 
 void PieceFx::Step(float seconds) {
   ForEachAlive<MotionSmear>(world_.Objects(), smears_, [&](MotionSmear& s) { s.Step(seconds); });
-  // Last: the shadows follow where everything has moved this frame, smears included.
-  ForEachAlive<BlobShadow>(world_.Objects(), shadows_, [](BlobShadow& s) { s.Place(); });
+  // Last: the shadows follow where everything has moved this frame, smears included. In a world
+  // that does not draw a shadow without a patch would only work out bounds to make none.
+  const bool draws = render_.GetRenderer() != nullptr;
+  ForEachAlive<BlobShadow>(world_.Objects(), shadows_, [draws](BlobShadow& s) {
+    if (draws || !s.patch_.IsNull()) s.Place();
+  });
 }
 
 namespace {
@@ -80,7 +84,7 @@ void AddSquare(Mesh& m, const vec3 (&corners)[4], vec3 normal, bool twoSided) {
 
 SceneObject* PieceFx::Make(Look look, std::string name, Transform* parent,
                            std::shared_ptr<Material>& material) {
-  if (!world_.System<RenderSystem>().GetRenderer()) return nullptr;
+  if (!render_.GetRenderer()) return nullptr;
   const auto i = static_cast<std::size_t>(look);
   if (!meshes_[i]) {
     auto m = std::make_unique<Mesh>();

@@ -7,7 +7,15 @@ namespace engine {
 SceneObject::SceneObject(World& world, std::string name)
     : Object(world), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  if (tag_ != kUntagged) GetWorld().Retag(*this, tag_, kUntagged);
+}
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  GetWorld().Retag(*this, tag_, tag);
+  tag_ = std::move(tag);
+}
 
 void SceneObject::SetLayer(int layer) { layer_ = layer < 0 || layer > 31 ? 0 : layer; }
 

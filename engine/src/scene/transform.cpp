@@ -148,9 +148,20 @@ const mat4& Transform::LocalToWorld() const {
     local[3] = vec4(localPosition_, 1.0f);
     localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
+    inverseStale_ = true;
+    rotationStale_ = true;
     ++worldVersion_;
   }
   return localToWorld_;
+}
+
+const mat4& Transform::WorldToLocal() const {
+  const mat4& m = LocalToWorld();
+  if (inverseStale_) {
+    worldToLocal_ = glm::inverse(m);
+    inverseStale_ = false;
+  }
+  return worldToLocal_;
 }
 
 vec3 Transform::Position() const { return parent_ ? vec3(LocalToWorld()[3]) : localPosition_; }
@@ -160,7 +171,15 @@ void Transform::SetPosition(vec3 p) {
 }
 
 quat Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  // Kept with the world matrix: brought up to date first, so that any change from here on
+  // (this transform's or an ancestor's) marks this one dirty and so the rotation stale.
+  LocalToWorld();
+  if (rotationStale_) {
+    rotation_ = parent_->Rotation() * localRotation_;
+    rotationStale_ = false;
+  }
+  return rotation_;
 }
 
 void Transform::SetRotation(quat q) {

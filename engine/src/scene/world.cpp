@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <mutex>
+#include <string_view>
 
 #include "engine/platform/log.h"
 
@@ -33,10 +34,13 @@ std::vector<World*>& RunningWorlds() {
 }
 
 std::atomic<std::size_t> gSlots{0};
+// The system kinds numbered so far (World::SystemKind): numbers only ever handed out, the same
+// kind the same number in every world.
+std::atomic<std::size_t> gSystemKinds{0};
 
-const char* PhaseName(FramePhase phase) {
-  static constexpr const char* kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
-                                                "animation"};
+std::string_view PhaseName(FramePhase phase) {
+  static constexpr std::string_view kPhaseNames[] = {"input", "scheduler", "tweens", "physics",
+                                                     "animation"};
   static_assert(std::size(kPhaseNames) == static_cast<std::size_t>(FramePhase::kCount));
   return kPhaseNames[static_cast<int>(phase)];
 }
@@ -65,6 +69,7 @@ World::~World() {
   const auto roots = roots_;
   for (SceneObject* r : roots) Destroy(*r);
   FlushDestroyed();
+  systemsByKind_.clear();
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) {
     for (auto& [type, sys] : systems_) {
       if (sys.get() == *it) {
@@ -106,6 +111,7 @@ bool World::HasCurrent() {
 }
 
 std::size_t World::NewSlot() { return gSlots++; }
+std::size_t World::NewSystemKind() { return gSystemKinds++; }
 
 void World::SetSlot(std::size_t slot, Component* value) {
   if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
@@ -159,18 +165,21 @@ void World::Forget(Component* c) {
   ++nullComponents_;
   startable_.erase(c->serial_);
   updatable_.erase(c->serial_);
+  ++passErasures_;
   StructureChanged();
 }
 
 void World::DropFromUpdates(Component& c) {
   c.lacksUpdate_ = true;
   updatable_.erase(c.serial_);
+  ++passErasures_;
 }
 
 void World::EnableChanged(Component& c) {
   if (!c.enableNotified_) {
     startable_.erase(c.serial_);
     updatable_.erase(c.serial_);
+    ++passErasures_;
   } else if (!c.started_) {
     startable_.emplace(c.serial_, &c);
   } else if (!c.lacksUpdate_) {
@@ -301,7 +310,38 @@ SceneObject* FindTagIn(SceneObject& o, std::string_view tag) {
 }
 }  // namespace
 
+void World::Retag(SceneObject& o, std::string_view from, std::string_view to) {
+  const auto listOf = [this](std::string_view tag) {
+    return std::find_if(tagged_.begin(), tagged_.end(),
+                        [tag](const TagList& l) { return l.tag == tag; });
+  };
+  if (from != SceneObject::kUntagged)
+    if (auto l = listOf(from); l != tagged_.end()) {
+      auto it = std::find(l->objects.begin(), l->objects.end(), &o);
+      if (it != l->objects.end()) {
+        *it = l->objects.back();
+        l->objects.pop_back();
+      }
+    }
+  if (to == SceneObject::kUntagged) return;
+  auto l = listOf(to);
+  if (l == tagged_.end()) l = tagged_.insert(tagged_.end(), TagList{std::string(to), {}});
+  l->objects.push_back(&o);
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
+  // Every object is in the tree (a root or below one), and FindTagIn meets exactly the active
+  // ones: a lone active candidate is the answer; among several, the first in the tree's order.
+  if (tag != SceneObject::kUntagged) {
+    const auto l = std::find_if(tagged_.begin(), tagged_.end(),
+                                [tag](const TagList& t) { return t.tag == tag; });
+    if (l == tagged_.end()) return nullptr;
+    SceneObject* only = nullptr;
+    int active = 0;
+    for (SceneObject* o : l->objects)
+      if (o->ActiveInHierarchy() && active++ == 0) only = o;
+    if (active <= 1) return only;
+  }
   for (SceneObject* r : roots_)
     if (SceneObject* hit = FindTagIn(*r, tag)) return hit;
   return nullptr;
@@ -315,7 +355,10 @@ World::HookId World::AddHook(FramePhase phase, std::function<void()> hook) {
 
 void World::RemoveHook(HookId id) {
   auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
-  if (it != hooks_.end()) hooks_.erase(it);
+  if (it != hooks_.end()) {
+    hooks_.erase(it);
+    ++hookRemovals_;
+  }
 }
 
 void World::RunHooks(FramePhase phase) {
@@ -325,8 +368,11 @@ void World::RunHooks(FramePhase phase) {
   for (const Hook& h : hooks_)
     if (h.phase == phase) runningHooks_.push_back(h);
   const auto snapshot = std::move(runningHooks_);
+  const std::uint64_t removals = hookRemovals_;
   for (const Hook& h : snapshot) {
-    const bool live = std::any_of(hooks_.begin(), hooks_.end(),
+    // Every hook of the snapshot is still there unless one was removed since it was taken.
+    const bool live = removals == hookRemovals_ ||
+                      std::any_of(hooks_.begin(), hooks_.end(),
                                   [&](const Hook& other) { return other.id == h.id; });
     if (live) Guard("frame hook", PhaseName(phase), [&] { (*h.fn)(); });
   }
@@ -385,9 +431,14 @@ void World::UpdateComponents() {
   for (auto it = updatable_.begin(); it != updatable_.end() && it->first < limit;) {
     Component* c = it->second;
     const std::uint64_t next = it->first + 1;
+    const std::uint64_t erasures = passErasures_;
     if (c->started_ && c->IsActiveAndEnabled())
       Guard("Update", c->Owner().Name(), [&] { c->Update(); });
-    it = updatable_.lower_bound(next);
+    // Nothing left the list: the next entry is the next serial (one added since sorts in).
+    if (erasures == passErasures_)
+      ++it;
+    else
+      it = updatable_.lower_bound(next);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/event_component.h"
 #include "game/core/event_id.h"
 #include "game/core/math_helper.h"
+#include "game/core/object_pool.h"
 #include "game/core/scene_extensions.h"
 #include "game/core/task_component.h"
 #include "game/economy/limit_scene.h"
@@ -27,7 +28,10 @@
 #include "game/ui/ui_start.h"
 
 namespace game {
+
 namespace {
+/// A ripple still on the screen (a gone one is back in the pool, inactive, or destroyed).
+bool ShowingRipple(const engine::Ref<engine::SceneObject>& r) { return r && r->ActiveSelf(); }
 
 bool PaySwitch(engine::World& world) {
   SDKManager* sdk = GameContext::Of(world).Sdk();
@@ -382,7 +386,8 @@ void UIMain::SliceGold(std::int32_t i, engine::vec3 scrennPosition) {
   tip.SetActive(true);
   tip.GetTransform().MoveToFirst();
   // Ripples stay under the floats.
-  std::erase_if(ripples_, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
+  std::erase_if(ripples_,
+                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
   for (auto& r : ripples_) r->GetTransform().MoveToFirst();
   StartGainTweens(tip);
 }
@@ -391,7 +396,13 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   if (!clickEffect) return;
   engine::vec2 local(0.0f);
   LocalPoint(mousePosition, local);
-  engine::SceneObject& ripple = GetWorld().Instantiate(*clickEffect, false);
+  // Every tap makes a ripple: a gone one is taken from the pool (parked at the root, inactive)
+  // rather than built anew. The gone ones leave the list first: the one taken shows again.
+  std::erase_if(ripples_,
+                [](const engine::Ref<engine::SceneObject>& r) { return !ShowingRipple(r); });
+  ObjectPool* pool = ObjectPool::In(GetWorld());
+  engine::SceneObject& ripple =
+      pool ? pool->Allocate(*clickEffect) : GetWorld().Instantiate(*clickEffect, false);
   SceneExtensions::SetParent(ripple, &Owner(), false);
   ripple.GetTransform().SetLocalPosition(engine::vec3(local, 0.0f));
   ripple.GetTransform().SetLocalScale(engine::vec3(0.5f));
@@ -400,8 +411,13 @@ void UIMain::PointClick(engine::vec2 mousePosition) {
   engine::Ref<engine::SceneObject> ref(ripple);
   ripples_.push_back(ref);
   GetWorld().System<engine::TweenSystem>().Scale(ripple, 1.2f, kRippleSeconds).OnComplete([ref] {
-    if (engine::SceneObject* o = ref.Get()) {
-      o->SetActive(false);
+    engine::SceneObject* o = ref.Get();
+    if (!o) return;
+    o->SetActive(false);
+    if (ObjectPool* pool = ObjectPool::In(o->GetWorld())) {
+      SceneExtensions::SetParent(*o, nullptr, false);
+      pool->Recycle(*o);
+    } else {
       SceneExtensions::DestroySelf(o);
     }
   });

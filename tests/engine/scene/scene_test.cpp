@@ -205,6 +205,43 @@ TEST_F(SceneTest, FindsByPathAndTag) {
   EXPECT_EQ(world.FindWithTag("Label"), nullptr);
 }
 
+// FindWithTag answers from the objects of each tag: the first active one in the tree's order
+// (roots in order, depth first) whatever was tagged, retagged, moved, hidden or destroyed.
+TEST_F(SceneTest, FindWithTagFollowsRetagsMovesActivityAndDestruction) {
+  SceneObject& a = world.CreateObject("A");
+  SceneObject& b = world.CreateObject("B");
+  SceneObject& deep = world.CreateObject("Deep", &a.GetTransform());
+  SceneObject& late = world.CreateObject("Late", &b.GetTransform());
+  late.SetTag("Cam");
+  EXPECT_EQ(world.FindWithTag("Cam"), &late);
+  deep.SetTag("Cam");
+  EXPECT_EQ(world.FindWithTag("Cam"), &deep) << "two active: the first in the tree";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    SceneObject* found;
+  } steps[] = {
+      {"its root hidden", [&] { a.SetActive(false); }, &late},
+      {"moved under the shown root, after Late",
+       [&] { deep.GetTransform().SetParent(&b.GetTransform(), false); }, &late},
+      {"Late retagged", [&] { late.SetTag("Other"); }, &deep},
+      {"Late tagged back and put first",
+       [&] {
+         late.SetTag("Cam");
+         deep.GetTransform().SetParent(nullptr, false);  // now a root after B
+       },
+       &late},
+      {"Late destroyed", [&] { world.Destroy(late), world.FlushDestroyed(); }, &deep},
+      {"Deep untagged", [&] { deep.SetTag(std::string(SceneObject::kUntagged)); }, nullptr},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(world.FindWithTag("Cam"), step.found);
+  }
+  EXPECT_EQ(world.FindWithTag("Untagged"), &b) << "the untagged are found by the walk";
+}
+
 TEST_F(SceneTest, UnloadKeepsMarkedRoots) {
   SceneObject& keep = world.CreateObject("Global");
   keep.MarkSurvivesSceneLoads();
@@ -245,6 +282,51 @@ TEST_F(SceneTest, WorldAndLocalTransformsAgree) {
   EXPECT_NEAR(glm::distance(c.GetTransform().Position(), before), 0, 1e-5);
   c.GetTransform().SetParent(&p.GetTransform(), false);
   EXPECT_NEAR(glm::distance(c.GetTransform().LocalPosition(), before), 0, 1e-5);
+
+  // A world position set under a parent lands where asked after every change above it (the
+  // parent's inverse is kept between moves).
+  SceneObject& g = world.CreateObject("g");
+  p.GetTransform().SetParent(&g.GetTransform(), true);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"the grandparent moved",
+       [&] {
+         g.GetTransform().SetLocalPosition({0, 4, -2});
+       }},
+      {"the grandparent turned",
+       [&] {
+         g.GetTransform().SetLocalEulerAngles({30, 0, 10});
+       }},
+      {"the parent scaled",
+       [&] {
+         p.GetTransform().SetLocalScale({1, 3, 0.5f});
+       }},
+      {"the parent moved",
+       [&] {
+         p.GetTransform().SetPosition({-1, 0, 7});
+       }},
+      {"the parent turned",
+       [&] {
+         p.GetTransform().SetLocalEulerAngles({0, 45, 90});
+       }},
+      {"the grandparent turned back", [&] { g.GetTransform().SetRotation(quat(1, 0, 0, 0)); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.change();
+    c.GetTransform().SetPosition({5, 5, 5});
+    EXPECT_NEAR(glm::distance(c.GetTransform().Position(), vec3(5, 5, 5)), 0, 1e-4);
+    const mat4 inverse = glm::inverse(p.GetTransform().LocalToWorld());
+    const mat4& kept = p.GetTransform().WorldToLocal();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kept[i], inverse[i]);
+    // The world rotation, kept the same way, is the product down from the root.
+    const quat down = (g.GetTransform().LocalRotation() * p.GetTransform().LocalRotation()) *
+                      c.GetTransform().LocalRotation();
+    EXPECT_EQ(c.GetTransform().Rotation(), down);
+  }
 }
 
 TEST(EulerTest, RoundTripsAndWraps) {

@@ -2,7 +2,9 @@
 // scene: taps go through the UI driver (input, the UI ray cast, the button).
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -470,6 +472,32 @@ TEST_F(Screens, ATouchLeavesARippleThatGoes) {
   EXPECT_GE(Children(Main().Owner(), "ClickEffect"), 1);
   Run(0.2f);
   EXPECT_EQ(Children(Main().Owner(), "ClickEffect"), 0);
+}
+
+TEST_F(Screens, TouchesReuseTheRipplesThatWent) {
+  LogIn();
+  const auto ripples = [&] {
+    std::set<std::uint64_t> ids;  // slot and generation: a new object is never an old one
+    for (engine::Transform* c : Main().GetTransform().Children())
+      if (c->Owner().Name() == "ClickEffect" && !c->Owner().IsDestroyPending()) {
+        const engine::Handle h = c->Owner().GetHandle();
+        ids.insert(std::uint64_t{h.index} << 32 | h.generation);
+      }
+    return ids;
+  };
+  ui.TapScreen({200, 300});
+  const std::set<std::uint64_t> first = ripples();
+  ASSERT_FALSE(first.empty());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Run(0.2f);
+    ASSERT_TRUE(ripples().empty()) << "gone";
+    ui.TapScreen({200, 300});
+    const std::set<std::uint64_t> again = ripples();
+    EXPECT_EQ(again.size(), first.size());
+    EXPECT_TRUE(std::includes(first.begin(), first.end(), again.begin(), again.end()))
+        << "the same objects again, none made";
+  }
 }
 
 TEST_F(Screens, RefreshesKeepOneLimitCountdown) {

@@ -24,10 +24,13 @@ SceneObject*& ConstructingOwner();
 
 class SceneObject final : public Object {
  public:
+  /// The tag every object starts with.
+  static constexpr std::string_view kUntagged = "Untagged";
+
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   /// Layer index, 0 … 31 (World::Layers names them).
   int Layer() const { return layer_; }
@@ -80,7 +83,7 @@ class SceneObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kUntagged};
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;  // activeSelf_ and the parent's activeInHierarchy_

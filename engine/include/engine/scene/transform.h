@@ -64,7 +64,9 @@ class Transform {
   void SetLocalPositionAndRotation(vec3 p, quat q);
 
   const mat4& LocalToWorld() const;
-  mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  /// The inverse of LocalToWorld, kept until the world matrix is next recomputed (SetPosition
+  /// under a parent asks the parent's for every move).
+  const mat4& WorldToLocal() const;
   vec3 TransformPoint(vec3 p) const { return vec3(LocalToWorld() * vec4(p, 1.0f)); }
   vec3 InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal() * vec4(p, 1.0f)); }
   vec3 TransformDirection(vec3 d) const { return Rotation() * d; }
@@ -96,6 +98,10 @@ class Transform {
   mutable mat4 localToWorld_{1.0f};
   mutable bool dirty_ = true;
   mutable std::uint32_t worldVersion_ = 0;
+  mutable mat4 worldToLocal_{1.0f};
+  mutable bool inverseStale_ = true;  // localToWorld_ was recomputed since worldToLocal_
+  mutable quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};  // Rotation() under a parent, kept likewise
+  mutable bool rotationStale_ = true;
 };
 
 }  // namespace engine

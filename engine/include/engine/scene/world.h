@@ -151,6 +151,9 @@ class World {
   ScreenSize Screen() const { return screen_; }
   void SetScreen(ScreenSize s) { screen_ = s; }
 
+  /// The world's system of kind T, made at first use; systems live until the world is torn
+  /// down. Looked up by a number per kind (SystemKind<T>), not by hashing the type's name: the
+  /// frame asks for systems thousands of times.
   template <class T>
   T& System();
   template <class T>
@@ -198,6 +201,9 @@ class World {
   // startable_ until it starts, then updatable_ unless its class has no Update.
   std::map<std::uint64_t, Component*> startable_;
   std::map<std::uint64_t, Component*> updatable_;
+  // Entries taken out of either list so far: a pass whose iterator may have gone looks the
+  // next serial up again.
+  std::uint64_t passErasures_ = 0;
   std::uint64_t nextSerial_ = 0;
   std::uint64_t structureVersion_ = 0;
   std::vector<Handle> pendingObjects_;
@@ -215,6 +221,7 @@ class World {
   std::vector<Hook> hooks_;
   std::vector<Hook> runningHooks_;  // scratch snapshot of one phase, reused every frame
   HookId nextHook_ = 1;
+  std::uint64_t hookRemovals_ = 0;  // hooks removed so far (RunHooks' snapshot check)
 
   std::mutex messageMutex_;
   std::deque<std::unique_ptr<Message>> messages_;
@@ -227,22 +234,54 @@ class World {
   ScreenSize screen_;
   std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  /// systems_ by SystemKind<T>() (null where none is made); emptied at teardown, where
+  /// systems go one by one and only the map is asked.
+  std::vector<WorldSystem*> systemsByKind_;
+  static std::size_t NewSystemKind();
+  /// One number per system kind, the same in every world.
+  template <class T>
+  static std::size_t SystemKind() {
+    static const std::size_t kind = NewSystemKind();
+    return kind;
+  }
   std::vector<Component*> slots_;
+  /// The objects of each tag but kUntagged, in no order (SceneObject keeps them up to date
+  /// through Retag): FindWithTag's candidates, so that it walks the tree only when more than
+  /// one of them is active.
+  struct TagList {
+    std::string tag;
+    std::vector<SceneObject*> objects;
+  };
+  std::vector<TagList> tagged_;
+  void Retag(SceneObject& o, std::string_view from, std::string_view to);
 };
 
 template <class T>
 T& World::System() {
-  auto it = systems_.find(typeid(T));
-  if (it != systems_.end()) return static_cast<T&>(*it->second);
-  auto sys = std::make_unique<T>(*this);
-  T& ref = *sys;
-  systemOrder_.push_back(sys.get());
-  systems_.emplace(typeid(T), std::move(sys));
-  return ref;
+  const std::size_t kind = SystemKind<T>();
+  if (kind < systemsByKind_.size() && systemsByKind_[kind])
+    return static_cast<T&>(*systemsByKind_[kind]);
+  T* found = nullptr;
+  if (auto it = systems_.find(typeid(T)); it != systems_.end()) {
+    found = static_cast<T*>(it->second.get());
+  } else {
+    auto sys = std::make_unique<T>(*this);  // may make the systems it needs first
+    found = sys.get();
+    systemOrder_.push_back(found);
+    systems_.emplace(typeid(T), std::move(sys));
+  }
+  if (!tearingDown_) {
+    if (kind >= systemsByKind_.size()) systemsByKind_.resize(kind + 1, nullptr);
+    systemsByKind_[kind] = found;
+  }
+  return *found;
 }
 
 template <class T>
 T* World::FindSystem() const {
+  const std::size_t kind = SystemKind<T>();
+  if (kind < systemsByKind_.size() && systemsByKind_[kind])
+    return static_cast<T*>(systemsByKind_[kind]);
   auto it = systems_.find(typeid(T));
   return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
 }

@@ -17,6 +17,7 @@ namespace engine {
 
 class BlobShadow;
 class MotionSmear;
+class RenderSystem;
 class SceneObject;
 class Transform;
 
@@ -44,6 +45,7 @@ class PieceFx final : public WorldSystem {
   void Step(float seconds);
 
   World& world_;
+  RenderSystem& render_;  // the world's, asked whether it draws
   World::HookId hook_;
   std::vector<Handle> shadows_, smears_;
   /// By Look, made at first use.
