@@ -8,11 +8,12 @@
 // GL programs come from a program cache warmed by a first start, as on a player's machine.
 //
 // BM_WindowFrameOwnCode: a frame of the main screen in play, the game's own code: the game
-// thread's CPU time in the world's frame (update_us, the UI's draw list included) and in the
-// renderer's own passes (render_own_us, RenderWork::ownMs); the whole Render call, the GL
-// driver's work on the game thread included, is render_us, and the time it sleeps waiting for
-// the GL to draw the scene gl_wait_us (wall time); structure_changed is the share of frames that
-// changed the scene's structure (an object made, moved or gone). CPU time rather than wall
+// thread's CPU time in the world's frame (update_us), in the UI's draw list that ends it
+// (draw_list_us: the layout and the triangles, as a window's frame builds them before Render)
+// and in the renderer's own passes (render_own_us, RenderWork::ownMs); the whole Render call,
+// the GL driver's work on the game thread included, is render_us, and the time it sleeps waiting
+// for the GL to draw the scene gl_wait_us (wall time); structure_changed is the share of frames
+// that changed the scene's structure (an object made, moved or gone). CPU time rather than wall
 // time: on a loaded machine a thread waiting for a core would count other programs' time as
 // ours. The GL's work of the frame is waited for outside the time.
 
@@ -170,26 +171,31 @@ void BM_WindowFrameOwnCode(benchmark::State& state) {
     renderer->Finish();
     w->Frame(kStep);
   }
-  double update = 0, render = 0, renderOwn = 0, wait = 0;
+  double update = 0, drawList = 0, render = 0, renderOwn = 0, wait = 0;
   std::int64_t changed = 0;  // frames whose scene structure changed
+  auto& ui = w->System<engine::UiSystem>();
   for (auto _ : state) {
     const std::uint64_t structure = w->StructureVersion();
     const double t0 = ThreadCpuSeconds();
     w->Frame(kStep);
     const double t1 = ThreadCpuSeconds();
-    Render(*w, *renderer);
+    const engine::UiDrawList& list = ui.BuildDrawList();
     const double t2 = ThreadCpuSeconds();
+    renderer->Render(*w, list);
+    const double t3 = ThreadCpuSeconds();
     const engine::RenderWork work = renderer->LastWork();
     update += t1 - t0;
-    render += t2 - t1;
+    drawList += t2 - t1;
+    render += t3 - t2;
     renderOwn += work.ownMs * 1e-3;
     wait += work.waitMs * 1e-3;
     changed += w->StructureVersion() != structure ? 1 : 0;
-    state.SetIterationTime(t1 - t0 + work.ownMs * 1e-3);
+    state.SetIterationTime(t2 - t0 + work.ownMs * 1e-3);
     renderer->Finish();  // the GL's work of the frame, outside the time
   }
   const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   state.counters["update_us"] = update / n * 1e6;
+  state.counters["draw_list_us"] = drawList / n * 1e6;
   state.counters["render_us"] = render / n * 1e6;
   state.counters["render_own_us"] = renderOwn / n * 1e6;
   state.counters["gl_wait_us"] = wait / n * 1e6;

@@ -75,7 +75,7 @@ bool GlRenderer::RenderCamera(World& world, const Camera& cam, int width, int he
     glViewport(0, 0, width, height);
     const vec4 clear = cam.clearColor;
     glClearColor(clear.x, clear.y, clear.z, clear.w);
-    ClearDepthToFar();
+    ClearDepthToFar(s_.desktopGl);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     vec3 lightDir, lightColor;
     CollectMeshes(world, &cam, lightDir, lightColor);

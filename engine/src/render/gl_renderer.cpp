@@ -35,14 +35,15 @@ std::shared_ptr<Texture> SoftDisc(int size) {
 
 }  // namespace
 
-void ClearDepthToFar() {
-  if (epoxy_is_desktop_gl())
+void ClearDepthToFar(bool desktop) {
+  if (desktop)
     glClearDepth(1.0);
   else
     glClearDepthf(1.0f);
 }
 
 bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
+  s_.desktopGl = epoxy_is_desktop_gl();
   const std::optional<ProgramCache> cache = OpenProgramCache(options.programCache);
   const ProgramCache* kept = cache ? &*cache : nullptr;
   int fromCache = 0;
@@ -97,7 +98,7 @@ bool GlRenderer::Init(std::string& error, const GlRendererOptions& options) {
   s_.particleTexture = SoftDisc(32);
 
   // Multisampled textures are desktop GL 3.2 (GLES 3.1); elsewhere the blits stay.
-  if (epoxy_is_desktop_gl() && epoxy_gl_version() >= 32) {
+  if (s_.desktopGl && epoxy_gl_version() >= 32) {
     std::string ignored;  // without these programs the blits do the same work
     s_.resolveProgram = Link(kScreenVertex, kResolveFragment, ignored, kept, &fromCache);
     s_.copyProgram = Link(kScreenVertex, kCopyFragment, ignored, kept, &fromCache);
@@ -172,7 +173,7 @@ void GlRenderer::Render(World& world, const UiDrawList& ui) {
   ++s_.framesOnTargets;
   const vec4 clear = cam ? cam->clearColor : vec4(0.2f, 0.2f, 0.25f, 1.0f);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
-  ClearDepthToFar();
+  ClearDepthToFar(s_.desktopGl);
   glViewport(0, 0, s_.width, s_.height);
   if (scene) {
     DrawScene(world, *cam, false);

@@ -36,6 +36,40 @@ void GraphicMesh::Quad(const Rect& r, const Rect& uv, vec4 color) {
 
 void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
+Image::Look Image::CurrentLook() const {
+  Look l;
+  if (const Sprite* s = sprite.get()) {
+    l.sprite = true;
+    l.texture = s->texture.get();
+    l.x = s->x;
+    l.y = s->y;
+    l.width = s->width;
+    l.height = s->height;
+    l.border = s->border;
+    if (l.texture) {
+      l.textureWidth = l.texture->width;
+      l.textureHeight = l.texture->height;
+    }
+  }
+  l.color = color;
+  l.tint = Tint();
+  l.type = type;
+  l.fillMethod = fillMethod;
+  l.fillOrigin = fillOrigin;
+  l.fillClockwise = fillClockwise;
+  l.fillAmount = fillAmount_;
+  return l;
+}
+
+bool Image::SameLook(const Rect&, float) {
+  return lookTexture_.get() == look_.texture && CurrentLook() == look_;
+}
+
+void Image::KeepLook() {
+  look_ = CurrentLook();
+  lookTexture_ = sprite ? sprite->texture : nullptr;
+}
+
 namespace {
 
 // The texture coordinates of the sprite's corners: min ↔ the rectangle's bottom-left.

@@ -140,13 +140,13 @@ void Text::PrepareGlyphs(float pixelScale) {
 }
 
 const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
-  if (cachedScale_ == pixelScale && cachedText_ == text_ && cachedBox_.min == box.min &&
-      cachedBox_.max == box.max && cachedSize_ == fontSize && cachedAlign_ == alignment &&
-      cachedWrap_ == wrap && cachedRich_ == richText && cachedSpacing_ == lineSpacing &&
-      cachedColor_ == color)
+  if (cachedScale_ == pixelScale && cachedTextVersion_ == textVersion_ &&
+      cachedBox_.min == box.min && cachedBox_.max == box.max && cachedSize_ == fontSize &&
+      cachedAlign_ == alignment && cachedWrap_ == wrap && cachedRich_ == richText &&
+      cachedSpacing_ == lineSpacing && cachedColor_ == color)
     return layout_;
   cachedScale_ = pixelScale;
-  cachedText_ = text_;
+  cachedTextVersion_ = textVersion_;
   cachedBox_ = box;
   cachedSize_ = fontSize;
   cachedAlign_ = alignment;
@@ -154,6 +154,7 @@ const TextLayout& Text::Layout(const Rect& box, float pixelScale) {
   cachedRich_ = richText;
   cachedSpacing_ = lineSpacing;
   cachedColor_ = color;
+  ++layoutVersion_;
 
   layout_.glyphs.clear();
   layout_.size = vec2(0.0f);
@@ -216,6 +217,13 @@ vec2 Text::PreferredSize(float width, float pixelScale) {
   wrap = keepWrap;
   return size;
 }
+
+bool Text::SameLook(const Rect& rect, float pixelScale) {
+  Layout(rect, pixelScale);  // made again (a new version) when its inputs changed
+  return CurrentLook() == look_;
+}
+
+void Text::KeepLook() { look_ = CurrentLook(); }
 
 void Text::Populate(const Rect& rect, float pixelScale, GraphicMesh& out) {
   const TextLayout& l = Layout(rect, pixelScale);

@@ -794,5 +794,135 @@ TEST_F(Ui, OutlinesAndShadowsDrawCopiesBehindTheGlyphs) {
   EXPECT_EQ(list.vertices.back().color, PackColor(vec4(1.0f)));        // the fill last
 }
 
+// The draw list keeps each graphic's screen triangles and the list itself from the last build
+// while nothing that made them changed. Every kind of change below, made to one world whose
+// list was built before and to a twin whose list never was, gives both the same list; and the
+// change shows (the list is not the one before it).
+TEST(UiDrawListKept, EveryChangeGivesTheListBuiltAfresh) {
+  auto texture = std::make_shared<Texture>(Texture::Solid(64, 32, 0xffffffffu));
+  texture->name = "kit";
+  auto sprite = Sprite::FromTexture(texture);
+  sprite->border = vec4(8.0f);
+  struct Scene {
+    World w;
+    SceneObject *panel, *image, *bar, *label, *view, *row, *last;
+    explicit Scene(const SpritePtr& sprite) {
+      SceneObject& root = w.CreateObject("UIRoot");
+      root.AddComponent<UiRect>();
+      root.AddComponent<Canvas>();
+      auto widget = [&](const char* name, SceneObject& parent, vec2 pos, vec2 size) {
+        SceneObject& o = w.CreateObject(name, &parent.GetTransform());
+        auto& rt = o.AddComponent<UiRect>();
+        rt.sizeDelta = size;
+        rt.SetAnchoredPosition(pos);
+        return &o;
+      };
+      panel = widget("Panel", root, {0, 0}, {600, 1000});
+      panel->AddComponent<FadeGroup>();
+      image = widget("Image", *panel, {0, 300}, {200, 100});
+      image->AddComponent<Image>().sprite = sprite;
+      image->AddComponent<Button>();
+      bar = widget("Bar", *panel, {0, 150}, {300, 40});
+      auto& fill = bar->AddComponent<Image>();
+      fill.sprite = sprite;
+      fill.type = Image::Type::kFilled;
+      fill.SetFillAmount(0.5f);
+      label = widget("Label", *panel, {0, 0}, {400, 80});
+      auto& text = label->AddComponent<Text>();
+      text.SetText("金币 1234");
+      text.outlineWidth = 2.0f;
+      view = widget("View", *panel, {0, -250}, {300, 200});
+      view->AddComponent<RectMask>();
+      row = widget("Row", *view, {0, 80}, {300, 120});
+      row->AddComponent<Image>().color = vec4(0.2f, 0.4f, 0.6f, 1.0f);
+      last = widget("Last", root, {0, -450}, {100, 100});
+      last->AddComponent<Image>();
+      // The text's glyphs and every digit, in the same order in both worlds (each has its
+      // own atlas), so that a changed number packs no glyph in one of them only.
+      w.System<UiSystem>().PrepareGlyphs();
+    }
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Scene&)> make;
+    std::function<void()> shared = [] {};  // on what both worlds share, once
+  };
+  const Change changes[] = {
+      {"an image's colour", [](Scene& s) { s.image->GetComponent<Image>()->color.y = 0.5f; }},
+      {"a button's tint", [](Scene& s) { s.image->GetComponent<Image>()->SetTint(vec4(0.7f)); }},
+      {"the fill amount", [](Scene& s) { s.bar->GetComponent<Image>()->SetFillAmount(0.8f); }},
+      {"an image's type",
+       [](Scene& s) { s.image->GetComponent<Image>()->type = Image::Type::kSliced; }},
+      {"a sprite's border, changed in place", [](Scene&) {}, [&] { sprite->border = vec4(20.0f); }},
+      {"a sprite's part, changed in place", [](Scene&) {},
+       [&] {
+         sprite->width = 32;
+         sprite->height = 32;
+       }},
+      {"the texture's size", [](Scene&) {}, [&] { texture->width = 128; }},
+      {"a text", [](Scene& s) { s.label->GetComponent<Text>()->SetText("金币 1235"); }},
+      {"a text's outline", [](Scene& s) { s.label->GetComponent<Text>()->outlineWidth = 3.0f; }},
+      {"a text's shadow", [](Scene& s) { s.label->GetComponent<Text>()->shadowColor.w = 0.5f; }},
+      {"a group's alpha", [](Scene& s) { s.panel->GetComponent<FadeGroup>()->alpha = 0.5f; }},
+      {"a move",
+       [](Scene& s) {
+         s.bar->GetComponent<UiRect>()->SetAnchoredPosition({10, 150});
+       }},
+      {"a size", [](Scene& s) { s.image->GetComponent<UiRect>()->sizeDelta.x = 220; }},
+      {"a mask's move",
+       [](Scene& s) {
+         s.view->GetComponent<UiRect>()->SetAnchoredPosition({20, -250});
+       }},
+      // The row stays where it was (centred on the mask's centre); only its clip changes.
+      {"a mask's size", [](Scene& s) { s.view->GetComponent<UiRect>()->sizeDelta.y = 150; }},
+      {"an object hidden", [](Scene& s) { s.bar->SetActive(false); }},
+      {"a graphic disabled", [](Scene& s) { s.label->GetComponent<Text>()->SetEnabled(false); }},
+      {"the last one gone",
+       [](Scene& s) {
+         s.w.Destroy(*s.last);
+         s.w.Frame(0.016f);
+       }},
+      {"a graphic added in the middle", [](Scene& s) { s.label->AddComponent<Image>(); }},
+      {"an object moved to the end",
+       [](Scene& s) { s.image->GetTransform().SetParent(&s.last->GetTransform(), false); }},
+      {"texts hidden", [](Scene& s) { s.w.System<UiSystem>().SetTextsHidden(true); }},
+  };
+  auto same = [](const UiDrawList& a, const UiDrawList& b) {
+    if (a.vertices.size() != b.vertices.size() || a.batches.size() != b.batches.size())
+      return false;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i)
+      if (a.vertices[i].position != b.vertices[i].position ||
+          a.vertices[i].uv != b.vertices[i].uv || a.vertices[i].color != b.vertices[i].color)
+        return false;
+    for (std::size_t i = 0; i < a.batches.size(); ++i) {
+      const UiBatch &x = a.batches[i], &y = b.batches[i];
+      const bool font = x.texture && x.texture->name == "font atlas";  // each world has its own
+      if ((font ? !y.texture || y.texture->name != x.texture->name : x.texture != y.texture) ||
+          x.first != y.first || x.count != y.count || x.clipped != y.clipped ||
+          x.clipMin != y.clipMin || x.clipMax != y.clipMax)
+        return false;
+    }
+    return true;
+  };
+  log::SetStderr(false);  // a machine without the font draws no glyphs; the rest still counts
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const Sprite kept = *sprite;
+    const int keptWidth = texture->width;
+    Scene warm(sprite), fresh(sprite);
+    const UiDrawList before = warm.w.System<UiSystem>().BuildDrawList();
+    EXPECT_TRUE(same(warm.w.System<UiSystem>().BuildDrawList(), before));  // kept as it was
+    c.make(warm);
+    c.make(fresh);
+    c.shared();
+    const UiDrawList& after = warm.w.System<UiSystem>().BuildDrawList();
+    EXPECT_FALSE(same(after, before));
+    EXPECT_TRUE(same(after, fresh.w.System<UiSystem>().BuildDrawList()));
+    *sprite = kept;
+    texture->width = keptWidth;
+  }
+  log::SetStderr(true);
+}
+
 }  // namespace
 }  // namespace engine

@@ -35,6 +35,11 @@
 // a handler becomes hittable from the next frame on, as it becomes visible. Code outside the
 // frame (tests, tools) that changed the tree calls Layout() to refresh the cache.
 //
+// The draw list is kept from frame to frame: a graphic whose placement, rectangle, groups'
+// alpha and own look (every field its triangles are made from, see Graphic::SameLook) are
+// what they were keeps its screen triangles, and the list keeps what it held up to the first
+// graphic that differs. Fields are read, not watched: changing them directly is fine.
+//
 // Layout, hit testing and the draw list need no window: headless runs and tests use them as is.
 
 #include <cstdint>
@@ -225,7 +230,8 @@ class Canvas : public Component {
 /// Something drawn on a canvas: colour, and whether the UI ray cast can hit it.
 class Graphic : public Component {
  public:
-  Graphic() { MarkFamily(this); }
+  Graphic();
+  ~Graphic() override;
   vec4 color{1.0f};
   bool raycastTarget = true;
 
@@ -238,9 +244,19 @@ class Graphic : public Component {
   /// Appends this graphic's triangles in its local space (reference pixels); `rect` is its
   /// rectangle. Positions are mapped to the screen by the caller.
   virtual void Populate(const Rect& rect, float pixelScale, struct GraphicMesh& out) = 0;
+  /// Whether Populate(rect, pixelScale) would append what it appended right before the last
+  /// KeepLook: every input it reads compared with the copy KeepLook made. The draw list then
+  /// reuses the screen triangles it kept for the graphic (it compares the rectangle, the
+  /// scale, the placement and the groups' alpha itself). The default answers no, so a graphic
+  /// that keeps no copy is populated every frame.
+  virtual bool SameLook(const Rect& rect, float pixelScale);
+  /// Copies what SameLook compares; called right after a Populate.
+  virtual void KeepLook() {}
 
  private:
   vec4 tint_{1.0f};
+  struct Drawn;  // the draw list's copy of this graphic's last screen triangles
+  std::unique_ptr<Drawn> drawn_;
 };
 
 struct GraphicVertex {
@@ -287,9 +303,30 @@ class Image : public Graphic {
 
  protected:
   void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+  bool SameLook(const Rect& rect, float pixelScale) override;
+  void KeepLook() override;
 
  private:
   float fillAmount_ = 1.0f;
+  // What Populate read when the draw list last kept the triangles: the sprite's fields (not
+  // only its address, since a Sprite the caller still holds may be changed in place) and the
+  // texture's size, which map it to texture coordinates. The texture is compared by address,
+  // kept alive by lookTexture_ so that no other texture can come to have it.
+  struct Look {
+    bool sprite = false;
+    const Texture* texture = nullptr;
+    int x = 0, y = 0, width = 0, height = 0, textureWidth = 0, textureHeight = 0;
+    vec4 border{0.0f}, color{1.0f}, tint{1.0f};
+    Type type = Type::kSimple;
+    FillMethod fillMethod = FillMethod::kHorizontal;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.0f;
+    bool operator==(const Look&) const = default;
+  };
+  Look CurrentLook() const;
+  Look look_;
+  std::shared_ptr<const Texture> lookTexture_;
 };
 
 /// The laid-out glyphs of a text, in the text's local space (reference pixels).
@@ -326,7 +363,12 @@ class Text : public Graphic {
   vec2 shadowOffset{0.0f, -3.0f};
 
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  /// The same text again changes nothing (the layout stays cached).
+  void SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ++textVersion_;
+  }
   /// The size the text needs (reference pixels) when wrapped at `width` (0: no wrapping).
   vec2 PreferredSize(float width, float pixelScale = 1.0f);
 
@@ -342,11 +384,30 @@ class Text : public Graphic {
 
  protected:
   void Populate(const Rect& rect, float pixelScale, GraphicMesh& out) override;
+  bool SameLook(const Rect& rect, float pixelScale) override;
+  void KeepLook() override;
 
  private:
+  // What Populate reads besides the layout (the glyphs' atlas pages only grow, so a glyph's
+  // page stays its texture).
+  struct Look {
+    std::uint64_t layout = 0;  // layoutVersion_
+    vec4 tint{1.0f}, outlineColor{0.0f}, shadowColor{0.0f};
+    float outlineWidth = 0.0f;
+    vec2 shadowOffset{0.0f};
+    bool operator==(const Look&) const = default;
+  };
+  Look CurrentLook() const {
+    return {layoutVersion_, Tint(), outlineColor, shadowColor, outlineWidth, shadowOffset};
+  }
+  Look look_;
+  std::uint64_t layoutVersion_ = 0;  // grows each time layout_ is made again; 0: never kept
   std::string text_;
+  // Grows with every change of text_ (SetText is its only writer): the layout's cache compares
+  // it instead of the strings, which live apart from the Text in memory.
+  std::uint64_t textVersion_ = 0;
   TextLayout layout_;
-  std::string cachedText_;
+  std::uint64_t cachedTextVersion_ = 0;
   Rect cachedBox_;
   float cachedScale_ = -1.0f;
   int cachedSize_ = 0;

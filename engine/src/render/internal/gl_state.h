@@ -98,7 +98,9 @@ std::optional<ProgramCache> OpenProgramCache(const std::filesystem::path& dir);
 void SetMeshAttributes();
 /// The depth clear value 1: glClearDepth is desktop GL only, glClearDepthf GLES (and desktop
 /// GL from 4.1), so a host's GLES context and the window's 3.3 core one each get theirs.
-void ClearDepthToFar();
+/// `desktop`: the context is desktop GL (State::desktopGl; asking libepoxy looks it up anew
+/// at every call, a dlsym each time).
+void ClearDepthToFar(bool desktop);
 
 /// The colour of frame buffer `fbo` as RGBA8, rows from the top, alpha opaque.
 void ReadBack(GLuint fbo, int width, int height, std::vector<std::uint8_t>& rgba);
@@ -137,6 +139,7 @@ class GlRenderer final : public Renderer {
     // (false: renderbuffers and glBlitFramebuffer, as on GLES 3.0 or without multisampling).
     GLuint resolveProgram = 0, copyProgram = 0, screenVao = 0;
     GLint resolveSamples = -1;
+    bool desktopGl = false;  // the renderer's context is desktop GL (not GLES), asked at Init
     bool textureTargets = false;
     bool frameIsTexture = false, msaaIsTexture = false;  // how the current targets were made
     bool noSceneTarget = false;  // no kind of multisampled target could be made: no scene

@@ -95,6 +95,17 @@ struct UiSystem::State {
 
   GraphicMesh mesh;
   UiDrawList drawList;
+  // The graphics drawList holds, in order: which triangles of each (their Drawn::made), its
+  // clip, and the list's sizes before it, to cut the list back to.
+  struct Listed {
+    const Graphic* graphic;
+    std::uint64_t made;
+    bool clipped;
+    vec2 clipMin, clipMax;
+    std::uint32_t vertices, batches, lastBatchCount;
+  };
+  std::vector<Listed> listed;
+  std::uint64_t trianglesMade = 0;  // triangles made for a graphic so far (Graphic::Drawn)
 
   struct Press {
     Ref<SceneObject> target;      // the pointer handlers' object
