@@ -9,13 +9,11 @@
 #include "content/data_reader.h"
 #include "content/models.h"
 #include "content/station_data.h"
+#include "support/catalogue.h"
 
 namespace {
 
-const content::CatalogueData& Catalogue() {
-  static const auto c = content::LoadCatalogue(content::DataDir() / "catalogue.json");
-  return c;
-}
+using testing_support::Catalogue;
 
 void BM_PlayFieldArt(benchmark::State& state) {
   const auto& c = Catalogue();

@@ -46,7 +46,7 @@ std::string FrameStats::Text() const {
   std::vector<double> own, whole;
   int over = 0;
   for (const FrameRecord& f : frames_) {
-    own.push_back(f.OwnMs());
+    own.push_back(f.ownMs);
     whole.push_back(f.wholeMs);
     if (&f != &frames_.front() && f.wholeMs > kFrameBudgetMs) ++over;
   }
@@ -68,12 +68,12 @@ std::string FrameStats::Text() const {
     const FrameRecord& f = frames_[order[i]];
     std::snprintf(line, sizeof line,
                   "#   frame %d: whole %.3f ms, own %.3f ms, cpu %.3f ms: ", f.frame, f.wholeMs,
-                  f.OwnMs(), f.cpuMs);
+                  f.ownMs, f.cpuMs);
     out += line + (f.did.empty() ? std::string("nothing new") : f.did) + "\n";
   }
   out += "frame,own_ms,update_ms,render_ms,gl_wait_ms,whole_ms,cpu_ms,did\n";
   for (const FrameRecord& f : frames_) {
-    std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,", f.frame, f.OwnMs(),
+    std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,", f.frame, f.ownMs,
                   f.updateMs, f.renderMs, f.waitMs, f.wholeMs, f.cpuMs);
     // The notes hold no comma of their own: their separators become semicolons in the CSV.
     std::string did = f.did;

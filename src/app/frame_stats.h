@@ -30,7 +30,6 @@ struct FrameRecord {
   int frame = 0;
   double ownMs = 0, updateMs = 0, renderMs = 0, waitMs = 0, wholeMs = 0, cpuMs = 0;
   std::string did;  // the work beyond the ordinary this frame did ("2 meshes uploaded, …")
-  double OwnMs() const { return ownMs; }
 };
 
 /// The frames of a run and their file. The file starts with a summary in lines that begin

@@ -241,8 +241,7 @@ jstring Create(JNIEnv* env, jclass, jstring dataDir, jstring dataFiles, jobject 
       return engine::NewJavaString(env, "the data reader has no method byte[] read(String)");
   }
   engine::SetEmbeddedGameFactory([type](engine::EmbedSettings& settings) {
-    const std::filesystem::path cache = app::DefaultCacheDir();
-    settings.programCache = cache.empty() ? cache : cache / "gl-programs";
+    settings.programCache = app::DefaultProgramCacheDir();
     return std::make_unique<JavaHostGame>(settings, type);
   });
   char error[512] = "";

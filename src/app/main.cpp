@@ -196,15 +196,9 @@ int main(int argc, char** argv) {
       simulate.outDir = outDir;
       if (!seeds.empty()) {
         simulate.seeds = app::ParseSeedRange(seeds);
-        if (seedOption->count() > 0) {
-          std::fprintf(stderr, "idlechop: --seeds and --seed exclude each other\n");
-          return 2;
-        }
-        if (!simulate.seeds) {
-          std::fprintf(stderr, "idlechop: --seeds %s: expected A-B, from 1, A at most B\n",
-                       seeds.c_str());
-          return 2;
-        }
+        if (seedOption->count() > 0) return refuse("--seeds and --seed exclude each other");
+        if (!simulate.seeds)
+          return refuse("--seeds " + seeds + ": expected A-B, from 1, A at most B");
         if (sim->count("--jobs") == 0) {
           const auto n = simulate.seeds->second - simulate.seeds->first + 1;
           simulate.jobs = static_cast<int>(

@@ -34,6 +34,11 @@ std::filesystem::path DefaultDataDir() {
 
 std::filesystem::path DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
 
+std::filesystem::path DefaultProgramCacheDir() {
+  const std::filesystem::path cache = DefaultCacheDir();
+  return cache.empty() ? cache : cache / "gl-programs";
+}
+
 std::shared_ptr<SimHost> AttachHost(const Options& options, engine::World& world,
                                     bool interactive) {
   if (!options.hostSim) return nullptr;

@@ -56,6 +56,8 @@ std::filesystem::path DefaultDataDir();
 /// Where what can be made again is kept (the driver's linked GL programs):
 /// $XDG_CACHE_HOME/idlechop, else ~/.cache/idlechop; empty (nothing kept) without either.
 std::filesystem::path DefaultCacheDir();
+/// The linked GL programs' directory in it ("gl-programs"); empty when there is none.
+std::filesystem::path DefaultProgramCacheDir();
 /// Creates `dir` when missing and sends the log to idlechop.log there too; false, with a line on
 /// stderr, when it cannot be used.
 bool PrepareDataDir(const std::filesystem::path& dir);

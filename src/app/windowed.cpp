@@ -204,7 +204,7 @@ int RunWindow(const Options& opt, bool screenshot) {
   engine::Window::ConnectDisplay();        // when it fails, opening the window says why
   std::unique_ptr<engine::Window> window;  // outlives the game, whose renderer draws in it
   std::promise<void> videoReady;           // the audio device opens once SDL's video is up
-  const std::filesystem::path cache = DefaultCacheDir();
+  const std::filesystem::path programCache = DefaultProgramCacheDir();
   std::string buildError;
   bool badData = false;
   std::future<std::unique_ptr<engine::Embedding>> created = std::async(std::launch::async, [&] {
@@ -212,7 +212,7 @@ int RunWindow(const Options& opt, bool screenshot) {
         std::make_unique<WindowGame>(opt, screenshot, videoReady.get_future().share(), badData),
         {.dataDir = opt.dataDir,
          .seed = opt.seed,
-         .programCache = cache.empty() ? cache : cache / "gl-programs",
+         .programCache = programCache,
          .fixedStep = screenshot ? 1.0f / 60.0f : 0.0f},
         &buildError);
   });

@@ -13,8 +13,6 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_start.h"
 
-namespace paths = content::ui::paths;
-
 namespace testing_support {
 
 /// One frame at 60 frames a second, the step the tests and benchmarks play at.
@@ -26,7 +24,7 @@ inline constexpr float kStep = 1.0f / 60.0f;
 inline int LogIn(engine::World& world, float step = kStep, float* sinceStation = nullptr) {
   world.Frame(step);  // start-up: the start screen is shown
   engine::UiDriver ui(world, world.Find("Global/UIRoot"));
-  ui.Tap(paths::LoginButton, step);
+  ui.Tap(content::ui::paths::LoginButton, step);
   int frames = 3;
   if (sinceStation) *sinceStation = 0;
   game::UIMain* main = game::UIManager::Instance()->Get<game::UIMain>();

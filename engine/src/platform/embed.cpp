@@ -31,7 +31,6 @@ std::unique_ptr<Embedding> Embedding::Create(std::unique_ptr<EmbeddedGame> game,
     return nullptr;
   }
   std::unique_ptr<Embedding> e(new Embedding);
-  e->claimed_ = true;
   e->game_ = std::move(game);
   e->settings_ = settings;
   if (settings.logSink)
@@ -63,7 +62,7 @@ Embedding::~Embedding() {
   game_.reset();
   if (!settings_.fontFile.empty()) FontCache::SetFontPath({});
   if (logSink_ >= 0) log::RemoveSink(logSink_);
-  if (claimed_) gClaimed.store(false);
+  gClaimed.store(false);  // only Create makes one, and only once it holds the claim
 }
 
 bool Embedding::SurfaceCreated(std::string* error) {
@@ -185,8 +184,6 @@ void SetEmbeddedGameFactory(
   std::lock_guard lock(Face().mutex);
   Face().factory = std::move(factory);
 }
-
-Embedding* CurrentEmbedding() { return Game(); }
 
 }  // namespace engine
 

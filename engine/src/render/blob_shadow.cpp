@@ -19,7 +19,7 @@ namespace {
 
 /// The world bounds of the enabled opaque meshes of `t` and its children (not deeper); false
 /// when none shows.
-bool ShownBounds(const Transform& t, Bounds& out, bool first = true) {
+bool ShownBounds(const Transform& t, Bounds& out) {
   bool any = false;
   auto add = [&](const Transform& at) {
     const auto* r = at.Owner().GetComponent<MeshRenderer>();
@@ -34,12 +34,11 @@ bool ShownBounds(const Transform& t, Bounds& out, bool first = true) {
       const vec3 corner =
           b.center + b.extents * vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
       const vec3 p = vec3(m * vec4(corner, 1.0f));
-      if (!any && first)
+      if (!any)
         out = {p, vec3(0.0f)};
       else
         out.Encapsulate(p);
       any = true;
-      first = false;
     }
   };
   add(t);

@@ -92,7 +92,7 @@ void GlRenderer::PrepareTargets(World::ScreenSize size) {
   // Cleared once and waited for: a software driver gives the targets their memory when they
   // are first written, tens of megabytes at four samples.
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
+  ClearDepthToFar(s_.desktopGl);
   glViewport(0, 0, s_.width, s_.height);
   if (s_.msaaFbo) {
     glBindFramebuffer(GL_FRAMEBUFFER, s_.msaaFbo);

@@ -6,11 +6,14 @@
 
 namespace game::reward {
 
-void Announce(engine::World& world, UiArgs args) {
+UIRewardTip* TipOf(engine::World& world) {
   UIManager* ui = UIManager::In(world);
   UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
-  if (UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr)
-    tip->OnShow(UiArg(std::move(args)));
+  return main ? main->Get<UIRewardTip>() : nullptr;
+}
+
+void Announce(engine::World& world, UiArgs args) {
+  if (UIRewardTip* tip = TipOf(world)) tip->OnShow(UiArg(std::move(args)));
 }
 
 }  // namespace game::reward

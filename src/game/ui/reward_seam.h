@@ -9,10 +9,17 @@
 #include "game/play/reward_types.h"
 #include "game/ui/ui_arg.h"
 
+namespace game {
+class UIRewardTip;
+}  // namespace game
+
 namespace game::reward {
 
 /// [0] of the announcement: the RewardType as the tip reads it.
 inline UiArg Kind(RewardType type) { return UiArg(static_cast<std::int32_t>(type)); }
+
+/// `world`'s reward tip (a sub-panel of its main screen), or null before the panels are built.
+UIRewardTip* TipOf(engine::World& world);
 
 /// Shows `world`'s reward tip with `args` (nothing without one: the grant stands).
 void Announce(engine::World& world, UiArgs args);

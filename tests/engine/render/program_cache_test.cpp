@@ -87,7 +87,6 @@ TEST(ProgramCache, GivesBackWhatItKeptForTheSameDriverAndSourceAndNothingDamaged
 // written through, and a FIFO in place of a kept file is refused at once.
 TEST(ProgramCache, NeverWritesThroughALinkNorWaitsOnAFifo) {
   const std::filesystem::path dir = testing_support::FreshDir("idlechop-programs-");
-  std::filesystem::remove_all(dir);
   const mode_t oldMask = ::umask(0);
   const ProgramCache cache(dir / "gl-programs", "driver");
   const ProgramBinary binary{.format = 1, .bytes = {1, 2, 3}};

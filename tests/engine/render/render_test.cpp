@@ -89,16 +89,7 @@ Pixels DrawBox(Renderer& renderer, const Window& window, vec4 colour, float half
 }
 
 // One private X server for the whole program.
-class Windowed : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { xvfb_ = new testing_support::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
-  static testing_support::Xvfb* xvfb_;
-};
-testing_support::Xvfb* Windowed::xvfb_ = nullptr;
+using Windowed = testing_support::XvfbSuite;
 
 TEST_F(Windowed, LitMeshParticleChineseTextAndHalfFilledImage) {
   std::string error;

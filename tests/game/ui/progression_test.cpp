@@ -34,7 +34,7 @@ namespace paths = content::ui::paths;
 namespace game {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 
 enum Variant { kCost = 0, kAdsAndCost = 1, kAds = 2 };
 

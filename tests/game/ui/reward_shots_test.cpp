@@ -32,7 +32,7 @@ namespace paths = content::ui::paths;
 namespace game {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using testing_support::kStep;
 // A std::string: GCC 12 warns falsely (-Warray-bounds) on std::string(literal) + literal.
 const std::string kReward = paths::StageReward;
 
@@ -53,14 +53,8 @@ struct Shot {
   }
 };
 
-class RewardShots : public ::testing::Test {
+class RewardShots : public testing_support::XvfbSuite {
  protected:
-  static void SetUpTestSuite() { xvfb_ = new testing_support::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
-
   void SetUp() override {
     engine::log::SetStderr(false);
     std::string error;
@@ -98,13 +92,11 @@ class RewardShots : public ::testing::Test {
   }
   UIReward& Reward() { return *UIManager::Instance()->Get<UIMain>()->Get<UIReward>(); }
 
-  static testing_support::Xvfb* xvfb_;
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::UiDriver> ui_;
 };
-testing_support::Xvfb* RewardShots::xvfb_ = nullptr;
 
 TEST_F(RewardShots, TheWheelMidSpinTheCardBoxWithTwoCardsOpenAndATip) {
   PlayerComponent::Instance()->ChangeDiamond(100);

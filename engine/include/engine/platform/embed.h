@@ -142,7 +142,6 @@ class Embedding : public HostEvents {
   std::unique_ptr<World> world_;
   std::unique_ptr<Renderer> renderer_;
   int logSink_ = -1;
-  bool claimed_ = false;  // this game holds the process's claim
   bool built_ = false;
   std::unique_ptr<WorldHostEvents> events_;  // the host's calls applied to the world
   double lastHostSeconds_ = -1;              // below 0: the next frame steps 1/60 s
@@ -195,7 +194,5 @@ namespace engine {
 /// host's glue) before the host's first create; it may fill in settings (a seed).
 void SetEmbeddedGameFactory(
     std::function<std::unique_ptr<EmbeddedGame>(EmbedSettings& settings)> factory);
-/// The game the C face runs, or null (for the JNI face's own calls on the same thread).
-Embedding* CurrentEmbedding();
 }  // namespace engine
 #endif

@@ -15,6 +15,7 @@
 #include "game/play/reward_types.h"
 #include "game/ui/game_context.h"
 #include "game/ui/panels/ui_reward_tip.h"
+#include "game/ui/reward_seam.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -121,9 +122,7 @@ void UIFreeLevelUp::GetReward() {
 
 void UIFreeLevelUp::Announce() {
   const std::string done = FormatText(doneFormat_, {std::to_string(kFreeLevels)});
-  UIManager* manager = UIManager::In(GetWorld());
-  UIMain* main = manager ? manager->Get<UIMain>() : nullptr;
-  UIRewardTip* tip = main ? main->Get<UIRewardTip>() : nullptr;
+  UIRewardTip* tip = reward::TipOf(GetWorld());
   if (!tip) {
     Toasts::Of(GetWorld()).Show(done);
     return;

@@ -18,13 +18,12 @@
 #include "game/host/video_id.h"
 #include "game/play/box.h"
 #include "game/play/card_reward.h"
-#include "game/play/game_scene.h"
-#include "game/play/player_scene.h"
 #include "game/play/reward_grant.h"
 #include "game/play/scene_helper.h"
 #include "game/ui/game_context.h"
 #include "game/ui/panels/item_icon.h"
 #include "game/ui/panels/ui_reward_tip.h"
+#include "game/ui/reward_seam.h"
 #include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
@@ -143,11 +142,7 @@ void UIReward::VersionChange(const std::string& version) {
 
 CardBox* UIReward::Cards() const { return cardBox ? cardBox->GetComponent<CardBox>() : nullptr; }
 
-UIRewardTip* UIReward::Tip() const {
-  UIManager* ui = UIManager::In(GetWorld());
-  UIMain* main = ui ? ui->Get<UIMain>() : nullptr;
-  return main ? main->Get<UIRewardTip>() : nullptr;
-}
+UIRewardTip* UIReward::Tip() const { return reward::TipOf(GetWorld()); }
 
 bool UIReward::CanTake(int kind) const {
   if (!open_ || closing_ || currentReward != kind) return false;
@@ -225,7 +220,7 @@ void UIReward::OnShow(const UiArg& arg) {
   }
   currentReward = static_cast<std::int32_t>(arg.Number(0));
   for (const auto& view : {turnTable, gold, tryItem, cardBox}) SetActive(view.Get(), false);
-  SetKnifePaused(true);
+  PauseKnife(GetWorld(), true);
   switch (currentReward) {
     case kTrial:
       ShowTryItemReward();
@@ -298,7 +293,7 @@ void UIReward::ShowGold() {
   SetActive(gold.Get(), true);
   if (engine::Text* t = goldText.Get())
     t->SetText(MathHelper::ToGoldUnitStr(
-        ProhitHelper::GetProhitPreSec(GameContext::Of(GetWorld()).Record()) * 3600));
+        ProhitHelper::HourOfProhit(GameContext::Of(GetWorld()).Record())));
   HideExitFor(goldExitButton.Get());
 }
 
@@ -307,7 +302,7 @@ void UIReward::GetGold() {
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio(); audio && getColdClip)
     audio->PlaySound(getColdClip);
   const GameContext& game = GameContext::Of(GetWorld());
-  RewardGrant::Gold(game.Player(), ProhitHelper::GetProhitPreSec(game.Record()) * 3600);
+  RewardGrant::Gold(game.Player(), ProhitHelper::HourOfProhit(game.Record()));
   OnClose();
 }
 
@@ -409,20 +404,11 @@ void UIReward::CloseCardBox() {
   }));
 }
 
-void UIReward::SetKnifePaused(bool paused) {
-  GameScene* play = GameScene::In(GetWorld());
-  PlayerScene* station = play ? play->CurrentScene.Get() : nullptr;
-  engine::SceneObject* knife = station ? station->curKnife.Get() : nullptr;
-  if (!knife) return;
-  auto& tweens = GetWorld().System<engine::TweenSystem>();
-  paused ? tweens.PauseAll(*knife) : tweens.ResumeAll(*knife);
-}
-
 void UIReward::OnClose() {
   if (!open_ || closing_) return;
   closing_ = true;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
-  SetKnifePaused(false);
+  PauseKnife(GetWorld(), false);
   // The dim fades out where it lies while the stage slides away; what is under it takes taps
   // from now on.
   engine::FadeGroup& group = Group();

@@ -115,7 +115,6 @@ class UIReward : public UIBase {
                 void (UIReward::*grant)());
   /// Whether the offer of `kind` can still be taken in this showing.
   bool CanTake(int kind) const;
-  void SetKnifePaused(bool paused);
   UIRewardTip* Tip() const;
 
   std::int64_t showing_ = 0;  // counts showings; a stale success names an older one

@@ -46,7 +46,7 @@ void UITransLife::OnInit() {
   bus.RegisterEvent(EventID::GoldMultipleChange, this, &UITransLife::GoldMultipleChange);
   bus.RegisterEvent(EventID::GoldChange, this, &UITransLife::GoldChange);
   bus.RegisterEvent(EventID::DiamondChange, this, &UITransLife::DiamondChange);
-  const bool adsOnly = Game::Verssion(GetWorld()) == VersionDefine::AdsVersion;
+  const bool adsOnly = IsAdsVersion(GetWorld());
   if (engine::Image* icon = superIcon_.Get(); icon && buttonSprites.size() == 2)
     icon->sprite = buttonSprites[adsOnly ? 1 : 0];
   if (engine::Text* t = superText_.Get()) t->SetText(adsOnly ? superTextAds_ : superTextSales_);
@@ -77,8 +77,8 @@ void UITransLife::ShowPayFaces() {
   const bool gold =
       wallet.Reaches(Currency::Gold, ProhitHelper::GetTransLifeGold(scene.transLifeLv));
   normalFace_.Show(gold);
-  superFace_.Show(gold && (Game::Verssion(GetWorld()) == VersionDefine::AdsVersion ||
-                           wallet.Reaches(Currency::Diamond, kSuperDiamonds)));
+  superFace_.Show(gold &&
+                  (IsAdsVersion(GetWorld()) || wallet.Reaches(Currency::Diamond, kSuperDiamonds)));
 }
 
 void UITransLife::GoldMultipleChange(const PlayerDataPtr& playerData) {
@@ -106,7 +106,7 @@ void UITransLife::SuperTrans() {
   if (transforming_) return;
   if (AudioComponent* audio = GameContext::Of(GetWorld()).Audio()) audio->OpenUISound();
   if (!CanAfford()) return;
-  if (Game::Verssion(GetWorld()) != VersionDefine::AdsVersion) {
+  if (!IsAdsVersion(GetWorld())) {
     if (Wallet::Of(GetWorld()).TryPay(Currency::Diamond, kSuperDiamonds)) StartTrans(true);
     return;
   }
